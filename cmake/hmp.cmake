@@ -1,0 +1,21 @@
+# Shared build settings and helpers for the subsystem libraries and their tests.
+
+add_compile_options(-Wall -Wextra -Werror -Wno-unused-parameter)
+if(HMP_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Where shared/testdata lives (beside the checkout); tests skip when it is absent.
+get_filename_component(HMP_SHARED_TESTDATA "${CMAKE_SOURCE_DIR}/../shared/testdata" ABSOLUTE)
+
+# hmp_add_library(<name> [DEPENDS <lib>...] [LIBS <system lib>...])
+# One static library per subsystem folder, built from every .cpp below it.
+function(hmp_add_library name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} ${ARG_LIBS})
+  set_property(GLOBAL APPEND PROPERTY HMP_LIBRARIES ${name})
+endfunction()
