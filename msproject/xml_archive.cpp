@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -229,10 +229,46 @@ CNewXmlArch::~CNewXmlArch() {
 
 // ---- state ----
 
-void CNewXmlArch::Reset() {
-    if (m_parser != nullptr && m_binding != nullptr && m_binding->xmlFreeParserCtxt != nullptr)
-        m_binding->xmlFreeParserCtxt(m_parser);
+void CNewXmlArch::FreeParser() {
+    if (m_parser != nullptr && m_binding != nullptr) {
+        // libxml2 keeps the internal subset's declarations in a document of its own.
+        if (m_parser->myDoc != nullptr && m_binding->xmlFreeDoc != nullptr) {
+            m_binding->xmlFreeDoc(m_parser->myDoc);
+            m_parser->myDoc = nullptr;
+        }
+        if (m_binding->xmlFreeParserCtxt != nullptr)
+            m_binding->xmlFreeParserCtxt(m_parser);
+    }
     m_parser = nullptr;
+    m_emptyEntities.clear();
+}
+
+xmlEntityPtr CNewXmlArch::OnGetEntity(const char* name) {
+    if (m_parser == nullptr || m_parser->myDoc == nullptr || m_binding == nullptr ||
+        m_binding->xmlGetDocEntity == nullptr || name == nullptr)
+        return nullptr;
+    xmlEntityPtr declared =
+        m_binding->xmlGetDocEntity(m_parser->myDoc, reinterpret_cast<const xmlChar*>(name));
+    if (declared == nullptr || declared->etype == XML_INTERNAL_GENERAL_ENTITY)
+        return declared;
+    for (const auto& empty : m_emptyEntities) {
+        if (std::strcmp(reinterpret_cast<const char*>(empty->name), name) == 0)
+            return empty.get();
+    }
+    // An internal entity with no text takes the external one's place.
+    static const xmlChar kNoText[] = "";
+    auto empty = std::make_unique<xmlEntity>();
+    empty->type = XML_ENTITY_DECL;
+    empty->name = declared->name;
+    empty->content = const_cast<xmlChar*>(kNoText);
+    empty->length = 0;
+    empty->etype = XML_INTERNAL_GENERAL_ENTITY;
+    m_emptyEntities.push_back(std::move(empty));
+    return m_emptyEntities.back().get();
+}
+
+void CNewXmlArch::Reset() {
+    FreeParser();
     m_mode = kNotOpened;
     m_errorCode = kErrorNone;
     m_file.reset();
@@ -272,9 +308,7 @@ bool CNewXmlArch::Open(const char16_t* path, int32_t mode, bool log) {
 }
 
 void CNewXmlArch::Close() {
-    if (m_parser != nullptr && m_binding != nullptr && m_binding->xmlFreeParserCtxt != nullptr)
-        m_binding->xmlFreeParserCtxt(m_parser);
-    m_parser = nullptr;
+    FreeParser();
     m_locator = nullptr;
     m_tagTable = nullptr;
     if (m_file) {
@@ -500,9 +534,9 @@ int32_t CNewXmlArch::Parse() {
             m_parser = m_binding->xmlCreatePushParserCtxt(GetHandlers(), this, buffer,
                                                           static_cast<int>(count), nullptr);
             if (m_parser != nullptr) {
-                // No network, no external DTD; entity references become their text. The
-                // handlers declare no entities, so an external entity is never fetched, and
-                // libxml2's limits on entity expansion stay in force.
+                // No network, no external DTD; entity references become their text, where
+                // OnGetEntity gives external entities none. libxml2's limits on entity
+                // expansion stay in force (no XML_PARSE_HUGE).
                 if (m_binding->xmlCtxtUseOptions != nullptr)
                     m_binding->xmlCtxtUseOptions(m_parser, XML_PARSE_NONET | XML_PARSE_NOENT);
                 m_parser->replaceEntities = 1;
