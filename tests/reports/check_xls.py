@@ -125,6 +125,18 @@ def check_colours(path):
             check(index == nearest, f"colours: {i} index {index}, nearest {nearest}")
 
 
+def check_huge(path):
+    ole = olefile.OleFileIO(path)
+    check(ole.num_difat_sectors > 0, "huge: no DIFAT sectors")
+    ole.close()
+    book = xlrd.open_workbook(path, formatting_info=True)
+    sheet = book.sheet_by_index(0)
+    check((sheet.nrows, sheet.ncols) == (65536, 7), f"huge: {sheet.nrows} x {sheet.ncols}")
+    for row in (0, 31, 32, 40000, 65535):
+        values = [sheet.cell_value(row, c) for c in range(7)]
+        check(values == [row * 10.0 + c for c in range(7)], f"huge: row {row} {values}")
+
+
 def convert_all(folder, names):
     office = shutil.which("soffice") or shutil.which("libreoffice")
     if office is None:
@@ -183,12 +195,13 @@ def main():
     os.makedirs(folder)
     subprocess.run([generator, folder], check=True, timeout=120)
     names = ["small", "large", "longtext", "colours"]
-    for name in names:
+    for name in names + ["huge"]:
         check_ole(os.path.join(folder, name + ".xls"), small=(name == "small"))
     check_small(os.path.join(folder, "small.xls"))
     check_large(os.path.join(folder, "large.xls"))
     check_long_text(os.path.join(folder, "longtext.xls"))
     check_colours(os.path.join(folder, "colours.xls"))
+    check_huge(os.path.join(folder, "huge.xls"))
     if convert_all(folder, names):
         check_csv(folder)
     for failure in failures:

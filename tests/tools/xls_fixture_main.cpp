@@ -110,6 +110,21 @@ bool WriteColours(const std::string& folder) {
     return true;
 }
 
+// Every row a sheet can address, enough records for a stream past 7 MB, whose compound file
+// needs more FAT sectors than its header can list.
+bool WriteHuge(const std::string& folder) {
+    auto workbook = CreateExcelStore(Path(folder, "huge.xls"));
+    if (!workbook)
+        return false;
+    IZRExcelSheet* sheet = workbook->AddSheet(u"Huge");
+    for (int row = 0; row < 65536; ++row) {
+        for (int column = 0; column < 7; ++column) {
+            sheet->GetCell(column, row)->SetNumber(row * 10 + column);
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,7 +133,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[1];
-    const bool ok =
-        WriteSmall(folder) && WriteLarge(folder) && WriteLongText(folder) && WriteColours(folder);
+    const bool ok = WriteSmall(folder) && WriteLarge(folder) && WriteLongText(folder) &&
+                    WriteColours(folder) && WriteHuge(folder);
     return ok ? 0 : 1;
 }
