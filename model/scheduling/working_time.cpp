@@ -10,8 +10,11 @@
 // The walks follow the calendar day by day, but a run of days that no excepted day governs
 // repeats the resolved week, so whole weeks of it are taken at once with the week's working time.
 // Those weeks are only skipped where every day is counted in full (a start before the day, a
-// finish after it) and where at least a whole week of work is left afterwards, so the day on
+// finish after its end) and where at least a whole week of work is left afterwards, so the day on
 // which a walk ends and the pieces it counts are those of the plain day walk.
+//
+// A date is compared with an interval's bounds as dates (day + bound): a date built as
+// day + 13/24 is then exactly 13:00, where its time of day (date - day) can round below it.
 
 namespace hmp::model {
 namespace {
@@ -148,10 +151,10 @@ void AddInDay(const SQPCalendarDay& record, int64_t day, double start, double& r
         if (rest <= kWorkStopTolerance) {
             break;
         }
-        if (interval.end <= t) {
+        if (d + interval.end <= start) {
             continue;
         }
-        const double from = std::max(interval.start, t);
+        const double from = start > d + interval.start ? t : interval.start;
         finish = d + interval.end;
         rest = rest - (interval.end - from);
         if (rest <= kWorkStopTolerance) {
@@ -174,10 +177,10 @@ void SubtractInDay(const SQPCalendarDay& record, int64_t day, double finish, dou
         if (rest <= kWorkStopTolerance) {
             break;
         }
-        if (it->start >= t) {
+        if (d + it->start >= finish) {
             continue;
         }
-        const double to = std::min(it->end, t);
+        const double to = finish < d + it->end ? t : it->end;
         start = d + it->start;
         rest = rest - (to - it->start);
         if (rest <= kWorkStopTolerance) {
@@ -195,17 +198,15 @@ void MeasureInDay(const SQPCalendarDay& record, int64_t day, double start, doubl
         return;
     }
     const double d = static_cast<double>(day);
-    const double ts = start - d;
-    const double tf = finish - d;
     for (const SQPWorkingInterval& interval : record.intervals) {
-        if (interval.end <= ts) {
+        if (d + interval.end <= start) {
             continue;
         }
-        if (interval.start >= tf) {
+        if (d + interval.start >= finish) {
             break;
         }
-        const double from = ts > interval.start ? ts : interval.start;
-        const double to = tf < interval.end ? tf : interval.end;
+        const double from = start > d + interval.start ? start - d : interval.start;
+        const double to = finish < d + interval.end ? finish - d : interval.end;
         work += to - from;
         if (collector != nullptr) {
             collector->insert_or_assign(d + from, d + to);
@@ -246,7 +247,7 @@ bool AddWorkingTime(const IQPCalendarMSGetData& calendar, double start, double w
             ++day;
             continue;
         }
-        if (start - static_cast<double>(day) <= 0.0) {
+        if (start - static_cast<double>(day) < 0.0) {
             const int64_t weeks = WeeksToSkip(nextExcepted - day, rest, week.total);
             if (weeks > 0) {
                 if (collector != nullptr) {
@@ -294,7 +295,7 @@ bool SubtractWorkingTime(const IQPCalendarMSGetData& calendar, double finish, do
             --day;
             continue;
         }
-        if (finish - static_cast<double>(day) >= 1.0) {
+        if (finish - static_cast<double>(day) > 1.0) {
             const int64_t weeks = WeeksToSkip(day - previousExcepted, rest, week.total);
             if (weeks > 0) {
                 if (collector != nullptr) {
@@ -331,8 +332,11 @@ bool GetWorkingTimeBetween(const IQPCalendarMSGetData& calendar, double start, d
         return false;
     }
     const Week week = LoadWeek(calendar);
-    // Days before this one end after the finish has passed them whole.
-    const int64_t lastWholeDay = static_cast<int64_t>(std::floor(finish)) - 1;
+    if (!week.usable) {
+        return false;
+    }
+    // The last day that lies wholly before the finish.
+    const int64_t lastWholeDay = static_cast<int64_t>(std::ceil(finish)) - 2;
     ExceptedDays excepted(calendar, static_cast<int64_t>(*finishDay) - *firstDay + 1);
     double total = 0.0;
     for (int64_t day = *firstDay; static_cast<double>(day) <= finish;) {
@@ -342,7 +346,7 @@ bool GetWorkingTimeBetween(const IQPCalendarMSGetData& calendar, double start, d
             ++day;
             continue;
         }
-        if (week.usable && start - static_cast<double>(day) <= 0.0 && day <= lastWholeDay) {
+        if (start - static_cast<double>(day) < 0.0 && day <= lastWholeDay) {
             const int64_t weeks = std::min(nextExcepted - day, lastWholeDay - day + 1) / 7;
             if (weeks > 0) {
                 if (collector != nullptr) {
@@ -377,10 +381,9 @@ double GetNextWorkingMoment(const IQPCalendarMSGetData& calendar, double date) {
             continue;
         }
         const double d = static_cast<double>(day);
-        const double t = date - d;
         for (const SQPWorkingInterval& interval : record.intervals) {
-            if (t <= interval.end) {
-                return t < interval.start ? d + interval.start : date;
+            if (date <= d + interval.end) {
+                return date < d + interval.start ? d + interval.start : date;
             }
         }
     }
@@ -404,10 +407,9 @@ double GetPreviousWorkingMoment(const IQPCalendarMSGetData& calendar, double dat
             continue;
         }
         const double d = static_cast<double>(day);
-        const double t = date - d;
         for (auto it = record.intervals.rbegin(); it != record.intervals.rend(); ++it) {
-            if (t >= it->start) {
-                return t > it->end ? d + it->end : date;
+            if (date >= d + it->start) {
+                return date > d + it->end ? d + it->end : date;
             }
         }
     }
@@ -432,26 +434,26 @@ double GetWorkingTimeInDay(const IQPCalendarMSGetData& calendar, double date, do
         return 0.0;
     }
     const double d0 = static_cast<double>(*day);
-    const double dayFrom = from - d0;
-    const double dayTo = to - d0;
     double amount = 0.0;
     for (const SQPWorkingInterval& interval : record.intervals) {
         double s = interval.start;
         double e = interval.end;
+        bool raised = false;
         if (useFrom) {
-            if (e <= dayFrom) {
+            if (d0 + e <= from) {
                 continue;
             }
-            if (dayFrom > s) {
-                s = dayFrom;
+            if (from > d0 + s) {
+                s = from - d0;
+                raised = true;
             }
         }
         if (useTo) {
-            if (dayTo <= s) {
+            if (raised ? to <= from : to <= d0 + s) {
                 continue;
             }
-            if (dayTo < e) {
-                e = dayTo;
+            if (to < d0 + e) {
+                e = to - d0;
             }
         }
         amount += e - s;
