@@ -8,10 +8,11 @@
 #include "model/scheduling/calendar_data.h"
 
 // The walks follow the calendar day by day, but a run of days that no excepted day governs
-// repeats the resolved week, so whole weeks of it are taken at once with the week's working time.
-// Those weeks are only skipped where every day is counted in full (a start before the day, a
-// finish after its end) and where at least a whole week of work is left afterwards, so the day on
-// which a walk ends and the pieces it counts are those of the plain day walk.
+// repeats the resolved week, so such a run is taken at once with the running sums of the week's
+// working time. Days are only taken so where each is counted in full (a start before the day, a
+// finish after its end) and where more than a day's work is left afterwards, so the day on which
+// a walk ends and the pieces it counts are those of the plain day walk; the amounts differ from it
+// only in the rounding of their sums.
 //
 // A date is compared with an interval's bounds as dates (day + bound): a date built as
 // day + 13/24 is then exactly 13:00, where its time of day (date - day) can round below it.
@@ -23,18 +24,54 @@ constexpr int64_t kFirstDay = std::numeric_limits<int32_t>::min();
 constexpr int64_t kLastDay = std::numeric_limits<int32_t>::max();
 constexpr int64_t kLargestWindow = int64_t{1} << 24;
 
-// The resolved week of a calendar.
+// The resolved week of a calendar, with running sums of its days' working time so that any run
+// of ordinary days is measured at once.
 struct Week {
     std::array<const SQPCalendarDay*, 7> days{};
-    double total = 0.0;   // working time of one whole week
+    std::array<double, 22> sums{};  // sums[k]: the days with indices 0..k-1, taken mod 7
+    double total = 0.0;             // working time of one whole week
+    double longestDay = 0.0;
     bool usable = false;  // valid intervals and some working time: walks make progress
 
     const SQPCalendarDay& Day(int64_t day) const { return *days[WeekDayIndexOfDay(day)]; }
+
+    // Working time of the `count` ordinary days from `first` on, each counted whole.
+    double Amount(int64_t first, int64_t count) const {
+        const auto index = static_cast<size_t>(WeekDayIndexOfDay(first));
+        const auto part = static_cast<size_t>(count % 7);
+        return static_cast<double>(count / 7) * total + (sums[index + part] - sums[index]);
+    }
+
+    // The most ordinary days, at most `limit`, from `first` on (forward) or up to `first`
+    // (backward) whose working time stays below `budget`.
+    int64_t DaysWithin(int64_t first, int64_t limit, double budget, bool forward) const {
+        if (!(budget > 0.0) || limit <= 0) {
+            return 0;
+        }
+        if (Amount(forward ? first : first - limit + 1, limit) < budget) {
+            return limit;  // the usual case far from the end of a walk
+        }
+        int64_t weeks = limit / 7;
+        const double byWork = std::floor(budget / total);
+        if (byWork < static_cast<double>(weeks)) {
+            weeks = static_cast<int64_t>(byWork);
+        }
+        while (weeks > 0 && static_cast<double>(weeks) * total >= budget) {
+            --weeks;
+        }
+        int64_t count = 7 * weeks;
+        const int64_t most = std::min(limit, count + 6);
+        while (count < most && Amount(forward ? first : first - count, count + 1) < budget) {
+            ++count;
+        }
+        return count;
+    }
 };
 
 Week LoadWeek(const IQPCalendarMSGetData& calendar) {
     Week week;
     bool valid = true;
+    std::array<double, 7> amounts{};
     for (int index = 0; index < 7; ++index) {
         const SQPCalendarDay& day = calendar.GetWeekDay(index, false);
         week.days[static_cast<size_t>(index)] = &day;
@@ -43,9 +80,14 @@ Week LoadWeek(const IQPCalendarMSGetData& calendar) {
         }
         for (const SQPWorkingInterval& interval : day.intervals) {
             valid = valid && IsValidWorkingInterval(interval.start, interval.end);
-            week.total += interval.end - interval.start;
+            amounts[static_cast<size_t>(index)] += interval.end - interval.start;
         }
+        week.longestDay = std::max(week.longestDay, amounts[static_cast<size_t>(index)]);
     }
+    for (size_t k = 1; k < week.sums.size(); ++k) {
+        week.sums[k] = week.sums[k - 1] + amounts[(k - 1) % 7];
+    }
+    week.total = week.sums[7];
     week.usable = valid && week.total > 0.0 && std::isfinite(week.total);
     return week;
 }
@@ -112,17 +154,6 @@ int64_t WindowFor(double work, const Week& week) {
         return kLargestWindow;
     }
     return 7 * static_cast<int64_t>(weeks) + 14;
-}
-
-// Whole weeks a walk may take at once: within `ordinaryDays`, and leaving at least a week of
-// work so that the walk ends in a day it walks on its own.
-int64_t WeeksToSkip(int64_t ordinaryDays, double rest, double weekTotal) {
-    int64_t weeks = ordinaryDays / 7;
-    const double byWork = std::floor((rest - kWorkStopTolerance) / weekTotal) - 1.0;
-    if (byWork < static_cast<double>(weeks)) {
-        weeks = byWork >= 1.0 ? static_cast<int64_t>(byWork) : 0;
-    }
-    return weeks;
 }
 
 // Puts every interval of the ordinary days first..last into the collector.
@@ -248,13 +279,14 @@ bool AddWorkingTime(const IQPCalendarMSGetData& calendar, double start, double w
             continue;
         }
         if (start - static_cast<double>(day) < 0.0) {
-            const int64_t weeks = WeeksToSkip(nextExcepted - day, rest, week.total);
-            if (weeks > 0) {
+            const int64_t count = week.DaysWithin(
+                day, nextExcepted - day, rest - kWorkStopTolerance - week.longestDay, true);
+            if (count > 0) {
                 if (collector != nullptr) {
-                    CollectWholeDays(week, day, day + 7 * weeks - 1, *collector);
+                    CollectWholeDays(week, day, day + count - 1, *collector);
                 }
-                rest -= static_cast<double>(weeks) * week.total;
-                day += 7 * weeks;
+                rest -= week.Amount(day, count);
+                day += count;
                 continue;
             }
         }
@@ -296,13 +328,14 @@ bool SubtractWorkingTime(const IQPCalendarMSGetData& calendar, double finish, do
             continue;
         }
         if (finish - static_cast<double>(day) > 1.0) {
-            const int64_t weeks = WeeksToSkip(day - previousExcepted, rest, week.total);
-            if (weeks > 0) {
+            const int64_t count = week.DaysWithin(
+                day, day - previousExcepted, rest - kWorkStopTolerance - week.longestDay, false);
+            if (count > 0) {
                 if (collector != nullptr) {
-                    CollectWholeDays(week, day - 7 * weeks + 1, day, *collector);
+                    CollectWholeDays(week, day - count + 1, day, *collector);
                 }
-                rest -= static_cast<double>(weeks) * week.total;
-                day -= 7 * weeks;
+                rest -= week.Amount(day - count + 1, count);
+                day -= count;
                 continue;
             }
         }
@@ -347,15 +380,13 @@ bool GetWorkingTimeBetween(const IQPCalendarMSGetData& calendar, double start, d
             continue;
         }
         if (start - static_cast<double>(day) < 0.0 && day <= lastWholeDay) {
-            const int64_t weeks = std::min(nextExcepted - day, lastWholeDay - day + 1) / 7;
-            if (weeks > 0) {
-                if (collector != nullptr) {
-                    CollectWholeDays(week, day, day + 7 * weeks - 1, *collector);
-                }
-                total += static_cast<double>(weeks) * week.total;
-                day += 7 * weeks;
-                continue;
+            const int64_t count = std::min(nextExcepted - day, lastWholeDay - day + 1);
+            if (collector != nullptr) {
+                CollectWholeDays(week, day, day + count - 1, *collector);
             }
+            total += week.Amount(day, count);
+            day += count;
+            continue;
         }
         MeasureInDay(week.Day(day), day, start, finish, total, collector);
         ++day;
