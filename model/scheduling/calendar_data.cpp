@@ -203,17 +203,68 @@ void CQPCalendarResolver::GetExceptedDaysBetween(int32_t first, int32_t last,
 }
 
 bool CQPCalendarResolver::HasBaseLoop() const {
-    bool loop = false;
-    const CQPCalendarResolver* last = nullptr;
+    const CQPCalendarResolver* last = this;
     hmp::model::WalkChain(*this, [&](const CQPCalendarResolver& cal) {
         last = &cal;
         return false;
     });
-    // The walk stops early only where a base was passed already.
-    if (last != nullptr && last->GetBaseResolver() != nullptr) {
-        loop = true;
+    // The walk stops before the end of the chain only where a base was passed already.
+    return last->GetBaseResolver() != nullptr;
+}
+
+bool CQPCalendarResolver::IsWeekDayDefault(int day) const {
+    return day >= 0 && day <= 6 && GetBaseResolver() != nullptr &&
+           GetCalendarData().weekDays[static_cast<size_t>(day)].isDefault;
+}
+
+bool CQPCalendarResolver::IsWeekDayWorking(int day) const {
+    return GetWeekDay(day, false).isWorking;
+}
+
+int32_t CQPCalendarResolver::GetWeekDayIntervalCount(int day) const {
+    return static_cast<int32_t>(GetWeekDay(day, false).intervals.size());
+}
+
+SQPWorkingInterval CQPCalendarResolver::GetWeekDayInterval(int day, int32_t i) const {
+    const auto& intervals = GetWeekDay(day, false).intervals;
+    return i >= 0 && static_cast<size_t>(i) < intervals.size() ? intervals[static_cast<size_t>(i)]
+                                                               : SQPWorkingInterval{};
+}
+
+bool CQPCalendarResolver::IsExceptedDayWorking(double date) const {
+    const SQPCalendarDay* day = FindExceptedDay(date, false);
+    return day != nullptr && day->isWorking;
+}
+
+int32_t CQPCalendarResolver::GetExceptedDayIntervalCount(double date) const {
+    const SQPCalendarDay* day = FindExceptedDay(date, false);
+    return day != nullptr && day->isWorking ? static_cast<int32_t>(day->intervals.size()) : 0;
+}
+
+SQPWorkingInterval CQPCalendarResolver::GetExceptedDayInterval(double date, int32_t i) const {
+    const SQPCalendarDay* day = FindExceptedDay(date, false);
+    if (day == nullptr || !day->isWorking || i < 0 ||
+        static_cast<size_t>(i) >= day->intervals.size()) {
+        return {};
     }
-    return loop;
+    return day->intervals[static_cast<size_t>(i)];
+}
+
+bool CQPCalendarResolver::IsWorkingDate(double date) const {
+    return GetDayFor(date).isWorking;
+}
+
+int32_t CQPCalendarResolver::GetDateIntervalCount(double date) const {
+    const SQPCalendarDay& day = GetDayFor(date);
+    return day.isWorking ? static_cast<int32_t>(day.intervals.size()) : 0;
+}
+
+SQPWorkingInterval CQPCalendarResolver::GetDateInterval(double date, int32_t i) const {
+    const SQPCalendarDay& day = GetDayFor(date);
+    if (!day.isWorking || i < 0 || static_cast<size_t>(i) >= day.intervals.size()) {
+        return {};
+    }
+    return day.intervals[static_cast<size_t>(i)];
 }
 
 bool CQPCalendarResolver::WouldLoopWithBase(const CQPCalendarResolver* base) const {

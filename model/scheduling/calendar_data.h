@@ -50,6 +50,19 @@ public:
     const SQPCalendarDay* FindExceptedDayNumber(int32_t day, bool ownOnly) const;
     bool IsExceptedDay(double date) const { return FindExceptedDay(date, false) != nullptr; }
 
+    // The calendar's getters, resolved through the base chain. A week day outside 0..6 or an
+    // index out of range answers false, 0 or a zeroed interval.
+    bool IsWeekDayDefault(int day) const;  // own isDefault, and only while a base is set
+    bool IsWeekDayWorking(int day) const;
+    int32_t GetWeekDayIntervalCount(int day) const;
+    SQPWorkingInterval GetWeekDayInterval(int day, int32_t i) const;
+    bool IsExceptedDayWorking(double date) const;
+    int32_t GetExceptedDayIntervalCount(double date) const;  // 0 unless a working excepted day
+    SQPWorkingInterval GetExceptedDayInterval(double date, int32_t i) const;
+    bool IsWorkingDate(double date) const;
+    int32_t GetDateIntervalCount(double date) const;  // 0 unless a working day
+    SQPWorkingInterval GetDateInterval(double date, int32_t i) const;
+
     // True when following the base chain from here comes back to a calendar already passed.
     bool HasBaseLoop() const;
     // True when giving this calendar `base` as base calendar would close a loop.

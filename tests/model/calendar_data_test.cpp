@@ -186,6 +186,54 @@ TEST_F(CalendarResolution, LoopingBaseChainsEndWhereTheyClose) {
     EXPECT_FALSE(hmp::model::AddWorkingTime(self, kMonday, 1.0, finish));
 }
 
+TEST_F(CalendarResolution, GettersResolveThroughTheBase) {
+    derivedData.weekDays[6] = WorkingDay({{Hours(9), Hours(13)}});
+    standardData.exceptedDays[static_cast<int32_t>(kWednesday)] = SQPCalendarDay{};
+    derivedData.exceptedDays[static_cast<int32_t>(kThursday)] =
+        WorkingDay({{Hours(10), Hours(11)}, {Hours(14), Hours(15)}});
+    const SQPWorkingInterval none{};
+    const SQPWorkingInterval morning{Hours(8), Hours(12)};
+
+    EXPECT_TRUE(derived.IsWeekDayDefault(1));
+    EXPECT_FALSE(derived.IsWeekDayDefault(6));
+    EXPECT_FALSE(derived.IsWeekDayDefault(7));
+    EXPECT_FALSE(standard.IsWeekDayDefault(1));
+    standardData.weekDays[1].isDefault = true;
+    EXPECT_FALSE(standard.IsWeekDayDefault(1));  // no base: never default
+
+    EXPECT_TRUE(derived.IsWeekDayWorking(1));
+    EXPECT_FALSE(derived.IsWeekDayWorking(0));
+    EXPECT_TRUE(derived.IsWeekDayWorking(6));
+    EXPECT_FALSE(derived.IsWeekDayWorking(-1));
+    EXPECT_EQ(derived.GetWeekDayIntervalCount(0), 2);  // not working, still has its hours
+    EXPECT_EQ(derived.GetWeekDayIntervalCount(6), 1);
+    EXPECT_EQ(derived.GetWeekDayIntervalCount(9), 0);
+    EXPECT_EQ(derived.GetWeekDayInterval(2, 0), morning);
+    EXPECT_EQ(derived.GetWeekDayInterval(2, 2), none);
+    EXPECT_EQ(derived.GetWeekDayInterval(-3, 0), none);
+
+    EXPECT_TRUE(derived.IsExceptedDay(kWednesday + 0.5));
+    EXPECT_FALSE(derived.IsExceptedDayWorking(kWednesday));
+    EXPECT_EQ(derived.GetExceptedDayIntervalCount(kWednesday), 0);
+    EXPECT_TRUE(derived.IsExceptedDayWorking(kThursday));
+    EXPECT_EQ(derived.GetExceptedDayIntervalCount(kThursday), 2);
+    EXPECT_EQ(derived.GetExceptedDayInterval(kThursday, 1),
+              (SQPWorkingInterval{Hours(14), Hours(15)}));
+    EXPECT_EQ(derived.GetExceptedDayInterval(kThursday, 2), none);
+    EXPECT_FALSE(derived.IsExceptedDayWorking(kTuesday));
+    EXPECT_EQ(derived.GetExceptedDayInterval(kTuesday, 0), none);
+
+    EXPECT_TRUE(derived.IsWorkingDate(kTuesday + 0.9));
+    EXPECT_FALSE(derived.IsWorkingDate(kWednesday));
+    EXPECT_TRUE(derived.IsWorkingDate(kThursday));
+    EXPECT_EQ(derived.GetDateIntervalCount(kTuesday), 2);
+    EXPECT_EQ(derived.GetDateIntervalCount(kWednesday), 0);
+    EXPECT_EQ(derived.GetDateIntervalCount(kMonday - 1), 0);  // Sunday
+    EXPECT_EQ(derived.GetDateInterval(kTuesday, 0), morning);
+    EXPECT_EQ(derived.GetDateInterval(kMonday - 1, 0), none);  // Sunday, not working
+    EXPECT_EQ(derived.GetDateInterval(kThursday, 0), (SQPWorkingInterval{Hours(10), Hours(11)}));
+}
+
 TEST(CalendarData, EqualityAndCopy) {
     const CQPCalendarMSData original = [] {
         CQPCalendarMSData data = StandardWeek();
