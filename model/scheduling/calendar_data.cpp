@@ -268,13 +268,13 @@ SQPWorkingInterval CQPCalendarResolver::GetDateInterval(double date, int32_t i) 
 }
 
 bool CQPCalendarResolver::WouldLoopWithBase(const CQPCalendarResolver* base) const {
-    bool loop = false;
     if (base == nullptr) {
         return false;
     }
+    bool loop = false;
     hmp::model::WalkChain(*base, [&](const CQPCalendarResolver& cal) {
         loop = &cal == this;
         return loop;
     });
-    return loop;
+    return loop || base->HasBaseLoop();
 }

@@ -65,7 +65,8 @@ public:
 
     // True when following the base chain from here comes back to a calendar already passed.
     bool HasBaseLoop() const;
-    // True when giving this calendar `base` as base calendar would close a loop.
+    // True when the chain through `base` as this calendar's base calendar would not end: it
+    // leads back here, or it loops already.
     bool WouldLoopWithBase(const CQPCalendarResolver* base) const;
 
     virtual const CQPCalendarMSData& GetCalendarData() const = 0;

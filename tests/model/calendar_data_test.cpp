@@ -168,6 +168,9 @@ TEST_F(CalendarResolution, LoopingBaseChainsEndWhereTheyClose) {
     standard.SetBase(&third);
     EXPECT_TRUE(standard.HasBaseLoop());
     EXPECT_TRUE(third.HasBaseLoop());
+    CQPCalendarMSData outsideData;
+    CalendarDataResolver outside{outsideData};
+    EXPECT_TRUE(outside.WouldLoopWithBase(&third));  // the loop does not pass through it
     // Each calendar resolves up to the one whose base was passed already.
     EXPECT_TRUE(third.GetWeekDay(1, false).isDefault);
     EXPECT_TRUE(third.GetWeekDay(2, false).isWorking);
