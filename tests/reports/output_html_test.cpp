@@ -33,6 +33,11 @@ TEST_F(HtmlOutputTest, TaskTableMatchesGoldenFiles) {
     EXPECT_EQ(Write(), Golden("tasks_border.html"));
 }
 
+TEST_F(HtmlOutputTest, EscapedTextMatchesGoldenFile) {
+    BuildEscapingTable();
+    EXPECT_EQ(Write(), Golden("escaping.html"));
+}
+
 TEST_F(HtmlOutputTest, EscapesTextAndTitle) {
     m_store.GetRoot()->SetTitle(u"a<b & c");
     struct {

@@ -36,6 +36,11 @@ TEST_F(RtfOutputTest, TaskTableMatchesGoldenFiles) {
     EXPECT_EQ(Write(), Golden("tasks_border.rtf"));
 }
 
+TEST_F(RtfOutputTest, EscapedTextMatchesGoldenFile) {
+    BuildEscapingTable();
+    EXPECT_EQ(Write(), Golden("escaping.rtf"));
+}
+
 TEST(RtfEscapeTest, Table) {
     struct {
         std::u16string text;

@@ -82,6 +82,19 @@ protected:
         second->SetAlign(0);
     }
 
+    // Markup characters and non-ASCII text (accented, CJK, outside the basic plane) in cells.
+    void BuildEscapingTable() {
+        IQLRRoot* root = m_store.GetRoot();
+        root->SetTitle(u"a<b & c");
+        IQLRTable* table = root->AddTable(-1);
+        table->SetBorder(0);
+        table->SetWidth(100);
+        dynamic_cast<CQLRTable*>(table)->widthInPercent = true;
+        IQLRTableRow* row = table->AddRow(-1);
+        row->AddCell(-1)->SetText(u"a<b & c");
+        row->AddCell(-1)->SetText(u"Caf\u00E9 \u4E2D \U0001F600");
+    }
+
     // Writes the store through the writer into `name` plus the writer's extension.
     std::string WriteWith(IQLROutput& output, const std::string& name,
                           const std::string& extension) {
