@@ -324,7 +324,9 @@ void CQLROutputRTF::BeginText(IQLRText* text) {
         body = u"##SPACE##" + body;
     ReplaceAllSubstrings(body, u"##SPACE## ", u" ");
     ReplaceAllSubstrings(body, u"##SPACE##", u" ");
-    out += " " + hmp::reports::EscapeRtf(body) + "}\n";
+    out += ' ';
+    out += hmp::reports::EscapeRtf(body);
+    out += "}\n";
     if (depth <= 1)
         out += "\\par\n";
     if (depth < 2)
