@@ -1,0 +1,81 @@
+#pragma once
+// The document's undo manager: the undo history with a state side that keeps the state-undo
+// objects registered with it and turns the differences between their current and reference
+// records into undo steps when the outermost group ends.
+
+#include <cstdint>
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include "framework/kernel/undo_manager.h"
+
+class CZRStateUndoObject;
+
+// The update side: counts the groups it sees and runs one commit or rollback when the outermost
+// one ends.
+class CZRUpdaterBase {
+public:
+    // Values of the state field.
+    static constexpr int32_t kIdle = 0;
+    static constexpr int32_t kDestroying = 1;
+    static constexpr int32_t kCommitting = 2;
+    static constexpr int32_t kRollingBack = 3;
+    static constexpr int32_t kClearingRedo = 4;
+
+    CZRUpdaterBase() = default;
+    CZRUpdaterBase(const CZRUpdaterBase&) = delete;
+    CZRUpdaterBase& operator=(const CZRUpdaterBase&) = delete;
+    virtual ~CZRUpdaterBase() = default;
+
+    // Empties the pending deletions list (the objects in it are not deleted).
+    virtual void BeginUpdate();
+    virtual void CommitStateChanges();
+    virtual void RollBackStateChanges();
+    // Ends one nesting level; at the outermost, commits or (after a cancel) rolls back.
+    void EndUpdate();
+
+    int32_t GetNesting() const { return m_nesting; }
+    bool IsUpdating() const { return m_updating; }
+    bool IsCancelled() const { return m_cancelled; }
+    int32_t GetState() const { return m_state; }
+
+protected:
+    // Deletes the objects queued for deletion and empties the list.
+    void DeletePendingObjects();
+
+    int32_t m_nesting = 0;
+    bool m_updating = false;
+    bool m_cancelled = false;
+    int32_t m_state = kIdle;
+    std::set<CZRStateUndoObject*> m_registered;
+    std::vector<CZRStateUndoObject*> m_pendingDeletions;
+};
+
+class CZRStateUndoManager : public virtual IZRUndoManager, public CZRUpdaterBase {
+public:
+    CZRStateUndoManager() = default;
+    // Deletes every object still registered with it.
+    ~CZRStateUndoManager() override;
+
+    int32_t GetOpenGroupCount() const { return m_openGroups; }
+    // Accepted only while a group is open and the object is not registered yet.
+    void RegisterStateObject(CZRStateUndoObject* object);
+    void UnregisterStateObject(CZRStateUndoObject* object);
+    bool IsRegistered(const CZRStateUndoObject* object) const;
+    const std::set<CZRStateUndoObject*>& GetRegisteredObjects() const { return m_registered; }
+
+    void BeginGroup(std::u16string_view name) override;
+    void EndGroup() override;
+    // Marks the whole outermost group cancelled: it is rolled back when it ends.
+    void CancelGroup() override;
+    bool IsGroupOpen() const override { return m_openGroups > 0; }
+
+private:
+    // The undo history's own group operations.
+    void BeginMacro(std::u16string_view name);
+    bool EndMacro();
+    bool CancelMacro();
+
+    int32_t m_openGroups = 0;
+};
