@@ -160,7 +160,8 @@ public:
     // With translate, a saved id is first mapped to the id its object has now.
     Object* FindObjectById(int32_t objectId, bool translate) const;
 
-    bool IsManagerClass(T classId) const { return m_managerClasses.count(classId) != 0; }
+    // By the class-identity test, so another key naming a manager class counts too.
+    bool IsManagerClass(T classId) const;
     CZRContextT<T>* GetContext() const { return m_context; }
     const std::map<int32_t, Object*>& GetObjects() const { return m_objects; }
     int32_t GetNextObjectID() const { return m_nextObjectId; }
@@ -336,6 +337,19 @@ bool CZRObjectManagerT<T>::RegisterClass(T classId, Creator creator) {
     }
     manager->OnRegistered();
     return true;
+}
+
+template <class T>
+bool CZRObjectManagerT<T>::IsManagerClass(T classId) const {
+    if (m_managerClasses.count(classId) != 0) {
+        return true;
+    }
+    for (const T& managerClass : m_managerClasses) {
+        if (IsSameClass(managerClass, classId)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 template <class T>
