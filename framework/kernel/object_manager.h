@@ -232,8 +232,8 @@ CZRObjectT<T>::~CZRObjectT() {
 
 template <class T>
 CZRObjectManagerT<T>::~CZRObjectManagerT() {
-    m_managers.clear();
-    m_managerCache.clear();
+    // Managers leave the manager maps one by one as they go, so a manager's destructor can
+    // still reach the managers that outlive it.
     while (!m_objects.empty()) {
         const auto lowest = m_objects.begin();
         Object* object = lowest->second;
