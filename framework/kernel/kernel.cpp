@@ -46,7 +46,7 @@ void CZRKernel<T>::BeginTransaction() {
         return;
     }
     if (m_transactionDepth++ == 0 && m_undoOwner) {
-        static_cast<IZRUndoManager*>(m_undoOwner)->BeginGroup(u"");
+        static_cast<IZRUndoManager*>(m_undoOwner)->BeginGroup(nullptr);
     }
 }
 

@@ -74,7 +74,7 @@ bool CZRStateUndoManager::IsRegistered(const CZRStateUndoObject* object) const {
     return m_registered.count(const_cast<CZRStateUndoObject*>(object)) != 0;
 }
 
-void CZRStateUndoManager::BeginGroup(std::u16string_view name) {
+void CZRStateUndoManager::BeginGroup(const char16_t* name) {
     BeginMacro(name);
     if (!m_updating && m_nesting++ == 0) {
         BeginUpdate();
@@ -95,24 +95,4 @@ void CZRStateUndoManager::CancelGroup() {
         m_cancelled = false;
     }
     CancelMacro();
-}
-
-void CZRStateUndoManager::BeginMacro(std::u16string_view name) {
-    ++m_openGroups;
-}
-
-bool CZRStateUndoManager::EndMacro() {
-    if (m_openGroups == 0) {
-        return false;
-    }
-    --m_openGroups;
-    return true;
-}
-
-bool CZRStateUndoManager::CancelMacro() {
-    if (m_openGroups == 0) {
-        return false;
-    }
-    --m_openGroups;
-    return true;
 }

@@ -5,10 +5,9 @@
 
 #include <cstdint>
 #include <set>
-#include <string_view>
 #include <vector>
 
-#include "framework/kernel/undo_manager.h"
+#include "framework/kernel/command_undo_manager.h"
 
 class CZRStateUndoObject;
 
@@ -52,30 +51,20 @@ protected:
     std::vector<CZRStateUndoObject*> m_pendingDeletions;
 };
 
-class CZRStateUndoManager : public virtual IZRUndoManager, public CZRUpdaterBase {
+class CZRStateUndoManager : public CZRCommandUndoManager, public CZRUpdaterBase {
 public:
     CZRStateUndoManager() = default;
-    // Deletes every object still registered with it.
+    // Deletes every object still registered with it; the history then deletes its commands.
     ~CZRStateUndoManager() override;
 
-    int32_t GetOpenGroupCount() const { return m_openGroups; }
     // Accepted only while a group is open and the object is not registered yet.
     void RegisterStateObject(CZRStateUndoObject* object);
     void UnregisterStateObject(CZRStateUndoObject* object);
     bool IsRegistered(const CZRStateUndoObject* object) const;
     const std::set<CZRStateUndoObject*>& GetRegisteredObjects() const { return m_registered; }
 
-    void BeginGroup(std::u16string_view name) override;
+    void BeginGroup(const char16_t* name = nullptr) override;
     void EndGroup() override;
     // Marks the whole outermost group cancelled: it is rolled back when it ends.
     void CancelGroup() override;
-    bool IsGroupOpen() const override { return m_openGroups > 0; }
-
-private:
-    // The undo history's own group operations.
-    void BeginMacro(std::u16string_view name);
-    bool EndMacro();
-    bool CancelMacro();
-
-    int32_t m_openGroups = 0;
 };

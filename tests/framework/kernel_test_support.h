@@ -206,7 +206,7 @@ class CLoggingUndoManager : public CZRStateUndoManager {
 public:
     explicit CLoggingUndoManager(Log* log) : m_log(log) {}
 
-    void BeginGroup(std::u16string_view name) override {
+    void BeginGroup(const char16_t* name) override {
         m_log->push_back("undo:begin-group");
         CZRStateUndoManager::BeginGroup(name);
     }

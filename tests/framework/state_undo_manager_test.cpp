@@ -30,7 +30,7 @@ TEST(StateUndoManager, ObjectsRegisterOnlyWhileAGroupIsOpen) {
     EXPECT_FALSE(undo.IsRegistered(&outside));
     EXPECT_EQ(outside.GetUndoManager(), nullptr);
 
-    undo.BeginGroup(u"");
+    undo.BeginGroup();
     CTestItem inside(nullptr);
     undo.RegisterStateObject(&inside);
     undo.RegisterStateObject(&inside);
@@ -46,8 +46,8 @@ TEST(StateUndoManager, ObjectsRegisterOnlyWhileAGroupIsOpen) {
 
 TEST(StateUndoManager, OutermostGroupCommitsOnceAndACancelAnywhereRollsItBack) {
     CCountingUndoManager undo;
-    undo.BeginGroup(u"");
-    undo.BeginGroup(u"");
+    undo.BeginGroup();
+    undo.BeginGroup();
     EXPECT_EQ(undo.GetNesting(), 2);
     EXPECT_EQ(undo.GetOpenGroupCount(), 2);
     undo.EndGroup();
@@ -57,8 +57,8 @@ TEST(StateUndoManager, OutermostGroupCommitsOnceAndACancelAnywhereRollsItBack) {
     EXPECT_FALSE(undo.IsGroupOpen());
     EXPECT_EQ(undo.commits, 1);
 
-    undo.BeginGroup(u"");
-    undo.BeginGroup(u"");
+    undo.BeginGroup();
+    undo.BeginGroup();
     undo.CancelGroup();  // inner: marks the whole group
     EXPECT_TRUE(undo.IsCancelled());
     undo.EndGroup();
@@ -66,7 +66,7 @@ TEST(StateUndoManager, OutermostGroupCommitsOnceAndACancelAnywhereRollsItBack) {
     EXPECT_EQ(undo.rollbacks, 1);
     EXPECT_FALSE(undo.IsCancelled());
 
-    undo.BeginGroup(u"");
+    undo.BeginGroup();
     undo.CancelGroup();
     EXPECT_EQ(undo.rollbacks, 2);
     EXPECT_EQ(undo.GetNesting(), 0);
@@ -83,7 +83,7 @@ TEST(StateUndoManager, OutermostGroupCommitsOnceAndACancelAnywhereRollsItBack) {
 TEST(StateUndoManager, DestroyingTheManagerDeletesTheObjectsStillRegistered) {
     std::vector<int32_t> destroyed;
     auto undo = std::make_unique<CZRStateUndoManager>();
-    undo->BeginGroup(u"");
+    undo->BeginGroup();
     auto* registered = new CTestItem(nullptr);
     registered->destroyed = &destroyed;
     undo->RegisterStateObject(registered);
