@@ -62,17 +62,17 @@ public:
 // Every event of the tour carries one object pointer.
 class CTourEvent : public CZRKernelEventBase {
 public:
-    CTourEvent(CZREventEnum id, CZRObjectT<ql_ClassID>* object) : m_id(id), m_object(object) {}
-    CZREventEnum GetEventID() const override { return m_id; }
-    bool IsKindOf(CZREventEnum id) const override { return id == m_id; }
+    CTourEvent(CZREventEnum id, CZRObjectT<ql_ClassID>* object) : id_(id), object_(object) {}
+    CZREventEnum GetEventID() const override { return id_; }
+    bool IsKindOf(CZREventEnum id) const override { return id == id_; }
     std::unique_ptr<CZRKernelEventBase> Clone() const override {
-        return std::make_unique<CTourEvent>(m_id, m_object);
+        return std::make_unique<CTourEvent>(id_, object_);
     }
-    CZRObjectT<ql_ClassID>* GetObject() const { return m_object; }
+    CZRObjectT<ql_ClassID>* GetObject() const { return object_; }
 
 private:
-    CZREventEnum m_id;
-    CZRObjectT<ql_ClassID>* m_object;
+    CZREventEnum id_;
+    CZRObjectT<ql_ClassID>* object_;
 };
 
 // The manager of tasks: makes and changes them inside transactions and, listening on the model
@@ -81,8 +81,8 @@ class CTourTaskManager : public CZRKernelManager<ql_ClassID>,
                          public CZREventListenerT<CZREventEnum> {
 public:
     explicit CTourTaskManager(CZRContextT<ql_ClassID>* context) : CZRKernelManager(context) {
-        m_handlers.Add(kTaskAdded, &CTourTaskManager::OnTaskEvent);
-        m_handlers.Add(kTaskChanged, &CTourTaskManager::OnTaskEvent);
+        handlers_.Add(kTaskAdded, &CTourTaskManager::OnTaskEvent);
+        handlers_.Add(kTaskChanged, &CTourTaskManager::OnTaskEvent);
     }
     static CZRObjectT<ql_ClassID>* Create(CZRContextT<ql_ClassID>* context) {
         return new CTourTaskManager(context);
@@ -120,20 +120,20 @@ public:
         GetContext()->EndTransaction();
     }
 
-    double GetTotal() const { return m_total; }
+    double GetTotal() const { return total_; }
 
-    int32_t OnEvent(const Event& event) override { return m_handlers.Dispatch(*this, event); }
+    int32_t OnEvent(const Event& event) override { return handlers_.Dispatch(*this, event); }
     int32_t OnBatchEnd(const Batch& batch) override {
-        if (m_dirty) {
-            m_dirty = false;
+        if (dirty_) {
+            dirty_ = false;
             double total = 0.0;
             for (const auto& [id, object] : GetObjectManager()->GetObjects()) {
                 if (auto* task = dynamic_cast<CTourTask*>(object); task && task->IsValid()) {
                     total += task->GetCurrentState()->hours;
                 }
             }
-            if (total != m_total) {
-                m_total = total;
+            if (total != total_) {
+                total_ = total;
                 Post(kTotalChanged, this);  // delivered in the next pass
             }
         }
@@ -142,22 +142,22 @@ public:
 
 private:
     int32_t OnTaskEvent(const CTourEvent&) {
-        m_dirty = true;
+        dirty_ = true;
         return 0;
     }
     void Post(CZREventEnum id, CZRObjectT<ql_ClassID>* object) {
         GetKernel()->GetKernelEventManager()->PostEvent(std::make_unique<CTourEvent>(id, object));
     }
 
-    CZREventHandlerTableT<CZREventEnum, CTourTaskManager> m_handlers;
-    double m_total = 0.0;
-    bool m_dirty = false;
+    CZREventHandlerTableT<CZREventEnum, CTourTaskManager> handlers_;
+    double total_ = 0.0;
+    bool dirty_ = false;
 };
 
 // Prints every call it gets, as a view would receive them.
 class CPrintingListener : public CZREventListenerT<CZREventEnum> {
 public:
-    explicit CPrintingListener(const char* side) : m_side(side) {}
+    explicit CPrintingListener(const char* side) : side_(side) {}
 
     int32_t OnFlushBegin() override { return Print("flush begin"); }
     int32_t OnFlushEnd() override { return Print("flush end"); }
@@ -165,8 +165,8 @@ public:
         return Print("batch of " + std::to_string(batch.size()) + " event(s)");
     }
     int32_t OnEvent(const Event& event) override {
-        const auto& tourEvent = static_cast<const CTourEvent&>(event);
-        if (auto* task = dynamic_cast<CTourTask*>(tourEvent.GetObject())) {
+        const auto& tour_event = static_cast<const CTourEvent&>(event);
+        if (auto* task = dynamic_cast<CTourTask*>(tour_event.GetObject())) {
             const CTourTaskProp* state = task->GetCurrentState();
             const char* what = event.GetEventID() == kTaskAdded ? "task added" : "task changed";
             char hours[32];
@@ -174,7 +174,7 @@ public:
             return Print(std::string("  ") + what + ": #" + std::to_string(task->GetObjectID()) +
                          " " + Utf8(state->name) + ", " + hours + " h");
         }
-        auto* manager = static_cast<CTourTaskManager*>(tourEvent.GetObject());
+        auto* manager = static_cast<CTourTaskManager*>(tour_event.GetObject());
         char total[32];
         std::snprintf(total, sizeof total, "%g", manager->GetTotal());
         return Print(std::string("  total changed: ") + total + " h");
@@ -182,10 +182,10 @@ public:
 
 private:
     int32_t Print(const std::string& text) {
-        std::printf("    [%s] %s\n", m_side, text.c_str());
+        std::printf("    [%s] %s\n", side_, text.c_str());
         return 0;
     }
-    const char* m_side;
+    const char* side_;
 };
 
 }  // namespace

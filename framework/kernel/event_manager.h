@@ -48,19 +48,19 @@ public:
     virtual int32_t OnFlushEnd() { return 0; }
 
     // A disabled listener receives nothing, flush begin and end included.
-    bool IsEnabled() const { return m_enabled; }
-    void SetEnabled(bool enabled) { m_enabled = enabled; }
+    bool IsEnabled() const { return enabled_; }
+    void SetEnabled(bool enabled) { enabled_ = enabled; }
     // A skipped listener sits out the current delivery; the flag is cleared at its flush end.
-    bool IsSkipped() const { return m_skip; }
-    void SetSkip(bool skip) { m_skip = skip; }
-    const std::set<CZREventManagerT<E>*>& GetEventManagers() const { return m_managers; }
+    bool IsSkipped() const { return skip_; }
+    void SetSkip(bool skip) { skip_ = skip; }
+    const std::set<CZREventManagerT<E>*>& GetEventManagers() const { return managers_; }
 
 private:
     friend class CZREventManagerT<E>;
 
-    bool m_skip = false;
-    bool m_enabled = true;
-    std::set<CZREventManagerT<E>*> m_managers;
+    bool skip_ = false;
+    bool enabled_ = true;
+    std::set<CZREventManagerT<E>*> managers_;
 };
 
 // Handler table of a listener: event id -> member function of the listener. Filled when the
@@ -73,7 +73,7 @@ public:
 
     template <class SpecificEvent>
     void Add(E id, int32_t (Listener::*handler)(const SpecificEvent&)) {
-        m_handlers[id] = [handler](Listener& listener, const Event& event) -> int32_t {
+        handlers_[id] = [handler](Listener& listener, const Event& event) -> int32_t {
             // An event of another class under this id is not the handler's to read.
             const auto* specific = dynamic_cast<const SpecificEvent*>(&event);
             return specific ? (listener.*handler)(*specific) : -1;
@@ -82,14 +82,14 @@ public:
 
     // The handler's result, or -1 when the id has no entry.
     int32_t Dispatch(Listener& listener, const Event& event) const {
-        const auto it = m_handlers.find(event.GetEventID());
-        return it == m_handlers.end() ? -1 : it->second(listener, event);
+        const auto it = handlers_.find(event.GetEventID());
+        return it == handlers_.end() ? -1 : it->second(listener, event);
     }
 
-    bool Contains(E id) const { return m_handlers.count(id) != 0; }
+    bool Contains(E id) const { return handlers_.count(id) != 0; }
 
 private:
-    std::map<E, std::function<int32_t(Listener&, const Event&)>> m_handlers;
+    std::map<E, std::function<int32_t(Listener&, const Event&)>> handlers_;
 };
 
 template <class E>
@@ -99,9 +99,9 @@ public:
     using Listener = CZREventListenerT<E>;
     using Batch = typename Listener::Batch;
 
-    // dropWhileDelivering: events posted during this manager's own delivery are deleted instead
-    // of queued. repeatPasses: events posted during a pass are delivered in a further pass.
-    explicit CZREventManagerT(bool dropWhileDelivering = true, bool repeatPasses = false);
+    // drop_while_delivering: events posted during this manager's own delivery are deleted instead
+    // of queued. repeat_passes: events posted during a pass are delivered in a further pass.
+    explicit CZREventManagerT(bool drop_while_delivering = true, bool repeat_passes = false);
     CZREventManagerT(const CZREventManagerT&) = delete;
     CZREventManagerT& operator=(const CZREventManagerT&) = delete;
     // Leaves every listener's set; queued events are deleted undelivered.
@@ -109,18 +109,18 @@ public:
 
     void AddListener(Listener* listener);
     void RemoveListener(Listener* listener);
-    const std::vector<Listener*>& GetListeners() const { return m_listeners; }
+    const std::vector<Listener*>& GetListeners() const { return listeners_; }
 
-    // Takes ownership of the event. Nothing is delivered unless deliverNow is set.
-    virtual void PostEvent(std::unique_ptr<Event> event, bool deliverNow = false);
+    // Takes ownership of the event. Nothing is delivered unless deliver_now is set.
+    virtual void PostEvent(std::unique_ptr<Event> event, bool deliver_now = false);
     void Flush();
     // Deletes the events of the batch and empties it.
     void DropBatch(Batch& batch) { batch.clear(); }
     // The batch that posts go to between deliveries.
-    Batch& GetFirstBatch() { return m_batches.front(); }
-    bool IsDelivering() const { return m_delivering; }
-    bool DropsWhileDelivering() const { return m_dropWhileDelivering; }
-    bool RepeatsPasses() const { return m_repeatPasses; }
+    Batch& GetFirstBatch() { return batches_.front(); }
+    bool IsDelivering() const { return delivering_; }
+    bool DropsWhileDelivering() const { return drop_while_delivering_; }
+    bool RepeatsPasses() const { return repeat_passes_; }
 
 private:
     friend class CZREventListenerT<E>;
@@ -128,39 +128,39 @@ private:
     // The listener's destructor runs: it leaves the list, and a delivery in progress stops
     // calling it (its copy of the list still holds the pointer).
     void ListenerDestroyed(Listener* listener);
-    bool IsGone(const Listener* listener) const { return m_gone.count(listener) != 0; }
+    bool IsGone(const Listener* listener) const { return gone_.count(listener) != 0; }
     bool IsActive(const Listener* listener) const {
-        return !IsGone(listener) && listener->m_enabled && !listener->m_skip;
+        return !IsGone(listener) && listener->enabled_ && !listener->skip_;
     }
 
-    bool m_dropWhileDelivering;
-    bool m_repeatPasses;
-    bool m_delivering = false;
-    std::list<Batch> m_batches;
-    std::vector<Listener*> m_listeners;
+    bool drop_while_delivering_;
+    bool repeat_passes_;
+    bool delivering_ = false;
+    std::list<Batch> batches_;
+    std::vector<Listener*> listeners_;
     // Listeners destroyed during the running delivery.
-    std::set<const Listener*> m_gone;
+    std::set<const Listener*> gone_;
 };
 
 template <class E>
 CZREventListenerT<E>::~CZREventListenerT() {
-    const auto managers = m_managers;
+    const auto managers = managers_;
     for (CZREventManagerT<E>* manager : managers) {
         manager->ListenerDestroyed(this);
     }
-    m_managers.clear();
+    managers_.clear();
 }
 
 template <class E>
-CZREventManagerT<E>::CZREventManagerT(bool dropWhileDelivering, bool repeatPasses)
-    : m_dropWhileDelivering(dropWhileDelivering), m_repeatPasses(repeatPasses) {
-    m_batches.emplace_back();
+CZREventManagerT<E>::CZREventManagerT(bool drop_while_delivering, bool repeat_passes)
+    : drop_while_delivering_(drop_while_delivering), repeat_passes_(repeat_passes) {
+    batches_.emplace_back();
 }
 
 template <class E>
 CZREventManagerT<E>::~CZREventManagerT() {
-    for (Listener* listener : m_listeners) {
-        listener->m_managers.erase(this);
+    for (Listener* listener : listeners_) {
+        listener->managers_.erase(this);
     }
 }
 
@@ -169,22 +169,22 @@ void CZREventManagerT<E>::AddListener(Listener* listener) {
     if (!listener) {
         return;
     }
-    for (const Listener* known : m_listeners) {
+    for (const Listener* known : listeners_) {
         if (known == listener) {
             return;
         }
     }
-    m_gone.erase(listener);  // a new listener at the address of a destroyed one
-    m_listeners.push_back(listener);
-    listener->m_managers.insert(this);
+    gone_.erase(listener);  // a new listener at the address of a destroyed one
+    listeners_.push_back(listener);
+    listener->managers_.insert(this);
 }
 
 template <class E>
 void CZREventManagerT<E>::RemoveListener(Listener* listener) {
-    for (auto it = m_listeners.begin(); it != m_listeners.end(); ++it) {
+    for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
         if (*it == listener) {
-            listener->m_managers.erase(this);
-            m_listeners.erase(it);
+            listener->managers_.erase(this);
+            listeners_.erase(it);
             return;
         }
     }
@@ -193,40 +193,40 @@ void CZREventManagerT<E>::RemoveListener(Listener* listener) {
 template <class E>
 void CZREventManagerT<E>::ListenerDestroyed(Listener* listener) {
     RemoveListener(listener);
-    if (m_delivering) {
-        m_gone.insert(listener);
+    if (delivering_) {
+        gone_.insert(listener);
     }
 }
 
 template <class E>
-void CZREventManagerT<E>::PostEvent(std::unique_ptr<Event> event, bool deliverNow) {
-    if (event && !(m_delivering && m_dropWhileDelivering)) {
-        m_batches.back().push_back(std::move(event));
+void CZREventManagerT<E>::PostEvent(std::unique_ptr<Event> event, bool deliver_now) {
+    if (event && !(delivering_ && drop_while_delivering_)) {
+        batches_.back().push_back(std::move(event));
     }
-    if (deliverNow) {
+    if (deliver_now) {
         Flush();
     }
 }
 
 template <class E>
 void CZREventManagerT<E>::Flush() {
-    if (m_delivering) {
+    if (delivering_) {
         return;
     }
-    m_delivering = true;
+    delivering_ = true;
 
     // Every step walks a copy, so listeners may register or leave while they are called.
-    const std::vector<Listener*> atBegin = m_listeners;
-    for (Listener* listener : atBegin) {
+    const std::vector<Listener*> at_begin = listeners_;
+    for (Listener* listener : at_begin) {
         if (IsActive(listener)) {
             listener->OnFlushBegin();
         }
     }
 
     do {
-        m_batches.emplace_back();  // collects what this pass posts
-        const Batch& batch = m_batches.front();
-        const std::vector<Listener*> pass = m_listeners;
+        batches_.emplace_back();  // collects what this pass posts
+        const Batch& batch = batches_.front();
+        const std::vector<Listener*> pass = listeners_;
         for (Listener* listener : pass) {
             if (!IsActive(listener)) {
                 continue;
@@ -242,23 +242,23 @@ void CZREventManagerT<E>::Flush() {
                 listener->OnBatchEnd(batch);
             }
         }
-        m_batches.pop_front();  // deletes the delivered events
-    } while (m_repeatPasses && !m_batches.front().empty());
+        batches_.pop_front();  // deletes the delivered events
+    } while (repeat_passes_ && !batches_.front().empty());
 
-    const std::vector<Listener*> atEnd = m_listeners;
-    for (Listener* listener : atEnd) {
+    const std::vector<Listener*> at_end = listeners_;
+    for (Listener* listener : at_end) {
         if (IsActive(listener)) {
             listener->OnFlushEnd();
         }
     }
-    for (Listener* listener : atEnd) {
+    for (Listener* listener : at_end) {
         if (!IsGone(listener)) {
-            listener->m_skip = false;
+            listener->skip_ = false;
         }
     }
     // Without repeated passes, what listeners posted during the pass is not delivered.
-    DropBatch(m_batches.front());
+    DropBatch(batches_.front());
 
-    m_gone.clear();
-    m_delivering = false;
+    gone_.clear();
+    delivering_ = false;
 }

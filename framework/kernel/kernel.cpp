@@ -6,29 +6,29 @@
 #include "platform/debug_assert.h"
 
 template <class T>
-CZRKernel<T>::CZRKernel(CZRStateUndoManager* undoOwner)
-    : m_undoOwner(undoOwner),
-      m_kernelEventManager(std::make_unique<CZRKernelEventManager>()),
-      m_chainedEventManager(std::make_unique<CZREventManagerT<CZREventEnum>>()),
-      m_messageBroadcaster(std::make_unique<CZRKernelMessageBroadcaster>()) {
-    m_kernelEventManager->SetChainedEventManager(m_chainedEventManager.get());
+CZRKernel<T>::CZRKernel(CZRStateUndoManager* undo_owner)
+    : undo_owner_(undo_owner),
+      kernel_event_manager_(std::make_unique<CZRKernelEventManager>()),
+      chained_event_manager_(std::make_unique<CZREventManagerT<CZREventEnum>>()),
+      message_broadcaster_(std::make_unique<CZRKernelMessageBroadcaster>()) {
+    kernel_event_manager_->SetChainedEventManager(chained_event_manager_.get());
 }
 
 template <class T>
 CZRKernel<T>::~CZRKernel() {
     // Objects go first: model managers leave the event managers as they are destroyed.
-    m_objectManager.reset();
-    m_context.reset();
-    m_messageBroadcaster.reset();
-    m_kernelEventManager.reset();
-    m_chainedEventManager.reset();
+    object_manager_.reset();
+    context_.reset();
+    message_broadcaster_.reset();
+    kernel_event_manager_.reset();
+    chained_event_manager_.reset();
 }
 
 template <class T>
 bool CZRKernel<T>::SetObjectManager(std::unique_ptr<CZRObjectManagerT<T>> manager) {
-    m_objectManager = std::move(manager);
-    if (m_objectManager) {
-        m_objectManager->SetContext(m_context.get());
+    object_manager_ = std::move(manager);
+    if (object_manager_) {
+        object_manager_->SetContext(context_.get());
     }
     BeginTransaction();
     EndTransaction();
@@ -37,16 +37,16 @@ bool CZRKernel<T>::SetObjectManager(std::unique_ptr<CZRObjectManagerT<T>> manage
 
 template <class T>
 void CZRKernel<T>::SetContext(std::unique_ptr<CZRKernelContext<T>> context) {
-    m_context = std::move(context);
+    context_ = std::move(context);
 }
 
 template <class T>
 void CZRKernel<T>::BeginTransaction() {
-    if (m_committing) {
+    if (committing_) {
         return;
     }
-    if (m_transactionDepth++ == 0 && m_undoOwner) {
-        static_cast<IZRUndoManager*>(m_undoOwner)->BeginGroup(nullptr);
+    if (transaction_depth_++ == 0 && undo_owner_) {
+        static_cast<IZRUndoManager*>(undo_owner_)->BeginGroup(nullptr);
     }
 }
 
@@ -54,9 +54,9 @@ template <class T>
 bool CZRKernel<T>::LeaveTransaction(const char* what) {
     // An unmatched end would leave the depth below 0, and no later transaction would ever
     // deliver again: keep it at 0.
-    HMP_DEBUG_ASSERT(m_transactionDepth > 0, what);
-    if (m_transactionDepth <= 0) {
-        m_transactionDepth = 0;
+    HMP_DEBUG_ASSERT(transaction_depth_ > 0, what);
+    if (transaction_depth_ <= 0) {
+        transaction_depth_ = 0;
         return false;
     }
     return true;
@@ -64,39 +64,38 @@ bool CZRKernel<T>::LeaveTransaction(const char* what) {
 
 template <class T>
 void CZRKernel<T>::EndTransaction() {
-    if (m_committing || !LeaveTransaction("EndTransaction without a matching BeginTransaction")) {
+    if (committing_ || !LeaveTransaction("EndTransaction without a matching BeginTransaction")) {
         return;
     }
-    if (--m_transactionDepth != 0) {
+    if (--transaction_depth_ != 0) {
         return;
     }
-    m_committing = true;
-    m_kernelEventManager->Flush();
-    m_chainedEventManager->Flush();
-    if (m_undoOwner) {
-        static_cast<IZRUndoManager*>(m_undoOwner)->EndGroup();
+    committing_ = true;
+    kernel_event_manager_->Flush();
+    chained_event_manager_->Flush();
+    if (undo_owner_) {
+        static_cast<IZRUndoManager*>(undo_owner_)->EndGroup();
     }
-    m_committing = false;
+    committing_ = false;
 }
 
 template <class T>
 void CZRKernel<T>::CancelTransaction() {
-    if (m_committing ||
-        !LeaveTransaction("CancelTransaction without a matching BeginTransaction")) {
+    if (committing_ || !LeaveTransaction("CancelTransaction without a matching BeginTransaction")) {
         return;
     }
-    if (--m_transactionDepth != 0) {
+    if (--transaction_depth_ != 0) {
         return;  // the outer transaction keeps the changes
     }
-    m_kernelEventManager->DropBatch(m_kernelEventManager->GetFirstBatch());
-    m_chainedEventManager->DropBatch(m_chainedEventManager->GetFirstBatch());
-    if (m_undoOwner) {
-        static_cast<IZRUndoManager*>(m_undoOwner)->CancelGroup();
+    kernel_event_manager_->DropBatch(kernel_event_manager_->GetFirstBatch());
+    chained_event_manager_->DropBatch(chained_event_manager_->GetFirstBatch());
+    if (undo_owner_) {
+        static_cast<IZRUndoManager*>(undo_owner_)->CancelGroup();
     }
 }
 
 template class CZRKernel<ql_ClassID>;
 
-std::unique_ptr<CZRKernel<ql_ClassID>> NewKernel(CZRStateUndoManager* undoOwner) {
-    return std::make_unique<CZRKernel<ql_ClassID>>(undoOwner);
+std::unique_ptr<CZRKernel<ql_ClassID>> NewKernel(CZRStateUndoManager* undo_owner) {
+    return std::make_unique<CZRKernel<ql_ClassID>>(undo_owner);
 }

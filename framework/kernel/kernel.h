@@ -43,46 +43,46 @@ public:
 template <class T>
 class CZRKernelContext : public CZRContextT<T> {
 public:
-    explicit CZRKernelContext(IZRKernel<T>* kernel) : m_kernel(kernel) {}
+    explicit CZRKernelContext(IZRKernel<T>* kernel) : kernel_(kernel) {}
 
     void BeginTransaction() override {
-        if (m_kernel) {
-            m_kernel->BeginTransaction();
+        if (kernel_) {
+            kernel_->BeginTransaction();
         }
     }
     void EndTransaction() override {
-        if (m_kernel) {
-            m_kernel->EndTransaction();
+        if (kernel_) {
+            kernel_->EndTransaction();
         }
     }
     void CancelTransaction() override {
-        if (m_kernel) {
-            m_kernel->CancelTransaction();
+        if (kernel_) {
+            kernel_->CancelTransaction();
         }
     }
-    IZRKernel<T>* GetKernel() const override { return m_kernel; }
+    IZRKernel<T>* GetKernel() const override { return kernel_; }
 
 private:
-    IZRKernel<T>* m_kernel;
+    IZRKernel<T>* kernel_;
 };
 
 template <class T>
 class CZRKernel : public IZRKernel<T> {
 public:
-    explicit CZRKernel(CZRStateUndoManager* undoOwner);
+    explicit CZRKernel(CZRStateUndoManager* undo_owner);
     // Deletes the object manager, the context, the message broadcaster, the kernel event manager
     // and the chained event manager, in this order.
     ~CZRKernel() override;
 
     bool SetObjectManager(std::unique_ptr<CZRObjectManagerT<T>> manager) override;
-    CZRStateUndoManager* GetUndoOwner() const override { return m_undoOwner; }
+    CZRStateUndoManager* GetUndoOwner() const override { return undo_owner_; }
     void SetContext(std::unique_ptr<CZRKernelContext<T>> context) override;
-    CZRObjectManagerT<T>* GetObjectManager() const override { return m_objectManager.get(); }
+    CZRObjectManagerT<T>* GetObjectManager() const override { return object_manager_.get(); }
     CZREventManagerT<CZREventEnum>* GetChainedEventManager() const override {
-        return m_chainedEventManager.get();
+        return chained_event_manager_.get();
     }
     CZRKernelMessageBroadcaster* GetMessageBroadcaster() const override {
-        return m_messageBroadcaster.get();
+        return message_broadcaster_.get();
     }
     // Transactions nest; only the outermost opens and closes the undo group. Its end delivers
     // the queued events (model side in passes, then the chained side) before the group closes.
@@ -92,28 +92,28 @@ public:
     // The outermost cancel drops the queued events undelivered and cancels the undo group.
     void CancelTransaction() override;
     CZRKernelEventManager* GetKernelEventManager() const override {
-        return m_kernelEventManager.get();
+        return kernel_event_manager_.get();
     }
 
-    CZRKernelContext<T>* GetContext() const { return m_context.get(); }
-    int32_t GetTransactionDepth() const { return m_transactionDepth; }
-    bool IsCommitting() const { return m_committing; }
+    CZRKernelContext<T>* GetContext() const { return context_.get(); }
+    int32_t GetTransactionDepth() const { return transaction_depth_; }
+    bool IsCommitting() const { return committing_; }
 
 private:
     // False (after a debug assertion) for an End or Cancel without a matching Begin.
     bool LeaveTransaction(const char* what);
 
-    CZRStateUndoManager* m_undoOwner;
-    std::unique_ptr<CZRKernelContext<T>> m_context;
-    std::unique_ptr<CZRObjectManagerT<T>> m_objectManager;
-    std::unique_ptr<CZRKernelEventManager> m_kernelEventManager;
-    std::unique_ptr<CZREventManagerT<CZREventEnum>> m_chainedEventManager;
-    std::unique_ptr<CZRKernelMessageBroadcaster> m_messageBroadcaster;
-    int32_t m_transactionDepth = 0;
-    bool m_committing = false;
+    CZRStateUndoManager* undo_owner_;
+    std::unique_ptr<CZRKernelContext<T>> context_;
+    std::unique_ptr<CZRObjectManagerT<T>> object_manager_;
+    std::unique_ptr<CZRKernelEventManager> kernel_event_manager_;
+    std::unique_ptr<CZREventManagerT<CZREventEnum>> chained_event_manager_;
+    std::unique_ptr<CZRKernelMessageBroadcaster> message_broadcaster_;
+    int32_t transaction_depth_ = 0;
+    bool committing_ = false;
 };
 
 extern template class CZRKernel<ql_ClassID>;
 
 // A kernel without context or object manager, transactions going to the given undo owner.
-std::unique_ptr<CZRKernel<ql_ClassID>> NewKernel(CZRStateUndoManager* undoOwner);
+std::unique_ptr<CZRKernel<ql_ClassID>> NewKernel(CZRStateUndoManager* undo_owner);

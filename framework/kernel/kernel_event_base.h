@@ -23,16 +23,16 @@ public:
 // A kernel property changed.
 class CZREventUpdateKernelProp : public CZRKernelEventBase {
 public:
-    explicit CZREventUpdateKernelProp(int32_t propertyId) : m_propertyId(propertyId) {}
+    explicit CZREventUpdateKernelProp(int32_t property_id) : property_id_(property_id) {}
 
     CZREventEnum GetEventID() const override { return ZR_EVENT_UPDATE_KERNEL_PROP; }
     bool IsKindOf(CZREventEnum id) const override { return id == ZR_EVENT_UPDATE_KERNEL_PROP; }
     std::unique_ptr<CZRKernelEventBase> Clone() const override {
-        return std::make_unique<CZREventUpdateKernelProp>(m_propertyId);
+        return std::make_unique<CZREventUpdateKernelProp>(property_id_);
     }
 
-    int32_t GetPropertyID() const { return m_propertyId; }
+    int32_t GetPropertyID() const { return property_id_; }
 
 private:
-    int32_t m_propertyId;
+    int32_t property_id_;
 };

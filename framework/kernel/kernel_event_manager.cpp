@@ -1,18 +1,18 @@
 #include "framework/kernel/kernel_event_manager.h"
 
 CZRKernelEventManager::CZRKernelEventManager()
-    : CZREventManagerT<CZREventEnum>(/*dropWhileDelivering=*/false, /*repeatPasses=*/true) {}
+    : CZREventManagerT<CZREventEnum>(/*drop_while_delivering=*/false, /*repeat_passes=*/true) {}
 
-void CZRKernelEventManager::PostEvent(std::unique_ptr<Event> event, bool deliverNow) {
-    if (m_chained && event) {
-        if (const auto* kernelEvent = dynamic_cast<const CZRKernelEventBase*>(event.get())) {
+void CZRKernelEventManager::PostEvent(std::unique_ptr<Event> event, bool deliver_now) {
+    if (chained_ && event) {
+        if (const auto* kernel_event = dynamic_cast<const CZRKernelEventBase*>(event.get())) {
             // The plain posting rule decides whether the chained manager keeps the clone.
-            m_chained->CZREventManagerT<CZREventEnum>::PostEvent(kernelEvent->Clone(), false);
+            chained_->CZREventManagerT<CZREventEnum>::PostEvent(kernel_event->Clone(), false);
         }
     }
-    CZREventManagerT<CZREventEnum>::PostEvent(std::move(event), deliverNow);
+    CZREventManagerT<CZREventEnum>::PostEvent(std::move(event), deliver_now);
 }
 
-void CZRKernelEventManager::PostUpdateKernelProp(int32_t propertyId) {
-    PostEvent(std::make_unique<CZREventUpdateKernelProp>(propertyId), false);
+void CZRKernelEventManager::PostUpdateKernelProp(int32_t property_id) {
+    PostEvent(std::make_unique<CZREventUpdateKernelProp>(property_id), false);
 }

@@ -13,14 +13,14 @@ class CZRKernelEventManager : public CZREventManagerT<CZREventEnum> {
 public:
     CZRKernelEventManager();
 
-    void SetChainedEventManager(CZREventManagerT<CZREventEnum>* chained) { m_chained = chained; }
-    CZREventManagerT<CZREventEnum>* GetChainedEventManager() const { return m_chained; }
+    void SetChainedEventManager(CZREventManagerT<CZREventEnum>* chained) { chained_ = chained; }
+    CZREventManagerT<CZREventEnum>* GetChainedEventManager() const { return chained_; }
 
     // Queues a clone in the chained manager first (when it takes posts at this moment).
-    void PostEvent(std::unique_ptr<Event> event, bool deliverNow = false) override;
+    void PostEvent(std::unique_ptr<Event> event, bool deliver_now = false) override;
     // Posts a CZREventUpdateKernelProp for the property, not delivered now.
-    void PostUpdateKernelProp(int32_t propertyId);
+    void PostUpdateKernelProp(int32_t property_id);
 
 private:
-    CZREventManagerT<CZREventEnum>* m_chained = nullptr;
+    CZREventManagerT<CZREventEnum>* chained_ = nullptr;
 };

@@ -3,42 +3,42 @@
 #include <algorithm>
 
 CZRKernelMessageObserver::~CZRKernelMessageObserver() {
-    if (m_broadcaster) {
-        m_broadcaster->RemoveObserver(this);
+    if (broadcaster_) {
+        broadcaster_->RemoveObserver(this);
     }
 }
 
 CZRKernelMessageBroadcaster::~CZRKernelMessageBroadcaster() {
-    for (CZRKernelMessageObserver* observer : m_observers) {
-        observer->m_broadcaster = nullptr;
+    for (CZRKernelMessageObserver* observer : observers_) {
+        observer->broadcaster_ = nullptr;
     }
-    m_observers.clear();
+    observers_.clear();
 }
 
 void CZRKernelMessageBroadcaster::AddObserver(CZRKernelMessageObserver* observer) {
-    if (!observer || observer->m_broadcaster == this) {
+    if (!observer || observer->broadcaster_ == this) {
         return;
     }
-    if (observer->m_broadcaster) {
-        observer->m_broadcaster->RemoveObserver(observer);
+    if (observer->broadcaster_) {
+        observer->broadcaster_->RemoveObserver(observer);
     }
-    m_observers.push_back(observer);
-    observer->m_broadcaster = this;
+    observers_.push_back(observer);
+    observer->broadcaster_ = this;
 }
 
 void CZRKernelMessageBroadcaster::RemoveObserver(CZRKernelMessageObserver* observer) {
-    const auto found = std::find(m_observers.begin(), m_observers.end(), observer);
-    if (found == m_observers.end()) {
+    const auto found = std::find(observers_.begin(), observers_.end(), observer);
+    if (found == observers_.end()) {
         return;
     }
-    m_observers.erase(found);
-    observer->m_broadcaster = nullptr;
+    observers_.erase(found);
+    observer->broadcaster_ = nullptr;
 }
 
 void CZRKernelMessageBroadcaster::Broadcast(int32_t message) {
-    const std::vector<CZRKernelMessageObserver*> observers = m_observers;
+    const std::vector<CZRKernelMessageObserver*> observers = observers_;
     for (CZRKernelMessageObserver* observer : observers) {
-        if (std::find(m_observers.begin(), m_observers.end(), observer) != m_observers.end()) {
+        if (std::find(observers_.begin(), observers_.end(), observer) != observers_.end()) {
             observer->OnKernelMessage(message);
         }
     }

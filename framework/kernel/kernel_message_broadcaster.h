@@ -17,11 +17,11 @@ public:
 
     virtual void OnKernelMessage(int32_t message) = 0;
     // Null once the broadcaster is gone.
-    CZRKernelMessageBroadcaster* GetBroadcaster() const { return m_broadcaster; }
+    CZRKernelMessageBroadcaster* GetBroadcaster() const { return broadcaster_; }
 
 private:
     friend class CZRKernelMessageBroadcaster;
-    CZRKernelMessageBroadcaster* m_broadcaster = nullptr;
+    CZRKernelMessageBroadcaster* broadcaster_ = nullptr;
 };
 
 class CZRKernelMessageBroadcaster {
@@ -35,10 +35,10 @@ public:
     // An observer listens to one broadcaster at a time; adding it here moves it.
     void AddObserver(CZRKernelMessageObserver* observer);
     void RemoveObserver(CZRKernelMessageObserver* observer);
-    const std::vector<CZRKernelMessageObserver*>& GetObservers() const { return m_observers; }
+    const std::vector<CZRKernelMessageObserver*>& GetObservers() const { return observers_; }
     // Calls every observer in list order; one removed meanwhile is not called.
     void Broadcast(int32_t message);
 
 private:
-    std::vector<CZRKernelMessageObserver*> m_observers;
+    std::vector<CZRKernelMessageObserver*> observers_;
 };

@@ -34,13 +34,13 @@ public:
     virtual void CancelTransaction() = 0;
 
     // Set by the object manager's SetContext.
-    CZRObjectManagerT<T>* GetObjectManager() const { return m_objectManager; }
+    CZRObjectManagerT<T>* GetObjectManager() const { return object_manager_; }
     // The kernel this context belongs to; null for a context without one.
     virtual IZRKernel<T>* GetKernel() const { return nullptr; }
 
 private:
     friend class CZRObjectManagerT<T>;
-    CZRObjectManagerT<T>* m_objectManager = nullptr;
+    CZRObjectManagerT<T>* object_manager_ = nullptr;
 };
 
 // Makes a new object of one class in the given context, or null. The object registers itself
@@ -64,24 +64,24 @@ public:
     virtual void Serialize(CZRArch& archive) = 0;
     // Runs right after CreateObject made the object (new and loaded objects alike).
     virtual void OnCreated() {}
-    virtual int32_t GetObjectID() const { return m_objectId; }
-    virtual bool IsKindOfClass(T classId) const { return false; }
+    virtual int32_t GetObjectID() const { return object_id_; }
+    virtual bool IsKindOfClass(T class_id) const { return false; }
     virtual T GetClassID() const = 0;
 
-    CZRContextT<T>* GetContext() const { return m_context; }
+    CZRContextT<T>* GetContext() const { return context_; }
     CZRObjectManagerT<T>* GetObjectManager() const {
-        return m_context ? m_context->GetObjectManager() : nullptr;
+        return context_ ? context_->GetObjectManager() : nullptr;
     }
 
 protected:
     // Only before the object is registered, or through RegisterObject.
-    void SetObjectID(int32_t id) { m_objectId = id; }
+    void SetObjectID(int32_t id) { object_id_ = id; }
 
 private:
     friend class CZRObjectManagerT<T>;
 
-    CZRContextT<T>* m_context;
-    int32_t m_objectId = -1;
+    CZRContextT<T>* context_;
+    int32_t object_id_ = -1;
 };
 
 // The object base of kernels whose class ids are plain values.
@@ -108,9 +108,9 @@ public:
     virtual void OnBeginLoad() {}
     virtual void OnEndLoad() {}
     // The ids of a partial store, before it is written; a manager may add related objects.
-    virtual void OnSaveObjects(std::vector<int32_t>& objectIds) {}
+    virtual void OnSaveObjects(std::vector<int32_t>& object_ids) {}
     // The objects a partial load (a paste) just read, with the paste's parameters.
-    virtual void OnObjectsLoaded(std::vector<int32_t> objectIds,
+    virtual void OnObjectsLoaded(std::vector<int32_t> object_ids,
                                  std::map<int32_t, int32_t> parameters) {}
 };
 
@@ -122,7 +122,7 @@ template <class T>
 class CZRClassIDDecoderT {
 public:
     virtual ~CZRClassIDDecoderT() = default;
-    virtual T DecodeClassID(T storedClassId, int32_t loadedFormatVersion) const = 0;
+    virtual T DecodeClassID(T stored_class_id, int32_t loaded_format_version) const = 0;
 };
 
 template <class T>
@@ -140,43 +140,43 @@ public:
 
     // Stores the context and makes it point back at this object manager.
     virtual void SetContext(CZRContextT<T>* context);
-    virtual void SetClassIDDecoder(CZRClassIDDecoderT<T>* decoder) { m_classIdDecoder = decoder; }
+    virtual void SetClassIDDecoder(CZRClassIDDecoderT<T>* decoder) { class_id_decoder_ = decoder; }
     virtual bool IsSameClass(T a, T b) const = 0;
 
     // Enters an object; an object without an id, or with one already taken, gets the counter's
     // next value.
     void RegisterObject(Object* object);
-    void UnregisterObject(int32_t objectId);
+    void UnregisterObject(int32_t object_id);
 
     // Registers a manager class: its one instance is created at once and the classes it manages
     // become creatable. False when the class id is registered already, or the creator does not
     // make a manager.
-    bool RegisterClass(T classId, Creator creator);
+    bool RegisterClass(T class_id, Creator creator);
     // A manager class id answers its existing instance.
-    Object* CreateObject(T classId);
+    Object* CreateObject(T class_id);
     // The manager registered for the class id, else the first one (ascending class id) that is
     // a kind of it; answers are cached.
-    Manager* GetManagerByClassID(T classId);
+    Manager* GetManagerByClassID(T class_id);
     // With translate, a saved id is first mapped to the id its object has now.
-    Object* FindObjectById(int32_t objectId, bool translate) const;
+    Object* FindObjectById(int32_t object_id, bool translate) const;
 
     // By the class-identity test, so another key naming a manager class counts too.
-    bool IsManagerClass(T classId) const;
-    CZRContextT<T>* GetContext() const { return m_context; }
-    const std::map<int32_t, Object*>& GetObjects() const { return m_objects; }
-    int32_t GetNextObjectID() const { return m_nextObjectId; }
+    bool IsManagerClass(T class_id) const;
+    CZRContextT<T>* GetContext() const { return context_; }
+    const std::map<int32_t, Object*>& GetObjects() const { return objects_; }
+    int32_t GetNextObjectID() const { return next_object_id_; }
 
     // The saved id -> new id map filled while loading.
-    void AddIDTranslation(int32_t savedId, int32_t newId) { m_idTranslation[savedId] = newId; }
-    void ClearIDTranslation() { m_idTranslation.clear(); }
-    const std::map<int32_t, int32_t>& GetIDTranslation() const { return m_idTranslation; }
+    void AddIDTranslation(int32_t saved_id, int32_t new_id) { id_translation_[saved_id] = new_id; }
+    void ClearIDTranslation() { id_translation_.clear(); }
+    const std::map<int32_t, int32_t>& GetIDTranslation() const { return id_translation_; }
 
-    int32_t GetFormatVersion() const { return m_formatVersion; }
-    void SetFormatVersion(int32_t version) { m_formatVersion = version; }
-    int32_t GetLoadedFormatVersion() const { return m_loadedFormatVersion; }
-    CZRClassIDDecoderT<T>* GetClassIDDecoder() const { return m_classIdDecoder; }
-    bool IsLoading() const { return m_loading; }
-    bool IsRecordingTranslations() const { return m_recordingTranslations; }
+    int32_t GetFormatVersion() const { return format_version_; }
+    void SetFormatVersion(int32_t version) { format_version_ = version; }
+    int32_t GetLoadedFormatVersion() const { return loaded_format_version_; }
+    CZRClassIDDecoderT<T>* GetClassIDDecoder() const { return class_id_decoder_; }
+    bool IsLoading() const { return loading_; }
+    bool IsRecordingTranslations() const { return recording_translations_; }
 
 private:
     friend class CZRObjectT<T>;
@@ -186,24 +186,24 @@ private:
         Object* object;  // the same instance seen as an object
     };
 
-    int32_t TakeNextObjectID() { return m_nextObjectId++; }
+    int32_t TakeNextObjectID() { return next_object_id_++; }
     // The object's destructor runs: forget it, and the manager entries that name it.
     void ForgetObject(Object* object);
     void ForgetManager(const Object* object);
 
-    std::map<int32_t, Object*> m_objects;
-    std::map<T, Creator> m_creators;
-    std::set<T> m_managerClasses;
-    std::map<int32_t, int32_t> m_idTranslation;
-    std::map<T, ManagerEntry> m_managers;
-    std::map<T, Manager*> m_managerCache;
-    CZRContextT<T>* m_context = nullptr;
-    int32_t m_nextObjectId = 0;
-    bool m_recordingTranslations = false;
-    bool m_loading = false;
-    int32_t m_loadedFormatVersion = -1;
-    int32_t m_formatVersion = 1;
-    CZRClassIDDecoderT<T>* m_classIdDecoder = nullptr;
+    std::map<int32_t, Object*> objects_;
+    std::map<T, Creator> creators_;
+    std::set<T> manager_classes_;
+    std::map<int32_t, int32_t> id_translation_;
+    std::map<T, ManagerEntry> managers_;
+    std::map<T, Manager*> manager_cache_;
+    CZRContextT<T>* context_ = nullptr;
+    int32_t next_object_id_ = 0;
+    bool recording_translations_ = false;
+    bool loading_ = false;
+    int32_t loaded_format_version_ = -1;
+    int32_t format_version_ = 1;
+    CZRClassIDDecoderT<T>* class_id_decoder_ = nullptr;
 };
 
 // The object manager of kernels whose class ids are plain values: equal ids, same class.
@@ -216,9 +216,9 @@ public:
 // ---------------------------------------------------------------------------------------------
 
 template <class T>
-CZRObjectT<T>::CZRObjectT(CZRContextT<T>* context) : m_context(context) {
+CZRObjectT<T>::CZRObjectT(CZRContextT<T>* context) : context_(context) {
     if (CZRObjectManagerT<T>* manager = GetObjectManager()) {
-        m_objectId = manager->TakeNextObjectID();
+        object_id_ = manager->TakeNextObjectID();
         manager->RegisterObject(this);
     }
 }
@@ -234,23 +234,23 @@ template <class T>
 CZRObjectManagerT<T>::~CZRObjectManagerT() {
     // Managers leave the manager maps one by one as they go, so a manager's destructor can
     // still reach the managers that outlive it.
-    while (!m_objects.empty()) {
-        const auto lowest = m_objects.begin();
+    while (!objects_.empty()) {
+        const auto lowest = objects_.begin();
         Object* object = lowest->second;
-        m_objects.erase(lowest);
+        objects_.erase(lowest);
         // The objects map owns what is left in it when the kernel goes.
         delete object;
     }
-    if (m_context && m_context->m_objectManager == this) {
-        m_context->m_objectManager = nullptr;
+    if (context_ && context_->object_manager_ == this) {
+        context_->object_manager_ = nullptr;
     }
 }
 
 template <class T>
 void CZRObjectManagerT<T>::SetContext(CZRContextT<T>* context) {
-    m_context = context;
+    context_ = context;
     if (context) {
-        context->m_objectManager = this;
+        context->object_manager_ = this;
     }
 }
 
@@ -259,33 +259,33 @@ void CZRObjectManagerT<T>::RegisterObject(Object* object) {
     if (!object) {
         return;
     }
-    const auto found = m_objects.find(object->m_objectId);
-    if (found != m_objects.end() && found->second == object) {
+    const auto found = objects_.find(object->object_id_);
+    if (found != objects_.end() && found->second == object) {
         return;  // already in, under its own id
     }
-    if (object->m_objectId == -1 || found != m_objects.end()) {
+    if (object->object_id_ == -1 || found != objects_.end()) {
         do {
-            object->m_objectId = TakeNextObjectID();
-        } while (m_objects.count(object->m_objectId) != 0);
+            object->object_id_ = TakeNextObjectID();
+        } while (objects_.count(object->object_id_) != 0);
     }
-    m_objects.emplace(object->m_objectId, object);
+    objects_.emplace(object->object_id_, object);
 }
 
 template <class T>
-void CZRObjectManagerT<T>::UnregisterObject(int32_t objectId) {
-    const auto found = m_objects.find(objectId);
-    if (found == m_objects.end()) {
+void CZRObjectManagerT<T>::UnregisterObject(int32_t object_id) {
+    const auto found = objects_.find(object_id);
+    if (found == objects_.end()) {
         return;
     }
     ForgetManager(found->second);
-    m_objects.erase(found);
+    objects_.erase(found);
 }
 
 template <class T>
 void CZRObjectManagerT<T>::ForgetObject(Object* object) {
-    const auto found = m_objects.find(object->m_objectId);
-    if (found != m_objects.end() && found->second == object) {
-        m_objects.erase(found);
+    const auto found = objects_.find(object->object_id_);
+    if (found != objects_.end() && found->second == object) {
+        objects_.erase(found);
     }
     ForgetManager(object);
 }
@@ -295,10 +295,10 @@ void CZRObjectManagerT<T>::ForgetManager(const Object* object) {
     // A manager deleted before the kernel (a rolled-back registration) must not be answered by
     // later lookups.
     Manager* forgotten = nullptr;
-    for (auto it = m_managers.begin(); it != m_managers.end();) {
+    for (auto it = managers_.begin(); it != managers_.end();) {
         if (it->second.object == object) {
             forgotten = it->second.manager;
-            it = m_managers.erase(it);
+            it = managers_.erase(it);
         } else {
             ++it;
         }
@@ -306,46 +306,46 @@ void CZRObjectManagerT<T>::ForgetManager(const Object* object) {
     if (!forgotten) {
         return;
     }
-    for (auto it = m_managerCache.begin(); it != m_managerCache.end();) {
-        it = it->second == forgotten ? m_managerCache.erase(it) : std::next(it);
+    for (auto it = manager_cache_.begin(); it != manager_cache_.end();) {
+        it = it->second == forgotten ? manager_cache_.erase(it) : std::next(it);
     }
 }
 
 template <class T>
-bool CZRObjectManagerT<T>::RegisterClass(T classId, Creator creator) {
-    if (m_creators.count(classId) != 0 || m_managers.count(classId) != 0) {
+bool CZRObjectManagerT<T>::RegisterClass(T class_id, Creator creator) {
+    if (creators_.count(class_id) != 0 || managers_.count(class_id) != 0) {
         return false;
     }
-    m_creators[classId] = creator;
-    Object* object = CreateObject(classId);
+    creators_[class_id] = creator;
+    Object* object = CreateObject(class_id);
     Manager* manager = dynamic_cast<Manager*>(object);
     if (!manager) {
         // Not a manager class after all: leave the registry as it was.
-        m_creators.erase(classId);
+        creators_.erase(class_id);
         delete object;
         return false;
     }
-    m_managers[classId] = ManagerEntry{manager, object};
-    m_managerClasses.insert(classId);
+    managers_[class_id] = ManagerEntry{manager, object};
+    manager_classes_.insert(class_id);
     // An earlier lookup by this id may have been answered by a manager of a derived class.
-    m_managerCache.clear();
+    manager_cache_.clear();
 
     typename Manager::CreatorMap managed;
     manager->GetClassCreators(managed);
-    for (const auto& [managedId, managedCreator] : managed) {
-        m_creators.emplace(managedId, managedCreator);  // keeps an existing entry
+    for (const auto& [managed_id, managed_creator] : managed) {
+        creators_.emplace(managed_id, managed_creator);  // keeps an existing entry
     }
     manager->OnRegistered();
     return true;
 }
 
 template <class T>
-bool CZRObjectManagerT<T>::IsManagerClass(T classId) const {
-    if (m_managerClasses.count(classId) != 0) {
+bool CZRObjectManagerT<T>::IsManagerClass(T class_id) const {
+    if (manager_classes_.count(class_id) != 0) {
         return true;
     }
-    for (const T& managerClass : m_managerClasses) {
-        if (IsSameClass(managerClass, classId)) {
+    for (const T& manager_class : manager_classes_) {
+        if (IsSameClass(manager_class, class_id)) {
             return true;
         }
     }
@@ -353,20 +353,20 @@ bool CZRObjectManagerT<T>::IsManagerClass(T classId) const {
 }
 
 template <class T>
-CZRObjectT<T>* CZRObjectManagerT<T>::CreateObject(T classId) {
-    if (IsManagerClass(classId)) {
-        for (const auto& [id, object] : m_objects) {
-            if (IsSameClass(object->GetClassID(), classId)) {
+CZRObjectT<T>* CZRObjectManagerT<T>::CreateObject(T class_id) {
+    if (IsManagerClass(class_id)) {
+        for (const auto& [id, object] : objects_) {
+            if (IsSameClass(object->GetClassID(), class_id)) {
                 return object;
             }
         }
         return nullptr;  // never a second instance
     }
-    const auto found = m_creators.find(classId);
-    if (found == m_creators.end() || !found->second) {
+    const auto found = creators_.find(class_id);
+    if (found == creators_.end() || !found->second) {
         return nullptr;
     }
-    Object* object = found->second(m_context);
+    Object* object = found->second(context_);
     if (object) {
         object->OnCreated();
     }
@@ -374,20 +374,20 @@ CZRObjectT<T>* CZRObjectManagerT<T>::CreateObject(T classId) {
 }
 
 template <class T>
-CZRManagerT<T>* CZRObjectManagerT<T>::GetManagerByClassID(T classId) {
-    if (const auto cached = m_managerCache.find(classId);
-        cached != m_managerCache.end() && cached->second) {
+CZRManagerT<T>* CZRObjectManagerT<T>::GetManagerByClassID(T class_id) {
+    if (const auto cached = manager_cache_.find(class_id);
+        cached != manager_cache_.end() && cached->second) {
         return cached->second;
     }
-    if (const auto exact = m_managers.find(classId); exact != m_managers.end()) {
-        m_managerCache[classId] = exact->second.manager;
+    if (const auto exact = managers_.find(class_id); exact != managers_.end()) {
+        manager_cache_[class_id] = exact->second.manager;
         if (exact->second.manager) {
             return exact->second.manager;
         }
     }
-    for (const auto& [id, entry] : m_managers) {
-        if (entry.object && entry.object->IsKindOfClass(classId)) {
-            m_managerCache[classId] = entry.manager;
+    for (const auto& [id, entry] : managers_) {
+        if (entry.object && entry.object->IsKindOfClass(class_id)) {
+            manager_cache_[class_id] = entry.manager;
             return entry.manager;
         }
     }
@@ -395,12 +395,12 @@ CZRManagerT<T>* CZRObjectManagerT<T>::GetManagerByClassID(T classId) {
 }
 
 template <class T>
-CZRObjectT<T>* CZRObjectManagerT<T>::FindObjectById(int32_t objectId, bool translate) const {
+CZRObjectT<T>* CZRObjectManagerT<T>::FindObjectById(int32_t object_id, bool translate) const {
     if (translate) {
-        if (const auto mapped = m_idTranslation.find(objectId); mapped != m_idTranslation.end()) {
-            objectId = mapped->second;
+        if (const auto mapped = id_translation_.find(object_id); mapped != id_translation_.end()) {
+            object_id = mapped->second;
         }
     }
-    const auto found = m_objects.find(objectId);
-    return found == m_objects.end() ? nullptr : found->second;
+    const auto found = objects_.find(object_id);
+    return found == objects_.end() ? nullptr : found->second;
 }

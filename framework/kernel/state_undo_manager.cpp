@@ -3,80 +3,80 @@
 #include "framework/kernel/state_undo_object.h"
 
 void CZRUpdaterBase::BeginUpdate() {
-    m_pendingDeletions.clear();
+    pending_deletions_.clear();
 }
 
 void CZRUpdaterBase::CommitStateChanges() {
-    m_state = kCommitting;
+    state_ = kCommitting;
     // The comparison of current and reference records comes with the undo commands.
-    m_state = kIdle;
+    state_ = kIdle;
     DeletePendingObjects();
 }
 
 void CZRUpdaterBase::RollBackStateChanges() {
-    m_state = kRollingBack;
-    m_state = kIdle;
+    state_ = kRollingBack;
+    state_ = kIdle;
     DeletePendingObjects();
 }
 
 void CZRUpdaterBase::EndUpdate() {
-    if (m_updating || m_nesting == 0) {
+    if (updating_ || nesting_ == 0) {
         return;
     }
-    if (--m_nesting != 0) {
+    if (--nesting_ != 0) {
         return;
     }
-    m_updating = true;
-    if (m_cancelled) {
+    updating_ = true;
+    if (cancelled_) {
         RollBackStateChanges();
     } else {
         CommitStateChanges();
     }
-    m_updating = false;
-    m_cancelled = false;
+    updating_ = false;
+    cancelled_ = false;
 }
 
 void CZRUpdaterBase::DeletePendingObjects() {
     std::vector<CZRStateUndoObject*> pending;
-    pending.swap(m_pendingDeletions);
+    pending.swap(pending_deletions_);
     for (CZRStateUndoObject* object : pending) {
         delete object;  // its destructor unregisters it
     }
 }
 
 CZRStateUndoManager::~CZRStateUndoManager() {
-    m_state = kDestroying;
-    while (!m_registered.empty()) {
-        CZRStateUndoObject* object = *m_registered.begin();
+    state_ = kDestroying;
+    while (!registered_.empty()) {
+        CZRStateUndoObject* object = *registered_.begin();
         UnregisterStateObject(object);
         // Objects still registered when the document goes belong to it alone.
         delete object;
     }
-    m_pendingDeletions.clear();
+    pending_deletions_.clear();
 }
 
 void CZRStateUndoManager::RegisterStateObject(CZRStateUndoObject* object) {
-    if (!object || !IsGroupOpen() || m_registered.count(object) != 0) {
+    if (!object || !IsGroupOpen() || registered_.count(object) != 0) {
         return;
     }
-    m_registered.insert(object);
-    object->m_manager = this;
+    registered_.insert(object);
+    object->manager_ = this;
 }
 
 void CZRStateUndoManager::UnregisterStateObject(CZRStateUndoObject* object) {
-    if (!object || m_registered.erase(object) == 0) {
+    if (!object || registered_.erase(object) == 0) {
         return;
     }
-    object->m_manager = nullptr;
+    object->manager_ = nullptr;
 }
 
 bool CZRStateUndoManager::IsRegistered(const CZRStateUndoObject* object) const {
-    return m_registered.count(const_cast<CZRStateUndoObject*>(object)) != 0;
+    return registered_.count(const_cast<CZRStateUndoObject*>(object)) != 0;
 }
 
 void CZRStateUndoManager::BeginGroup(const char16_t* name) {
     BeginMacro(name);
-    if (!m_updating && m_nesting++ == 0) {
+    if (!updating_ && nesting_++ == 0) {
         BeginUpdate();
     }
 }
@@ -87,12 +87,12 @@ void CZRStateUndoManager::EndGroup() {
 }
 
 void CZRStateUndoManager::CancelGroup() {
-    m_cancelled = true;
-    if (!m_updating && m_nesting > 0 && --m_nesting == 0) {
-        m_updating = true;
+    cancelled_ = true;
+    if (!updating_ && nesting_ > 0 && --nesting_ == 0) {
+        updating_ = true;
         RollBackStateChanges();
-        m_updating = false;
-        m_cancelled = false;
+        updating_ = false;
+        cancelled_ = false;
     }
     CancelMacro();
 }

@@ -34,21 +34,21 @@ public:
     // Ends one nesting level; at the outermost, commits or (after a cancel) rolls back.
     void EndUpdate();
 
-    int32_t GetNesting() const { return m_nesting; }
-    bool IsUpdating() const { return m_updating; }
-    bool IsCancelled() const { return m_cancelled; }
-    int32_t GetState() const { return m_state; }
+    int32_t GetNesting() const { return nesting_; }
+    bool IsUpdating() const { return updating_; }
+    bool IsCancelled() const { return cancelled_; }
+    int32_t GetState() const { return state_; }
 
 protected:
     // Deletes the objects queued for deletion and empties the list.
     void DeletePendingObjects();
 
-    int32_t m_nesting = 0;
-    bool m_updating = false;
-    bool m_cancelled = false;
-    int32_t m_state = kIdle;
-    std::set<CZRStateUndoObject*> m_registered;
-    std::vector<CZRStateUndoObject*> m_pendingDeletions;
+    int32_t nesting_ = 0;
+    bool updating_ = false;
+    bool cancelled_ = false;
+    int32_t state_ = kIdle;
+    std::set<CZRStateUndoObject*> registered_;
+    std::vector<CZRStateUndoObject*> pending_deletions_;
 };
 
 class CZRStateUndoManager : public CZRCommandUndoManager, public CZRUpdaterBase {
@@ -61,7 +61,7 @@ public:
     void RegisterStateObject(CZRStateUndoObject* object);
     void UnregisterStateObject(CZRStateUndoObject* object);
     bool IsRegistered(const CZRStateUndoObject* object) const;
-    const std::set<CZRStateUndoObject*>& GetRegisteredObjects() const { return m_registered; }
+    const std::set<CZRStateUndoObject*>& GetRegisteredObjects() const { return registered_; }
 
     void BeginGroup(const char16_t* name = nullptr) override;
     void EndGroup() override;

@@ -9,16 +9,16 @@ CZRStateUndoObject::CZRStateUndoObject(CZRStateUndoManager* manager) {
 }
 
 CZRStateUndoObject::~CZRStateUndoObject() {
-    if (m_manager) {
-        m_manager->UnregisterStateObject(this);
+    if (manager_) {
+        manager_->UnregisterStateObject(this);
     }
-    m_initial = m_reference = m_current = nullptr;
-    m_records.clear();
+    initial_ = reference_ = current_ = nullptr;
+    records_.clear();
 }
 
 void CZRStateUndoObject::MarkDeleted() {
     OnDelete();
-    m_deleted = true;
+    deleted_ = true;
 }
 
 CZRStateUndoObjectData* CZRStateUndoObject::NewState() {
@@ -26,42 +26,42 @@ CZRStateUndoObjectData* CZRStateUndoObject::NewState() {
     if (!record) {
         return nullptr;
     }
-    const int32_t id = m_records.empty() ? 1 : m_records.rbegin()->first + 1;
-    record->m_snapshotId = id;
+    const int32_t id = records_.empty() ? 1 : records_.rbegin()->first + 1;
+    record->snapshot_id_ = id;
     CZRStateUndoObjectData* kept = record.get();
-    m_records.emplace(id, std::move(record));
+    records_.emplace(id, std::move(record));
     return kept;
 }
 
 CZRStateUndoObjectData* CZRStateUndoObject::GetCurrentState() {
-    if (!m_current) {
-        if (m_deleted) {
+    if (!current_) {
+        if (deleted_) {
             return nullptr;
         }
-        if (!m_initial) {
-            m_initial = NewState();
+        if (!initial_) {
+            initial_ = NewState();
         }
-        m_current = m_initial;
+        current_ = initial_;
     }
-    return m_deleted ? nullptr : m_current;
+    return deleted_ ? nullptr : current_;
 }
 
 void CZRStateUndoObject::DropRedoSnapshots() {
-    if (!m_current) {
+    if (!current_) {
         return;
     }
-    auto it = m_records.find(m_current->m_snapshotId);
-    while (it != m_records.end() &&
-           (it->second.get() == m_current || it->second.get() == m_reference)) {
+    auto it = records_.find(current_->snapshot_id_);
+    while (it != records_.end() &&
+           (it->second.get() == current_ || it->second.get() == reference_)) {
         ++it;
     }
-    m_records.erase(it, m_records.end());
+    records_.erase(it, records_.end());
 }
 
-CZRStateUndoObjectData* CZRStateUndoObject::FindState(int32_t snapshotId) const {
-    if (snapshotId < 1) {
+CZRStateUndoObjectData* CZRStateUndoObject::FindState(int32_t snapshot_id) const {
+    if (snapshot_id < 1) {
         return nullptr;
     }
-    const auto found = m_records.find(snapshotId);
-    return found == m_records.end() ? nullptr : found->second.get();
+    const auto found = records_.find(snapshot_id);
+    return found == records_.end() ? nullptr : found->second.get();
 }

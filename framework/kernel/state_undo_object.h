@@ -24,11 +24,11 @@ public:
     virtual void CopyFrom(const CZRStateUndoObjectData& other) {}
 
     // -1 until NewState numbers the record.
-    int32_t GetSnapshotID() const { return m_snapshotId; }
+    int32_t GetSnapshotID() const { return snapshot_id_; }
 
 private:
     friend class CZRStateUndoObject;
-    int32_t m_snapshotId = -1;
+    int32_t snapshot_id_ = -1;
 };
 
 namespace hmp::framework {
@@ -58,10 +58,10 @@ public:
 
     // Calls OnDelete, then sets the flag; the object stays so that undo can bring it back.
     virtual void MarkDeleted();
-    virtual bool IsDeleted() const { return m_deleted; }
+    virtual bool IsDeleted() const { return deleted_; }
     virtual void OnDelete() {}
     // After an undo or redo switched the records: kCameBack, kChanged or kWentAway.
-    virtual void OnUndoRedo(int32_t changeCode) {}
+    virtual void OnUndoRedo(int32_t change_code) {}
     // A new, empty record of the class's own record type.
     virtual std::unique_ptr<CZRStateUndoObjectData> CreateStateData() const = 0;
     virtual IZRStateUndoObjectData* GetStateData() { return GetCurrentState(); }
@@ -81,20 +81,20 @@ public:
     void DropRedoSnapshots();
 
     // The record numbered id; null for an id below 1 or one no longer kept.
-    CZRStateUndoObjectData* FindState(int32_t snapshotId) const;
-    size_t GetStateCount() const { return m_records.size(); }
-    CZRStateUndoObjectData* GetInitialState() const { return m_initial; }
-    CZRStateUndoObjectData* GetReferenceState() const { return m_reference; }
-    CZRStateUndoManager* GetUndoManager() const { return m_manager; }
+    CZRStateUndoObjectData* FindState(int32_t snapshot_id) const;
+    size_t GetStateCount() const { return records_.size(); }
+    CZRStateUndoObjectData* GetInitialState() const { return initial_; }
+    CZRStateUndoObjectData* GetReferenceState() const { return reference_; }
+    CZRStateUndoManager* GetUndoManager() const { return manager_; }
 
 private:
     friend class CZRStateUndoManager;
     friend class CZRStateUndoCommand;
 
-    CZRStateUndoManager* m_manager = nullptr;
-    CZRStateUndoObjectData* m_initial = nullptr;
-    CZRStateUndoObjectData* m_reference = nullptr;
-    CZRStateUndoObjectData* m_current = nullptr;
-    std::map<int32_t, std::unique_ptr<CZRStateUndoObjectData>> m_records;
-    bool m_deleted = false;
+    CZRStateUndoManager* manager_ = nullptr;
+    CZRStateUndoObjectData* initial_ = nullptr;
+    CZRStateUndoObjectData* reference_ = nullptr;
+    CZRStateUndoObjectData* current_ = nullptr;
+    std::map<int32_t, std::unique_ptr<CZRStateUndoObjectData>> records_;
+    bool deleted_ = false;
 };

@@ -31,8 +31,8 @@ TEST(EventManager, RegistrationIsRecordedOnBothSides) {
 
     CRecordingListener survivor("s", &log);
     {
-        Manager shortLived;
-        shortLived.AddListener(&survivor);
+        Manager short_lived;
+        short_lived.AddListener(&survivor);
     }
     EXPECT_TRUE(survivor.GetEventManagers().empty());
 }
@@ -42,12 +42,12 @@ TEST(EventManager, PlainManagerDeliversOnePassAndDropsWhatIsPostedMeanwhile) {
     Manager manager;  // drops while delivering, no repeated passes
     CRecordingListener listener("l", &log);
     manager.AddListener(&listener);
-    listener.onEvent = [&](const CZREventT<CZREventEnum>& event) {
+    listener.on_event = [&](const CZREventT<CZREventEnum>& event) {
         manager.PostEvent(MakeEvent(99));
         manager.Flush();  // no re-entry
     };
 
-    manager.PostEvent(MakeEvent(1), /*deliverNow=*/true);
+    manager.PostEvent(MakeEvent(1), /*deliver_now=*/true);
     EXPECT_EQ(log,
               (Log{"l:flush-begin", "l:batch-begin(1)", "l:e1", "l:batch-end", "l:flush-end"}));
     EXPECT_TRUE(manager.GetFirstBatch().empty());
@@ -56,10 +56,10 @@ TEST(EventManager, PlainManagerDeliversOnePassAndDropsWhatIsPostedMeanwhile) {
 
 TEST(EventManager, QueueingManagerWithoutRepeatDropsThePostsOfItsPassAtTheEnd) {
     Log log;
-    Manager manager(/*dropWhileDelivering=*/false, /*repeatPasses=*/false);
+    Manager manager(/*drop_while_delivering=*/false, /*repeat_passes=*/false);
     CRecordingListener listener("l", &log);
     manager.AddListener(&listener);
-    listener.onEvent = [&](const CZREventT<CZREventEnum>& event) {
+    listener.on_event = [&](const CZREventT<CZREventEnum>& event) {
         manager.PostEvent(MakeEvent(2));
     };
     manager.PostEvent(MakeEvent(1));
@@ -76,7 +76,7 @@ TEST(EventManager, ListenerRemovedDuringAPassGetsTheRestOfIt) {
     CRecordingListener removed("x", &log);
     manager.AddListener(&remover);
     manager.AddListener(&removed);
-    remover.onEvent = [&](const CZREventT<CZREventEnum>&) { manager.RemoveListener(&removed); };
+    remover.on_event = [&](const CZREventT<CZREventEnum>&) { manager.RemoveListener(&removed); };
 
     manager.PostEvent(MakeEvent(1));
     manager.Flush();
@@ -92,7 +92,7 @@ TEST(EventManager, ListenerDestroyedDuringAPassIsNotCalledAgain) {
     manager.AddListener(victim.get());
     manager.AddListener(&killer);
     bool first = true;
-    killer.onEvent = [&](const CZREventT<CZREventEnum>&) {
+    killer.on_event = [&](const CZREventT<CZREventEnum>&) {
         if (first) {
             first = false;
             victim.reset();
@@ -109,7 +109,7 @@ TEST(EventManager, ListenerDestroyedDuringAPassIsNotCalledAgain) {
     log.clear();
     auto self = std::make_unique<CRecordingListener>("s", &log);
     manager.AddListener(self.get());
-    self->onEvent = [&](const CZREventT<CZREventEnum>&) { self.reset(); };
+    self->on_event = [&](const CZREventT<CZREventEnum>&) { self.reset(); };
     manager.PostEvent(MakeEvent(3));
     manager.PostEvent(MakeEvent(4));
     manager.Flush();  // the listener dies inside its first OnEvent: no e4, no batch end
@@ -138,10 +138,10 @@ TEST(EventManager, SkippedListenerSitsOutOneDelivery) {
 class CTableListener : public CZREventListenerT<CZREventEnum> {
 public:
     CTableListener() {
-        m_table.Add(kEventChanged, &CTableListener::OnChanged);
-        m_table.Add(ZR_EVENT_UPDATE_KERNEL_PROP, &CTableListener::OnProp);
+        table_.Add(kEventChanged, &CTableListener::OnChanged);
+        table_.Add(ZR_EVENT_UPDATE_KERNEL_PROP, &CTableListener::OnProp);
     }
-    int32_t OnEvent(const Event& event) override { return m_table.Dispatch(*this, event); }
+    int32_t OnEvent(const Event& event) override { return table_.Dispatch(*this, event); }
 
     std::vector<std::string> handled;
 
@@ -155,7 +155,7 @@ private:
         return 0;
     }
 
-    CZREventHandlerTableT<CZREventEnum, CTableListener> m_table;
+    CZREventHandlerTableT<CZREventEnum, CTableListener> table_;
 };
 
 TEST(EventHandlerTable, DispatchesByExactEventId) {

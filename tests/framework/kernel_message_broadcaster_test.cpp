@@ -10,18 +10,18 @@ namespace {
 
 class CRecordingObserver : public CZRKernelMessageObserver {
 public:
-    CRecordingObserver(int id, std::vector<int>* log) : m_id(id), m_log(log) {}
+    CRecordingObserver(int id, std::vector<int>* log) : id_(id), log_(log) {}
     void OnKernelMessage(int32_t message) override {
-        m_log->push_back(m_id * 100 + message);
-        if (onMessage) {
-            onMessage();
+        log_->push_back(id_ * 100 + message);
+        if (on_message) {
+            on_message();
         }
     }
-    std::function<void()> onMessage;
+    std::function<void()> on_message;
 
 private:
-    int m_id;
-    std::vector<int>* m_log;
+    int id_;
+    std::vector<int>* log_;
 };
 
 TEST(KernelMessageBroadcaster, CallsObserversInOrderAndKeepsBackPointers) {
@@ -35,14 +35,14 @@ TEST(KernelMessageBroadcaster, CallsObserversInOrderAndKeepsBackPointers) {
     EXPECT_EQ(first.GetBroadcaster(), broadcaster.get());
 
     // An observer removed during a broadcast is not called in it.
-    first.onMessage = [&] { broadcaster->RemoveObserver(&second); };
+    first.on_message = [&] { broadcaster->RemoveObserver(&second); };
     broadcaster->Broadcast(7);
     EXPECT_EQ(log, (std::vector<int>{107}));
     EXPECT_EQ(second.GetBroadcaster(), nullptr);
 
     {
-        CRecordingObserver shortLived(3, &log);
-        broadcaster->AddObserver(&shortLived);
+        CRecordingObserver short_lived(3, &log);
+        broadcaster->AddObserver(&short_lived);
     }
     EXPECT_EQ(broadcaster->GetObservers().size(), 1u);
 

@@ -69,34 +69,34 @@ public:
     std::unique_ptr<CZRStateUndoObjectData> CreateStateData() const override {
         return std::make_unique<CTestItemProp>();
     }
-    void OnDelete() override { ++deleteCalls; }
+    void OnDelete() override { ++delete_calls; }
     CTestItemProp* GetCurrentState() { return GetCurrentStateAs<CTestItemProp>(); }
 
     // Lets a test give the object an id of its choice before registering it again.
     void ForceObjectID(int32_t id) { SetObjectID(id); }
 
     std::vector<int32_t>* destroyed = nullptr;
-    int deleteCalls = 0;
+    int delete_calls = 0;
 };
 
 // An event with a number, in the task group.
 class CTestEvent : public CZRKernelEventBase {
 public:
-    CTestEvent(CZREventEnum id, int32_t value) : m_id(id), m_value(value) {}
+    CTestEvent(CZREventEnum id, int32_t value) : id_(id), value_(value) {}
 
-    CZREventEnum GetEventID() const override { return m_id; }
-    bool IsKindOf(CZREventEnum id) const override { return id == m_id || id == kEventGroup; }
+    CZREventEnum GetEventID() const override { return id_; }
+    bool IsKindOf(CZREventEnum id) const override { return id == id_ || id == kEventGroup; }
     std::unique_ptr<CZRKernelEventBase> Clone() const override {
         ++clones;
-        return std::make_unique<CTestEvent>(m_id, m_value);
+        return std::make_unique<CTestEvent>(id_, value_);
     }
-    int32_t GetValue() const { return m_value; }
+    int32_t GetValue() const { return value_; }
 
     static inline int clones = 0;
 
 private:
-    CZREventEnum m_id;
-    int32_t m_value;
+    CZREventEnum id_;
+    int32_t value_;
 };
 
 inline std::unique_ptr<CTestEvent> MakeEvent(int32_t value) {
@@ -116,7 +116,7 @@ inline std::string Describe(const CZREventT<CZREventEnum>& event) {
 // Logs every call as "<name>:<what>"; an optional reaction runs on each event.
 class CRecordingListener : public CZREventListenerT<CZREventEnum> {
 public:
-    CRecordingListener(std::string name, Log* log) : m_name(std::move(name)), m_log(log) {}
+    CRecordingListener(std::string name, Log* log) : name_(std::move(name)), log_(log) {}
 
     int32_t OnFlushBegin() override { return Write("flush-begin"); }
     int32_t OnFlushEnd() override { return Write("flush-end"); }
@@ -126,22 +126,22 @@ public:
     int32_t OnBatchEnd(const Batch& batch) override { return Write("batch-end"); }
     int32_t OnEvent(const Event& event) override {
         Write(Describe(event));
-        if (onEvent) {
-            onEvent(event);
+        if (on_event) {
+            on_event(event);
         }
         return 0;
     }
 
-    std::function<void(const Event&)> onEvent;
+    std::function<void(const Event&)> on_event;
 
 private:
     int32_t Write(const std::string& what) {
-        m_log->push_back(m_name + ":" + what);
+        log_->push_back(name_ + ":" + what);
         return 0;
     }
 
-    std::string m_name;
-    Log* m_log;
+    std::string name_;
+    Log* log_;
 };
 
 // A manager of items; a kind of kManagerBaseClass. It listens to the kernel event manager from
@@ -157,7 +157,7 @@ public:
 
     ql_ClassID GetClassID() const override { return kItemManagerClass; }
     bool IsKindOfClass(ql_ClassID id) const override {
-        ++kindOfCalls;
+        ++kind_of_calls;
         return id == kItemManagerClass || id == kManagerBaseClass;
     }
     void Serialize(CZRArch&) override {}
@@ -167,19 +167,19 @@ public:
     void GetClassCreators(CreatorMap& creators) override {
         creators[kItemClass] = &CTestItem::Create;
     }
-    void OnRegistered() override { ++registeredCalls; }
+    void OnRegistered() override { ++registered_calls; }
     void OnCreated() override {
         GetKernel()->GetKernelEventManager()->AddListener(this);
-        ++createdCalls;
+        ++created_calls;
     }
     int32_t OnEvent(const Event& event) override {
         seen.push_back(Describe(event));
         return 0;
     }
 
-    mutable int kindOfCalls = 0;
-    int registeredCalls = 0;
-    int createdCalls = 0;
+    mutable int kind_of_calls = 0;
+    int registered_calls = 0;
+    int created_calls = 0;
     std::vector<std::string> seen;
 };
 
@@ -204,23 +204,23 @@ public:
 // The state-undo manager, logging the groups the kernel opens and closes.
 class CLoggingUndoManager : public CZRStateUndoManager {
 public:
-    explicit CLoggingUndoManager(Log* log) : m_log(log) {}
+    explicit CLoggingUndoManager(Log* log) : log_(log) {}
 
     void BeginGroup(const char16_t* name) override {
-        m_log->push_back("undo:begin-group");
+        log_->push_back("undo:begin-group");
         CZRStateUndoManager::BeginGroup(name);
     }
     void EndGroup() override {
-        m_log->push_back("undo:end-group");
+        log_->push_back("undo:end-group");
         CZRStateUndoManager::EndGroup();
     }
     void CancelGroup() override {
-        m_log->push_back("undo:cancel-group");
+        log_->push_back("undo:cancel-group");
         CZRStateUndoManager::CancelGroup();
     }
 
 private:
-    Log* m_log;
+    Log* log_;
 };
 
 // A kernel as the factories build it: context, then object manager, with a logging undo owner.
@@ -257,9 +257,9 @@ class ScopedAssertCapture {
 public:
     ScopedAssertCapture() {
         count = 0;
-        m_previous = hmp::platform::SetDebugAssertHandler(&Record);
+        previous_ = hmp::platform::SetDebugAssertHandler(&Record);
     }
-    ~ScopedAssertCapture() { hmp::platform::SetDebugAssertHandler(m_previous); }
+    ~ScopedAssertCapture() { hmp::platform::SetDebugAssertHandler(previous_); }
     ScopedAssertCapture(const ScopedAssertCapture&) = delete;
     ScopedAssertCapture& operator=(const ScopedAssertCapture&) = delete;
 
@@ -267,7 +267,7 @@ public:
 
 private:
     static void Record(const char*, const char*, const char*, int) { ++count; }
-    hmp::platform::DebugAssertHandler m_previous;
+    hmp::platform::DebugAssertHandler previous_;
 };
 
 }  // namespace kernel_test

@@ -64,7 +64,7 @@ TEST_F(KernelTransactionTest, NestedTransactionsDeliverWhenTheOutermostEnds) {
 TEST_F(KernelTransactionTest, EventsPostedDuringAPassFormTheNextPass) {
     CRecordingListener second("second", &log);
     ModelEvents().AddListener(&second);
-    model.onEvent = [this](const CZREventT<CZREventEnum>& event) {
+    model.on_event = [this](const CZREventT<CZREventEnum>& event) {
         const int value = static_cast<const CTestEvent&>(event).GetValue();
         if (value < 3) {
             Post(value + 10);
@@ -92,7 +92,7 @@ TEST_F(KernelTransactionTest, EventsPostedDuringAPassFormTheNextPass) {
 }
 
 TEST_F(KernelTransactionTest, ViewListenerPostingDuringItsPassWaitsForTheNextDelivery) {
-    view.onEvent = [this](const CZREventT<CZREventEnum>& event) {
+    view.on_event = [this](const CZREventT<CZREventEnum>& event) {
         if (static_cast<const CTestEvent&>(event).GetValue() == 1) {
             Post(9);
         }
@@ -187,26 +187,26 @@ TEST_F(KernelTransactionTest, DisabledListenersGetNothing) {
 }
 
 TEST_F(KernelTransactionTest, BeginEndAndCancelDoNothingWhileCommitting) {
-    std::vector<int32_t> depthsSeen;
-    model.onEvent = [&](const CZREventT<CZREventEnum>& event) {
+    std::vector<int32_t> depths_seen;
+    model.on_event = [&](const CZREventT<CZREventEnum>& event) {
         if (static_cast<const CTestEvent&>(event).GetValue() != 1) {
             return;
         }
         EXPECT_TRUE(kernel->IsCommitting());
         kernel->BeginTransaction();
-        depthsSeen.push_back(kernel->GetTransactionDepth());
+        depths_seen.push_back(kernel->GetTransactionDepth());
         Post(2);
         kernel->EndTransaction();
         kernel->CancelTransaction();  // must neither drop the events nor cancel the group
         kernel->GetContext()->BeginTransaction();
-        depthsSeen.push_back(kernel->GetTransactionDepth());
+        depths_seen.push_back(kernel->GetTransactionDepth());
     };
 
     kernel->BeginTransaction();
     Post(1);
     kernel->EndTransaction();
 
-    EXPECT_EQ(depthsSeen, (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(depths_seen, (std::vector<int32_t>{0, 0}));
     EXPECT_EQ(log, Join({{"undo:begin-group"},
                          Delivery("model", {{1}, {2}}),
                          Delivery("view", {{1, 2}}),

@@ -29,14 +29,14 @@ TEST_F(ObjectManagerTest, ObjectIdsCountFromZeroInCreationOrder) {
 TEST_F(ObjectManagerTest, ManagerClassHasExactlyOneInstance) {
     CTestItemManager* manager = RegisterItemManager();
     ASSERT_NE(manager, nullptr);
-    EXPECT_EQ(manager->registeredCalls, 1);
-    EXPECT_EQ(manager->createdCalls, 1);
+    EXPECT_EQ(manager->registered_calls, 1);
+    EXPECT_EQ(manager->created_calls, 1);
     EXPECT_TRUE(Objects().IsManagerClass(kItemManagerClass));
 
     EXPECT_FALSE(Objects().RegisterClass(kItemManagerClass, &CTestItemManager::Create));
     EXPECT_EQ(Objects().CreateObject(kItemManagerClass), manager);
     EXPECT_EQ(Objects().GetObjects().size(), 1u);
-    EXPECT_EQ(manager->registeredCalls, 1);
+    EXPECT_EQ(manager->registered_calls, 1);
 
     // The manager's classes became creatable; a class nobody registered did not.
     EXPECT_NE(NewItem(), nullptr);
@@ -57,12 +57,12 @@ TEST_F(ObjectManagerTest, LookupByBaseClassIdIsAnsweredAndCached) {
     CTestItemManager* manager = RegisterItemManager();
     ASSERT_NE(manager, nullptr);
 
-    manager->kindOfCalls = 0;
+    manager->kind_of_calls = 0;
     EXPECT_EQ(Objects().GetManagerByClassID(kManagerBaseClass), manager);
-    const int callsAfterFirst = manager->kindOfCalls;
-    EXPECT_GE(callsAfterFirst, 1);
+    const int calls_after_first = manager->kind_of_calls;
+    EXPECT_GE(calls_after_first, 1);
     EXPECT_EQ(Objects().GetManagerByClassID(kManagerBaseClass), manager);
-    EXPECT_EQ(manager->kindOfCalls, callsAfterFirst);  // the cache answered
+    EXPECT_EQ(manager->kind_of_calls, calls_after_first);  // the cache answered
 
     EXPECT_EQ(Objects().GetManagerByClassID(0x777), nullptr);
 }
@@ -70,21 +70,21 @@ TEST_F(ObjectManagerTest, LookupByBaseClassIdIsAnsweredAndCached) {
 TEST_F(ObjectManagerTest, LookupByBaseClassTakesTheLowestMatchingClassId) {
     ASSERT_TRUE(Objects().RegisterClass(kOtherManagerClass,
                                         &CTestOtherManager<kOtherManagerClass>::Create));
-    CTestItemManager* itemManager = RegisterItemManager();
-    ASSERT_NE(itemManager, nullptr);
+    CTestItemManager* item_manager = RegisterItemManager();
+    ASSERT_NE(item_manager, nullptr);
     // 0x101 (items) comes before 0x102 although it was registered second.
-    EXPECT_EQ(Objects().GetManagerByClassID(kManagerBaseClass), itemManager);
+    EXPECT_EQ(Objects().GetManagerByClassID(kManagerBaseClass), item_manager);
 }
 
 TEST_F(ObjectManagerTest, ExactRegistrationAfterALookupIsFound) {
-    CTestItemManager* itemManager = RegisterItemManager();
-    ASSERT_EQ(Objects().GetManagerByClassID(kManagerBaseClass), itemManager);
+    CTestItemManager* item_manager = RegisterItemManager();
+    ASSERT_EQ(Objects().GetManagerByClassID(kManagerBaseClass), item_manager);
 
     ASSERT_TRUE(
         Objects().RegisterClass(kManagerBaseClass, &CTestOtherManager<kManagerBaseClass>::Create));
     CZRManagerT<ql_ClassID>* exact = Objects().GetManagerByClassID(kManagerBaseClass);
     ASSERT_NE(exact, nullptr);
-    EXPECT_NE(exact, itemManager);
+    EXPECT_NE(exact, item_manager);
     EXPECT_EQ(dynamic_cast<CZRObjectT<ql_ClassID>*>(exact)->GetClassID(), kManagerBaseClass);
 }
 

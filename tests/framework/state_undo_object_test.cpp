@@ -49,7 +49,7 @@ TEST_F(StateUndoObjectTest, WritesGoToTheCurrentRecordInPlace) {
 TEST_F(StateUndoObjectTest, DeletedObjectHasNoCurrentState) {
     item->GetCurrentState()->number = 7;
     item->MarkDeleted();
-    EXPECT_EQ(item->deleteCalls, 1);
+    EXPECT_EQ(item->delete_calls, 1);
     EXPECT_TRUE(item->IsDeleted());
     EXPECT_EQ(item->GetCurrentState(), nullptr);
     EXPECT_EQ(item->GetStateData(), nullptr);
