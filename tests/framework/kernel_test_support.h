@@ -119,7 +119,13 @@ public:
     CRecordingListener(std::string name, Log* log) : name_(std::move(name)), log_(log) {}
 
     int32_t OnFlushBegin() override { return Write("flush-begin"); }
-    int32_t OnFlushEnd() override { return Write("flush-end"); }
+    int32_t OnFlushEnd() override {
+        Write("flush-end");
+        if (on_flush_end) {
+            on_flush_end();
+        }
+        return 0;
+    }
     int32_t OnBatchBegin(const Batch& batch) override {
         return Write("batch-begin(" + std::to_string(batch.size()) + ")");
     }
@@ -133,6 +139,7 @@ public:
     }
 
     std::function<void(const Event&)> on_event;
+    std::function<void()> on_flush_end;
 
 private:
     int32_t Write(const std::string& what) {

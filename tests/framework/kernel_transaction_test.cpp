@@ -117,6 +117,20 @@ TEST_F(KernelTransactionTest, ViewListenerPostingDuringItsPassWaitsForTheNextDel
                          {"undo:end-group"}}));
 }
 
+TEST_F(KernelTransactionTest, ModelPostAtFlushEndReachesOnlyTheViewSide) {
+    // As the project recalculation at flush end does: no further model pass, but the views get
+    // the copies in their pass.
+    model.on_flush_end = [this] { Post(3); };
+    kernel->BeginTransaction();
+    Post(1);
+    kernel->EndTransaction();
+    EXPECT_EQ(log, Join({{"undo:begin-group"},
+                         Delivery("model", {{1}}),
+                         Delivery("view", {{1, 3}}),
+                         {"undo:end-group"}}));
+    EXPECT_TRUE(ModelEvents().GetFirstBatch().empty());
+}
+
 TEST_F(KernelTransactionTest, EventPostedOutsideATransactionWaitsForTheNextEnd) {
     Post(5);
     EXPECT_TRUE(log.empty());
