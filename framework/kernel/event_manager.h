@@ -86,8 +86,6 @@ public:
         return it == handlers_.end() ? -1 : it->second(listener, event);
     }
 
-    bool Contains(E id) const { return handlers_.count(id) != 0; }
-
 private:
     std::map<E, std::function<int32_t(Listener&, const Event&)>> handlers_;
 };
