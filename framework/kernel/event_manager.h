@@ -230,11 +230,9 @@ void CZREventManagerT<E>::Flush() {
                 continue;
             }
             listener->OnBatchBegin(batch);
-            for (const auto& event : batch) {
-                if (IsGone(listener)) {
-                    break;
-                }
-                listener->OnEvent(*event);
+            // By index: a listener that drops the batch it is handed ends the walk cleanly.
+            for (size_t i = 0; i < batch.size() && !IsGone(listener); ++i) {
+                listener->OnEvent(*batch[i]);
             }
             if (!IsGone(listener)) {
                 listener->OnBatchEnd(batch);

@@ -117,6 +117,23 @@ TEST(EventManager, ListenerDestroyedDuringAPassIsNotCalledAgain) {
                         "k:batch-end", "s:batch-begin(2)", "s:e3", "k:flush-end"}));
 }
 
+TEST(EventManager, BatchDroppedDuringItsPassEndsTheWalk) {
+    Log log;
+    Manager manager;
+    CRecordingListener dropper("d", &log);
+    CRecordingListener later("l", &log);
+    manager.AddListener(&dropper);
+    manager.AddListener(&later);
+    dropper.on_event = [&](const CZREventT<CZREventEnum>&) {
+        manager.DropBatch(manager.GetFirstBatch());
+    };
+    manager.PostEvent(MakeEvent(1));
+    manager.PostEvent(MakeEvent(2));
+    manager.Flush();
+    EXPECT_EQ(log, (Log{"d:flush-begin", "l:flush-begin", "d:batch-begin(2)", "d:e1", "d:batch-end",
+                        "l:batch-begin(0)", "l:batch-end", "d:flush-end", "l:flush-end"}));
+}
+
 TEST(EventManager, SkippedListenerSitsOutOneDelivery) {
     Log log;
     Manager manager;
