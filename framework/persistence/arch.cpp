@@ -266,8 +266,9 @@ CZRArch::CZRArch(const char16_t* path, bool loading)
 
 CZRArch::CZRArch(void* data, size_t size, bool loading)
     : CZRBlockSerializer(*this, !loading), m_storing(!loading) {
-    if (data != nullptr) {
-        m_ownedFile = std::make_unique<CZRMemoryFile>(data, size);
+    // Loading without data reads nothing, rather than 5120 zero bytes that look like values.
+    if (data != nullptr || loading) {
+        m_ownedFile = std::make_unique<CZRMemoryFile>(data, data != nullptr ? size : 0);
     } else {
         m_ownedFile = std::make_unique<CZRMemoryFile>(kDefaultMemorySize);
     }

@@ -86,8 +86,8 @@ public:
     // Opens the path itself (read untranslated to load, write-create untranslated to store)
     // and owns the file; the caller tests IsOpen.
     CZRArch(const char16_t* path, bool loading);
-    // Over the caller's bytes (which stay the caller's); without data, over an owned fixed
-    // buffer of 5120 bytes.
+    // Over the caller's bytes (which stay the caller's); storing without data, over an owned
+    // fixed buffer of 5120 bytes; loading without data, over nothing.
     CZRArch(void* data, size_t size, bool loading);
     ~CZRArch() override;
     CZRArch(const CZRArch&) = delete;
