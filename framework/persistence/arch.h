@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/persistence/stream.h"
+#include "framework/services/class_id.h"
 
 // One open or pending block while storing, or one entered block while loading.
 struct SZRBlockRecord {
@@ -79,7 +80,7 @@ private:
     std::vector<SZRBlockRecord> m_records;
 };
 
-class CZRArch : public IZRBaseFileStream, public CZRBlockSerializer {
+class CZRArch : public IZRBaseFileStream, public CZRBlockSerializer, public RTTIObject {
 public:
     // Over an existing file, which the archive does not own.
     CZRArch(IZRBaseFileStream* file, bool loading);
@@ -92,6 +93,8 @@ public:
     ~CZRArch() override;
     CZRArch(const CZRArch&) = delete;
     CZRArch& operator=(const CZRArch&) = delete;
+
+    const ClassID* GetTypeDescriptor() const override { return ZR_CLASS_ID(CZRArch); }
 
     bool IsStoring() const { return m_storing; }
     IZRBaseFileStream* GetFile() { return m_file; }

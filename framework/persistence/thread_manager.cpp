@@ -86,11 +86,24 @@ bool CZRThreadManager::StartThread(ZRThreadFunction function, void* parameter) {
     return StartDetached(function, parameter);
 }
 
+namespace {
+
+// Cleared by the manager's destructor, so a call after the exit sweep never sees a deleted one.
+constinit CZRThreadManager* g_threadManager = nullptr;
+
+}  // namespace
+
+CZRThreadManager::~CZRThreadManager() {
+    if (g_threadManager == this) {
+        g_threadManager = nullptr;
+    }
+}
+
 IZRThreadManager* GetThreadManager() {
-    // Function-local static until the process-wide auto-release pool exists; either way the
-    // manager lives from its first use to process exit.
-    static CZRThreadManager manager;
-    return &manager;
+    if (g_threadManager == nullptr) {
+        g_threadManager = new (std::nothrow) CZRThreadManager();
+    }
+    return g_threadManager;
 }
 
 bool EqualDoublePair(const std::pair<double, double>& first,

@@ -10,6 +10,8 @@
 #include <thread>
 #include <utility>
 
+#include "framework/kernel/auto_release_object.h"
+
 // A lockable object.
 class IZRSyncObject {
 public:
@@ -72,8 +74,11 @@ public:
     virtual std::unique_ptr<IZRSyncObject> CreateCriticalSection() = 0;
 };
 
-class CZRThreadManager : public IZRThreadManager {
+class CZRThreadManager : public CZRAutoReleaseObject, public IZRThreadManager {
 public:
+    CZRThreadManager() = default;
+    ~CZRThreadManager() override;
+
     bool BeginThread(ZRThreadFunction function, void* parameter) override;
     IZRSyncObject* CreateLock(int32_t kind) override;
     std::unique_ptr<IZRSyncObject> CreateCriticalSection() override;
@@ -82,7 +87,8 @@ public:
     bool StartThread(ZRThreadFunction function, void* parameter);
 };
 
-// The process-wide thread manager, created on first use and destroyed at process exit.
+// The process-wide thread manager, created on first use; it sits in the auto-release pool and
+// goes with it at process exit. Null only when it cannot be allocated.
 IZRThreadManager* GetThreadManager();
 
 // Exact comparison of two pairs of doubles (points, sizes).

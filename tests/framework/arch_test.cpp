@@ -213,3 +213,11 @@ TEST(Archive, ForwardsTheLockOfItsFile) {
     EXPECT_TRUE(arch.Unlock(1, nullptr));
     EXPECT_FALSE(arch.IsLocked());
 }
+
+TEST(Archive, IsAFrameworkClass) {
+    CZRArch arch(nullptr, 0, false);
+    EXPECT_TRUE(arch.IsKindOf(ZR_CLASS_ID(CZRArch)));
+    EXPECT_TRUE(arch.IsKindOf(ZR_CLASS_ID(RTTIObject)));
+    EXPECT_FALSE(arch.IsKindOf(ZR_CLASS_ID(CZRBroadcaster)));
+    EXPECT_STREQ(arch.GetTypeDescriptor()->name, "CZRArch");
+}

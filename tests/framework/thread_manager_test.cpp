@@ -75,3 +75,15 @@ TEST(EqualDoublePair, ComparesExactly) {
     EXPECT_FALSE(EqualDoublePair({1.0, 2.0}, {1.0, 2.0000001}));
     EXPECT_FALSE(EqualDoublePair({1.0, 2.0}, {1.0000001, 2.0}));
 }
+
+TEST(ThreadManager, LivesInTheAutoReleasePoolAndIsRemadeAfterASweep) {
+    IZRThreadManager* manager = GetThreadManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_NE(dynamic_cast<CZRAutoReleaseObject*>(manager), nullptr);
+    const int before = hmp::kernel::AutoReleaseObjectCount();
+    hmp::kernel::ReleaseAutoReleaseObjects();
+    EXPECT_LT(hmp::kernel::AutoReleaseObjectCount(), before);
+    IZRThreadManager* again = GetThreadManager();  // never the deleted object
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->CreateLock(0), nullptr);
+}
