@@ -80,13 +80,16 @@ int64_t CZRFile::GetLength() {
     if (m_stream == nullptr) {
         return 0;
     }
-    const int64_t position = TellStream();
-    if (position < 0 || !SeekStream(0, kSeekEnd)) {
+    // Readers ask for the length before every counted value; asking the system keeps the
+    // read buffer, where seeking to the end and back would drop it each time.
+    if (m_last == LastTransfer::Write && std::fflush(m_stream) != 0) {
         return 0;
     }
-    const int64_t length = TellStream();
-    SeekStream(position, kSeekBegin);
-    return length < 0 ? 0 : length;
+    struct stat status {};
+    if (::fstat(::fileno(m_stream), &status) != 0) {
+        return 0;
+    }
+    return static_cast<int64_t>(status.st_size);
 }
 
 void CZRFile::TurnTo(LastTransfer direction) {

@@ -6,7 +6,9 @@
 #include "framework/persistence/arch.h"
 #include "framework/persistence/doc_info_serialization_item.h"
 #include "framework/persistence/memory_file.h"
+#include "framework/persistence/safe_save.h"
 #include "framework/persistence/serialization_manager.h"
+#include "tests/framework/temp_folder.h"
 
 using namespace hmp::persistence;
 using Bytes = std::vector<uint8_t>;
@@ -359,4 +361,20 @@ TEST(Container, AnEmptyPictureEntryStaysReadable) {
     ASSERT_NE(picture->GetPicture(), nullptr);
     EXPECT_EQ(picture->GetPicture()->GetPixels(), nullptr);
     EXPECT_EQ(loaded.Save(), saved);
+}
+
+TEST(Container, RoundTripsThroughAFileOnDisk) {
+    hmp::test::TempFolder folder;
+    const std::u16string path = folder.Wide("plan.hmp");
+    Document original;
+    original.Populate();
+    ASSERT_TRUE(SaveFileSafely(path.c_str(),
+                               [&](CZRArch& arch) { return original.manager.Serialize(arch); }));
+    EXPECT_EQ(hmp::test::ReadAll(folder.Path("plan.hmp")), original.Save());
+
+    Document loaded;
+    CZRArch arch(path.c_str(), true);
+    ASSERT_TRUE(arch.IsOpen());
+    ASSERT_TRUE(loaded.manager.Serialize(arch));
+    EXPECT_EQ(loaded.Save(), original.Save());
 }

@@ -136,6 +136,8 @@ TEST(File, UpdateModeSwitchesBetweenWritingAndReading) {
     CZRFile file(folder.Wide("update").c_str(), 15);
     ASSERT_TRUE(file.IsOpen());
     file << int32_t{7} << int32_t{8};
+    EXPECT_EQ(file.GetLength(), 8);  // counts bytes still in the write buffer
+    EXPECT_EQ(file.Tell(), 8);
     file.Seek(0, kSeekBegin);
     int32_t first = 0;
     file >> first;
