@@ -55,9 +55,11 @@ bool CHashTable::Matches(const CHashItem& item, const char* name) const {
 CHashItem* CHashTable::Find(const char* name) {
     if (name == nullptr)
         return nullptr;
+    const uint32_t hash = FullHash(name);
+    const std::string_view stored = StoredName(name);
     for (CHashItem* item = m_buckets[BucketHash(name)].get(); item != nullptr;
          item = item->m_next.get()) {
-        if (Matches(*item, name))
+        if (item->m_fullHash == hash && item->m_name == stored)
             return item;
     }
     return nullptr;
@@ -69,8 +71,10 @@ CHashItem* CHashTable::FindChainTail(uint16_t bucket, const char* name) const {
     CHashItem* item = m_buckets[bucket].get();
     if (item == nullptr)
         return nullptr;
+    const uint32_t hash = FullHash(name);
+    const std::string_view stored = StoredName(name);
     for (;; item = item->m_next.get()) {
-        if (Matches(*item, name))
+        if (item->m_fullHash == hash && item->m_name == stored)
             return nullptr;
         if (!item->m_next)
             return item;

@@ -55,6 +55,14 @@ void CDataBlock(void* context, const xmlChar* text, int length) {
     });
 }
 
+xmlEntityPtr GetEntity(void* context, const xmlChar* name) {
+    xmlEntityPtr entity = nullptr;
+    Dispatch(context, [&](CSAXInterface& sax) {
+        entity = sax.OnGetEntity(reinterpret_cast<const char*>(name));
+    });
+    return entity;
+}
+
 // Formats a printf-style parser message and hands it on; an empty message or a failed
 // allocation drops it.
 template <typename Forward>
@@ -113,6 +121,7 @@ void CSAXInterface::InstallHandlers() {
     m_handlers.endElement = EndElement;
     m_handlers.characters = Characters;
     m_handlers.cdataBlock = CDataBlock;
+    m_handlers.getEntity = GetEntity;
     m_handlers.warning = Warning;
     m_handlers.error = Error;
     m_handlers.fatalError = FatalError;

@@ -12,8 +12,8 @@ public:
     CSAXInterface& operator=(const CSAXInterface&) = delete;
     virtual ~CSAXInterface() = default;
 
-    // Fills the handler table with the callbacks below (every other one stays null, so the
-    // parser neither resolves nor declares entities through us) and marks it installed.
+    // Fills the handler table with the callbacks below (every other one stays null: no
+    // external subset, no parameter entities, no entity resolver) and marks it installed.
     virtual void InstallHandlers();
     void ForwardParserError(const char* message) { OnParserError(message); }
     void ForwardParserFatalError(const char* message) { OnParserFatalError(message); }
@@ -28,6 +28,9 @@ public:
     virtual void OnCharacters(const char* text, int length) {}
     virtual void OnCDataBlock(const char* text, int length) {}
     virtual void OnParserError(const char* message) {}
+    // The declaration of a general entity that the text refers to, or null when it has none
+    // (the reference is then an error). The default knows no entities.
+    virtual xmlEntityPtr OnGetEntity(const char* name) { return nullptr; }
     virtual void OnParserFatalError(const char* message) {}
 
     bool AreHandlersInstalled() const { return m_installed; }

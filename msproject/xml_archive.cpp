@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +14,8 @@
 #include <ctime>
 #include <vector>
 
+#include "framework/persistence/arch.h"
+#include "framework/persistence/file.h"
 #include "msproject/base64.h"
 #include "msproject/param_cell.h"
 #include "msproject/prop.h"
@@ -27,89 +29,94 @@ using hmp::platform::ToUtf8;
 
 namespace hmp::msproject {
 
-// One file of the archive: the XML file or the log. A file being written goes to a temporary
-// file beside its target and replaces the target only when it was completed without error.
+// One file of the archive, the XML file or the log: a CZRFile with a CZRArch over it for raw
+// byte reads and writes. A file being written goes to a temporary file beside its target and
+// replaces the target only when it was completed without error.
 struct XmlFile {
-    std::FILE* stream = nullptr;
+    std::unique_ptr<CZRFile> file;
+    std::unique_ptr<CZRArch> archive;
     std::string name;       // the file the user named
     std::string temporary;  // while writing: the file the bytes go to
     bool failed = false;    // a write failed
 
     ~XmlFile() { Discard(); }
 
+    void Attach(const std::string& path, int32_t flags, bool loading) {
+        file = OpenFile(FromUtf8(path).c_str(), flags);
+        if (file && file->IsOpen())
+            archive = std::make_unique<CZRArch>(file.get(), loading);
+        else
+            file.reset();
+    }
+
     static std::unique_ptr<XmlFile> OpenRead(const std::string& name) {
-        auto file = std::make_unique<XmlFile>();
-        file->name = name;
-        file->stream = std::fopen(name.c_str(), "rb");
-        return file;
+        auto result = std::make_unique<XmlFile>();
+        result->name = name;
+        result->Attach(name, kOpenRead, true);
+        return result;
     }
 
     static std::unique_ptr<XmlFile> OpenWrite(const std::string& name) {
-        auto file = std::make_unique<XmlFile>();
-        file->name = name;
+        auto result = std::make_unique<XmlFile>();
+        result->name = name;
         std::string pattern = name + ".XXXXXX";
         const int fd = mkostemp(pattern.data(), O_CLOEXEC);
         if (fd < 0)
-            return file;
+            return result;
         // mkostemp creates the file for the owner only; give it the usual permissions.
         const mode_t mask = umask(0);
         umask(mask);
         fchmod(fd, 0666 & ~mask);
-        file->temporary = pattern;
-        file->stream = fdopen(fd, "wb");
-        if (file->stream == nullptr) {
-            ::close(fd);
-            std::remove(pattern.c_str());
-            file->temporary.clear();
-        }
-        return file;
+        ::close(fd);
+        result->temporary = pattern;
+        result->Attach(pattern, kCreateWrite, false);
+        return result;
     }
 
     // Creates a new file; never opens one that exists.
     static std::unique_ptr<XmlFile> CreateNew(const std::string& name) {
-        auto file = std::make_unique<XmlFile>();
-        file->name = name;
+        auto result = std::make_unique<XmlFile>();
+        result->name = name;
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0)
-            return file;
-        file->stream = fdopen(fd, "wb");
-        if (file->stream == nullptr) {
-            ::close(fd);
+            return result;
+        ::close(fd);
+        result->Attach(name, kCreateWrite, false);
+        if (!result->IsOpen())
             std::remove(name.c_str());
-        }
-        return file;
+        return result;
     }
 
-    bool IsOpen() const { return stream != nullptr; }
+    bool IsOpen() const { return archive != nullptr && archive->IsOpen(); }
 
     bool Write(const void* data, size_t size) {
-        if (stream == nullptr || failed)
+        if (!IsOpen() || failed)
             return false;
-        if (size != 0 && std::fwrite(data, 1, size, stream) != size)
+        if (size != 0 && archive->Write(data, size, hmp::persistence::kTypeOneByte) != size)
             failed = true;
         return !failed;
     }
 
     size_t Read(void* data, size_t size) {
-        return stream != nullptr ? std::fread(data, 1, size, stream) : 0;
+        return IsOpen() ? archive->Read(data, size, hmp::persistence::kTypeOneByte) : 0;
     }
 
     int64_t Length() {
-        if (stream == nullptr)
+        if (!IsOpen())
             return 0;
-        std::fflush(stream);
-        struct stat info {};
-        return fstat(fileno(stream), &info) == 0 ? static_cast<int64_t>(info.st_size) : 0;
+        archive->Flush();
+        return archive->GetLength();
     }
 
-    // Writing: flushes, closes and moves the temporary file over the target; false (and the
-    // temporary file removed) when anything failed on the way.
+    // Writing: flushes to disk, closes and moves the temporary file over the target; false
+    // (and the temporary file removed) when anything failed on the way.
     bool Commit() {
-        if (stream == nullptr)
+        if (!IsOpen())
             return false;
-        bool ok = !failed && std::fflush(stream) == 0 && fsync(fileno(stream)) == 0;
-        ok = std::fclose(stream) == 0 && ok;
-        stream = nullptr;
+        bool ok = !failed && archive->Flush();
+        archive.reset();
+        ok = file->Close() && ok;
+        file.reset();
         if (!temporary.empty()) {
             ok = ok && std::rename(temporary.c_str(), name.c_str()) == 0;
             if (!ok)
@@ -121,18 +128,18 @@ struct XmlFile {
 
     // Closes without keeping what a write produced.
     void Discard() {
-        if (stream != nullptr) {
-            std::fclose(stream);
-            stream = nullptr;
-        }
+        archive.reset();
+        file.reset();
         if (!temporary.empty()) {
             std::remove(temporary.c_str());
             temporary.clear();
         }
     }
 
-    // Reading: closes.
-    void CloseRead() { Discard(); }
+private:
+    // Open flags of CZRFile: read (5, "rb"); create for writing (15, "w+b").
+    static constexpr int32_t kOpenRead = 5;
+    static constexpr int32_t kCreateWrite = 15;
 };
 
 }  // namespace hmp::msproject
@@ -229,10 +236,46 @@ CNewXmlArch::~CNewXmlArch() {
 
 // ---- state ----
 
-void CNewXmlArch::Reset() {
-    if (m_parser != nullptr && m_binding != nullptr && m_binding->xmlFreeParserCtxt != nullptr)
-        m_binding->xmlFreeParserCtxt(m_parser);
+void CNewXmlArch::FreeParser() {
+    if (m_parser != nullptr && m_binding != nullptr) {
+        // libxml2 keeps the internal subset's declarations in a document of its own.
+        if (m_parser->myDoc != nullptr && m_binding->xmlFreeDoc != nullptr) {
+            m_binding->xmlFreeDoc(m_parser->myDoc);
+            m_parser->myDoc = nullptr;
+        }
+        if (m_binding->xmlFreeParserCtxt != nullptr)
+            m_binding->xmlFreeParserCtxt(m_parser);
+    }
     m_parser = nullptr;
+    m_emptyEntities.clear();
+}
+
+xmlEntityPtr CNewXmlArch::OnGetEntity(const char* name) {
+    if (m_parser == nullptr || m_parser->myDoc == nullptr || m_binding == nullptr ||
+        m_binding->xmlGetDocEntity == nullptr || name == nullptr)
+        return nullptr;
+    xmlEntityPtr declared =
+        m_binding->xmlGetDocEntity(m_parser->myDoc, reinterpret_cast<const xmlChar*>(name));
+    if (declared == nullptr || declared->etype == XML_INTERNAL_GENERAL_ENTITY)
+        return declared;
+    for (const auto& empty : m_emptyEntities) {
+        if (std::strcmp(reinterpret_cast<const char*>(empty->name), name) == 0)
+            return empty.get();
+    }
+    // An internal entity with no text takes the external one's place.
+    static const xmlChar kNoText[] = "";
+    auto empty = std::make_unique<xmlEntity>();
+    empty->type = XML_ENTITY_DECL;
+    empty->name = declared->name;
+    empty->content = const_cast<xmlChar*>(kNoText);
+    empty->length = 0;
+    empty->etype = XML_INTERNAL_GENERAL_ENTITY;
+    m_emptyEntities.push_back(std::move(empty));
+    return m_emptyEntities.back().get();
+}
+
+void CNewXmlArch::Reset() {
+    FreeParser();
     m_mode = kNotOpened;
     m_errorCode = kErrorNone;
     m_file.reset();
@@ -272,9 +315,7 @@ bool CNewXmlArch::Open(const char16_t* path, int32_t mode, bool log) {
 }
 
 void CNewXmlArch::Close() {
-    if (m_parser != nullptr && m_binding != nullptr && m_binding->xmlFreeParserCtxt != nullptr)
-        m_binding->xmlFreeParserCtxt(m_parser);
-    m_parser = nullptr;
+    FreeParser();
     m_locator = nullptr;
     m_tagTable = nullptr;
     if (m_file) {
@@ -500,9 +541,9 @@ int32_t CNewXmlArch::Parse() {
             m_parser = m_binding->xmlCreatePushParserCtxt(GetHandlers(), this, buffer,
                                                           static_cast<int>(count), nullptr);
             if (m_parser != nullptr) {
-                // No network, no external DTD; entity references become their text. The
-                // handlers declare no entities, so an external entity is never fetched, and
-                // libxml2's limits on entity expansion stay in force.
+                // No network, no external DTD; entity references become their text, where
+                // OnGetEntity gives external entities none. libxml2's limits on entity
+                // expansion stay in force (no XML_PARSE_HUGE).
                 if (m_binding->xmlCtxtUseOptions != nullptr)
                     m_binding->xmlCtxtUseOptions(m_parser, XML_PARSE_NONET | XML_PARSE_NOENT);
                 m_parser->replaceEntities = 1;

@@ -61,6 +61,9 @@ public:
     void OnEndElement(const char* name) override;
     void OnCharacters(const char* text, int length) override;
     void OnCDataBlock(const char* text, int length) override;
+    // Internal entities expand to their text; an external entity expands to nothing, so no
+    // file or network address named in a document is ever read.
+    xmlEntityPtr OnGetEntity(const char* name) override;
 
     // Opens `path` for reading (mode 1) or writing (mode 0); with `log` also the error log
     // beside it. A written file replaces `path` only when Close finds no error, so a failed
@@ -175,6 +178,7 @@ private:
     CNewParamCell* TopCell() const;
     void WriteLogEntry(const std::string& entry);
     void RethrowPending();
+    void FreeParser();
 
     CXMLParserInterface* m_binding = nullptr;
     int32_t m_mode = kNotOpened;
@@ -194,6 +198,8 @@ private:
     int32_t m_depth = 0;
     bool m_lineStart = false;
     bool m_writeFailed = false;
+    // Empty stand-ins for the external entities of the running parse.
+    std::vector<std::unique_ptr<xmlEntity>> m_emptyEntities;
 };
 
 // Reads the named element's cell into a holder (see ReadCell).

@@ -72,6 +72,8 @@ bool CXMLParserInterface::BindEntryPoints() {
     Bind(*this, xmlUTF8Strlen, "xmlUTF8Strlen");
     Bind(*this, xmlUTF8Strndup, "xmlUTF8Strndup");
     Bind(*this, xmlCtxtUseOptions, "xmlCtxtUseOptions");
+    Bind(*this, xmlGetDocEntity, "xmlGetDocEntity");
+    Bind(*this, xmlFreeDoc, "xmlFreeDoc");
     m_bound = true;
 
     if (xmlMemSetup != nullptr) {

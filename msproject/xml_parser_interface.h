@@ -5,6 +5,7 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/entities.h>
 #include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <libxml/xmlmemory.h>
 #include <libxml/xmlstring.h>
 
@@ -63,6 +64,10 @@ public:
     decltype(&::xmlUTF8Strndup) xmlUTF8Strndup = nullptr;
     // Used to forbid network access and to keep the parser's default limits on a new parse.
     decltype(&::xmlCtxtUseOptions) xmlCtxtUseOptions = nullptr;
+    // Entity declarations of a document's internal subset, which libxml2 keeps in a document
+    // of its own beside the parser; freed when the parse ends.
+    decltype(&::xmlGetDocEntity) xmlGetDocEntity = nullptr;
+    decltype(&::xmlFreeDoc) xmlFreeDoc = nullptr;
     // Frees what xmlEncodeEntitiesReentrant returns (the library's own free function).
     xmlFreeFunc freeMemory = nullptr;
 

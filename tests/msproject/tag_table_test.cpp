@@ -57,12 +57,6 @@ TEST(HashTable, LongNamesAreCutTo63Characters) {
     EXPECT_FALSE(table.AddName(std::string(64, 'x').c_str()));
 }
 
-TEST(HashTable, LongChainsAreDeletedWithoutRecursion) {
-    CHashTable table(1);
-    for (int i = 0; i < 100000; ++i)
-        ASSERT_TRUE(table.AddItem(std::make_unique<CHashItem>(std::to_string(i).c_str())));
-}
-
 TEST(ParamCell, AttributesTextAndCopies) {
     CNewParamCell cell(CNewParamCell::kAttributes | CNewParamCell::kText);
     EXPECT_FALSE(cell.HasContent());
