@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "framework/persistence/arch.h"
+
 namespace {
 
 // Default texts of the format manager's keyed strings. Nothing replaces them yet, so they are
@@ -66,6 +68,24 @@ CQLFormatManager::CQLFormatManager() : m_currencySymbol(kCurrencySymbolDefault) 
 CQLFormatManager::~CQLFormatManager() {
     for (CQLFormatManagerListener* listener : m_observers)
         listener->m_broadcaster = nullptr;
+}
+
+void CQLFormatManager::Serialize(CZRArch& arch) {
+    if (arch.IsStoring()) {
+        arch << m_currencyPosition << m_currencyDigits;
+        arch.WriteWString(m_currencySymbol);
+        return;
+    }
+    int32_t position = 0;
+    int32_t digits = 0;
+    std::u16string symbol;
+    arch >> position >> digits;
+    arch.ReadWString(symbol);
+    if (arch.IsFailed())
+        return;
+    m_currencyPosition = position;
+    m_currencyDigits = digits;
+    m_currencySymbol = std::move(symbol);
 }
 
 std::u16string CQLFormatManager::FormatDuration(double value, int32_t unit) const {
