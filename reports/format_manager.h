@@ -100,6 +100,19 @@ private:
     std::vector<CQLFormatManagerListener*> m_observers;
 };
 
+// Turns a keyed-text handle into the text the string table holds for it.
+class IQLStringResDecoder {
+public:
+    virtual ~IQLStringResDecoder() = default;
+    // Empty when the table has no text for the handle.
+    virtual std::u16string Decode(int32_t handle) const = 0;
+};
+
+class CQLStringResDecoder : public IQLStringResDecoder {
+public:
+    std::u16string Decode(int32_t handle) const override;
+};
+
 namespace hmp::reports {
 
 // "%.*f" in the C locale whatever the process locale is; a negative precision means 6, as

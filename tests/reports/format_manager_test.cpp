@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <locale>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "framework/persistence/arch.h"
 #include "framework/persistence/memory_file.h"
+#include "framework/services/keyed_texts.h"
+#include "reports/report_store_manager.h"
 
 namespace {
 
@@ -249,6 +253,53 @@ TEST(FormatManagerSectionTest, LeavesTheSerializationManagerWhenDestroyed) {
     EXPECT_EQ(sections.FindItem(60), formats.get());
     formats.reset();
     EXPECT_EQ(sections.FindItem(60), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The user's locale for one test, through the environment the date formatting reads.
+class PinnedLocale {
+public:
+    explicit PinnedLocale(const char* name) {
+        if (const char* old = std::getenv("LC_ALL"))
+            m_old = old;
+        setenv("LC_ALL", name, 1);
+    }
+    ~PinnedLocale() {
+        if (m_old.has_value())
+            setenv("LC_ALL", m_old->c_str(), 1);
+        else
+            unsetenv("LC_ALL");
+    }
+
+private:
+    std::optional<std::string> m_old;
+};
+
+TEST(FormatManagerDateTest, DatesUseTheUsersShortFormat) {
+    const double january15th2005 = 38367.75;  // the time of day is not shown
+    CQLFormatManager formats;
+    CQLRValue value(&formats);
+    value.SetFormatted(january15th2005);
+    {
+        PinnedLocale pinned("en_US.UTF-8");
+        EXPECT_EQ(formats.FormatDate(january15th2005), u"1/15/05");
+        EXPECT_EQ(value.GetText(), u"1/15/05");
+    }
+    PinnedLocale pinned("de_DE.UTF-8");
+    EXPECT_EQ(value.GetText(), u"15.01.05");
+    // A date is not a number.
+    EXPECT_EQ(value.GetNumber(), 0.0);
+}
+
+TEST(FormatManagerDateTest, DecoderGivesTheKeyedTexts) {
+    CQLStringResDecoder decoder;
+    EXPECT_EQ(decoder.Decode(hmp::services::texts::FormatManagerMonthSymbol), u"mo");
+    EXPECT_EQ(decoder.Decode(hmp::services::texts::FormatManagerResourceTypeWorker), u"Worker");
+    EXPECT_EQ(decoder.Decode(0), u"");
+    EXPECT_EQ(decoder.Decode(1 << 30), u"");
 }
 
 }  // namespace
