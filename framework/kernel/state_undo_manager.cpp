@@ -1,6 +1,24 @@
 #include "framework/kernel/state_undo_manager.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "framework/kernel/state_undo_object.h"
+
+namespace {
+
+int32_t IdOf(const CZRStateUndoObjectData* record) {
+    return record ? record->GetSnapshotID() : -1;
+}
+
+template <class T>
+void EraseValue(std::vector<T*>& items, const T* item) {
+    items.erase(std::remove(items.begin(), items.end(), item), items.end());
+}
+
+}  // namespace
+
+// --- CZRUpdaterBase ---------------------------------------------------------------------------
 
 void CZRUpdaterBase::BeginUpdate() {
     pending_deletions_.clear();
@@ -8,7 +26,6 @@ void CZRUpdaterBase::BeginUpdate() {
 
 void CZRUpdaterBase::CommitStateChanges() {
     state_ = kCommitting;
-    // The comparison of current and reference records comes with the undo commands.
     state_ = kIdle;
     DeletePendingObjects();
 }
@@ -37,22 +54,128 @@ void CZRUpdaterBase::EndUpdate() {
 }
 
 void CZRUpdaterBase::DeletePendingObjects() {
-    std::vector<CZRStateUndoObject*> pending;
-    pending.swap(pending_deletions_);
-    for (CZRStateUndoObject* object : pending) {
+    while (!pending_deletions_.empty()) {
+        CZRStateUndoObject* object = pending_deletions_.back();
+        pending_deletions_.pop_back();
         delete object;  // its destructor unregisters it
     }
 }
 
+void CZRUpdaterBase::QueueForDeletion(CZRStateUndoObject* object) {
+    if (std::find(pending_deletions_.begin(), pending_deletions_.end(), object) ==
+        pending_deletions_.end()) {
+        pending_deletions_.push_back(object);
+    }
+}
+
+// --- CZRStateUndoCommand ----------------------------------------------------------------------
+
+CZRStateUndoCommand::CZRStateUndoCommand(CZRStateUndoObject* object, CZRStateUndoManager* manager,
+                                         int32_t undo_reference_id, int32_t undo_current_id,
+                                         int32_t redo_reference_id, int32_t redo_current_id)
+    : object_(object),
+      manager_(manager),
+      undo_reference_id_(undo_reference_id),
+      undo_current_id_(undo_current_id),
+      redo_reference_id_(redo_reference_id),
+      redo_current_id_(redo_current_id) {
+    if (object_) {
+        next_in_object_ = object_->first_command_;
+        if (next_in_object_) {
+            next_in_object_->previous_in_object_ = this;
+        }
+        object_->first_command_ = this;
+    }
+}
+
+CZRStateUndoCommand::~CZRStateUndoCommand() {
+    CZRStateUndoObject* object = object_;
+    DetachObject();
+    // The manager's state is read only for an object still registered with it, which is never
+    // the case once the manager is being torn down.
+    if (object && manager_ && object->manager_ == manager_ &&
+        manager_->GetState() == CZRUpdaterBase::kClearingRedo && undo_current_id_ < 0 &&
+        redo_current_id_ > 0) {
+        manager_->QueueForDeletion(object);
+    }
+}
+
+void CZRStateUndoCommand::DetachObject() {
+    if (!object_) {
+        return;
+    }
+    if (previous_in_object_) {
+        previous_in_object_->next_in_object_ = next_in_object_;
+    } else {
+        object_->first_command_ = next_in_object_;
+    }
+    if (next_in_object_) {
+        next_in_object_->previous_in_object_ = previous_in_object_;
+    }
+    previous_in_object_ = next_in_object_ = nullptr;
+    object_ = nullptr;
+}
+
+bool CZRStateUndoCommand::Apply(int32_t reference_id, int32_t current_id, bool undoing) {
+    if (!object_ || !object_->manager_) {
+        return true;
+    }
+    object_->reference_ = object_->FindState(reference_id);
+    object_->current_ = object_->FindState(current_id);
+
+    // The step goes from its undo side to its redo side; undo runs it backwards.
+    const int32_t before = undoing ? redo_current_id_ : undo_current_id_;
+    const int32_t after = undoing ? undo_current_id_ : redo_current_id_;
+    int32_t code;
+    if (before > 0 && after < 0) {
+        object_->deleted_ = true;
+        code = CZRStateUndoObject::kWentAway;
+    } else if (before < 0 && after > 0) {
+        object_->deleted_ = false;
+        code = CZRStateUndoObject::kCameBack;
+    } else if (before >= 1 && after >= 1) {
+        code = CZRStateUndoObject::kChanged;
+    } else {
+        return true;
+    }
+    if (manager_) {
+        manager_->touched_.emplace_back(code, object_);
+        manager_->NoteSwitched(object_);
+    }
+    object_->OnUndoRedo(code);
+    return true;
+}
+
+bool CZRStateUndoCommand::Undo() {
+    return Apply(undo_reference_id_, undo_current_id_, true);
+}
+
+bool CZRStateUndoCommand::Redo() {
+    return Apply(redo_reference_id_, redo_current_id_, false);
+}
+
+// --- CZRStateUndoManager ----------------------------------------------------------------------
+
 CZRStateUndoManager::~CZRStateUndoManager() {
     state_ = kDestroying;
+    for (CZRStateUndoObject* object : compare_queue_) {
+        object->compare_queued_ = false;
+    }
+    for (CZRStateUndoObject* object : switched_) {
+        object->switched_ = false;
+    }
+    compare_queue_.clear();
+    switched_.clear();
+    pending_deletions_.clear();
     while (!registered_.empty()) {
         CZRStateUndoObject* object = *registered_.begin();
         UnregisterStateObject(object);
         // Objects still registered when the document goes belong to it alone.
         delete object;
     }
-    pending_deletions_.clear();
+    // The commands go while the whole manager is still there.
+    CZRCommandUndoManager::ClearUndo();
+    CZRCommandUndoManager::ClearRedo();
 }
 
 void CZRStateUndoManager::RegisterStateObject(CZRStateUndoObject* object) {
@@ -61,6 +184,8 @@ void CZRStateUndoManager::RegisterStateObject(CZRStateUndoObject* object) {
     }
     registered_.insert(object);
     object->manager_ = this;
+    // New in this group: the commit records its creation, a rollback removes it.
+    QueueForCompare(object);
 }
 
 void CZRStateUndoManager::UnregisterStateObject(CZRStateUndoObject* object) {
@@ -68,10 +193,53 @@ void CZRStateUndoManager::UnregisterStateObject(CZRStateUndoObject* object) {
         return;
     }
     object->manager_ = nullptr;
+    if (object->compare_queued_) {
+        object->compare_queued_ = false;
+        EraseValue(compare_queue_, object);
+    }
+    if (object->switched_) {
+        object->switched_ = false;
+        EraseValue(switched_, object);
+    }
+    EraseValue(pending_deletions_, object);
 }
 
 bool CZRStateUndoManager::IsRegistered(const CZRStateUndoObject* object) const {
     return registered_.count(const_cast<CZRStateUndoObject*>(object)) != 0;
+}
+
+void CZRStateUndoManager::QueueForCompare(CZRStateUndoObject* object) {
+    if (!object->compare_queued_) {
+        object->compare_queued_ = true;
+        compare_queue_.push_back(object);
+    }
+}
+
+void CZRStateUndoManager::NoteSwitched(CZRStateUndoObject* object) {
+    if (!object->switched_ && object->manager_ == this) {
+        object->switched_ = true;
+        switched_.push_back(object);
+    }
+}
+
+bool CZRStateUndoManager::Undo() {
+    touched_.clear();
+    const bool result = CZRCommandUndoManager::Undo();
+    if (!touched_.empty()) {
+        CZRStateUndoNotification message(0, &touched_);
+        BroadcastMessage(&message);
+    }
+    return result;
+}
+
+bool CZRStateUndoManager::Redo() {
+    touched_.clear();
+    const bool result = CZRCommandUndoManager::Redo();
+    if (!touched_.empty()) {
+        CZRStateUndoNotification message(1, &touched_);
+        BroadcastMessage(&message);
+    }
+    return result;
 }
 
 void CZRStateUndoManager::BeginGroup(const char16_t* name) {
@@ -95,4 +263,157 @@ void CZRStateUndoManager::CancelGroup() {
         cancelled_ = false;
     }
     CancelMacro();
+}
+
+void CZRStateUndoManager::ClearRedo() {
+    const int32_t previous = state_;
+    state_ = kClearingRedo;
+    CZRCommandUndoManager::ClearRedo();
+    // Only objects that undo or redo switched can hold records past their current pair.
+    std::vector<CZRStateUndoObject*> switched;
+    switched.swap(switched_);
+    for (CZRStateUndoObject* object : switched) {
+        object->switched_ = false;
+        object->DropRedoSnapshots();
+    }
+    state_ = previous;
+    // A running commit or rollback deletes its queue when it ends.
+    if (!updating_ && state_ == kIdle) {
+        DeleteUnreachablePending();
+    }
+}
+
+void CZRStateUndoManager::DeleteUnreachablePending() {
+    std::vector<CZRStateUndoObject*> kept;
+    while (!pending_deletions_.empty()) {
+        CZRStateUndoObject* object = pending_deletions_.back();
+        pending_deletions_.pop_back();
+        if (object->deleted_ && !object->current_ && !object->HasUndoCommands()) {
+            delete object;
+        } else {
+            kept.push_back(object);
+        }
+    }
+    pending_deletions_ = std::move(kept);
+}
+
+std::vector<CZRStateUndoObject*> CZRStateUndoManager::TakeCompareQueue() {
+    std::vector<CZRStateUndoObject*> queue;
+    queue.swap(compare_queue_);
+    for (CZRStateUndoObject* object : queue) {
+        object->compare_queued_ = false;
+    }
+    // The registered set's order, as a walk over the whole set would meet them.
+    std::sort(queue.begin(), queue.end(), std::less<CZRStateUndoObject*>());
+    return queue;
+}
+
+void CZRStateUndoManager::CommitStateChanges() {
+    state_ = kCommitting;
+    for (CZRStateUndoObject* object : TakeCompareQueue()) {
+        CommitObject(object);
+    }
+    state_ = kIdle;
+    DeletePendingObjects();
+}
+
+void CZRStateUndoManager::CommitObject(CZRStateUndoObject* object) {
+    CZRStateUndoObjectData*& reference = object->reference_;
+    CZRStateUndoObjectData*& current = object->current_;
+    if (!object->deleted_ && reference && current) {
+        if (reference->IsEqual(*current)) {
+            return;
+        }
+        CZRStateUndoObjectData* c = object->NewState();
+        CZRStateUndoObjectData* d = object->NewState();
+        if (!c || !d) {
+            return;
+        }
+        c->CopyFrom(*current);
+        d->CopyFrom(*current);
+        current->CopyFrom(*reference);
+        AddCommand(std::make_unique<CZRStateUndoCommand>(object, this, reference->GetSnapshotID(),
+                                                         current->GetSnapshotID(),
+                                                         c->GetSnapshotID(), d->GetSnapshotID()));
+        reference = c;
+        current = d;
+        return;
+    }
+    if (!object->deleted_ && object->initial_ == current) {
+        // New since the last commit: its first pair.
+        object->initial_ = nullptr;
+        reference = object->NewState();
+        if (!reference) {
+            return;
+        }
+        if (current) {
+            reference->CopyFrom(*current);
+            std::swap(reference, current);
+        } else {
+            current = object->NewState();
+            if (!current) {
+                return;
+            }
+            reference->CopyFrom(*current);
+        }
+        AddCommand(std::make_unique<CZRStateUndoCommand>(
+            object, this, -1, -1, reference->GetSnapshotID(), current->GetSnapshotID()));
+        return;
+    }
+    if (!object->deleted_) {
+        return;
+    }
+    if (!reference && !object->HasUndoCommands() && (object->initial_ || !current)) {
+        // Created and deleted in this group: there is nothing to undo, and nothing can ever
+        // bring it back.
+        object->initial_ = nullptr;
+        current = nullptr;
+        QueueForDeletion(object);
+        return;
+    }
+    if (current) {
+        if (reference) {
+            current->CopyFrom(*reference);
+        }
+        AddCommand(std::make_unique<CZRStateUndoCommand>(object, this, IdOf(reference),
+                                                         current->GetSnapshotID(), -1, -1));
+        current = nullptr;
+    }
+}
+
+void CZRStateUndoManager::RollBackStateChanges() {
+    state_ = kRollingBack;
+    for (CZRStateUndoObject* object : TakeCompareQueue()) {
+        RollBackObject(object);
+    }
+    state_ = kIdle;
+    DeletePendingObjects();
+}
+
+void CZRStateUndoManager::RollBackObject(CZRStateUndoObject* object) {
+    CZRStateUndoObjectData* reference = object->reference_;
+    CZRStateUndoObjectData* current = object->current_;
+    if (!reference && !object->HasUndoCommands() && (object->initial_ || !current)) {
+        // Created since the last commit, read or not, deleted or not.
+        QueueForDeletion(object);
+        return;
+    }
+    if (object->deleted_) {
+        if (current) {
+            object->deleted_ = false;
+            if (reference) {
+                current->CopyFrom(*reference);
+            }
+        }
+        return;
+    }
+    if (reference && current && !reference->IsEqual(*current)) {
+        current->CopyFrom(*reference);
+    }
+}
+
+// --- CZRStateUndoNotification -----------------------------------------------------------------
+
+const ClassID* CZRStateUndoNotification::GetTypeDescriptor() const {
+    return ZR_CLASS_ID(CZRStateUndoNotification);
 }

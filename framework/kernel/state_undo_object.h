@@ -86,6 +86,8 @@ public:
     CZRStateUndoObjectData* GetInitialState() const { return initial_; }
     CZRStateUndoObjectData* GetReferenceState() const { return reference_; }
     CZRStateUndoManager* GetUndoManager() const { return manager_; }
+    // True while an undo command still refers to the object.
+    bool HasUndoCommands() const { return first_command_ != nullptr; }
 
 private:
     friend class CZRStateUndoManager;
@@ -97,4 +99,13 @@ private:
     CZRStateUndoObjectData* current_ = nullptr;
     std::map<int32_t, std::unique_ptr<CZRStateUndoObjectData>> records_;
     bool deleted_ = false;
+
+    // Bookkeeping of the manager, so that a commit compares only the objects whose records were
+    // handed out since the last one, and clearing the redo history visits only the objects that
+    // undo or redo switched.
+    bool compare_queued_ = false;
+    bool switched_ = false;
+    // The commands that refer to the object, linked through the commands; the object's
+    // destruction clears their object pointers.
+    CZRStateUndoCommand* first_command_ = nullptr;
 };
