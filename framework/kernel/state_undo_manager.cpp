@@ -139,7 +139,7 @@ bool CZRStateUndoCommand::Apply(int32_t reference_id, int32_t current_id, bool u
         return true;
     }
     if (manager_) {
-        manager_->touched_.emplace_back(code, object_);
+        manager_->AddTouched(code, object_);
         manager_->NoteSwitched(object_);
     }
     object_->OnUndoRedo(code);
@@ -166,6 +166,7 @@ CZRStateUndoManager::~CZRStateUndoManager() {
     }
     compare_queue_.clear();
     switched_.clear();
+    ClearTouched();
     pending_deletions_.clear();
     while (!registered_.empty()) {
         CZRStateUndoObject* object = *registered_.begin();
@@ -202,6 +203,12 @@ void CZRStateUndoManager::UnregisterStateObject(CZRStateUndoObject* object) {
         EraseValue(switched_, object);
     }
     EraseValue(pending_deletions_, object);
+    // Readers of the touched list meet a null object rather than a destroyed one.
+    for (int32_t i = object->touched_index_; i >= 0;
+         i = touched_previous_[static_cast<size_t>(i)]) {
+        touched_[static_cast<size_t>(i)].second = nullptr;
+    }
+    object->touched_index_ = -1;
 }
 
 bool CZRStateUndoManager::IsRegistered(const CZRStateUndoObject* object) const {
@@ -222,8 +229,25 @@ void CZRStateUndoManager::NoteSwitched(CZRStateUndoObject* object) {
     }
 }
 
-bool CZRStateUndoManager::Undo() {
+void CZRStateUndoManager::AddTouched(int32_t code, CZRStateUndoObject* object) {
+    // An object met twice (a failed group puts back what it undid) chains its entries.
+    touched_previous_.push_back(object->touched_index_);
+    object->touched_index_ = static_cast<int32_t>(touched_.size());
+    touched_.emplace_back(code, object);
+}
+
+void CZRStateUndoManager::ClearTouched() {
+    for (const auto& [code, object] : touched_) {
+        if (object) {
+            object->touched_index_ = -1;
+        }
+    }
     touched_.clear();
+    touched_previous_.clear();
+}
+
+bool CZRStateUndoManager::Undo() {
+    ClearTouched();
     const bool result = CZRCommandUndoManager::Undo();
     if (!touched_.empty()) {
         CZRStateUndoNotification message(0, &touched_);
@@ -233,7 +257,7 @@ bool CZRStateUndoManager::Undo() {
 }
 
 bool CZRStateUndoManager::Redo() {
-    touched_.clear();
+    ClearTouched();
     const bool result = CZRCommandUndoManager::Redo();
     if (!touched_.empty()) {
         CZRStateUndoNotification message(1, &touched_);

@@ -137,7 +137,8 @@ public:
     // Restores the changed objects and deletes the ones created since the last commit.
     void RollBackStateChanges() override;
 
-    // Filled by the commands of the running undo or redo.
+    // Filled by the commands of the last undo or redo; an object destroyed since then has a
+    // null entry.
     const TouchedList& GetTouchedList() const { return touched_; }
     // Number of objects the next commit will compare.
     size_t GetCompareQueueSize() const { return compare_queue_.size(); }
@@ -148,6 +149,8 @@ private:
 
     void QueueForCompare(CZRStateUndoObject* object);
     void NoteSwitched(CZRStateUndoObject* object);
+    void AddTouched(int32_t code, CZRStateUndoObject* object);
+    void ClearTouched();
     // Takes the compare queue in the registered set's order, clearing the objects' marks.
     std::vector<CZRStateUndoObject*> TakeCompareQueue();
     void CommitObject(CZRStateUndoObject* object);
@@ -156,6 +159,7 @@ private:
     void DeleteUnreachablePending();
 
     TouchedList touched_;
+    std::vector<int32_t> touched_previous_;  // per entry: the same object's earlier entry, or -1
     std::vector<CZRStateUndoObject*> compare_queue_;
     std::vector<CZRStateUndoObject*> switched_;
 };

@@ -105,6 +105,7 @@ private:
     // undo or redo switched.
     bool compare_queued_ = false;
     bool switched_ = false;
+    int32_t touched_index_ = -1;  // the object's entry in the manager's touched list
     // The commands that refer to the object, linked through the commands; the object's
     // destruction clears their object pointers.
     CZRStateUndoCommand* first_command_ = nullptr;

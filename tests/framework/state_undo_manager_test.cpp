@@ -484,12 +484,45 @@ TEST_F(StateUndoHistoryTest, UndoAfterTheKernelIsGoneTouchesNothing) {
     Step([&] { Item(1); });
     Step([&] { Item(2); });
     undo.Undo();
+    ASSERT_EQ(undo.GetTouchedList().size(), 1u);
     kernel.reset();  // deletes its objects while undo commands still name them
+    EXPECT_EQ(undo.GetTouchedList()[0].second, nullptr);
     EXPECT_TRUE(undo.Undo());
     EXPECT_TRUE(undo.Redo());
     EXPECT_TRUE(undo.GetTouchedList().empty());
     undo.ClearAll();
     EXPECT_EQ(destroyed.size(), 2u);
+}
+
+// A command whose undo fails.
+class CFailingUndo : public IZRCommand {
+public:
+    const char16_t* GetName() const override { return nullptr; }
+    bool Redo() override { return true; }
+    bool Undo() override { return false; }
+};
+
+TEST_F(StateUndoHistoryTest, FailedUndoOfAMixedStepPutsTheObjectsBack) {
+    CTestItem* item = nullptr;
+    Step([&] { item = Item(1); });
+    Step([&] {
+        undo.AddCommand(std::make_unique<CFailingUndo>());
+        item->GetCurrentState()->number = 2;
+    });
+    const int32_t id = item->GetObjectID();
+    EXPECT_FALSE(undo.Undo());
+    EXPECT_EQ(Number(item), 2);  // undone, then put back
+    EXPECT_TRUE(undo.CanUndo());
+    EXPECT_EQ(recorder.touched.back(), (Touched{{2, id}, {2, id}}));
+
+    // Both entries of the object lose it when it goes.
+    Step([&] { item->MarkDeleted(); });
+    kernel.reset();
+    for (const auto& entry : undo.GetTouchedList()) {
+        EXPECT_EQ(entry.second, nullptr);
+    }
+    EXPECT_TRUE(undo.Undo());   // the deletion: its object is gone, nothing to switch
+    EXPECT_FALSE(undo.Undo());  // the mixed step still fails
 }
 
 }  // namespace history
