@@ -11,17 +11,12 @@ int32_t IdOf(const CZRStateUndoObjectData* record) {
     return record ? record->GetSnapshotID() : -1;
 }
 
-template <class T>
-void EraseValue(std::vector<T*>& items, const T* item) {
-    items.erase(std::remove(items.begin(), items.end(), item), items.end());
-}
-
 }  // namespace
 
 // --- CZRUpdaterBase ---------------------------------------------------------------------------
 
 void CZRUpdaterBase::BeginUpdate() {
-    pending_deletions_.clear();
+    ClearPendingDeletions();
 }
 
 void CZRUpdaterBase::CommitStateChanges() {
@@ -54,17 +49,37 @@ void CZRUpdaterBase::EndUpdate() {
 }
 
 void CZRUpdaterBase::DeletePendingObjects() {
+    // Taken from the back, so the positions of the others stay valid while destructors run.
     while (!pending_deletions_.empty()) {
         CZRStateUndoObject* object = pending_deletions_.back();
         pending_deletions_.pop_back();
-        delete object;  // its destructor unregisters it
+        if (object) {  // null where an object left
+            object->pending_index_ = -1;
+            delete object;  // its destructor unregisters it
+        }
     }
 }
 
 void CZRUpdaterBase::QueueForDeletion(CZRStateUndoObject* object) {
-    if (std::find(pending_deletions_.begin(), pending_deletions_.end(), object) ==
-        pending_deletions_.end()) {
+    if (object->pending_index_ < 0) {
+        object->pending_index_ = static_cast<int32_t>(pending_deletions_.size());
         pending_deletions_.push_back(object);
+    }
+}
+
+void CZRUpdaterBase::ClearPendingDeletions() {
+    for (CZRStateUndoObject* object : pending_deletions_) {
+        if (object) {
+            object->pending_index_ = -1;
+        }
+    }
+    pending_deletions_.clear();
+}
+
+void CZRUpdaterBase::ForgetPendingDeletion(CZRStateUndoObject* object) {
+    if (object->pending_index_ >= 0) {
+        pending_deletions_[static_cast<size_t>(object->pending_index_)] = nullptr;
+        object->pending_index_ = -1;
     }
 }
 
@@ -158,16 +173,10 @@ bool CZRStateUndoCommand::Redo() {
 
 CZRStateUndoManager::~CZRStateUndoManager() {
     state_ = kDestroying;
-    for (CZRStateUndoObject* object : compare_queue_) {
-        object->compare_queued_ = false;
-    }
-    for (CZRStateUndoObject* object : switched_) {
-        object->switched_ = false;
-    }
-    compare_queue_.clear();
-    switched_.clear();
+    TakeList(compare_queue_, &CZRStateUndoObject::compare_index_);
+    TakeList(switched_, &CZRStateUndoObject::switched_index_);
     ClearTouched();
-    pending_deletions_.clear();
+    ClearPendingDeletions();
     while (!registered_.empty()) {
         CZRStateUndoObject* object = *registered_.begin();
         UnregisterStateObject(object);
@@ -194,15 +203,15 @@ void CZRStateUndoManager::UnregisterStateObject(CZRStateUndoObject* object) {
         return;
     }
     object->manager_ = nullptr;
-    if (object->compare_queued_) {
-        object->compare_queued_ = false;
-        EraseValue(compare_queue_, object);
+    if (object->compare_index_ >= 0) {
+        compare_queue_[static_cast<size_t>(object->compare_index_)] = nullptr;
+        object->compare_index_ = -1;
     }
-    if (object->switched_) {
-        object->switched_ = false;
-        EraseValue(switched_, object);
+    if (object->switched_index_ >= 0) {
+        switched_[static_cast<size_t>(object->switched_index_)] = nullptr;
+        object->switched_index_ = -1;
     }
-    EraseValue(pending_deletions_, object);
+    ForgetPendingDeletion(object);
     // Readers of the touched list meet a null object rather than a destroyed one.
     for (int32_t i = object->touched_index_; i >= 0;
          i = touched_previous_[static_cast<size_t>(i)]) {
@@ -216,15 +225,15 @@ bool CZRStateUndoManager::IsRegistered(const CZRStateUndoObject* object) const {
 }
 
 void CZRStateUndoManager::QueueForCompare(CZRStateUndoObject* object) {
-    if (!object->compare_queued_) {
-        object->compare_queued_ = true;
+    if (object->compare_index_ < 0) {
+        object->compare_index_ = static_cast<int32_t>(compare_queue_.size());
         compare_queue_.push_back(object);
     }
 }
 
 void CZRStateUndoManager::NoteSwitched(CZRStateUndoObject* object) {
-    if (!object->switched_ && object->manager_ == this) {
-        object->switched_ = true;
+    if (object->switched_index_ < 0 && object->manager_ == this) {
+        object->switched_index_ = static_cast<int32_t>(switched_.size());
         switched_.push_back(object);
     }
 }
@@ -294,10 +303,7 @@ void CZRStateUndoManager::ClearRedo() {
     state_ = kClearingRedo;
     CZRCommandUndoManager::ClearRedo();
     // Only objects that undo or redo switched can hold records past their current pair.
-    std::vector<CZRStateUndoObject*> switched;
-    switched.swap(switched_);
-    for (CZRStateUndoObject* object : switched) {
-        object->switched_ = false;
+    for (CZRStateUndoObject* object : TakeList(switched_, &CZRStateUndoObject::switched_index_)) {
         object->DropRedoSnapshots();
     }
     state_ = previous;
@@ -308,25 +314,50 @@ void CZRStateUndoManager::ClearRedo() {
 }
 
 void CZRStateUndoManager::DeleteUnreachablePending() {
+    std::vector<CZRStateUndoObject*> doomed;
     std::vector<CZRStateUndoObject*> kept;
-    while (!pending_deletions_.empty()) {
-        CZRStateUndoObject* object = pending_deletions_.back();
-        pending_deletions_.pop_back();
-        if (object->deleted_ && !object->current_ && !object->HasUndoCommands()) {
-            delete object;
-        } else {
-            kept.push_back(object);
+    for (CZRStateUndoObject* object : pending_deletions_) {
+        if (object) {
+            const bool unreachable =
+                object->deleted_ && !object->current_ && !object->HasUndoCommands();
+            (unreachable ? doomed : kept).push_back(object);
         }
     }
-    pending_deletions_ = std::move(kept);
+    ClearPendingDeletions();
+    for (CZRStateUndoObject* object : kept) {
+        QueueForDeletion(object);
+    }
+    for (CZRStateUndoObject* object : doomed) {
+        QueueForDeletion(object);
+    }
+    // Deletes from the back: the unreachable ones, leaving the others queued.
+    while (pending_deletions_.size() > kept.size()) {
+        CZRStateUndoObject* object = pending_deletions_.back();
+        pending_deletions_.pop_back();
+        if (object) {
+            object->pending_index_ = -1;
+            delete object;
+        }
+    }
+}
+
+std::vector<CZRStateUndoObject*> CZRStateUndoManager::TakeList(
+    std::vector<CZRStateUndoObject*>& list, int32_t CZRStateUndoObject::*index) {
+    std::vector<CZRStateUndoObject*> taken;
+    taken.reserve(list.size());
+    for (CZRStateUndoObject* object : list) {
+        if (object) {  // null where an object left
+            object->*index = -1;
+            taken.push_back(object);
+        }
+    }
+    list.clear();
+    return taken;
 }
 
 std::vector<CZRStateUndoObject*> CZRStateUndoManager::TakeCompareQueue() {
-    std::vector<CZRStateUndoObject*> queue;
-    queue.swap(compare_queue_);
-    for (CZRStateUndoObject* object : queue) {
-        object->compare_queued_ = false;
-    }
+    std::vector<CZRStateUndoObject*> queue =
+        TakeList(compare_queue_, &CZRStateUndoObject::compare_index_);
     // The registered set's order, as a walk over the whole set would meet them.
     std::sort(queue.begin(), queue.end(), std::less<CZRStateUndoObject*>());
     return queue;

@@ -41,6 +41,7 @@ public:
     bool IsUpdating() const { return updating_; }
     bool IsCancelled() const { return cancelled_; }
     int32_t GetState() const { return state_; }
+    // Entries of objects that left are null.
     size_t GetPendingDeletionCount() const { return pending_deletions_.size(); }
 
 protected:
@@ -49,6 +50,10 @@ protected:
     void DeletePendingObjects();
     // Queues an object once.
     void QueueForDeletion(CZRStateUndoObject* object);
+    // Empties the list without deleting.
+    void ClearPendingDeletions();
+    // The object leaves the list (its entry becomes null).
+    void ForgetPendingDeletion(CZRStateUndoObject* object);
 
     int32_t nesting_ = 0;
     bool updating_ = false;
@@ -151,7 +156,11 @@ private:
     void NoteSwitched(CZRStateUndoObject* object);
     void AddTouched(int32_t code, CZRStateUndoObject* object);
     void ClearTouched();
-    // Takes the compare queue in the registered set's order, clearing the objects' marks.
+    // Empties one of the object lists, clearing the objects' positions; leaves out the null
+    // entries of objects that left.
+    static std::vector<CZRStateUndoObject*> TakeList(std::vector<CZRStateUndoObject*>& list,
+                                                     int32_t CZRStateUndoObject::*index);
+    // Takes the compare queue in the registered set's order.
     std::vector<CZRStateUndoObject*> TakeCompareQueue();
     void CommitObject(CZRStateUndoObject* object);
     void RollBackObject(CZRStateUndoObject* object);

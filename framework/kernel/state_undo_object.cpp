@@ -54,7 +54,7 @@ CZRStateUndoObjectData* CZRStateUndoObject::GetCurrentState() {
         return nullptr;
     }
     // A record handed out may be written: the next commit compares this object.
-    if (manager_ && !compare_queued_) {
+    if (manager_ && compare_index_ < 0) {
         manager_->QueueForCompare(this);
     }
     return current_;
