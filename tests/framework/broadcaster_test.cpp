@@ -1,0 +1,316 @@
+#include "framework/kernel/broadcaster.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/kernel/responder.h"
+
+namespace {
+
+// Records its calls in a shared log; the reaction runs inside OnNotify.
+class Recorder : public CZRListener {
+public:
+    Recorder(std::string name, std::vector<std::string>* log, bool handles = false)
+        : name_(std::move(name)), log_(log), handles_(handles) {}
+
+    bool OnNotify(CZRBroadcaster* broadcaster, CZRNotification* message) override {
+        log_->push_back(name_);
+        in_call_seen_ = IsHandlingMessage();
+        last_broadcaster_ = broadcaster;
+        last_message_ = message;
+        if (reaction) {
+            reaction();
+        }
+        return handles_;
+    }
+
+    std::function<void()> reaction;
+    bool in_call_seen_ = false;
+    CZRBroadcaster* last_broadcaster_ = nullptr;
+    CZRNotification* last_message_ = nullptr;
+
+private:
+    std::string name_;
+    std::vector<std::string>* log_;
+    bool handles_;
+};
+
+using Log = std::vector<std::string>;
+
+TEST(Broadcaster, RegistrationIsRecordedOnBothSidesOnce) {
+    Log log;
+    CZRBroadcaster broadcaster;
+    Recorder listener("a", &log);
+
+    broadcaster.AddListener(&listener);
+    broadcaster.AddListener(&listener);
+    listener.AddBroadcaster(&broadcaster);
+    broadcaster.AddListener(nullptr);
+    EXPECT_EQ(broadcaster.GetListeners(), std::vector<CZRListener*>{&listener});
+    EXPECT_EQ(listener.GetBroadcasters(), std::vector<CZRBroadcaster*>{&broadcaster});
+
+    broadcaster.RemoveListener(&listener);
+    EXPECT_TRUE(broadcaster.GetListeners().empty());
+    EXPECT_TRUE(listener.GetBroadcasters().empty());
+    broadcaster.BroadcastMessage(nullptr);
+    EXPECT_TRUE(log.empty());
+
+    // Registering from the listener's side works the same way.
+    listener.AddBroadcaster(&broadcaster);
+    EXPECT_EQ(broadcaster.GetListeners(), std::vector<CZRListener*>{&listener});
+}
+
+TEST(Broadcaster, BroadcastCallsEveryEnabledListenerAndSendStopsAtTheFirstHandler) {
+    Log log;
+    CZRBroadcaster broadcaster;
+    Recorder a("a", &log, /*handles=*/false);
+    Recorder b("b", &log, /*handles=*/true);
+    Recorder c("c", &log, /*handles=*/true);
+    Recorder d("d", &log, /*handles=*/true);
+    for (Recorder* r : {&a, &b, &c, &d}) {
+        broadcaster.AddListener(r);
+    }
+    b.EnableListening(false);
+
+    CZRNotificationMessage message(7, 1, 2);
+    broadcaster.BroadcastMessage(&message);
+    EXPECT_EQ(log, (Log{"a", "c", "d"}));
+    EXPECT_EQ(a.last_message_, &message);
+    EXPECT_EQ(a.last_broadcaster_, &broadcaster);
+    EXPECT_TRUE(a.in_call_seen_);
+    EXPECT_FALSE(a.IsHandlingMessage());
+    EXPECT_FALSE(broadcaster.IsBroadcasting());
+
+    log.clear();
+    EXPECT_TRUE(broadcaster.SendMessage(&message));
+    EXPECT_EQ(log, (Log{"a", "c"}));  // b is disabled, c handles it, d is never asked
+
+    log.clear();
+    c.EnableListening(false);
+    d.EnableListening(false);
+    EXPECT_FALSE(broadcaster.SendMessage(nullptr));
+    EXPECT_EQ(log, (Log{"a"}));
+    EXPECT_EQ(a.last_message_, nullptr);
+}
+
+TEST(Broadcaster, DestroyedListenerLeavesEveryBroadcaster) {
+    Log log;
+    CZRBroadcaster one, two, three;
+    Recorder stays("stays", &log);
+    auto leaves = std::make_unique<Recorder>("leaves", &log);
+    for (CZRBroadcaster* b : {&one, &two, &three}) {
+        b->AddListener(leaves.get());
+        b->AddListener(&stays);
+    }
+    leaves.reset();
+    for (CZRBroadcaster* b : {&one, &two, &three}) {
+        EXPECT_EQ(b->GetListeners(), std::vector<CZRListener*>{&stays});
+        b->BroadcastMessage(nullptr);
+    }
+    EXPECT_EQ(log, (Log{"stays", "stays", "stays"}));
+}
+
+TEST(Broadcaster, DestroyedBroadcasterLeavesEveryListener) {
+    Log log;
+    Recorder listener("a", &log);
+    CZRBroadcaster stays;
+    stays.AddListener(&listener);
+    {
+        CZRBroadcaster leaves;
+        leaves.AddListener(&listener);
+        EXPECT_EQ(listener.GetBroadcasters().size(), 2u);
+    }
+    EXPECT_EQ(listener.GetBroadcasters(), std::vector<CZRBroadcaster*>{&stays});
+}
+
+TEST(Broadcaster, ChangesDuringAWalkApplyToTheNextWalk) {
+    Log log;
+    CZRBroadcaster broadcaster;
+    Recorder first("first", &log);
+    Recorder second("second", &log);
+    Recorder added("added", &log);
+    broadcaster.AddListener(&first);
+    broadcaster.AddListener(&second);
+    first.reaction = [&] {
+        broadcaster.RemoveListener(&second);
+        broadcaster.AddListener(&added);
+    };
+
+    broadcaster.BroadcastMessage(nullptr);
+    // The walk goes over a copy: the removed listener is still called, the new one is not.
+    EXPECT_EQ(log, (Log{"first", "second"}));
+
+    log.clear();
+    first.reaction = nullptr;
+    broadcaster.BroadcastMessage(nullptr);
+    EXPECT_EQ(log, (Log{"first", "added"}));
+}
+
+TEST(Broadcaster, ListenerDestroyedDuringAWalkIsNotCalled) {
+    Log log;
+    CZRBroadcaster broadcaster;
+    Recorder killer("killer", &log);
+    auto victim = std::make_unique<Recorder>("victim", &log);
+    Recorder last("last", &log);
+    broadcaster.AddListener(&killer);
+    broadcaster.AddListener(victim.get());
+    broadcaster.AddListener(&last);
+    killer.reaction = [&] { victim.reset(); };
+
+    broadcaster.BroadcastMessage(nullptr);
+    EXPECT_EQ(log, (Log{"killer", "last"}));
+}
+
+TEST(Broadcaster, ListenerMayDestroyTheBroadcasterDuringAWalk) {
+    Log log;
+    auto broadcaster = std::make_unique<CZRBroadcaster>();
+    Recorder killer("killer", &log);
+    Recorder next("next", &log);
+    broadcaster->AddListener(&killer);
+    broadcaster->AddListener(&next);
+    killer.reaction = [&] { broadcaster.reset(); };
+
+    CZRBroadcaster* raw = broadcaster.get();
+    raw->BroadcastMessage(nullptr);
+    EXPECT_EQ(log, (Log{"killer"}));
+    EXPECT_TRUE(next.GetBroadcasters().empty());
+    EXPECT_TRUE(killer.GetBroadcasters().empty());
+}
+
+TEST(Broadcaster, NestedBroadcastKeepsTheOuterState) {
+    Log log;
+    CZRBroadcaster broadcaster;
+    Recorder outer("outer", &log);
+    Recorder inner("inner", &log);
+    broadcaster.AddListener(&outer);
+    broadcaster.AddListener(&inner);
+    bool nested_once = false;
+    outer.reaction = [&] {
+        if (!nested_once) {
+            nested_once = true;
+            broadcaster.BroadcastMessage(nullptr);
+            // Back in the outer walk: still broadcasting and still inside the outer call.
+            EXPECT_TRUE(broadcaster.IsBroadcasting());
+            EXPECT_TRUE(outer.IsHandlingMessage());
+        }
+    };
+    broadcaster.BroadcastMessage(nullptr);
+    EXPECT_EQ(log, (Log{"outer", "outer", "inner", "inner"}));
+    EXPECT_FALSE(broadcaster.IsBroadcasting());
+}
+
+TEST(Notification, RecordsAndKinds) {
+    CZRNotification plain;
+    CZRNotificationMessage message(5, -1, 9);
+    EXPECT_EQ(plain.GetTypeDescriptor(), ZR_CLASS_ID(CZRNotification));
+    EXPECT_FALSE(plain.IsKindOf(ZR_CLASS_ID(CZRNotificationMessage)));
+    EXPECT_TRUE(message.IsKindOf(ZR_CLASS_ID(CZRNotification)));
+    EXPECT_EQ(message.GetCode(), 5);
+    EXPECT_EQ(message.GetParam1(), -1);
+    EXPECT_EQ(message.GetParam2(), 9);
+
+    CZRBroadcaster broadcaster;
+    EXPECT_TRUE(broadcaster.IsKindOf(ZR_CLASS_ID(RTTIObject)));
+    EXPECT_FALSE(broadcaster.IsKindOf(ZR_CLASS_ID(CZRListener)));
+}
+
+// A responder hierarchy: the base handles a range, the derived class adds its own entries and
+// reaches its responder part through a virtual base, so the handler needs an adjusted object.
+class BaseResponder : public CZRResponder {
+    ZR_DECLARE_NOTIFICATION_MAP()
+public:
+    void OnRange() { calls.push_back("base range " + std::to_string(last_code)); }
+    void OnShadowed() { calls.push_back("base shadowed"); }
+    bool OnNotify(CZRBroadcaster* b, CZRNotification* m) override {
+        auto* message = dynamic_cast<CZRNotificationMessage*>(m);
+        last_code = message ? message->GetCode() : -1;
+        return CZRResponder::OnNotify(b, m);
+    }
+    std::vector<std::string> calls;
+    int32_t last_code = -1;
+};
+
+ZR_BEGIN_NOTIFICATION_MAP(BaseResponder, CZRResponder)
+ZR_ON_NOTIFICATION_RANGE(100, 199, OnRange)
+ZR_ON_NOTIFICATION(5, OnShadowed)
+ZR_END_NOTIFICATION_MAP()
+
+class Padding {
+public:
+    virtual ~Padding() = default;
+    int pad[3] = {1, 2, 3};
+};
+
+class DerivedResponder : public Padding, public virtual BaseResponder {
+    ZR_DECLARE_NOTIFICATION_MAP()
+public:
+    void OnFive() {
+        EXPECT_EQ(pad[2], 3);  // the handler runs on the right object
+        calls.push_back("derived five");
+    }
+};
+
+ZR_BEGIN_NOTIFICATION_MAP(DerivedResponder, BaseResponder)
+ZR_ON_NOTIFICATION(5, OnFive)
+ZR_CLAIM_NOTIFICATION(6)
+ZR_CLAIM_NOTIFICATION_RANGE(150, 160)
+ZR_END_NOTIFICATION_MAP()
+
+TEST(Responder, DispatchesByKindWithFallbackToTheBaseMap) {
+    struct Case {
+        int32_t code;
+        bool handled;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {5, true, {"derived five"}},      // the derived entry wins over the base's
+        {6, true, {}},                    // claimed: handled, nothing called
+        {155, true, {}},                  // claimed range wins over the base range
+        {120, true, {"base range 120"}},  // only the base map has it
+        {199, true, {"base range 199"}},  // ranges include both ends
+        {200, false, {}},                 // no map has it
+        {-3, false, {}},
+    };
+    CZRBroadcaster source;
+    DerivedResponder responder;
+    source.AddListener(&responder);
+    for (const Case& c : cases) {
+        responder.calls.clear();
+        CZRNotificationMessage message(c.code);
+        EXPECT_EQ(source.SendMessage(&message), c.handled) << c.code;
+        EXPECT_EQ(responder.calls, c.calls) << c.code;
+    }
+}
+
+TEST(Responder, IgnoresNullAndOtherNotifications) {
+    BaseResponder responder;
+    CZRNotification plain;
+    EXPECT_FALSE(responder.OnNotify(nullptr, nullptr));
+    EXPECT_FALSE(responder.OnNotify(nullptr, &plain));
+    CZRNotificationMessage message(5);
+    EXPECT_TRUE(responder.OnNotify(nullptr, &message));
+    EXPECT_EQ(responder.calls, std::vector<std::string>{"base shadowed"});
+}
+
+TEST(Responder, RootMapClaimsNothingAndBroadcastsForward) {
+    Log log;
+    CZRResponder root;
+    CZRNotificationMessage message(1);
+    EXPECT_FALSE(root.OnNotify(nullptr, &message));
+    EXPECT_TRUE(root.IsKindOf(ZR_CLASS_ID(CZRBroadcaster)));
+    EXPECT_TRUE(root.IsKindOf(ZR_CLASS_ID(CZRListener)));
+
+    Recorder a("a", &log, true);
+    Recorder b("b", &log, true);
+    root.AddListener(&a);
+    root.AddListener(&b);
+    root.Broadcast(&message);
+    EXPECT_TRUE(root.BroadcastUntilHandled(&message));
+    EXPECT_EQ(log, (Log{"a", "b", "a"}));
+}
+
+}  // namespace
