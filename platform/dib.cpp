@@ -134,12 +134,15 @@ bool ReadDibLayout(const uint8_t* data, size_t size, DibLayout* out, std::string
         }
         l.tableOffset = l.headerSize;
         if (l.compression == kBiBitfields) {
-            // A 40-byte header is followed by the three masks; larger headers hold them.
+            // A 40-byte header is followed by the three masks; headers of 52 bytes and more
+            // hold them. Sizes in between have no place for them.
             if (l.headerSize == kInfoHeaderSize) {
                 if (size < kInfoHeaderSize + 12) {
                     return Refuse(problem, "the block ends inside the colour masks");
                 }
                 l.tableOffset += 12;
+            } else if (l.headerSize < kInfoHeaderSize + 12) {
+                return Refuse(problem, "the bitmap header has no room for its colour masks");
             }
             for (int i = 0; i < 3; ++i) {
                 l.masks[i] = U32(data + kInfoHeaderSize + 4 * i);

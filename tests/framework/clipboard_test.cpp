@@ -220,6 +220,7 @@ TEST_F(ClipboardTest, MalformedPicturesAreRefused) {
         {"colour table too large", Header(40, 1, 1, 1, 8, 0, 257, 40 + 257 * 4 + 4)},
         {"masks cut", Header(40, 1, 1, 1, 32, 3, 0, 44)},
         {"empty masks", Header(40, 1, 1, 1, 32, 3, 0, 40 + 12 + 4)},
+        {"masks outside a 41-byte header", Header(41, 1, 1, 1, 16, 3, 0, 48)},
         {"huge dimensions", Header(40, 0x7FFFFFFF, 0x7FFFFFFF, 1, 32, 0, 0, 44)},
         {"stride overflow", Header(40, 0x7FFFFFFF, 1, 1, 32, 0, 0, 44)},
     };
