@@ -455,6 +455,16 @@ RegResult Registry::FlushLocked() {
     if (!dirty_ || file_.empty()) {
         return RegResult::kOk;
     }
+    const RegResult result = WriteFileLocked();
+    if (result != RegResult::kOk && !reportedWriteFailure_) {
+        // Once per store: the settings stay in memory and later writes try again.
+        reportedWriteFailure_ = true;
+        Report("The settings could not be saved to " + file_.string() + ".");
+    }
+    return result;
+}
+
+RegResult Registry::WriteFileLocked() {
     const std::filesystem::path folder = file_.parent_path();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);

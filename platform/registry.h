@@ -61,7 +61,7 @@ public:
     // DefaultSettingsFile().
     static Registry& CurrentUser();
     // Writes the process-wide store and loads it again from DefaultSettingsFile(), as a new
-    // process would; every handle of the old store becomes invalid.
+    // process would. Nothing may hold a key of, or a pointer to, the old store.
     static void ReloadCurrentUser();
 
     // $XDG_CONFIG_HOME (when absolute), else ~/.config, then
@@ -93,7 +93,8 @@ public:
     RegResult EnumKey(RegKey key, uint32_t index, std::u16string* name,
                       size_t capacity = 256) const;
 
-    // Writes the file now when anything changed since it was last written.
+    // Writes the file now when anything changed since it was last written. A failure is
+    // reported once; the settings stay in memory and the next write tries again.
     RegResult Flush();
 
     const std::filesystem::path& File() const { return file_; }
@@ -108,6 +109,7 @@ private:
     RegKey AddHandle(const std::shared_ptr<Node>& node);
     void Load();
     RegResult FlushLocked();
+    RegResult WriteFileLocked();
 
     std::filesystem::path file_;
     std::shared_ptr<Node> root_;
@@ -115,6 +117,7 @@ private:
     RegKey nextHandle_ = 0x100;
     bool dirty_ = false;
     bool keepDamaged_ = false;
+    bool reportedWriteFailure_ = false;
     std::string loadProblem_;
     mutable std::mutex mutex_;
 };

@@ -212,6 +212,24 @@ TEST_F(RegistryTest, FileIsReplacedAtomicallyAndPrivate) {
     EXPECT_EQ(entries, 1u) << "no temporary file is left behind";
 }
 
+TEST_F(RegistryTest, AFailedWriteIsReportedOnceAndKeepsTheSettings) {
+    // The folder cannot be made: a file stands where it should be.
+    WriteAll(dir_ / "blocked", "");
+    Registry reg(dir_ / "blocked" / "registry.txt");
+    RegKey key = 0;
+    ASSERT_EQ(reg.CreateKey(kRegCurrentUser, kAppPath, &key), RegResult::kOk);
+    const uint32_t x = 3;
+    reg.SetValue(key, u"x", RegType::kDword, &x, 4);
+    EXPECT_EQ(reg.CloseKey(key), RegResult::kIoError);
+    EXPECT_EQ(reg.Flush(), RegResult::kIoError);
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_NE(reports_[0].find("could not be saved"), std::string::npos);
+    RegValue v;
+    ASSERT_EQ(reg.OpenKey(kRegCurrentUser, kAppPath, &key), RegResult::kOk);
+    EXPECT_EQ(reg.QueryValue(key, u"x", &v), RegResult::kOk);
+    reg.CloseKey(key);
+}
+
 TEST_F(RegistryTest, DeletingAKeyInvalidatesItsHandles) {
     Registry reg(file_);
     RegKey parent = 0, child = 0, grandchild = 0;
