@@ -3,12 +3,14 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/bm_context.h"
+
 namespace hmp::platform {
 
 namespace {
 
-// The largest picture taken from outside, in pixels: 32768 x 32768 would already need 4 GiB.
-constexpr uint64_t kMaxPixels = uint64_t{1} << 28;
+// The largest picture taken from outside: the most a bitmap context holds.
+constexpr uint64_t kMaxPixels = static_cast<uint64_t>(kMaxPicturePixels);
 
 uint16_t U16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));

@@ -1,7 +1,8 @@
 #include "framework/persistence/preferences_arch.h"
 
 CZRPreferencesArch::CZRPreferencesArch(bool storing)
-    : property_(GetAppProperty(kZRAppInfoApplicationName)), storing_(storing) {
+    : CZRArch(static_cast<IZRBaseFileStream*>(nullptr), !storing),
+      property_(GetAppProperty(kZRAppInfoApplicationName)) {
     const ZRKey root = property_->OpenRootKey();
     if (root != 0) {
         keys_.push_back({root, 0});
@@ -25,7 +26,7 @@ bool CZRPreferencesArch::OpenKey(std::u16string_view name) {
     }
     const ZRKey parent = keys_.back().key;
     const ZRKey key =
-        storing_ ? property_->CreateKey(parent, name) : property_->OpenKey(parent, name);
+        IsStoring() ? property_->CreateKey(parent, name) : property_->OpenKey(parent, name);
     if (key == 0) {
         return false;
     }
@@ -77,7 +78,7 @@ bool CZRPreferencesArch::ReadStringValue(std::u16string_view name, std::u16strin
 }
 
 bool CZRPreferencesArch::ExchangeBinaryValue(std::u16string_view name, void* data, int32_t size) {
-    if (storing_) {
+    if (IsStoring()) {
         return WriteBinaryValue(name, data, size);
     }
     return size > 0 && ReadBinaryValue(name, data, size) == size;
@@ -87,21 +88,21 @@ bool CZRPreferencesArch::ExchangeDoubleValue(std::u16string_view name, double* v
     if (value == nullptr) {
         return false;
     }
-    return storing_ ? WriteDoubleValue(name, *value) : ReadDoubleValue(name, value);
+    return IsStoring() ? WriteDoubleValue(name, *value) : ReadDoubleValue(name, value);
 }
 
 bool CZRPreferencesArch::ExchangeIntValue(std::u16string_view name, int32_t* value) {
     if (value == nullptr) {
         return false;
     }
-    return storing_ ? WriteIntValue(name, *value) : ReadIntValue(name, value);
+    return IsStoring() ? WriteIntValue(name, *value) : ReadIntValue(name, value);
 }
 
 bool CZRPreferencesArch::ExchangeStringValue(std::u16string_view name, std::u16string* text) {
     if (text == nullptr) {
         return false;
     }
-    return storing_ ? WriteStringValue(name, *text) : ReadStringValue(name, text);
+    return IsStoring() ? WriteStringValue(name, *text) : ReadStringValue(name, text);
 }
 
 bool CZRPreferencesArch::WriteNamedString(const std::pair<std::u16string, std::u16string>& pair) {

@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "framework/persistence/app_property.h"
+#include "framework/persistence/arch.h"
 
-class CZRPreferencesArch {
+// The archive's byte stream has no file: only the named values carry data.
+class CZRPreferencesArch : public CZRArch {
 public:
     // Opens the application's root key (creating it when missing) in either direction.
     explicit CZRPreferencesArch(bool storing);
-    ~CZRPreferencesArch();
+    ~CZRPreferencesArch() override;
     CZRPreferencesArch(const CZRPreferencesArch&) = delete;
     CZRPreferencesArch& operator=(const CZRPreferencesArch&) = delete;
-
-    bool IsStoring() const { return storing_; }
 
     // Storing creates the sub-key of the current key; loading opens it and fails when it is
     // missing, after which reads act on the current key again.
@@ -58,10 +58,9 @@ private:
         ZRKey key = 0;
         int32_t counter = 0;  // next value for ReadNextNamedString
     };
-    bool CanWrite() const { return storing_ && !keys_.empty(); }
-    bool CanRead() const { return !storing_ && !keys_.empty(); }
+    bool CanWrite() const { return IsStoring() && !keys_.empty(); }
+    bool CanRead() const { return !IsStoring() && !keys_.empty(); }
 
     std::shared_ptr<CZRAppProperty> property_;
     std::vector<OpenKeyEntry> keys_;
-    bool storing_;
 };

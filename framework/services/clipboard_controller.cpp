@@ -154,11 +154,12 @@ bool CZRClipboardController::SetText(std::u16string_view text) {
     return SetData(Formats().UnicodeStringId(), bytes.data(), static_cast<int32_t>(bytes.size()));
 }
 
-bool CZRClipboardController::SetImagePixels(int32_t width, int32_t height, const uint32_t* argb) {
-    if (!open_) {
+bool CZRClipboardController::SetImage(const KVBMContext* context) {
+    if (!open_ || context == nullptr || context->GetPixels() == nullptr) {
         return false;
     }
-    std::vector<uint8_t> block = hmp::platform::EncodeDib32(width, height, argb);
+    std::vector<uint8_t> block =
+        hmp::platform::EncodeDib32(context->GetWidth(), context->GetHeight(), context->GetPixels());
     if (block.empty()) {
         return false;
     }
@@ -166,20 +167,28 @@ bool CZRClipboardController::SetImagePixels(int32_t width, int32_t height, const
                                std::make_shared<const std::vector<uint8_t>>(std::move(block)));
 }
 
-bool CZRClipboardController::GetImagePixels(hmp::platform::ArgbImage* out) {
+bool CZRClipboardController::GetImage(std::unique_ptr<KVBMContext>* out) {
     if (!open_ || out == nullptr) {
         return false;
     }
-    // Bitmaps reach this layer in their device-independent form; metafiles cannot be drawn
+    // Bitmaps reach this layer in their device-independent form; its header, colour table and
+    // bits are checked against the block before a pixel is read. Metafiles cannot be drawn
     // here and are refused.
     if (!Clipboard().IsFormatAvailable(hmp::platform::kCfBitmap)) {
         return false;
     }
     const DataBlock data = Clipboard().GetData(hmp::platform::kCfBitmap);
-    if (!data) {
+    hmp::platform::ArgbImage image;
+    if (!data || !hmp::platform::DecodeDib(data->data(), data->size(), &image, nullptr)) {
         return false;
     }
-    return hmp::platform::DecodeDib(data->data(), data->size(), out, nullptr);
+    auto context = std::make_unique<KVBMContext>();
+    context->CreateFromPixels(image.width, image.height, image.pixels.data());
+    if (context->GetPixels() == nullptr) {
+        return false;
+    }
+    *out = std::move(context);
+    return true;
 }
 
 CZRClipboardController& GetClipboardController() {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "framework/services/clp_brd_format_manager.h"
+#include "platform/bm_context.h"
 #include "platform/clipboard.h"
 #include "platform/dib.h"
 
@@ -28,6 +29,10 @@ public:
     // Copies at most `capacity` bytes of the data.
     virtual bool GetData(int32_t logicalId, void* destination, int32_t capacity) = 0;
     virtual bool SetData(int32_t logicalId, const void* source, int32_t size) = 0;
+    // Pictures: written as a top-down 32-bit device-independent bitmap, read back from the
+    // bitmap form into a new context for the caller. Both need the clipboard open.
+    virtual bool SetImage(const KVBMContext* context) = 0;
+    virtual bool GetImage(std::unique_ptr<KVBMContext>* out) = 0;
     virtual bool GetText(std::u16string* out) = 0;
     virtual bool SetText(std::u16string_view text) = 0;
 };
@@ -50,14 +55,10 @@ public:
     int32_t GetDataSize(int32_t logicalId) override;
     bool GetData(int32_t logicalId, void* destination, int32_t capacity) override;
     bool SetData(int32_t logicalId, const void* source, int32_t size) override;
+    bool SetImage(const KVBMContext* context) override;
+    bool GetImage(std::unique_ptr<KVBMContext>* out) override;
     bool GetText(std::u16string* out) override;
     bool SetText(std::u16string_view text) override;
-
-    // Pictures as 32-bit ARGB pixels, rows top to bottom: written as a top-down 32-bit
-    // device-independent bitmap, read from the bitmap form after its header, colour table
-    // and bits were checked against the block. Both need the clipboard open.
-    bool SetImagePixels(int32_t width, int32_t height, const uint32_t* argb);
-    bool GetImagePixels(hmp::platform::ArgbImage* out);
 
     bool IsOpen() const { return open_; }
 

@@ -3,9 +3,10 @@
 // coordinates. The defaults refuse everything.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
-#include "platform/dib.h"
+#include "platform/bm_context.h"
 
 class IZRDragNDropDelegate {
 public:
@@ -19,8 +20,8 @@ public:
     virtual bool OnDragOver(double x, double y) { return false; }
     virtual void OnDragLeave() {}
     virtual void OnDropText(const std::u16string& text, double x, double y) {}
-    // A dropped picture, already checked and read into pixels; the delegate takes it over.
-    virtual void OnDropImage(hmp::platform::ArgbImage image, double x, double y) {}
+    // A dropped picture in a new context, which the delegate takes over.
+    virtual void OnDropImage(std::unique_ptr<KVBMContext> image, double x, double y) {}
     // The dropped bytes stay valid only during the call.
     virtual void OnDropData(const void* data, int32_t size, int32_t format, double x, double y) {}
 };

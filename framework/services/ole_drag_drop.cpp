@@ -505,7 +505,11 @@ void CWZROLEDropTarget::ReadDrop(IDataObject* data, int32_t format, double x, do
         }
         ArgbImage image;
         if (DecodeDib(medium.hGlobal->data(), medium.hGlobal->size(), &image, nullptr)) {
-            delegate_->OnDropImage(std::move(image), x, y);
+            auto context = std::make_unique<KVBMContext>();
+            context->CreateFromPixels(image.width, image.height, image.pixels.data());
+            if (context->GetPixels() != nullptr) {
+                delegate_->OnDropImage(std::move(context), x, y);
+            }
         }
         ReleaseStgMedium(&medium);
         return;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/persistence/arch.h"
+#include "framework/persistence/memory_file.h"
 #include "framework/services/clipboard_controller.h"
 #include "framework/services/clp_brd_format_manager.h"
 #include "platform/clipboard.h"
@@ -64,6 +66,43 @@ TEST_F(ClipboardTest, FormatIdsFollowRegistrationOrder) {
     EXPECT_NE(g_cfZRRtfText, 0);
     EXPECT_EQ(GetClpBrdFormatManager().GetSystemFormats(g_cfZRUnicodeString),
               (std::vector<uint32_t>{13}));
+}
+
+TEST_F(ClipboardTest, ArchivedPayloadCopyAndPaste) {
+    // Copy: the payload is written through an archive on a memory file.
+    {
+        std::unique_ptr<CZRMemoryFile> file = CreateMemoryFile(64, 64);
+        ASSERT_TRUE(file);
+        CZRArch arch(file.get(), false);
+        arch << int32_t{2};
+        arch.WriteWString(u"Design");
+        arch << 1.5;
+        ASSERT_FALSE(arch.IsFailed());
+        const int32_t count = static_cast<int32_t>(file->Tell());
+        ASSERT_TRUE(controller_.Open(false));
+        ASSERT_TRUE(controller_.SetData(task_, file->GetBuffer(), count));
+        ASSERT_TRUE(controller_.Close());
+    }
+    // Paste.
+    ASSERT_TRUE(controller_.IsFormatAvailable(task_));
+    ASSERT_TRUE(controller_.Open(true));
+    const int32_t n = controller_.GetDataSize(task_);
+    ASSERT_EQ(n, 4 + 4 + 12 + 8);
+    std::vector<uint8_t> buffer(static_cast<size_t>(n));
+    ASSERT_TRUE(controller_.GetData(task_, buffer.data(), n));
+    ASSERT_TRUE(controller_.Close());
+
+    CZRArch arch(buffer.data(), buffer.size(), true);
+    int32_t count = 0;
+    std::u16string name;
+    double duration = 0;
+    arch >> count;
+    arch.ReadWString(name);
+    arch >> duration;
+    EXPECT_FALSE(arch.IsFailed());
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(name, u"Design");
+    EXPECT_EQ(duration, 1.5);
 }
 
 TEST_F(ClipboardTest, PayloadCopyAndPaste) {
@@ -140,18 +179,35 @@ TEST_F(ClipboardTest, RefusedOperations) {
 
 TEST_F(ClipboardTest, PictureCopyAndPaste) {
     const uint32_t pixels[6] = {1, 2, 3, 4, 5, 0xFF000006};
+    KVBMContext picture;
+    picture.CreateFromPixels(2, 3, pixels);
+    KVBMContext empty;
     ASSERT_TRUE(controller_.Open(false));
-    ASSERT_TRUE(controller_.SetImagePixels(2, 3, pixels));
+    EXPECT_FALSE(controller_.SetImage(&empty));
+    EXPECT_FALSE(controller_.SetImage(nullptr));
+    ASSERT_TRUE(controller_.SetImage(&picture));
     controller_.Close();
     EXPECT_TRUE(controller_.IsFormatAvailable(image_)) << "a bitmap is offered for a DIB";
 
     ASSERT_TRUE(controller_.Open(true));
-    hmp::platform::ArgbImage image;
-    ASSERT_TRUE(controller_.GetImagePixels(&image));
+    EXPECT_EQ(controller_.CountFormats(), 2) << "the bitmap and its device-independent form";
+    const hmp::platform::DataBlock block = clipboard_.GetData(hmp::platform::kCfDib);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->size(), 64u) << "40-byte header and 2 x 3 pixels";
+    int32_t height = 0;
+    std::memcpy(&height, block->data() + 8, 4);
+    EXPECT_EQ(height, -3);
+
+    std::unique_ptr<KVBMContext> pasted;
+    ASSERT_TRUE(controller_.GetImage(&pasted));
     controller_.Close();
-    EXPECT_EQ(image.width, 2);
-    EXPECT_EQ(image.height, 3);
-    EXPECT_EQ(image.pixels, std::vector<uint32_t>(pixels, pixels + 6));
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(pasted->GetWidth(), 2);
+    EXPECT_EQ(pasted->GetHeight(), 3);
+    EXPECT_EQ(std::vector<uint32_t>(pasted->GetPixels(), pasted->GetPixels() + 6),
+              std::vector<uint32_t>(pixels, pixels + 6));
+
+    EXPECT_FALSE(controller_.GetImage(&pasted)) << "reading needs the clipboard open";
 }
 
 TEST_F(ClipboardTest, TextIsReadToTheEndOfItsBlockOnly) {
@@ -227,9 +283,9 @@ TEST_F(ClipboardTest, MalformedPicturesAreRefused) {
     for (const Case& c : cases) {
         PutRaw(kCfDib, c.bytes);
         ASSERT_TRUE(controller_.Open(true));
-        hmp::platform::ArgbImage image;
-        EXPECT_FALSE(controller_.GetImagePixels(&image)) << c.what;
-        EXPECT_EQ(image.width, 0) << c.what;
+        std::unique_ptr<KVBMContext> image;
+        EXPECT_FALSE(controller_.GetImage(&image)) << c.what;
+        EXPECT_EQ(image, nullptr) << c.what;
         controller_.Close();
     }
 }

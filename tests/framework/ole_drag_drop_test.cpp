@@ -43,7 +43,7 @@ struct RecordingDelegate : IZRDragNDropDelegate {
         lastX = x;
         lastY = y;
     }
-    void OnDropImage(ArgbImage i, double, double) override {
+    void OnDropImage(std::unique_ptr<KVBMContext> i, double, double) override {
         ++calls;
         ++drops;
         image = std::move(i);
@@ -62,7 +62,7 @@ struct RecordingDelegate : IZRDragNDropDelegate {
     int drops = 0;
     std::vector<int32_t> entered;
     std::u16string text;
-    ArgbImage image;
+    std::unique_ptr<KVBMContext> image;
     std::vector<uint8_t> data;
     int32_t format = 0;
     double lastX = 0, lastY = 0;
@@ -303,8 +303,9 @@ TEST_F(DragDropTest, OneLogicalFormatIsListedOnce) {
     DataObject dibOnly({{kCfDib, EncodeDib32(1, 1, &pixel)}});
     DragAndDrop(dibOnly.get());
     ASSERT_EQ(delegate_.drops, 1);
-    EXPECT_EQ(delegate_.image.width, 1);
-    EXPECT_EQ(delegate_.image.pixels, std::vector<uint32_t>{pixel});
+    ASSERT_TRUE(delegate_.image);
+    EXPECT_EQ(delegate_.image->GetWidth(), 1);
+    EXPECT_EQ(delegate_.image->GetPixels()[0], pixel);
 }
 
 TEST_F(DragDropTest, PayloadDropGivesTheBytes) {
@@ -350,8 +351,8 @@ TEST_F(DragDropTest, MalformedDropsAreBoundedOrRefused) {
         {"metafile", {kCfEnhMetafile, {1, 2, 3, 4}}, 0, u""},
     };
     for (const Case& c : cases) {
-        RecordingDelegate fresh;
-        delegate_ = fresh;
+        delegate_.drops = 0;
+        delegate_.text.clear();
         DataObject object({c.offer});
         DragAndDrop(object.get());
         EXPECT_EQ(delegate_.drops, c.drops) << c.what;

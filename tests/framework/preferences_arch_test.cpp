@@ -101,6 +101,9 @@ TEST_F(PreferencesArchTest, DirectionAndKeyRules) {
         const uint8_t bytes[4] = {1, 2, 3, 4};
         EXPECT_TRUE(arch.WriteBinaryValue(u"Bytes", bytes, 4));
         EXPECT_TRUE(arch.OpenKey(u"Created"));
+        const int32_t value = 5;
+        EXPECT_EQ(arch.Write(&value, 4, 0), 0u) << "the byte stream carries nothing";
+        EXPECT_TRUE(arch.IsStoring());
     }
     CZRPreferencesArch arch(false);
     EXPECT_FALSE(arch.WriteIntValue(u"x", 1)) << "no writes while loading";
