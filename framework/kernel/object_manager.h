@@ -308,7 +308,8 @@ public:
 // The object base of the grid and drawing kernels: the class id is the object's class record.
 class CZRObject_RTTIObject : public CZRObjectT<const ClassID*>, public virtual RTTIObject {
 public:
-    using CZRObjectT<const ClassID*>::CZRObjectT;
+    explicit CZRObject_RTTIObject(CZRContextT<const ClassID*>* context)
+        : CZRObjectT<const ClassID*>(context) {}
 
     const ClassID* GetTypeDescriptor() const override;
     // Derived classes answer their own record through GetTypeDescriptor.
