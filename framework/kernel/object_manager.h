@@ -267,7 +267,10 @@ private:
     void KeepRecordOf(Object* object, LoadUndo& undo);
     // Puts everything back after a failed load and cancels its transaction.
     bool FailLoad(CZRArch& archive, LoadUndo& undo);
-    void CallManagers(void (Manager::*hook)());
+    // Runs f on every manager in ascending class id. A hook may register or forget managers:
+    // the walk goes over a copy and skips the ones gone meanwhile.
+    template <class F>
+    void ForEachManager(F f);
     // The object's destructor runs: forget it, and the manager entries that name it.
     void ForgetObject(Object* object);
     void ForgetManager(const Object* object);
@@ -326,6 +329,8 @@ public:
     void WriteClassID(CZRArch& archive, const ClassID* class_id) override;
     // The record registered under the stored name; null when there is none.
     void ReadClassID(CZRArch& archive, const ClassID*& class_id) override;
+    // The name the grid and drawing kernels store their objects under; the same as Serialize.
+    bool SerializeObjects(CZRArch& archive) { return Serialize(archive); }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -540,8 +545,8 @@ void CZRObjectT<T>::SerializeWithId(CZRArch& archive) {
 }
 
 template <class T>
-void CZRObjectManagerT<T>::CallManagers(void (Manager::*hook)()) {
-    // A hook may register or forget managers: walk a copy, skipping the ones gone meanwhile.
+template <class F>
+void CZRObjectManagerT<T>::ForEachManager(F f) {
     std::vector<std::pair<T, Manager*>> managers;
     for (const auto& [class_id, entry] : managers_) {
         managers.emplace_back(class_id, entry.manager);
@@ -549,7 +554,7 @@ void CZRObjectManagerT<T>::CallManagers(void (Manager::*hook)()) {
     for (const auto& [class_id, manager] : managers) {
         const auto still = managers_.find(class_id);
         if (manager && still != managers_.end() && still->second.manager == manager) {
-            (manager->*hook)();
+            f(*manager);
         }
     }
 }
@@ -560,14 +565,14 @@ void CZRObjectManagerT<T>::BeginLoad(CZRArch& /*archive*/) {
         context_->BeginTransaction();
     }
     loading_ = true;
-    CallManagers(&Manager::OnBeginLoad);
+    ForEachManager([](Manager& manager) { manager.OnBeginLoad(); });
     references_.clear();
     recording_translations_ = true;
 }
 
 template <class T>
 void CZRObjectManagerT<T>::EndLoad(CZRArch& /*archive*/) {
-    CallManagers(&Manager::OnEndLoad);
+    ForEachManager([](Manager& manager) { manager.OnEndLoad(); });
     loading_ = false;
     if (context_) {
         context_->EndTransaction();
@@ -684,7 +689,7 @@ bool CZRObjectManagerT<T>::FailLoad(CZRArch& archive, LoadUndo& undo) {
     }
     id_translation_ = std::move(undo.id_translation);
     loaded_format_version_ = undo.loaded_format_version;
-    CallManagers(&Manager::OnEndLoad);
+    ForEachManager([](Manager& manager) { manager.OnEndLoad(); });
     loading_ = false;
     if (context_) {
         context_->CancelTransaction();
@@ -730,11 +735,7 @@ bool CZRObjectManagerT<T>::Serialize(CZRArch& archive) {
 template <class T>
 bool CZRObjectManagerT<T>::SaveObjects(CZRArch& archive, std::vector<int32_t> object_ids) {
     archive << format_version_;
-    for (const auto& [class_id, entry] : managers_) {
-        if (entry.manager) {
-            entry.manager->OnSaveObjects(object_ids);
-        }
-    }
+    ForEachManager([&object_ids](Manager& manager) { manager.OnSaveObjects(object_ids); });
     std::vector<Object*> stored;
     for (int32_t id : object_ids) {
         if (const auto translated = id_translation_.find(id); translated != id_translation_.end()) {
@@ -773,11 +774,7 @@ bool CZRObjectManagerT<T>::LoadObjects(CZRArch& archive, std::map<int32_t, int32
     RebindObjectRefs(true);
     translation = id_translation_;
     id_translation_.clear();
-    for (const auto& [class_id, entry] : managers_) {
-        if (entry.manager) {
-            entry.manager->OnObjectsLoaded(loaded_ids, parameters);
-        }
-    }
+    ForEachManager([&](Manager& manager) { manager.OnObjectsLoaded(loaded_ids, parameters); });
     EndLoad(archive);
     return true;
 }

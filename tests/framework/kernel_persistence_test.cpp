@@ -556,7 +556,7 @@ TEST(ClassRecordKernel, RoundTripsAKernelAndRejectsUnknownNames) {
     b->attached.Assign(a);
     CZRMemoryFile file(size_t{0}, 64);
     CZRArch writer(&file, false);
-    ASSERT_TRUE(source.objects.Serialize(writer));
+    ASSERT_TRUE(source.objects.SerializeObjects(writer));
     Bytes stored(file.GetBuffer(), file.GetBuffer() + file.Tell());
 
     ShapeKernel target;
