@@ -167,6 +167,47 @@ TEST_F(KernelPersistenceTest, WholeKernelComesBackWithFreshIdsAndReboundReferenc
     EXPECT_TRUE(target.Objects().GetObjectRefs().empty());
 }
 
+TEST_F(KernelPersistenceTest, SavingByAnIdFromTheLoadedDocumentTakesTheRenumberedObject) {
+    NodeKernel target;
+    target.AddNode(100);
+    ASSERT_TRUE(target.Load(source.Save()));
+    const int32_t saved_id = nodes[2]->GetObjectID();
+    ASSERT_NE(target.Objects().FindObjectById(saved_id, false),
+              target.Objects().FindObjectById(saved_id, true));
+
+    const Bytes payload = target.SaveObjects({saved_id});
+    NodeKernel third;
+    std::map<int32_t, int32_t> translation;
+    ASSERT_TRUE(third.Paste(payload, translation));
+    ASSERT_EQ(translation.size(), 1u);
+    // Written under its current id in the target, which is what the payload carries.
+    EXPECT_EQ(translation.begin()->first, target.NodeNumbered(3)->GetObjectID());
+    EXPECT_NE(third.NodeNumbered(3), nullptr);
+}
+
+// Older documents name classes by ids that the decoder maps to today's.
+class CRenamingDecoder : public CZRClassIDDecoderT<ql_ClassID> {
+public:
+    ql_ClassID DecodeClassID(ql_ClassID stored, int32_t loaded_format_version) const override {
+        seen_version = loaded_format_version;
+        return stored == 0x21 ? kNodeClass : stored;
+    }
+    mutable int32_t seen_version = -1;
+};
+
+TEST_F(KernelPersistenceTest, TheClassIdDecoderTranslatesStoredClassIds) {
+    NodeKernel target;
+    CRenamingDecoder decoder;
+    target.Objects().SetClassIDDecoder(&decoder);
+    const Bytes old_document =
+        ByteWriter().I32(4).I32(1).I32(0x21).I32(0).I32(7).I32(0).I32(0).bytes;
+    ASSERT_TRUE(target.Load(old_document));
+    EXPECT_EQ(decoder.seen_version, 4);
+    EXPECT_EQ(target.Objects().GetLoadedFormatVersion(), 4);
+    ASSERT_NE(target.NodeNumbered(7), nullptr);
+    EXPECT_EQ(target.NodeNumbered(7)->Record()->next.Get(), target.NodeNumbered(7));
+}
+
 TEST_F(KernelPersistenceTest, StoresLiveObjectsInAscendingIdWithTheirSavedIds) {
     // Destroy node 3 and keep node 5 deleted: the list holds the managers and nodes 1, 2, 4.
     source.kernel->BeginTransaction();
@@ -326,6 +367,19 @@ std::vector<DamagedCase> DamagedCases() {
                      LoadError::kDamagedData});
     cases.push_back({"property count beyond the data",
                      good_start(4).I32(kPropertyClass).I32(8).I32(1 << 29).I32(0x102).I32(5).bytes,
+                     LoadError::kDamagedData});
+    cases.push_back({"second property damaged after a good one",
+                     good_start(4)
+                         .I32(kPropertyClass)
+                         .I32(8)
+                         .I32(2)
+                         .I32(0x102)
+                         .I32(CZRVariant::kLong)
+                         .I32(5)
+                         .I32(0x110)
+                         .I32(77)
+                         .I32(0)
+                         .bytes,
                      LoadError::kDamagedData});
     cases.push_back(
         {"property of an unknown variant kind",
