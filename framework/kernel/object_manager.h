@@ -255,7 +255,9 @@ private:
 
     // What a load must undo if it fails.
     struct LoadUndo {
-        int32_t first_new_id = 0;  // objects from here on were created by the load
+        // The objects before the load; any other object was created by it. (Ids alone would
+        // not tell: an object may have been registered under an id above the counter.)
+        std::map<int32_t, Object*> objects_before;
         int32_t loaded_format_version = -1;
         std::map<int32_t, int32_t> id_translation;
         // Copies of the records of existing objects (managers) the load read into.
@@ -606,7 +608,9 @@ void CZRObjectManagerT<T>::RebindObjectRefs(bool drop_untranslated) {
 template <class T>
 void CZRObjectManagerT<T>::KeepRecordOf(Object* object, LoadUndo& undo) {
     const int32_t id = object->GetObjectID();
-    if (id >= undo.first_new_id || undo.records.count(id) != 0) {
+    const auto before = undo.objects_before.find(id);
+    if (before == undo.objects_before.end() || before->second != object ||
+        undo.records.count(id) != 0) {
         return;
     }
     auto* state_object = dynamic_cast<CZRStateUndoObject*>(object);
@@ -668,14 +672,25 @@ bool CZRObjectManagerT<T>::FailLoad(CZRArch& archive, LoadUndo& undo) {
     recording_translations_ = false;
     references_.clear();
     // Without this a kernel without undo, or a load nested in an outer transaction (whose
-    // cancel rolls nothing back yet), would keep half-read objects.
-    while (!objects_.empty()) {
-        const auto newest = std::prev(objects_.end());
-        if (newest->first < undo.first_new_id) {
-            break;
+    // cancel leaves the changes to the outer one), would keep half-read objects.
+    const auto created_by_load = [&undo](int32_t id, const Object* object) {
+        const auto before = undo.objects_before.find(id);
+        return before == undo.objects_before.end() || before->second != object;
+    };
+    std::vector<int32_t> created;
+    for (const auto& [id, object] : objects_) {
+        if (created_by_load(id, object)) {
+            created.push_back(id);
         }
-        Object* object = newest->second;
-        objects_.erase(newest);
+    }
+    // Newest first; a destructor may take others with it, so each is looked up again.
+    for (auto id = created.rbegin(); id != created.rend(); ++id) {
+        const auto found = objects_.find(*id);
+        if (found == objects_.end() || !created_by_load(found->first, found->second)) {
+            continue;
+        }
+        Object* object = found->second;
+        objects_.erase(found);
         delete object;  // its undo part leaves the undo manager
     }
     for (auto& [id, record] : undo.records) {
@@ -716,7 +731,7 @@ bool CZRObjectManagerT<T>::Serialize(CZRArch& archive) {
 
     load_error_ = hmp::kernel::LoadError::kNone;
     LoadUndo undo;
-    undo.first_new_id = next_object_id_;
+    undo.objects_before = objects_;
     undo.loaded_format_version = loaded_format_version_;
     undo.id_translation = id_translation_;
     if (archive.IsFailed()) {
@@ -759,7 +774,7 @@ bool CZRObjectManagerT<T>::LoadObjects(CZRArch& archive, std::map<int32_t, int32
                                        std::map<int32_t, int32_t>& translation) {
     load_error_ = hmp::kernel::LoadError::kNone;
     LoadUndo undo;
-    undo.first_new_id = next_object_id_;
+    undo.objects_before = objects_;
     undo.loaded_format_version = loaded_format_version_;
     undo.id_translation = id_translation_;
     if (archive.IsFailed()) {

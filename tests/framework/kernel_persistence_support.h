@@ -72,6 +72,8 @@ public:
         return std::make_unique<CTestNodeProp>();
     }
     CTestNodeProp* Record() { return GetCurrentStateAs<CTestNodeProp>(); }
+    // Lets a test register the node again under an id of its choice.
+    void ForceObjectID(int32_t id) { SetObjectID(id); }
 
     void Serialize(CZRArch& archive) override {
         CTestNodeProp* record = Record();

@@ -474,6 +474,22 @@ TEST_F(KernelPersistenceTest, EveryTruncationOfAStoredKernelFailsCleanly) {
     }
 }
 
+TEST_F(KernelPersistenceTest, AFailedLoadKeepsAnObjectRegisteredAboveTheCounter) {
+    NodeKernel k;
+    CTestNode* high = k.AddNode(1);
+    k.Objects().UnregisterObject(high->GetObjectID());
+    high->ForceObjectID(500);
+    k.Objects().RegisterObject(high);
+    ASSERT_EQ(k.Objects().FindObjectById(500, false), high);
+    const std::string before = Describe(k);
+
+    const Bytes damaged = ByteWriter().I32(11).I32(2).Node(0, 2, 0).I32(0x999).I32(1).bytes;
+    EXPECT_FALSE(k.Load(damaged));
+    EXPECT_EQ(k.Objects().GetLoadError(), LoadError::kUnknownClass);
+    EXPECT_EQ(Describe(k), before);
+    EXPECT_EQ(k.Objects().FindObjectById(500, false), high);
+}
+
 TEST_F(KernelPersistenceTest, AnArchiveThatAlreadyFailedLoadsNothing) {
     NodeKernel k;
     Bytes saved = source.Save();
