@@ -3,19 +3,31 @@
 #include <algorithm>
 #include <charconv>
 
+#include "framework/persistence/arch.h"
+#include "framework/services/date_time.h"
+#include "framework/services/keyed_texts.h"
+#include "framework/services/string_manager.h"
+
 namespace {
 
-// Default texts of the format manager's keyed strings. Nothing replaces them yet, so they are
-// the texts the user sees.
-constexpr const char16_t* kUnitSymbolDefaults[CQLFormatManager::kUnitCount] = {u"m", u"h", u"d",
-                                                                               u"w", u"mo"};
-constexpr const char16_t* kRateUnitSymbolDefaults[CQLFormatManager::kUnitCount] = {u"m", u"h", u"d",
-                                                                                   u"w", u"mo"};
-constexpr const char16_t* kCurrencySymbolDefault = u"$";
-constexpr const char16_t* kResourceTypeWorker = u"Worker";
-constexpr const char16_t* kResourceTypeMaterial = u"Material";
-constexpr const char16_t* kLinkTypeNames[] = {u"Start to Start", u"Start to Finish",
-                                              u"Finish to Start", u"Finish to Finish"};
+namespace texts = hmp::services::texts;
+
+// Keyed texts of the unit symbols, minutes to months.
+const int32_t* const kUnitSymbolKeys[CQLFormatManager::kUnitCount] = {
+    &texts::FormatManagerMinSymbol, &texts::FormatManagerHourSymbol, &texts::FormatManagerDaySymbol,
+    &texts::FormatManagerWeekSymbol, &texts::FormatManagerMonthSymbol};
+const int32_t* const kRateUnitSymbolKeys[CQLFormatManager::kUnitCount] = {
+    &texts::FormatManagerLMinSymbol, &texts::FormatManagerLHourSymbol,
+    &texts::FormatManagerLDaySymbol, &texts::FormatManagerLWeekSymbol,
+    &texts::FormatManagerLMonthSymbol};
+const int32_t* const kLinkTypeKeys[] = {
+    &texts::FormatManagerLinkTypeStartToStart, &texts::FormatManagerLinkTypeStartToFinish,
+    &texts::FormatManagerLinkTypeFinishToStart, &texts::FormatManagerLinkTypeFinishToFinish};
+
+std::u16string KeyedText(int32_t handle) {
+    const char16_t* text = GetStringManager()->GetText(handle);
+    return text != nullptr ? std::u16string(text) : std::u16string();
+}
 
 // Longest cost text, as the fixed buffer of the cost formatting allows.
 constexpr size_t kMaxCostLength = 255;
@@ -56,16 +68,35 @@ CQLFormatManagerListener::~CQLFormatManagerListener() {
         m_broadcaster->RemoveObserver(this);
 }
 
-CQLFormatManager::CQLFormatManager() : m_currencySymbol(kCurrencySymbolDefault) {
+CQLFormatManager::CQLFormatManager()
+    : m_currencySymbol(KeyedText(texts::FormatManagerDefaultCurrencySymbol)) {
     for (int32_t i = 0; i < kUnitCount; ++i) {
-        m_unitSymbols[i] = kUnitSymbolDefaults[i];
-        m_rateUnitSymbols[i] = kRateUnitSymbolDefaults[i];
+        m_unitSymbols[i] = KeyedText(*kUnitSymbolKeys[i]);
+        m_rateUnitSymbols[i] = KeyedText(*kRateUnitSymbolKeys[i]);
     }
 }
 
 CQLFormatManager::~CQLFormatManager() {
     for (CQLFormatManagerListener* listener : m_observers)
         listener->m_broadcaster = nullptr;
+}
+
+void CQLFormatManager::Serialize(CZRArch& arch) {
+    if (arch.IsStoring()) {
+        arch << m_currencyPosition << m_currencyDigits;
+        arch.WriteWString(m_currencySymbol);
+        return;
+    }
+    int32_t position = 0;
+    int32_t digits = 0;
+    std::u16string symbol;
+    arch >> position >> digits;
+    arch.ReadWString(symbol);
+    if (arch.IsFailed())
+        return;
+    m_currencyPosition = position;
+    m_currencyDigits = digits;
+    m_currencySymbol = std::move(symbol);
 }
 
 std::u16string CQLFormatManager::FormatDuration(double value, int32_t unit) const {
@@ -104,19 +135,24 @@ std::u16string CQLFormatManager::FormatPercent(double value) const {
 }
 
 std::u16string CQLFormatManager::GetResourceTypeName(bool isWorkResource) const {
-    return isWorkResource ? kResourceTypeWorker : kResourceTypeMaterial;
+    return KeyedText(isWorkResource ? texts::FormatManagerResourceTypeWorker
+                                    : texts::FormatManagerResourceTypeMaterial);
 }
 
 std::u16string CQLFormatManager::GetLinkTypeName(int32_t linkType) const {
     if (linkType < 0 || linkType > 3)
         return {};
-    return kLinkTypeNames[linkType];
+    return KeyedText(*kLinkTypeKeys[linkType]);
 }
 
-std::u16string CQLFormatManager::FormatDate(double /*oleDate*/) const {
-    // The user's date format is not available to this library yet; dates reach the reports as
-    // texts until it is.
-    return {};
+std::u16string CQLFormatManager::FormatDate(double oleDate) const {
+    std::u16string text;
+    FormatOleDate(text, kDateFormShort, oleDate);
+    return text;
+}
+
+std::u16string CQLStringResDecoder::Decode(int32_t handle) const {
+    return KeyedText(handle);
 }
 
 void CQLFormatManager::AddObserver(CQLFormatManagerListener* listener) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/persistence/serialization_manager.h"
+
 class CQLFormatManager;
 
 // Told when the currency settings of a format manager changed. A listener may be destroyed
@@ -28,11 +30,9 @@ private:
     CQLFormatManager* m_broadcaster = nullptr;
 };
 
-class IQLFormatManager {
+// Also the document section that stores the currency settings with the document.
+class IQLFormatManager : public IZRSerializationItem {
 public:
-    virtual ~IQLFormatManager() = default;
-
-    virtual int32_t GetID() const = 0;
     virtual std::u16string FormatDuration(double value, int32_t unit) const = 0;
     virtual std::u16string FormatCost(double value) const = 0;
     virtual std::u16string FormatRate(double value, int32_t unit) const = 0;
@@ -62,6 +62,9 @@ public:
     CQLFormatManager& operator=(const CQLFormatManager&) = delete;
     ~CQLFormatManager() override;
 
+    // Section 60: currency position and digits (int32 each), then the symbol. Loading changes
+    // the settings without telling the listeners; a damaged section changes nothing.
+    void Serialize(CZRArch& arch) override;
     int32_t GetID() const override { return kSectionId; }
     std::u16string FormatDuration(double value, int32_t unit) const override;
     std::u16string FormatCost(double value) const override;
@@ -95,6 +98,19 @@ private:
     int32_t m_currencyDigits = 2;
     std::u16string m_currencySymbol;
     std::vector<CQLFormatManagerListener*> m_observers;
+};
+
+// Turns a keyed-text handle into the text the string table holds for it.
+class IQLStringResDecoder {
+public:
+    virtual ~IQLStringResDecoder() = default;
+    // Empty when the table has no text for the handle.
+    virtual std::u16string Decode(int32_t handle) const = 0;
+};
+
+class CQLStringResDecoder : public IQLStringResDecoder {
+public:
+    std::u16string Decode(int32_t handle) const override;
 };
 
 namespace hmp::reports {

@@ -285,13 +285,19 @@ int32_t CQLRCompositeObjectCreator::DeleteAll() {
     return 0;
 }
 
-IQLRText* CQLRTableCell::GetTextObject() {
+IQLRText* CQLRTableCell::FindTextObject() {
     if (m_textObject != nullptr) {
         for (int32_t i = 0; i < GetChildCount(); ++i) {
             if (ChildAt(i) == m_textObject)
                 return m_textObject;
         }
     }
+    return nullptr;
+}
+
+IQLRText* CQLRTableCell::GetTextObject() {
+    if (IQLRText* text = FindTextObject(); text != nullptr)
+        return text;
     m_textObject = Create<CQLRText>(0);
     return m_textObject;
 }

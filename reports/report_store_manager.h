@@ -319,6 +319,8 @@ public:
     void SetText(std::u16string text) override { GetTextObject()->SetText(std::move(text)); }
     std::u16string GetText() override { return GetTextObject()->GetText(); }
     IQLRText* GetTextObject() override;
+    // The cell's own text when it still has one; unlike GetTextObject never creates it.
+    IQLRText* FindTextObject();
     IQLRListObject* GetList() override { return this; }
     void DetachChild(int32_t index) override;
     int32_t GetDepth() override { return Depth(); }

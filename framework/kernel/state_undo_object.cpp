@@ -12,6 +12,10 @@ CZRStateUndoObject::~CZRStateUndoObject() {
     if (manager_) {
         manager_->UnregisterStateObject(this);
     }
+    // Commands that outlive the object (its kernel went first) must not reach it.
+    while (first_command_) {
+        first_command_->DetachObject();
+    }
     initial_ = reference_ = current_ = nullptr;
     records_.clear();
 }
@@ -19,6 +23,9 @@ CZRStateUndoObject::~CZRStateUndoObject() {
 void CZRStateUndoObject::MarkDeleted() {
     OnDelete();
     deleted_ = true;
+    if (manager_) {
+        manager_->QueueForCompare(this);
+    }
 }
 
 CZRStateUndoObjectData* CZRStateUndoObject::NewState() {
@@ -43,7 +50,14 @@ CZRStateUndoObjectData* CZRStateUndoObject::GetCurrentState() {
         }
         current_ = initial_;
     }
-    return deleted_ ? nullptr : current_;
+    if (deleted_) {
+        return nullptr;
+    }
+    // A record handed out may be written: the next commit compares this object.
+    if (manager_ && compare_index_ < 0) {
+        manager_->QueueForCompare(this);
+    }
+    return current_;
 }
 
 void CZRStateUndoObject::DropRedoSnapshots() {

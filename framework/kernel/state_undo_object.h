@@ -86,8 +86,11 @@ public:
     CZRStateUndoObjectData* GetInitialState() const { return initial_; }
     CZRStateUndoObjectData* GetReferenceState() const { return reference_; }
     CZRStateUndoManager* GetUndoManager() const { return manager_; }
+    // True while an undo command still refers to the object.
+    bool HasUndoCommands() const { return first_command_ != nullptr; }
 
 private:
+    friend class CZRUpdaterBase;
     friend class CZRStateUndoManager;
     friend class CZRStateUndoCommand;
 
@@ -97,4 +100,16 @@ private:
     CZRStateUndoObjectData* current_ = nullptr;
     std::map<int32_t, std::unique_ptr<CZRStateUndoObjectData>> records_;
     bool deleted_ = false;
+
+    // Bookkeeping of the manager, so that a commit compares only the objects whose records were
+    // handed out since the last one, and clearing the redo history visits only the objects that
+    // undo or redo switched.
+    // Positions in the manager's lists (-1 when not in them), so leaving them costs nothing.
+    int32_t compare_index_ = -1;
+    int32_t switched_index_ = -1;
+    int32_t pending_index_ = -1;
+    int32_t touched_index_ = -1;  // the object's entry in the manager's touched list
+    // The commands that refer to the object, linked through the commands; the object's
+    // destruction clears their object pointers.
+    CZRStateUndoCommand* first_command_ = nullptr;
 };

@@ -2,9 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <locale>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "framework/persistence/arch.h"
+#include "framework/persistence/memory_file.h"
+#include "framework/services/keyed_texts.h"
+#include "reports/report_store_manager.h"
 
 namespace {
 
@@ -183,6 +192,114 @@ TEST(FormatManagerObserverTest, ListenerMayLeaveWhileBeingTold) {
     formats.SetCurrencyDigits(5);
     EXPECT_EQ(leaving.calls, 1);
     EXPECT_EQ(after.calls, 2);
+}
+
+}  // namespace
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes StoreSection(CQLFormatManager& formats) {
+    CZRMemoryFile file(size_t{0}, 64);
+    CZRArch arch(&file, false);
+    formats.Serialize(arch);
+    EXPECT_FALSE(arch.IsFailed());
+    return Bytes(file.GetBuffer(), file.GetBuffer() + file.Tell());
+}
+
+TEST(FormatManagerSectionTest, StoresAndLoadsWithoutNotifying) {
+    CQLFormatManager stored;
+    stored.SetCurrencyPosition(1);
+    stored.SetCurrencyDigits(3);
+    stored.SetCurrencySymbol(u"\u20AC");
+    Bytes bytes = StoreSection(stored);
+    EXPECT_EQ(bytes, (Bytes{1, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 0xAC, 0x20}));
+
+    CQLFormatManager loaded;
+    CountingListener listener;
+    loaded.AddObserver(&listener);
+    CZRArch arch(bytes.data(), bytes.size(), true);
+    loaded.Serialize(arch);
+    EXPECT_FALSE(arch.IsFailed());
+    EXPECT_EQ(loaded.GetCurrencyPosition(), 1);
+    EXPECT_EQ(loaded.GetCurrencyDigits(), 3);
+    EXPECT_EQ(loaded.GetCurrencySymbol(), u"\u20AC");
+    EXPECT_EQ(listener.calls, 0);
+    EXPECT_EQ(StoreSection(loaded), bytes);
+}
+
+TEST(FormatManagerSectionTest, DamagedSectionChangesNothing) {
+    CQLFormatManager stored;
+    stored.SetCurrencySymbol(u"EUR");
+    const Bytes whole = StoreSection(stored);
+    for (size_t length : {size_t{0}, size_t{3}, size_t{8}, size_t{11}, whole.size() - 1}) {
+        Bytes bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
+        CQLFormatManager loaded;
+        loaded.SetCurrencyPosition(0);
+        CZRArch arch(bytes.data(), bytes.size(), true);
+        loaded.Serialize(arch);
+        EXPECT_TRUE(arch.IsFailed()) << length;
+        EXPECT_EQ(loaded.GetCurrencyPosition(), 0) << length;
+        EXPECT_EQ(loaded.GetCurrencyDigits(), 2) << length;
+        EXPECT_EQ(loaded.GetCurrencySymbol(), u"$") << length;
+    }
+}
+
+TEST(FormatManagerSectionTest, LeavesTheSerializationManagerWhenDestroyed) {
+    CZRSerializationManager sections;
+    auto formats = std::make_unique<CQLFormatManager>();
+    sections.RegisterItem(formats.get());
+    EXPECT_EQ(sections.FindItem(60), formats.get());
+    formats.reset();
+    EXPECT_EQ(sections.FindItem(60), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The user's locale for one test, through the environment the date formatting reads.
+class PinnedLocale {
+public:
+    explicit PinnedLocale(const char* name) {
+        if (const char* old = std::getenv("LC_ALL"))
+            m_old = old;
+        setenv("LC_ALL", name, 1);
+    }
+    ~PinnedLocale() {
+        if (m_old.has_value())
+            setenv("LC_ALL", m_old->c_str(), 1);
+        else
+            unsetenv("LC_ALL");
+    }
+
+private:
+    std::optional<std::string> m_old;
+};
+
+TEST(FormatManagerDateTest, DatesUseTheUsersShortFormat) {
+    const double january15th2005 = 38367.75;  // the time of day is not shown
+    CQLFormatManager formats;
+    CQLRValue value(&formats);
+    value.SetFormatted(january15th2005);
+    {
+        PinnedLocale pinned("en_US.UTF-8");
+        EXPECT_EQ(formats.FormatDate(january15th2005), u"1/15/05");
+        EXPECT_EQ(value.GetText(), u"1/15/05");
+    }
+    PinnedLocale pinned("de_DE.UTF-8");
+    EXPECT_EQ(value.GetText(), u"15.01.05");
+    // A date is not a number.
+    EXPECT_EQ(value.GetNumber(), 0.0);
+}
+
+TEST(FormatManagerDateTest, DecoderGivesTheKeyedTexts) {
+    CQLStringResDecoder decoder;
+    EXPECT_EQ(decoder.Decode(hmp::services::texts::FormatManagerMonthSymbol), u"mo");
+    EXPECT_EQ(decoder.Decode(hmp::services::texts::FormatManagerResourceTypeWorker), u"Worker");
+    EXPECT_EQ(decoder.Decode(0), u"");
+    EXPECT_EQ(decoder.Decode(1 << 30), u"");
 }
 
 }  // namespace
