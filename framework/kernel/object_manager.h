@@ -6,15 +6,22 @@
 #include <cstdint>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
+#include <string>
 #include <vector>
+
+#include "framework/kernel/state_undo_object.h"
+#include "framework/persistence/arch.h"
+#include "framework/services/class_id.h"
 
 // A class id of the project and mind-map kernels.
 using ql_ClassID = int32_t;
 
-class CZRArch;
 template <class T>
 class CZRObjectT;
+template <class T>
+class CZRObjectPtr;
 template <class T>
 class CZRObjectManagerT;
 template <class T>
@@ -73,6 +80,10 @@ public:
         return context_ ? context_->GetObjectManager() : nullptr;
     }
 
+    // Storing: the object's id, then its data. Loading: the saved id (recorded against the
+    // object's own id while the load records translations), then its data.
+    void SerializeWithId(CZRArch& archive);
+
 protected:
     // Only before the object is registered, or through RegisterObject.
     void SetObjectID(int32_t id) { object_id_ = id; }
@@ -117,6 +128,19 @@ public:
 template <class T>
 class CZRManager_RTTITyped : public CZRManagerT<T> {};
 
+namespace hmp::kernel {
+
+// Why the last load of an object manager failed.
+enum class LoadError : int32_t {
+    kNone = 0,
+    // A read passed the end of the data, or a count was negative or larger than what remains.
+    kDamagedData = 1,
+    // A record names a class that nothing here can create; its data cannot be skipped.
+    kUnknownClass = 2,
+};
+
+}  // namespace hmp::kernel
+
 // Translates class ids written by older documents into current ones.
 template <class T>
 class CZRClassIDDecoderT {
@@ -142,6 +166,9 @@ public:
     virtual void SetContext(CZRContextT<T>* context);
     virtual void SetClassIDDecoder(CZRClassIDDecoderT<T>* decoder) { class_id_decoder_ = decoder; }
     virtual bool IsSameClass(T a, T b) const = 0;
+    virtual void WriteClassID(CZRArch& archive, T class_id) = 0;
+    // Loading a class id nothing is registered under gives a value CreateObject refuses.
+    virtual void ReadClassID(CZRArch& archive, T& class_id) = 0;
 
     // Enters an object; an object without an id, or with one already taken, gets the counter's
     // next value.
@@ -171,6 +198,44 @@ public:
     void ClearIDTranslation() { id_translation_.clear(); }
     const std::map<int32_t, int32_t>& GetIDTranslation() const { return id_translation_; }
 
+    // Persistence. Loads are strict: a damaged or unreadable stream fails the load (false, with
+    // GetLoadError saying why), the load's transaction is cancelled, the objects it created are
+    // deleted and the objects it read into get their records back, so the kernel is left as it
+    // was.
+
+    // Opens the load's transaction, tells the managers, starts recording translations.
+    void BeginLoad(CZRArch& archive);
+    // Tells the managers and closes the load's transaction.
+    void EndLoad(CZRArch& archive);
+    // Binds the references read during the load to the objects now carrying their ids; with
+    // drop_untranslated, references to objects that were not in the payload become empty.
+    void RebindObjectRefs(bool drop_untranslated);
+    // Stores every live object, or loads a stored kernel into this one (fresh ids for all).
+    bool Serialize(CZRArch& archive);
+    // Stores the live objects of the list, plus those the managers add (a copy).
+    bool SaveObjects(CZRArch& archive, std::vector<int32_t> object_ids);
+    // Loads objects stored by SaveObjects into this kernel (a paste); translation receives the
+    // saved id -> new id map. References to objects outside the payload come back empty.
+    bool LoadObjects(CZRArch& archive, std::map<int32_t, int32_t> parameters,
+                     std::map<int32_t, int32_t>& translation);
+    // One reference: its object's id, or -1 when it is unbound, or its object is gone or
+    // deleted (such an object is not stored, so its id would name nothing after a load).
+    void WriteObjectRef(CZRArch& archive, const CZRObjectPtr<T>& reference) const;
+    // The count, then each reference as WriteObjectRef writes it.
+    template <class Ref>
+    void WriteObjectRefList(CZRArch& archive, const std::vector<Ref>& references) const;
+    // Reads the id into the reference and clears its pointer; while the load records
+    // translations, the reference joins the set RebindObjectRefs binds, so it must stay where
+    // it is until the load ends.
+    void ReadObjectRef(CZRArch& archive, CZRObjectPtr<T>& reference);
+    // Reads a count and that many references into a list sized first (so nothing moves).
+    template <class Ref>
+    void ReadObjectRefList(CZRArch& archive, std::vector<Ref>& references);
+    // The references read during the current load, to be re-bound.
+    const std::set<CZRObjectPtr<T>*>& GetObjectRefs() const { return references_; }
+
+    hmp::kernel::LoadError GetLoadError() const { return load_error_; }
+
     int32_t GetFormatVersion() const { return format_version_; }
     void SetFormatVersion(int32_t version) { format_version_ = version; }
     int32_t GetLoadedFormatVersion() const { return loaded_format_version_; }
@@ -187,11 +252,28 @@ private:
     };
 
     int32_t TakeNextObjectID() { return next_object_id_++; }
+
+    // What a load must undo if it fails.
+    struct LoadUndo {
+        int32_t first_new_id = 0;  // objects from here on were created by the load
+        int32_t loaded_format_version = -1;
+        std::map<int32_t, int32_t> id_translation;
+        // Copies of the records of existing objects (managers) the load read into.
+        std::map<int32_t, std::unique_ptr<CZRStateUndoObjectData>> records;
+    };
+
+    // Reads count object records; the current ids of the objects read go to loaded_ids.
+    bool ReadObjectRecords(CZRArch& archive, LoadUndo& undo, std::vector<int32_t>* loaded_ids);
+    void KeepRecordOf(Object* object, LoadUndo& undo);
+    // Puts everything back after a failed load and cancels its transaction.
+    bool FailLoad(CZRArch& archive, LoadUndo& undo);
+    void CallManagers(void (Manager::*hook)());
     // The object's destructor runs: forget it, and the manager entries that name it.
     void ForgetObject(Object* object);
     void ForgetManager(const Object* object);
 
     std::map<int32_t, Object*> objects_;
+    std::set<CZRObjectPtr<T>*> references_;
     std::map<T, Creator> creators_;
     std::set<T> manager_classes_;
     std::map<int32_t, int32_t> id_translation_;
@@ -204,6 +286,7 @@ private:
     int32_t loaded_format_version_ = -1;
     int32_t format_version_ = 1;
     CZRClassIDDecoderT<T>* class_id_decoder_ = nullptr;
+    hmp::kernel::LoadError load_error_ = hmp::kernel::LoadError::kNone;
 };
 
 // The object manager of kernels whose class ids are plain values: equal ids, same class.
@@ -211,6 +294,38 @@ template <class T>
 class CZRObjectManager_RTTITyped : public CZRObjectManagerT<T> {
 public:
     bool IsSameClass(T a, T b) const override { return a == b; }
+    // An int32.
+    void WriteClassID(CZRArch& archive, T class_id) override {
+        archive << static_cast<int32_t>(class_id);
+    }
+    void ReadClassID(CZRArch& archive, T& class_id) override {
+        int32_t stored = 0;
+        archive >> stored;
+        class_id = static_cast<T>(stored);
+    }
+};
+
+// The object base of the grid and drawing kernels: the class id is the object's class record.
+class CZRObject_RTTIObject : public CZRObjectT<const ClassID*>, public virtual RTTIObject {
+public:
+    explicit CZRObject_RTTIObject(CZRContextT<const ClassID*>* context)
+        : CZRObjectT<const ClassID*>(context) {}
+
+    const ClassID* GetTypeDescriptor() const override;
+    // Derived classes answer their own record through GetTypeDescriptor.
+    const ClassID* GetClassID() const override { return GetTypeDescriptor(); }
+    bool IsKindOfClass(const ClassID* class_id) const override { return IsKindOf(class_id); }
+};
+
+// The object manager of the grid and drawing kernels: classes are stored by name, and two
+// records with the same name are the same class.
+class CZRObjectManager_RTTIObject : public CZRObjectManagerT<const ClassID*> {
+public:
+    bool IsSameClass(const ClassID* a, const ClassID* b) const override;
+    // The record's name in the WriteAString form: int32 byte count, then the bytes.
+    void WriteClassID(CZRArch& archive, const ClassID* class_id) override;
+    // The record registered under the stored name; null when there is none.
+    void ReadClassID(CZRArch& archive, const ClassID*& class_id) override;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -404,3 +519,316 @@ CZRObjectT<T>* CZRObjectManagerT<T>::FindObjectById(int32_t object_id, bool tran
     const auto found = objects_.find(object_id);
     return found == objects_.end() ? nullptr : found->second;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Persistence
+
+template <class T>
+void CZRObjectT<T>::SerializeWithId(CZRArch& archive) {
+    if (archive.IsStoring()) {
+        archive << GetObjectID();
+        Serialize(archive);
+        return;
+    }
+    int32_t saved_id = -1;
+    archive >> saved_id;
+    CZRObjectManagerT<T>* manager = GetObjectManager();
+    if (manager && manager->IsRecordingTranslations() && !archive.IsFailed()) {
+        manager->AddIDTranslation(saved_id, GetObjectID());
+    }
+    Serialize(archive);
+}
+
+template <class T>
+void CZRObjectManagerT<T>::CallManagers(void (Manager::*hook)()) {
+    // A hook may register or forget managers: walk a copy, skipping the ones gone meanwhile.
+    std::vector<std::pair<T, Manager*>> managers;
+    for (const auto& [class_id, entry] : managers_) {
+        managers.emplace_back(class_id, entry.manager);
+    }
+    for (const auto& [class_id, manager] : managers) {
+        const auto still = managers_.find(class_id);
+        if (manager && still != managers_.end() && still->second.manager == manager) {
+            (manager->*hook)();
+        }
+    }
+}
+
+template <class T>
+void CZRObjectManagerT<T>::BeginLoad(CZRArch& /*archive*/) {
+    if (context_) {
+        context_->BeginTransaction();
+    }
+    loading_ = true;
+    CallManagers(&Manager::OnBeginLoad);
+    references_.clear();
+    recording_translations_ = true;
+}
+
+template <class T>
+void CZRObjectManagerT<T>::EndLoad(CZRArch& /*archive*/) {
+    CallManagers(&Manager::OnEndLoad);
+    loading_ = false;
+    if (context_) {
+        context_->EndTransaction();
+    }
+}
+
+template <class T>
+void CZRObjectManagerT<T>::RebindObjectRefs(bool drop_untranslated) {
+    recording_translations_ = false;
+    for (CZRObjectPtr<T>* reference : references_) {
+        int32_t object_id = reference->GetObjectID();
+        if (object_id == -1) {
+            continue;
+        }
+        const auto translated = id_translation_.find(object_id);
+        if (translated == id_translation_.end()) {
+            if (drop_untranslated) {
+                reference->Reset();
+                continue;
+            }
+        } else {
+            object_id = translated->second;
+        }
+        const auto found = objects_.find(object_id);
+        reference->Assign(found == objects_.end() ? nullptr : found->second);
+    }
+    // The set points into the loaded objects; nothing may use it once they live on their own.
+    references_.clear();
+}
+
+template <class T>
+void CZRObjectManagerT<T>::KeepRecordOf(Object* object, LoadUndo& undo) {
+    const int32_t id = object->GetObjectID();
+    if (id >= undo.first_new_id || undo.records.count(id) != 0) {
+        return;
+    }
+    auto* state_object = dynamic_cast<CZRStateUndoObject*>(object);
+    CZRStateUndoObjectData* current = state_object ? state_object->GetCurrentState() : nullptr;
+    if (!current) {
+        return;
+    }
+    std::unique_ptr<CZRStateUndoObjectData> copy = state_object->CreateStateData();
+    if (copy) {
+        copy->CopyFrom(*current);
+        undo.records.emplace(id, std::move(copy));
+    }
+}
+
+template <class T>
+bool CZRObjectManagerT<T>::ReadObjectRecords(CZRArch& archive, LoadUndo& undo,
+                                             std::vector<int32_t>* loaded_ids) {
+    int32_t loaded_version = -1;
+    int32_t count = 0;
+    archive >> loaded_version >> count;
+    // A record holds at least its class id and its saved id, four bytes each.
+    if (!archive.CheckCount(count, 8)) {
+        load_error_ = hmp::kernel::LoadError::kDamagedData;
+        return false;
+    }
+    loaded_format_version_ = loaded_version;
+    for (int32_t i = 0; i < count; ++i) {
+        T class_id{};
+        ReadClassID(archive, class_id);
+        if (archive.IsFailed()) {
+            load_error_ = hmp::kernel::LoadError::kDamagedData;
+            return false;
+        }
+        if (class_id_decoder_) {
+            class_id = class_id_decoder_->DecodeClassID(class_id, loaded_format_version_);
+        }
+        Object* object = CreateObject(class_id);
+        if (!object) {
+            // Records carry no length: the rest of the list cannot be found.
+            load_error_ = hmp::kernel::LoadError::kUnknownClass;
+            return false;
+        }
+        KeepRecordOf(object, undo);
+        object->SerializeWithId(archive);
+        if (archive.IsFailed()) {
+            load_error_ = hmp::kernel::LoadError::kDamagedData;
+            return false;
+        }
+        if (loaded_ids) {
+            loaded_ids->push_back(object->GetObjectID());
+        }
+    }
+    return true;
+}
+
+template <class T>
+bool CZRObjectManagerT<T>::FailLoad(CZRArch& archive, LoadUndo& undo) {
+    archive.SetFailed();
+    recording_translations_ = false;
+    references_.clear();
+    // Without this a kernel without undo, or a load nested in an outer transaction (whose
+    // cancel rolls nothing back yet), would keep half-read objects.
+    while (!objects_.empty()) {
+        const auto newest = std::prev(objects_.end());
+        if (newest->first < undo.first_new_id) {
+            break;
+        }
+        Object* object = newest->second;
+        objects_.erase(newest);
+        delete object;  // its undo part leaves the undo manager
+    }
+    for (auto& [id, record] : undo.records) {
+        const auto found = objects_.find(id);
+        auto* state_object =
+            found == objects_.end() ? nullptr : dynamic_cast<CZRStateUndoObject*>(found->second);
+        if (CZRStateUndoObjectData* current =
+                state_object ? state_object->GetCurrentState() : nullptr) {
+            current->CopyFrom(*record);
+        }
+    }
+    id_translation_ = std::move(undo.id_translation);
+    loaded_format_version_ = undo.loaded_format_version;
+    CallManagers(&Manager::OnEndLoad);
+    loading_ = false;
+    if (context_) {
+        context_->CancelTransaction();
+    }
+    return false;
+}
+
+template <class T>
+bool CZRObjectManagerT<T>::Serialize(CZRArch& archive) {
+    if (archive.IsStoring()) {
+        std::vector<Object*> stored;
+        for (const auto& [id, object] : objects_) {
+            if (object->IsValid()) {
+                stored.push_back(object);
+            }
+        }
+        archive << format_version_ << static_cast<int32_t>(stored.size());
+        for (Object* object : stored) {
+            WriteClassID(archive, object->GetClassID());
+            object->SerializeWithId(archive);
+        }
+        return !archive.IsFailed();
+    }
+
+    load_error_ = hmp::kernel::LoadError::kNone;
+    LoadUndo undo;
+    undo.first_new_id = next_object_id_;
+    undo.loaded_format_version = loaded_format_version_;
+    undo.id_translation = id_translation_;
+    if (archive.IsFailed()) {
+        load_error_ = hmp::kernel::LoadError::kDamagedData;
+        return false;
+    }
+    BeginLoad(archive);
+    if (!ReadObjectRecords(archive, undo, nullptr)) {
+        return FailLoad(archive, undo);
+    }
+    RebindObjectRefs(false);
+    EndLoad(archive);
+    return true;
+}
+
+template <class T>
+bool CZRObjectManagerT<T>::SaveObjects(CZRArch& archive, std::vector<int32_t> object_ids) {
+    archive << format_version_;
+    for (const auto& [class_id, entry] : managers_) {
+        if (entry.manager) {
+            entry.manager->OnSaveObjects(object_ids);
+        }
+    }
+    std::vector<Object*> stored;
+    for (int32_t id : object_ids) {
+        if (const auto translated = id_translation_.find(id); translated != id_translation_.end()) {
+            id = translated->second;
+        }
+        const auto found = objects_.find(id);
+        if (found != objects_.end() && found->second->IsValid()) {
+            stored.push_back(found->second);
+        }
+    }
+    archive << static_cast<int32_t>(stored.size());
+    for (Object* object : stored) {
+        WriteClassID(archive, object->GetClassID());
+        object->SerializeWithId(archive);
+    }
+    return !archive.IsFailed();
+}
+
+template <class T>
+bool CZRObjectManagerT<T>::LoadObjects(CZRArch& archive, std::map<int32_t, int32_t> parameters,
+                                       std::map<int32_t, int32_t>& translation) {
+    load_error_ = hmp::kernel::LoadError::kNone;
+    LoadUndo undo;
+    undo.first_new_id = next_object_id_;
+    undo.loaded_format_version = loaded_format_version_;
+    undo.id_translation = id_translation_;
+    if (archive.IsFailed()) {
+        load_error_ = hmp::kernel::LoadError::kDamagedData;
+        return false;
+    }
+    BeginLoad(archive);
+    std::vector<int32_t> loaded_ids;
+    if (!ReadObjectRecords(archive, undo, &loaded_ids)) {
+        return FailLoad(archive, undo);
+    }
+    RebindObjectRefs(true);
+    translation = id_translation_;
+    id_translation_.clear();
+    for (const auto& [class_id, entry] : managers_) {
+        if (entry.manager) {
+            entry.manager->OnObjectsLoaded(loaded_ids, parameters);
+        }
+    }
+    EndLoad(archive);
+    return true;
+}
+
+template <class T>
+void CZRObjectManagerT<T>::WriteObjectRef(CZRArch& archive,
+                                          const CZRObjectPtr<T>& reference) const {
+    int32_t id = reference.GetObjectID();
+    const auto found = objects_.find(id);
+    if (found == objects_.end() || found->second != reference.GetObject() ||
+        !found->second->IsValid()) {
+        id = -1;
+    }
+    archive << id;
+}
+
+template <class T>
+template <class Ref>
+void CZRObjectManagerT<T>::WriteObjectRefList(CZRArch& archive,
+                                              const std::vector<Ref>& references) const {
+    archive << static_cast<int32_t>(references.size());
+    for (const Ref& reference : references) {
+        WriteObjectRef(archive, reference);
+    }
+}
+
+template <class T>
+void CZRObjectManagerT<T>::ReadObjectRef(CZRArch& archive, CZRObjectPtr<T>& reference) {
+    int32_t id = -1;
+    archive >> id;
+    reference.SetUnbound(archive.IsFailed() ? -1 : id);
+    if (recording_translations_) {
+        references_.insert(&reference);
+    }
+}
+
+template <class T>
+template <class Ref>
+void CZRObjectManagerT<T>::ReadObjectRefList(CZRArch& archive, std::vector<Ref>& references) {
+    int32_t count = 0;
+    archive >> count;
+    if (!archive.CheckCount(count, 4)) {
+        references.clear();
+        return;
+    }
+    references.clear();
+    references.resize(static_cast<size_t>(count));
+    for (Ref& reference : references) {
+        ReadObjectRef(archive, reference);
+    }
+}
+
+// The reference type the persistence operations above take.
+#include "framework/kernel/object_ptr.h"

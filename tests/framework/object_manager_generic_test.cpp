@@ -24,6 +24,9 @@ public:
     bool IsSameClass(Key a, Key b) const override {
         return a && b && std::strcmp(a->name, b->name) == 0;
     }
+    // Stored classes are not part of what this test covers.
+    void WriteClassID(CZRArch&, Key) override {}
+    void ReadClassID(CZRArch&, Key& class_id) override { class_id = nullptr; }
 };
 
 class CNoTransactionContext : public CZRContextT<Key> {

@@ -1,0 +1,140 @@
+#include "framework/kernel/kernel_property.h"
+
+#include <string_view>
+
+#include "framework/kernel/kernel_event_manager.h"
+#include "framework/persistence/arch.h"
+
+bool CZRKernelPropertyProp::IsEqual(const CZRStateUndoObjectData& other) const {
+    const auto& that = static_cast<const CZRKernelPropertyProp&>(other);
+    if (properties.size() != that.properties.size()) {
+        return false;
+    }
+    for (auto a = properties.begin(), b = that.properties.begin(); a != properties.end();
+         ++a, ++b) {
+        if (a->first != b->first || !a->second.IsEqual(b->second)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CZRKernelPropertyProp::CopyFrom(const CZRStateUndoObjectData& other) {
+    if (&other == this) {
+        return;
+    }
+    properties = static_cast<const CZRKernelPropertyProp&>(other).properties;
+}
+
+template <class T, int32_t ClassId>
+template <class Unchanged>
+CZRVariant* CZRKernelProperty<T, ClassId>::BeginChange(int32_t id, Unchanged unchanged) {
+    CZRKernelPropertyProp* record = Record();
+    if (!record) {
+        return nullptr;
+    }
+    if (const auto found = record->properties.find(id);
+        found != record->properties.end() && unchanged(found->second)) {
+        return nullptr;
+    }
+    CZRContextT<T>* context = this->GetContext();
+    if (context) {
+        context->BeginTransaction();
+    }
+    if (IZRKernel<T>* kernel = this->GetKernel()) {
+        if (CZRKernelEventManager* events = kernel->GetKernelEventManager()) {
+            events->PostUpdateKernelProp(id);
+        }
+    }
+    return &record->properties[id];
+}
+
+template <class T, int32_t ClassId>
+void CZRKernelProperty<T, ClassId>::EndChange() {
+    if (CZRContextT<T>* context = this->GetContext()) {
+        context->EndTransaction();
+    }
+}
+
+template <class T, int32_t ClassId>
+void CZRKernelProperty<T, ClassId>::SetBool(int32_t id, bool value) {
+    if (CZRVariant* entry =
+            BeginChange(id, [value](const CZRVariant& v) { return v.GetAsBool() == value; })) {
+        entry->SetBool(value);
+        EndChange();
+    }
+}
+
+template <class T, int32_t ClassId>
+void CZRKernelProperty<T, ClassId>::SetString(int32_t id, const char16_t* text) {
+    const std::u16string_view value = text ? text : u"";
+    if (CZRVariant* entry = BeginChange(id, [value](const CZRVariant& v) {
+            return std::u16string_view(v.GetString()) == value;
+        })) {
+        entry->SetString(text ? text : u"");
+        EndChange();
+    }
+}
+
+template <class T, int32_t ClassId>
+void CZRKernelProperty<T, ClassId>::SetDouble(int32_t id, double value) {
+    if (CZRVariant* entry =
+            BeginChange(id, [value](const CZRVariant& v) { return v.GetAsDouble() == value; })) {
+        entry->SetDouble(value);
+        EndChange();
+    }
+}
+
+template <class T, int32_t ClassId>
+void CZRKernelProperty<T, ClassId>::SetInt(int32_t id, int32_t value) {
+    if (CZRVariant* entry =
+            BeginChange(id, [value](const CZRVariant& v) { return v.GetAsInt64() == value; })) {
+        entry->SetLong(value);
+        EndChange();
+    }
+}
+
+template <class T, int32_t ClassId>
+CZRVariant* CZRKernelProperty<T, ClassId>::GetProperty(int32_t id) {
+    CZRKernelPropertyProp* record = Record();
+    if (!record) {
+        return nullptr;
+    }
+    const auto found = record->properties.find(id);
+    return found == record->properties.end() ? nullptr : &found->second;
+}
+
+template <class T, int32_t ClassId>
+void CZRKernelProperty<T, ClassId>::Serialize(CZRArch& archive) {
+    CZRKernelPropertyProp* record = Record();
+    if (archive.IsStoring()) {
+        if (!record) {
+            archive << int32_t{0};
+            return;
+        }
+        archive << static_cast<int32_t>(record->properties.size());
+        for (auto& [id, value] : record->properties) {
+            archive << id;
+            value.Write(archive);
+        }
+        return;
+    }
+    int32_t count = 0;
+    archive >> count;
+    // An entry holds at least its id and the variant's type code.
+    if (!archive.CheckCount(count, 8)) {
+        return;
+    }
+    for (int32_t i = 0; i < count && !archive.IsFailed(); ++i) {
+        int32_t id = 0;
+        CZRVariant value;
+        archive >> id;
+        value.Write(archive);
+        // A value cut off by the end of the data is not taken.
+        if (!archive.IsFailed() && record) {
+            record->properties[id] = value;
+        }
+    }
+}
+
+template class CZRKernelProperty<ql_ClassID, 2>;

@@ -1,0 +1,72 @@
+#pragma once
+// The kernel property manager: kernel-wide settings of a document (working-time figures, the
+// bases and running numbers of default names, the default date of new tasks), kept as property
+// id -> variant in its undo record, so a change is part of the undo step it happens in.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "framework/kernel/kernel_object.h"
+#include "framework/persistence/variant.h"
+
+// The record of the property manager.
+class CZRKernelPropertyProp : public CZRStateUndoObjectData {
+public:
+    // Same ids with equal values (variant equality), pair by pair in ascending id.
+    bool IsEqual(const CZRStateUndoObjectData& other) const override;
+    void CopyFrom(const CZRStateUndoObjectData& other) override;
+
+    std::map<int32_t, CZRVariant> properties;
+};
+
+template <class T, int32_t ClassId>
+class IZRKernelProperty : public virtual IZRKernelObject {
+public:
+    // Each setter does nothing when the value is unchanged; otherwise it stores the value and
+    // posts CZREventUpdateKernelProp inside a transaction of its own (nested in the caller's).
+    virtual void SetBool(int32_t id, bool value) = 0;
+    virtual void SetString(int32_t id, const char16_t* text) = 0;
+    virtual void SetDouble(int32_t id, double value) = 0;
+    // Held as the variant's long integer.
+    virtual void SetInt(int32_t id, int32_t value) = 0;
+    // The stored value, or null when the id is absent or the manager is deleted.
+    virtual CZRVariant* GetProperty(int32_t id) = 0;
+};
+
+template <class T, int32_t ClassId>
+class CZRKernelProperty : public CZRKernelManager<T>, public virtual IZRKernelProperty<T, ClassId> {
+public:
+    explicit CZRKernelProperty(CZRContextT<T>* context) : CZRKernelManager<T>(context) {}
+
+    // The creator the kernel factories register under ClassId.
+    static CZRObjectT<T>* Create(CZRContextT<T>* context) { return new CZRKernelProperty(context); }
+
+    T GetClassID() const override { return ClassId; }
+    bool IsKindOfClass(T class_id) const override { return class_id == ClassId; }
+    std::unique_ptr<CZRStateUndoObjectData> CreateStateData() const override {
+        return std::make_unique<CZRKernelPropertyProp>();
+    }
+
+    void SetBool(int32_t id, bool value) override;
+    void SetString(int32_t id, const char16_t* text) override;
+    void SetDouble(int32_t id, double value) override;
+    void SetInt(int32_t id, int32_t value) override;
+    CZRVariant* GetProperty(int32_t id) override;
+
+    // int32 count, then int32 id and the variant of each entry in ascending id. Loading
+    // replaces the entries it reads and keeps the others; it posts nothing.
+    void Serialize(CZRArch& archive) override;
+
+private:
+    CZRKernelPropertyProp* Record() {
+        return this->template GetCurrentStateAs<CZRKernelPropertyProp>();
+    }
+    // The entry of a changing property, with the transaction open and the event posted;
+    // null for a deleted manager.
+    template <class Unchanged>
+    CZRVariant* BeginChange(int32_t id, Unchanged unchanged);
+    void EndChange();
+};
+
+extern template class CZRKernelProperty<ql_ClassID, 2>;

@@ -1,0 +1,165 @@
+// Object references and the iteration protocol.
+
+#include "framework/kernel/object_ptr.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "framework/kernel/iterator.h"
+#include "tests/framework/kernel_persistence_support.h"
+
+namespace {
+
+using namespace kernel_test;
+
+TEST(ObjectPtr, AssignTakesTheIdAndNullEmptiesIt) {
+    NodeKernel k;
+    CTestNode* node = k.AddNode(1);
+    NodeRef ref;
+    EXPECT_EQ(ref.GetObjectID(), -1);
+    EXPECT_FALSE(ref);
+
+    ref.Assign(node);
+    EXPECT_EQ(ref.Get(), node);
+    EXPECT_EQ(ref.GetObjectID(), node->GetObjectID());
+
+    NodeRef copy = ref;
+    EXPECT_EQ(copy.Get(), node);
+    EXPECT_EQ(copy.GetObjectID(), node->GetObjectID());
+
+    ref.Assign(nullptr);
+    EXPECT_EQ(ref.Get(), nullptr);
+    EXPECT_EQ(ref.GetObjectID(), -1);
+    EXPECT_EQ(copy.Get(), node);
+}
+
+TEST(ObjectPtr, EndingAReferenceLeavesItsObjectAlone) {
+    NodeKernel k;
+    CTestNode* node = k.AddNode(1);
+    const int32_t id = node->GetObjectID();
+    {
+        auto ref = std::make_unique<NodeRef>(node);
+        CZRObjectPtr<ql_ClassID>* as_base = ref.get();
+        EXPECT_EQ(as_base->GetObject(), node);
+    }
+    EXPECT_EQ(k.Objects().FindObjectById(id, false), node);
+    EXPECT_FALSE(node->IsDeleted());
+}
+
+TEST(ObjectPtr, ATypedReferenceRefusesAnObjectOfAnotherClass) {
+    NodeKernel k;
+    NodeRef ref;
+    CZRObjectPtr<ql_ClassID>& untyped = ref;
+    untyped.Assign(k.Nodes());  // the manager is no node
+    EXPECT_EQ(ref.Get(), nullptr);
+    EXPECT_EQ(ref.GetObjectID(), -1);
+
+    // The same during a load: a stored reference naming the manager reads back empty.
+    int32_t manager_id = k.Nodes()->GetObjectID();
+    CZRArch archive(&manager_id, sizeof manager_id, true);
+    k.Objects().BeginLoad(archive);
+    k.Objects().ReadObjectRef(archive, ref);
+    EXPECT_EQ(ref.GetObjectID(), manager_id);
+    EXPECT_EQ(k.Objects().GetObjectRefs().count(&ref), 1u);
+    k.Objects().AddIDTranslation(manager_id, manager_id);
+    k.Objects().RebindObjectRefs(false);
+    k.Objects().EndLoad(archive);
+    EXPECT_EQ(ref.Get(), nullptr);
+    EXPECT_EQ(ref.GetObjectID(), -1);
+}
+
+// Walks a vector of ints by index; the interface side sees them as const ints.
+class CIntWalk : public IteratorAlgorithmBaseT<int, const int> {
+public:
+    CIntWalk(std::vector<int>* values, int position) : values_(values), position_(position) {}
+
+    using IteratorAlgorithmBaseT::Clone;
+    using IteratorAlgorithmBaseT::GetCurrent;
+    using IteratorAlgorithmBaseT::IsSamePosition;
+
+    void Clone(std::unique_ptr<IteratorAlgorithmT<int*>>& out) const override {
+        out = std::make_unique<CIntWalk>(values_, position_);
+    }
+    void Next() override { ++position_; }
+    void Prev() override { --position_; }
+    bool IsDone() const override {
+        return position_ < 0 || position_ >= static_cast<int>(values_->size());
+    }
+    int* GetCurrent(int*& out) const override {
+        out = IsDone() ? nullptr : &(*values_)[position_];
+        return out;
+    }
+    bool IsSamePosition(const IteratorAlgorithmT<int*>& other) const override {
+        const auto* walk = dynamic_cast<const CIntWalk*>(&other);
+        return walk && walk->values_ == values_ && walk->position_ == position_;
+    }
+
+private:
+    std::vector<int>* values_;
+    int position_;
+};
+
+TEST(Iterator, WithoutAnAlgorithmEverythingIsEmpty) {
+    IteratorT<int*> empty;
+    EXPECT_EQ(empty.GetCurrent(), nullptr);
+    EXPECT_TRUE(empty.IsDone());
+    IteratorT<int*> before = empty.PostIncrement();
+    EXPECT_EQ(before.GetAlgorithm(), nullptr);
+    EXPECT_EQ(before.GetCurrent(), nullptr);
+}
+
+TEST(Iterator, PostIncrementReturnsThePositionBeforeTheStep) {
+    std::vector<int> values{1, 2, 3};
+    IteratorT<int*> it(std::make_unique<CIntWalk>(&values, 0));
+    std::vector<int> seen;
+    while (int* current = it.GetCurrent()) {
+        seen.push_back(*current);
+        if (*current == 3) {
+            IteratorT<int*> last = it.PostIncrement();
+            EXPECT_EQ(*last.GetCurrent(), 3);
+            EXPECT_TRUE(it.IsDone());
+        } else {
+            it++;
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(Iterator, ACopyWalksOnItsOwn) {
+    std::vector<int> values{1, 2, 3};
+    IteratorT<int*> it(std::make_unique<CIntWalk>(&values, 1));
+    IteratorT<int*> copy = it;
+    EXPECT_NE(copy.GetAlgorithm(), it.GetAlgorithm());
+    EXPECT_TRUE(copy.GetAlgorithm()->IsSamePosition(*it.GetAlgorithm()));
+    copy.Next();
+    EXPECT_EQ(*copy.GetCurrent(), 3);
+    EXPECT_EQ(*it.GetCurrent(), 2);
+    EXPECT_FALSE(copy.GetAlgorithm()->IsSamePosition(*it.GetAlgorithm()));
+}
+
+TEST(Iterator, TheInterfaceSideFollowsTheConcreteSide) {
+    std::vector<int> values{4, 5};
+    auto walk = std::make_unique<CIntWalk>(&values, 0);
+    IteratorAlgorithmT<const int*>& view = *walk;
+    const int* current = nullptr;
+    EXPECT_EQ(*view.GetCurrent(current), 4);
+    EXPECT_EQ(current, &values[0]);
+
+    std::unique_ptr<IteratorAlgorithmT<const int*>> clone;
+    view.Clone(clone);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_TRUE(view.IsSamePosition(*clone));
+    clone->Next();
+    EXPECT_EQ(*clone->GetCurrent(current), 5);
+    EXPECT_FALSE(view.IsSamePosition(*clone));
+    clone->Next();
+    EXPECT_TRUE(clone->IsDone());
+    EXPECT_EQ(clone->GetCurrent(current), nullptr);
+
+    IteratorT<const int*> handle(std::move(clone));
+    EXPECT_EQ(handle.GetCurrent(), nullptr);
+}
+
+}  // namespace
