@@ -88,10 +88,13 @@ protected:
         Link(2, 3, {1, 4});
         Link(3, 1);
         Link(4, 4, {5});
-        nodes[4]->MarkDeleted();
         source.Nodes()->Record()->generation = 17;
         source.Properties()->SetInt(0x102, 8);
         source.Properties()->SetString(0x110, u"Task");
+        source.kernel->EndTransaction();
+        // Deleted in a step of its own: an object made and deleted in one step never existed.
+        source.kernel->BeginTransaction();
+        nodes[4]->MarkDeleted();
         source.kernel->EndTransaction();
     }
 

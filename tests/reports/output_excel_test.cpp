@@ -1,7 +1,11 @@
 #include "reports/output_excel.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 #include <array>
 #include <cstdlib>
@@ -408,12 +412,31 @@ const LayoutCase kLayoutCases[] = {
          row->AddCell(-1)->GetTextObject()->GetValue()->SetFormatted(45000.0);
          root->AddText(-1)->GetValue()->SetPercent(12.5, 1);
      },
-     {{{0, 0}, 2.5}, {{1, 0}, u""}, {{0, 1}, 12.5}},
+     {{{0, 0}, 2.5}, {{1, 0}, u"3/15/23"}, {{0, 1}, 12.5}},
      {},
      {{0, 60}, {1, 60}}},
 };
 
-class ExcelLayoutTest : public ExcelOutputTest, public testing::WithParamInterface<LayoutCase> {};
+// Dates come out in the user's short date format: pin the locale.
+class ExcelLayoutTest : public ExcelOutputTest, public testing::WithParamInterface<LayoutCase> {
+protected:
+    void SetUp() override {
+        ExcelOutputTest::SetUp();
+        if (const char* old = std::getenv("LC_ALL"))
+            m_oldLocale = old;
+        ::setenv("LC_ALL", "en_US.UTF-8", 1);
+    }
+    void TearDown() override {
+        if (m_oldLocale)
+            ::setenv("LC_ALL", m_oldLocale->c_str(), 1);
+        else
+            ::unsetenv("LC_ALL");
+        ExcelOutputTest::TearDown();
+    }
+
+private:
+    std::optional<std::string> m_oldLocale;
+};
 
 TEST_P(ExcelLayoutTest, SheetCells) {
     const LayoutCase& c = GetParam();
