@@ -26,3 +26,8 @@ function(hmp_add_library name)
   endif()
   set_property(GLOBAL APPEND PROPERTY HMP_LIBRARIES ${name})
 endfunction()
+
+# Fuzz builds instrument every library for libFuzzer's coverage feedback.
+if(HMP_BUILD_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

@@ -18,3 +18,9 @@ char* Utf16ToUtf8(char* destination, const char16_t* source, int32_t length,
 // terminator included.
 char16_t* Utf8ToUtf16(char16_t* destination, const char* source, int32_t length,
                       int32_t destinationLength);
+
+// Converts `length` bytes of 8-bit text in the current C locale's multibyte encoding to UTF-8
+// in `destination` (room for `destinationSize` bytes, terminator included). A byte that is not
+// valid in that encoding becomes U+FFFD. Returns `destination`, or null with an empty
+// destination when nothing was produced or the result does not fit.
+char* AnsiToUtf8(char* destination, const char* source, int32_t length, int32_t destinationSize);

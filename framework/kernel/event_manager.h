@@ -1,0 +1,260 @@
+#pragma once
+// Deferred, batched event delivery: events are queued when posted and handed to the listeners
+// only when the manager is flushed, one batch per pass.
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+template <class E>
+class CZREventManagerT;
+
+// Root of every event of one id family E.
+template <class E>
+class CZREventT {
+public:
+    CZREventT() = default;
+    CZREventT(const CZREventT&) = default;
+    CZREventT& operator=(const CZREventT&) = default;
+    virtual ~CZREventT() = default;
+
+    virtual E GetEventID() const = 0;
+    // Whether the event belongs to the given id or group.
+    virtual bool IsKindOf(E id) const { return false; }
+};
+
+template <class E>
+class CZREventListenerT {
+public:
+    using Event = CZREventT<E>;
+    // One pass worth of events, in posting order.
+    using Batch = std::vector<std::unique_ptr<Event>>;
+
+    CZREventListenerT() = default;
+    CZREventListenerT(const CZREventListenerT&) = delete;
+    CZREventListenerT& operator=(const CZREventListenerT&) = delete;
+    // Leaves every event manager it is registered with.
+    virtual ~CZREventListenerT();
+
+    // Delivery ignores the results.
+    virtual int32_t OnBatchBegin(const Batch& batch) { return 0; }
+    virtual int32_t OnBatchEnd(const Batch& batch) { return 0; }
+    virtual int32_t OnEvent(const Event& event) { return 0; }
+    virtual int32_t OnFlushBegin() { return 0; }
+    virtual int32_t OnFlushEnd() { return 0; }
+
+    // A disabled listener receives nothing, flush begin and end included.
+    bool IsEnabled() const { return enabled_; }
+    void SetEnabled(bool enabled) { enabled_ = enabled; }
+    // A skipped listener sits out the current delivery; the flag is cleared at its flush end.
+    bool IsSkipped() const { return skip_; }
+    void SetSkip(bool skip) { skip_ = skip; }
+    const std::set<CZREventManagerT<E>*>& GetEventManagers() const { return managers_; }
+
+private:
+    friend class CZREventManagerT<E>;
+
+    bool skip_ = false;
+    bool enabled_ = true;
+    std::set<CZREventManagerT<E>*> managers_;
+};
+
+// Handler table of a listener: event id -> member function of the listener. Filled when the
+// listener is constructed; OnEvent forwards to Dispatch. Ids match exactly (a listener that wants
+// a whole group tests IsKindOf itself).
+template <class E, class Listener>
+class CZREventHandlerTableT {
+public:
+    using Event = CZREventT<E>;
+
+    template <class SpecificEvent>
+    void Add(E id, int32_t (Listener::*handler)(const SpecificEvent&)) {
+        handlers_[id] = [handler](Listener& listener, const Event& event) -> int32_t {
+            // An event of another class under this id is not the handler's to read.
+            const auto* specific = dynamic_cast<const SpecificEvent*>(&event);
+            return specific ? (listener.*handler)(*specific) : -1;
+        };
+    }
+
+    // The handler's result, or -1 when the id has no entry.
+    int32_t Dispatch(Listener& listener, const Event& event) const {
+        const auto it = handlers_.find(event.GetEventID());
+        return it == handlers_.end() ? -1 : it->second(listener, event);
+    }
+
+private:
+    std::map<E, std::function<int32_t(Listener&, const Event&)>> handlers_;
+};
+
+template <class E>
+class CZREventManagerT {
+public:
+    using Event = CZREventT<E>;
+    using Listener = CZREventListenerT<E>;
+    using Batch = typename Listener::Batch;
+
+    // drop_while_delivering: events posted during this manager's own delivery are deleted instead
+    // of queued. repeat_passes: events posted during a pass are delivered in a further pass.
+    explicit CZREventManagerT(bool drop_while_delivering = true, bool repeat_passes = false);
+    CZREventManagerT(const CZREventManagerT&) = delete;
+    CZREventManagerT& operator=(const CZREventManagerT&) = delete;
+    // Leaves every listener's set; queued events are deleted undelivered.
+    virtual ~CZREventManagerT();
+
+    void AddListener(Listener* listener);
+    void RemoveListener(Listener* listener);
+    const std::vector<Listener*>& GetListeners() const { return listeners_; }
+
+    // Takes ownership of the event. Nothing is delivered unless deliver_now is set.
+    virtual void PostEvent(std::unique_ptr<Event> event, bool deliver_now = false);
+    void Flush();
+    // Deletes the events of the batch and empties it.
+    void DropBatch(Batch& batch) { batch.clear(); }
+    // The batch that posts go to between deliveries.
+    Batch& GetFirstBatch() { return batches_.front(); }
+    bool IsDelivering() const { return delivering_; }
+    bool DropsWhileDelivering() const { return drop_while_delivering_; }
+    bool RepeatsPasses() const { return repeat_passes_; }
+
+private:
+    friend class CZREventListenerT<E>;
+
+    // The listener's destructor runs: it leaves the list, and a delivery in progress stops
+    // calling it (its copy of the list still holds the pointer).
+    void ListenerDestroyed(Listener* listener);
+    bool IsGone(const Listener* listener) const { return gone_.count(listener) != 0; }
+    bool IsActive(const Listener* listener) const {
+        return !IsGone(listener) && listener->enabled_ && !listener->skip_;
+    }
+
+    bool drop_while_delivering_;
+    bool repeat_passes_;
+    bool delivering_ = false;
+    std::list<Batch> batches_;
+    std::vector<Listener*> listeners_;
+    // Listeners destroyed during the running delivery.
+    std::set<const Listener*> gone_;
+};
+
+template <class E>
+CZREventListenerT<E>::~CZREventListenerT() {
+    const auto managers = managers_;
+    for (CZREventManagerT<E>* manager : managers) {
+        manager->ListenerDestroyed(this);
+    }
+    managers_.clear();
+}
+
+template <class E>
+CZREventManagerT<E>::CZREventManagerT(bool drop_while_delivering, bool repeat_passes)
+    : drop_while_delivering_(drop_while_delivering), repeat_passes_(repeat_passes) {
+    batches_.emplace_back();
+}
+
+template <class E>
+CZREventManagerT<E>::~CZREventManagerT() {
+    for (Listener* listener : listeners_) {
+        listener->managers_.erase(this);
+    }
+}
+
+template <class E>
+void CZREventManagerT<E>::AddListener(Listener* listener) {
+    if (!listener) {
+        return;
+    }
+    for (const Listener* known : listeners_) {
+        if (known == listener) {
+            return;
+        }
+    }
+    gone_.erase(listener);  // a new listener at the address of a destroyed one
+    listeners_.push_back(listener);
+    listener->managers_.insert(this);
+}
+
+template <class E>
+void CZREventManagerT<E>::RemoveListener(Listener* listener) {
+    for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
+        if (*it == listener) {
+            listener->managers_.erase(this);
+            listeners_.erase(it);
+            return;
+        }
+    }
+}
+
+template <class E>
+void CZREventManagerT<E>::ListenerDestroyed(Listener* listener) {
+    RemoveListener(listener);
+    if (delivering_) {
+        gone_.insert(listener);
+    }
+}
+
+template <class E>
+void CZREventManagerT<E>::PostEvent(std::unique_ptr<Event> event, bool deliver_now) {
+    if (event && !(delivering_ && drop_while_delivering_)) {
+        batches_.back().push_back(std::move(event));
+    }
+    if (deliver_now) {
+        Flush();
+    }
+}
+
+template <class E>
+void CZREventManagerT<E>::Flush() {
+    if (delivering_) {
+        return;
+    }
+    delivering_ = true;
+
+    // Every step walks a copy, so listeners may register or leave while they are called.
+    const std::vector<Listener*> at_begin = listeners_;
+    for (Listener* listener : at_begin) {
+        if (IsActive(listener)) {
+            listener->OnFlushBegin();
+        }
+    }
+
+    do {
+        batches_.emplace_back();  // collects what this pass posts
+        const Batch& batch = batches_.front();
+        const std::vector<Listener*> pass = listeners_;
+        for (Listener* listener : pass) {
+            if (!IsActive(listener)) {
+                continue;
+            }
+            listener->OnBatchBegin(batch);
+            // By index: a listener that drops the batch it is handed ends the walk cleanly.
+            for (size_t i = 0; i < batch.size() && !IsGone(listener); ++i) {
+                listener->OnEvent(*batch[i]);
+            }
+            if (!IsGone(listener)) {
+                listener->OnBatchEnd(batch);
+            }
+        }
+        batches_.pop_front();  // deletes the delivered events
+    } while (repeat_passes_ && !batches_.front().empty());
+
+    const std::vector<Listener*> at_end = listeners_;
+    for (Listener* listener : at_end) {
+        if (IsActive(listener)) {
+            listener->OnFlushEnd();
+        }
+    }
+    for (Listener* listener : at_end) {
+        if (!IsGone(listener)) {
+            listener->skip_ = false;
+        }
+    }
+    // Without repeated passes, what listeners posted during the pass is not delivered.
+    DropBatch(batches_.front());
+
+    gone_.clear();
+    delivering_ = false;
+}

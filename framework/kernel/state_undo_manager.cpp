@@ -1,0 +1,474 @@
+#include "framework/kernel/state_undo_manager.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "framework/kernel/state_undo_object.h"
+
+namespace {
+
+int32_t IdOf(const CZRStateUndoObjectData* record) {
+    return record ? record->GetSnapshotID() : -1;
+}
+
+}  // namespace
+
+// --- CZRUpdaterBase ---------------------------------------------------------------------------
+
+void CZRUpdaterBase::BeginUpdate() {
+    ClearPendingDeletions();
+}
+
+void CZRUpdaterBase::CommitStateChanges() {
+    state_ = kCommitting;
+    state_ = kIdle;
+    DeletePendingObjects();
+}
+
+void CZRUpdaterBase::RollBackStateChanges() {
+    state_ = kRollingBack;
+    state_ = kIdle;
+    DeletePendingObjects();
+}
+
+void CZRUpdaterBase::EndUpdate() {
+    if (updating_ || nesting_ == 0) {
+        return;
+    }
+    if (--nesting_ != 0) {
+        return;
+    }
+    updating_ = true;
+    if (cancelled_) {
+        RollBackStateChanges();
+    } else {
+        CommitStateChanges();
+    }
+    updating_ = false;
+    cancelled_ = false;
+}
+
+void CZRUpdaterBase::DeletePendingObjects() {
+    // Taken from the back, so the positions of the others stay valid while destructors run.
+    while (!pending_deletions_.empty()) {
+        CZRStateUndoObject* object = pending_deletions_.back();
+        pending_deletions_.pop_back();
+        if (object) {  // null where an object left
+            object->pending_index_ = -1;
+            delete object;  // its destructor unregisters it
+        }
+    }
+}
+
+void CZRUpdaterBase::QueueForDeletion(CZRStateUndoObject* object) {
+    if (object->pending_index_ < 0) {
+        object->pending_index_ = static_cast<int32_t>(pending_deletions_.size());
+        pending_deletions_.push_back(object);
+    }
+}
+
+void CZRUpdaterBase::ClearPendingDeletions() {
+    for (CZRStateUndoObject* object : pending_deletions_) {
+        if (object) {
+            object->pending_index_ = -1;
+        }
+    }
+    pending_deletions_.clear();
+}
+
+void CZRUpdaterBase::ForgetPendingDeletion(CZRStateUndoObject* object) {
+    if (object->pending_index_ >= 0) {
+        pending_deletions_[static_cast<size_t>(object->pending_index_)] = nullptr;
+        object->pending_index_ = -1;
+    }
+}
+
+// --- CZRStateUndoCommand ----------------------------------------------------------------------
+
+CZRStateUndoCommand::CZRStateUndoCommand(CZRStateUndoObject* object, CZRStateUndoManager* manager,
+                                         int32_t undo_reference_id, int32_t undo_current_id,
+                                         int32_t redo_reference_id, int32_t redo_current_id)
+    : object_(object),
+      manager_(manager),
+      undo_reference_id_(undo_reference_id),
+      undo_current_id_(undo_current_id),
+      redo_reference_id_(redo_reference_id),
+      redo_current_id_(redo_current_id) {
+    if (object_) {
+        next_in_object_ = object_->first_command_;
+        if (next_in_object_) {
+            next_in_object_->previous_in_object_ = this;
+        }
+        object_->first_command_ = this;
+    }
+}
+
+CZRStateUndoCommand::~CZRStateUndoCommand() {
+    CZRStateUndoObject* object = object_;
+    DetachObject();
+    // The manager's state is read only for an object still registered with it, which is never
+    // the case once the manager is being torn down.
+    if (object && manager_ && object->manager_ == manager_ &&
+        manager_->GetState() == CZRUpdaterBase::kClearingRedo && undo_current_id_ < 0 &&
+        redo_current_id_ > 0) {
+        manager_->QueueForDeletion(object);
+    }
+}
+
+void CZRStateUndoCommand::DetachObject() {
+    if (!object_) {
+        return;
+    }
+    if (previous_in_object_) {
+        previous_in_object_->next_in_object_ = next_in_object_;
+    } else {
+        object_->first_command_ = next_in_object_;
+    }
+    if (next_in_object_) {
+        next_in_object_->previous_in_object_ = previous_in_object_;
+    }
+    previous_in_object_ = next_in_object_ = nullptr;
+    object_ = nullptr;
+}
+
+bool CZRStateUndoCommand::Apply(int32_t reference_id, int32_t current_id, bool undoing) {
+    if (!object_ || !object_->manager_) {
+        return true;
+    }
+    object_->reference_ = object_->FindState(reference_id);
+    object_->current_ = object_->FindState(current_id);
+
+    // The step goes from its undo side to its redo side; undo runs it backwards.
+    const int32_t before = undoing ? redo_current_id_ : undo_current_id_;
+    const int32_t after = undoing ? undo_current_id_ : redo_current_id_;
+    int32_t code;
+    if (before > 0 && after < 0) {
+        object_->deleted_ = true;
+        code = CZRStateUndoObject::kWentAway;
+    } else if (before < 0 && after > 0) {
+        object_->deleted_ = false;
+        code = CZRStateUndoObject::kCameBack;
+    } else if (before >= 1 && after >= 1) {
+        code = CZRStateUndoObject::kChanged;
+    } else {
+        return true;
+    }
+    if (manager_) {
+        manager_->AddTouched(code, object_);
+        manager_->NoteSwitched(object_);
+    }
+    object_->OnUndoRedo(code);
+    return true;
+}
+
+bool CZRStateUndoCommand::Undo() {
+    return Apply(undo_reference_id_, undo_current_id_, true);
+}
+
+bool CZRStateUndoCommand::Redo() {
+    return Apply(redo_reference_id_, redo_current_id_, false);
+}
+
+// --- CZRStateUndoManager ----------------------------------------------------------------------
+
+CZRStateUndoManager::~CZRStateUndoManager() {
+    state_ = kDestroying;
+    TakeList(compare_queue_, &CZRStateUndoObject::compare_index_);
+    TakeList(switched_, &CZRStateUndoObject::switched_index_);
+    ClearTouched();
+    ClearPendingDeletions();
+    while (!registered_.empty()) {
+        CZRStateUndoObject* object = *registered_.begin();
+        UnregisterStateObject(object);
+        // Objects still registered when the document goes belong to it alone.
+        delete object;
+    }
+    // The commands go while the whole manager is still there.
+    CZRCommandUndoManager::ClearUndo();
+    CZRCommandUndoManager::ClearRedo();
+}
+
+void CZRStateUndoManager::RegisterStateObject(CZRStateUndoObject* object) {
+    if (!object || !IsGroupOpen() || registered_.count(object) != 0) {
+        return;
+    }
+    registered_.insert(object);
+    object->manager_ = this;
+    // New in this group: the commit records its creation, a rollback removes it.
+    QueueForCompare(object);
+}
+
+void CZRStateUndoManager::UnregisterStateObject(CZRStateUndoObject* object) {
+    if (!object || registered_.erase(object) == 0) {
+        return;
+    }
+    object->manager_ = nullptr;
+    if (object->compare_index_ >= 0) {
+        compare_queue_[static_cast<size_t>(object->compare_index_)] = nullptr;
+        object->compare_index_ = -1;
+    }
+    if (object->switched_index_ >= 0) {
+        switched_[static_cast<size_t>(object->switched_index_)] = nullptr;
+        object->switched_index_ = -1;
+    }
+    ForgetPendingDeletion(object);
+    // Readers of the touched list meet a null object rather than a destroyed one.
+    for (int32_t i = object->touched_index_; i >= 0;
+         i = touched_previous_[static_cast<size_t>(i)]) {
+        touched_[static_cast<size_t>(i)].second = nullptr;
+    }
+    object->touched_index_ = -1;
+}
+
+bool CZRStateUndoManager::IsRegistered(const CZRStateUndoObject* object) const {
+    return registered_.count(const_cast<CZRStateUndoObject*>(object)) != 0;
+}
+
+void CZRStateUndoManager::QueueForCompare(CZRStateUndoObject* object) {
+    if (object->compare_index_ < 0) {
+        object->compare_index_ = static_cast<int32_t>(compare_queue_.size());
+        compare_queue_.push_back(object);
+    }
+}
+
+void CZRStateUndoManager::NoteSwitched(CZRStateUndoObject* object) {
+    if (object->switched_index_ < 0 && object->manager_ == this) {
+        object->switched_index_ = static_cast<int32_t>(switched_.size());
+        switched_.push_back(object);
+    }
+}
+
+void CZRStateUndoManager::AddTouched(int32_t code, CZRStateUndoObject* object) {
+    // An object met twice (a failed group puts back what it undid) chains its entries.
+    touched_previous_.push_back(object->touched_index_);
+    object->touched_index_ = static_cast<int32_t>(touched_.size());
+    touched_.emplace_back(code, object);
+}
+
+void CZRStateUndoManager::ClearTouched() {
+    for (const auto& [code, object] : touched_) {
+        if (object) {
+            object->touched_index_ = -1;
+        }
+    }
+    touched_.clear();
+    touched_previous_.clear();
+}
+
+bool CZRStateUndoManager::Undo() {
+    ClearTouched();
+    const bool result = CZRCommandUndoManager::Undo();
+    if (!touched_.empty()) {
+        CZRStateUndoNotification message(0, &touched_);
+        BroadcastMessage(&message);
+    }
+    return result;
+}
+
+bool CZRStateUndoManager::Redo() {
+    ClearTouched();
+    const bool result = CZRCommandUndoManager::Redo();
+    if (!touched_.empty()) {
+        CZRStateUndoNotification message(1, &touched_);
+        BroadcastMessage(&message);
+    }
+    return result;
+}
+
+void CZRStateUndoManager::BeginGroup(const char16_t* name) {
+    BeginMacro(name);
+    if (!updating_ && nesting_++ == 0) {
+        BeginUpdate();
+    }
+}
+
+void CZRStateUndoManager::EndGroup() {
+    EndUpdate();
+    EndMacro();
+}
+
+void CZRStateUndoManager::CancelGroup() {
+    cancelled_ = true;
+    if (!updating_ && nesting_ > 0 && --nesting_ == 0) {
+        updating_ = true;
+        RollBackStateChanges();
+        updating_ = false;
+        cancelled_ = false;
+    }
+    CancelMacro();
+}
+
+void CZRStateUndoManager::ClearRedo() {
+    const int32_t previous = state_;
+    state_ = kClearingRedo;
+    CZRCommandUndoManager::ClearRedo();
+    // Only objects that undo or redo switched can hold records past their current pair.
+    for (CZRStateUndoObject* object : TakeList(switched_, &CZRStateUndoObject::switched_index_)) {
+        object->DropRedoSnapshots();
+    }
+    state_ = previous;
+    // A running commit or rollback deletes its queue when it ends.
+    if (!updating_ && state_ == kIdle) {
+        DeleteUnreachablePending();
+    }
+}
+
+void CZRStateUndoManager::DeleteUnreachablePending() {
+    std::vector<CZRStateUndoObject*> doomed;
+    std::vector<CZRStateUndoObject*> kept;
+    for (CZRStateUndoObject* object : pending_deletions_) {
+        if (object) {
+            const bool unreachable =
+                object->deleted_ && !object->current_ && !object->HasUndoCommands();
+            (unreachable ? doomed : kept).push_back(object);
+        }
+    }
+    ClearPendingDeletions();
+    for (CZRStateUndoObject* object : kept) {
+        QueueForDeletion(object);
+    }
+    for (CZRStateUndoObject* object : doomed) {
+        QueueForDeletion(object);
+    }
+    // Deletes from the back: the unreachable ones, leaving the others queued.
+    while (pending_deletions_.size() > kept.size()) {
+        CZRStateUndoObject* object = pending_deletions_.back();
+        pending_deletions_.pop_back();
+        if (object) {
+            object->pending_index_ = -1;
+            delete object;
+        }
+    }
+}
+
+std::vector<CZRStateUndoObject*> CZRStateUndoManager::TakeList(
+    std::vector<CZRStateUndoObject*>& list, int32_t CZRStateUndoObject::*index) {
+    std::vector<CZRStateUndoObject*> taken;
+    taken.reserve(list.size());
+    for (CZRStateUndoObject* object : list) {
+        if (object) {  // null where an object left
+            object->*index = -1;
+            taken.push_back(object);
+        }
+    }
+    list.clear();
+    return taken;
+}
+
+std::vector<CZRStateUndoObject*> CZRStateUndoManager::TakeCompareQueue() {
+    std::vector<CZRStateUndoObject*> queue =
+        TakeList(compare_queue_, &CZRStateUndoObject::compare_index_);
+    // The registered set's order, as a walk over the whole set would meet them.
+    std::sort(queue.begin(), queue.end(), std::less<CZRStateUndoObject*>());
+    return queue;
+}
+
+void CZRStateUndoManager::CommitStateChanges() {
+    state_ = kCommitting;
+    for (CZRStateUndoObject* object : TakeCompareQueue()) {
+        CommitObject(object);
+    }
+    state_ = kIdle;
+    DeletePendingObjects();
+}
+
+void CZRStateUndoManager::CommitObject(CZRStateUndoObject* object) {
+    CZRStateUndoObjectData*& reference = object->reference_;
+    CZRStateUndoObjectData*& current = object->current_;
+    if (!object->deleted_ && reference && current) {
+        if (reference->IsEqual(*current)) {
+            return;
+        }
+        CZRStateUndoObjectData* c = object->NewState();
+        CZRStateUndoObjectData* d = object->NewState();
+        if (!c || !d) {
+            return;
+        }
+        c->CopyFrom(*current);
+        d->CopyFrom(*current);
+        current->CopyFrom(*reference);
+        AddCommand(std::make_unique<CZRStateUndoCommand>(object, this, reference->GetSnapshotID(),
+                                                         current->GetSnapshotID(),
+                                                         c->GetSnapshotID(), d->GetSnapshotID()));
+        reference = c;
+        current = d;
+        return;
+    }
+    if (!object->deleted_ && object->initial_ == current) {
+        // New since the last commit: its first pair.
+        object->initial_ = nullptr;
+        reference = object->NewState();
+        if (!reference) {
+            return;
+        }
+        if (current) {
+            reference->CopyFrom(*current);
+            std::swap(reference, current);
+        } else {
+            current = object->NewState();
+            if (!current) {
+                return;
+            }
+            reference->CopyFrom(*current);
+        }
+        AddCommand(std::make_unique<CZRStateUndoCommand>(
+            object, this, -1, -1, reference->GetSnapshotID(), current->GetSnapshotID()));
+        return;
+    }
+    if (!object->deleted_) {
+        return;
+    }
+    if (!reference && !object->HasUndoCommands() && (object->initial_ || !current)) {
+        // Created and deleted in this group: there is nothing to undo, and nothing can ever
+        // bring it back.
+        object->initial_ = nullptr;
+        current = nullptr;
+        QueueForDeletion(object);
+        return;
+    }
+    if (current) {
+        if (reference) {
+            current->CopyFrom(*reference);
+        }
+        AddCommand(std::make_unique<CZRStateUndoCommand>(object, this, IdOf(reference),
+                                                         current->GetSnapshotID(), -1, -1));
+        current = nullptr;
+    }
+}
+
+void CZRStateUndoManager::RollBackStateChanges() {
+    state_ = kRollingBack;
+    for (CZRStateUndoObject* object : TakeCompareQueue()) {
+        RollBackObject(object);
+    }
+    state_ = kIdle;
+    DeletePendingObjects();
+}
+
+void CZRStateUndoManager::RollBackObject(CZRStateUndoObject* object) {
+    CZRStateUndoObjectData* reference = object->reference_;
+    CZRStateUndoObjectData* current = object->current_;
+    if (!reference && !object->HasUndoCommands() && (object->initial_ || !current)) {
+        // Created since the last commit, read or not, deleted or not.
+        QueueForDeletion(object);
+        return;
+    }
+    if (object->deleted_) {
+        if (current) {
+            object->deleted_ = false;
+            if (reference) {
+                current->CopyFrom(*reference);
+            }
+        }
+        return;
+    }
+    if (reference && current && !reference->IsEqual(*current)) {
+        current->CopyFrom(*reference);
+    }
+}
+
+// --- CZRStateUndoNotification -----------------------------------------------------------------
+
+const ClassID* CZRStateUndoNotification::GetTypeDescriptor() const {
+    return ZR_CLASS_ID(CZRStateUndoNotification);
+}

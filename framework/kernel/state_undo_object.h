@@ -1,0 +1,115 @@
+#pragma once
+// Undoable objects keep their data in numbered records ("Prop" classes). The object reads and
+// writes its current record in place; the undo manager compares it with the reference record
+// (the state at the last commit) when an undo step ends.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+class CZRStateUndoManager;
+class CZRStateUndoCommand;
+
+class IZRStateUndoObjectData {
+public:
+    virtual ~IZRStateUndoObjectData() = default;
+};
+
+// Base of every record class. Each class compares and copies its own fields.
+class CZRStateUndoObjectData : public virtual IZRStateUndoObjectData {
+public:
+    // Field by field against a record of the same class.
+    virtual bool IsEqual(const CZRStateUndoObjectData& other) const { return true; }
+    // Every field except the snapshot id; a record copied onto itself stays as it is.
+    virtual void CopyFrom(const CZRStateUndoObjectData& other) {}
+
+    // -1 until NewState numbers the record.
+    int32_t GetSnapshotID() const { return snapshot_id_; }
+
+private:
+    friend class CZRStateUndoObject;
+    int32_t snapshot_id_ = -1;
+};
+
+namespace hmp::framework {
+
+// The comparison of record classes whose doubles are equal within 1e-6 either way.
+inline bool EqualWithinBand(double a, double b) {
+    const double difference = a - b;
+    return difference >= -1e-6 && difference <= 1e-6;
+}
+
+}  // namespace hmp::framework
+
+class CZRStateUndoObject {
+public:
+    // Change codes passed to OnUndoRedo.
+    static constexpr int32_t kCameBack = 1;
+    static constexpr int32_t kChanged = 2;
+    static constexpr int32_t kWentAway = 3;
+
+    CZRStateUndoObject() = default;
+    // Registers with the manager at once (it accepts only while an undo group is open).
+    explicit CZRStateUndoObject(CZRStateUndoManager* manager);
+    CZRStateUndoObject(const CZRStateUndoObject&) = delete;
+    CZRStateUndoObject& operator=(const CZRStateUndoObject&) = delete;
+    // Leaves its undo manager and deletes every record.
+    virtual ~CZRStateUndoObject();
+
+    // Calls OnDelete, then sets the flag; the object stays so that undo can bring it back.
+    virtual void MarkDeleted();
+    virtual bool IsDeleted() const { return deleted_; }
+    virtual void OnDelete() {}
+    // After an undo or redo switched the records: kCameBack, kChanged or kWentAway.
+    virtual void OnUndoRedo(int32_t change_code) {}
+    // A new, empty record of the class's own record type.
+    virtual std::unique_ptr<CZRStateUndoObjectData> CreateStateData() const = 0;
+    virtual IZRStateUndoObjectData* GetStateData() { return GetCurrentState(); }
+
+    // Numbers a new record (1, then the highest id plus 1) and keeps it; no pointer moves.
+    CZRStateUndoObjectData* NewState();
+    // The record every reader and writer uses; null once the object is deleted. The first call
+    // on a fresh object creates the initial record.
+    CZRStateUndoObjectData* GetCurrentState();
+    // Each class's typed accessor: its Prop class.
+    template <class Prop>
+    Prop* GetCurrentStateAs() {
+        return static_cast<Prop*>(GetCurrentState());
+    }
+    IZRStateUndoObjectData* GetCurrentStateData() { return GetStateData(); }
+    // Deletes the records after the current pair (their redo history is gone).
+    void DropRedoSnapshots();
+
+    // The record numbered id; null for an id below 1 or one no longer kept.
+    CZRStateUndoObjectData* FindState(int32_t snapshot_id) const;
+    size_t GetStateCount() const { return records_.size(); }
+    CZRStateUndoObjectData* GetInitialState() const { return initial_; }
+    CZRStateUndoObjectData* GetReferenceState() const { return reference_; }
+    CZRStateUndoManager* GetUndoManager() const { return manager_; }
+    // True while an undo command still refers to the object.
+    bool HasUndoCommands() const { return first_command_ != nullptr; }
+
+private:
+    friend class CZRUpdaterBase;
+    friend class CZRStateUndoManager;
+    friend class CZRStateUndoCommand;
+
+    CZRStateUndoManager* manager_ = nullptr;
+    CZRStateUndoObjectData* initial_ = nullptr;
+    CZRStateUndoObjectData* reference_ = nullptr;
+    CZRStateUndoObjectData* current_ = nullptr;
+    std::map<int32_t, std::unique_ptr<CZRStateUndoObjectData>> records_;
+    bool deleted_ = false;
+
+    // Bookkeeping of the manager, so that a commit compares only the objects whose records were
+    // handed out since the last one, and clearing the redo history visits only the objects that
+    // undo or redo switched.
+    // Positions in the manager's lists (-1 when not in them), so leaving them costs nothing.
+    int32_t compare_index_ = -1;
+    int32_t switched_index_ = -1;
+    int32_t pending_index_ = -1;
+    int32_t touched_index_ = -1;  // the object's entry in the manager's touched list
+    // The commands that refer to the object, linked through the commands; the object's
+    // destruction clears their object pointers.
+    CZRStateUndoCommand* first_command_ = nullptr;
+};

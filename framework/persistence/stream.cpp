@@ -1,0 +1,269 @@
+#include "framework/persistence/stream.h"
+
+#include <bit>
+#include <cstring>
+#include <vector>
+
+using namespace hmp::persistence;
+
+namespace {
+
+template <typename U>
+void EncodeLittleEndian(U bits, uint8_t* bytes) {
+    for (size_t i = 0; i < sizeof(U); ++i) {
+        bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
+    }
+}
+
+template <typename U>
+U DecodeLittleEndian(const uint8_t* bytes) {
+    U bits = 0;
+    for (size_t i = 0; i < sizeof(U); ++i) {
+        bits = static_cast<U>(bits | (static_cast<U>(bytes[i]) << (8 * i)));
+    }
+    return bits;
+}
+
+template <typename T>
+struct UnsignedOf;
+template <>
+struct UnsignedOf<double> {
+    using type = uint64_t;
+};
+template <>
+struct UnsignedOf<float> {
+    using type = uint32_t;
+};
+template <>
+struct UnsignedOf<int32_t> {
+    using type = uint32_t;
+};
+template <>
+struct UnsignedOf<uint32_t> {
+    using type = uint32_t;
+};
+template <>
+struct UnsignedOf<int16_t> {
+    using type = uint16_t;
+};
+template <>
+struct UnsignedOf<uint16_t> {
+    using type = uint16_t;
+};
+template <>
+struct UnsignedOf<char> {
+    using type = uint8_t;
+};
+template <>
+struct UnsignedOf<uint8_t> {
+    using type = uint8_t;
+};
+
+}  // namespace
+
+template <typename T>
+IZRBaseStream& IZRBaseFileStream::PutLittleEndian(T value, int32_t typeCode) {
+    using U = typename UnsignedOf<T>::type;
+    uint8_t bytes[sizeof(U)];
+    EncodeLittleEndian(std::bit_cast<U>(value), bytes);
+    WriteBytes(bytes, sizeof(U), typeCode);
+    return *this;
+}
+
+template <typename T>
+IZRBaseStream& IZRBaseFileStream::GetLittleEndian(T& value, int32_t typeCode) {
+    using U = typename UnsignedOf<T>::type;
+    uint8_t bytes[sizeof(U)];
+    ReadBytes(bytes, sizeof(U), typeCode);
+    value = std::bit_cast<T>(DecodeLittleEndian<U>(bytes));
+    return *this;
+}
+
+IZRBaseStream& IZRBaseFileStream::operator<<(const char16_t* text) {
+    if (text == nullptr) {
+        return *this;
+    }
+    const size_t length = std::char_traits<char16_t>::length(text);
+    for (size_t i = 0; i <= length; ++i) {
+        uint8_t bytes[2];
+        EncodeLittleEndian(static_cast<uint16_t>(text[i]), bytes);
+        WriteBytes(bytes, 2, kTypeOneByte);
+    }
+    return *this;
+}
+
+IZRBaseStream& IZRBaseFileStream::operator<<(double value) {
+    return PutLittleEndian(value, kTypeEightBytes);
+}
+IZRBaseStream& IZRBaseFileStream::operator<<(float value) {
+    return PutLittleEndian(value, kTypeFourBytes);
+}
+IZRBaseStream& IZRBaseFileStream::operator<<(int32_t value) {
+    return PutLittleEndian(value, kTypeFourBytes);
+}
+IZRBaseStream& IZRBaseFileStream::operator<<(uint32_t value) {
+    return PutLittleEndian(value, kTypeFourBytes);
+}
+IZRBaseStream& IZRBaseFileStream::operator<<(int16_t value) {
+    return PutLittleEndian(value, kTypeTwoBytes);
+}
+IZRBaseStream& IZRBaseFileStream::operator<<(uint16_t value) {
+    return PutLittleEndian(value, kTypeTwoBytes);
+}
+IZRBaseStream& IZRBaseFileStream::operator<<(char value) {
+    return PutLittleEndian(value, kTypeOneByte);
+}
+IZRBaseStream& IZRBaseFileStream::operator<<(char16_t value) {
+    return *this << static_cast<uint16_t>(value);
+}
+IZRBaseStream& IZRBaseFileStream::operator<<(uint8_t value) {
+    return PutLittleEndian(value, kTypeOneByte);
+}
+IZRBaseStream& IZRBaseFileStream::operator<<(bool value) {
+    return *this << static_cast<char>(value ? 1 : 0);
+}
+
+IZRBaseStream& IZRBaseFileStream::operator>>(double& value) {
+    return GetLittleEndian(value, kTypeEightBytes);
+}
+IZRBaseStream& IZRBaseFileStream::operator>>(float& value) {
+    return GetLittleEndian(value, kTypeFourBytes);
+}
+IZRBaseStream& IZRBaseFileStream::operator>>(int32_t& value) {
+    return GetLittleEndian(value, kTypeFourBytes);
+}
+IZRBaseStream& IZRBaseFileStream::operator>>(uint32_t& value) {
+    return GetLittleEndian(value, kTypeFourBytes);
+}
+IZRBaseStream& IZRBaseFileStream::operator>>(int16_t& value) {
+    return GetLittleEndian(value, kTypeTwoBytes);
+}
+IZRBaseStream& IZRBaseFileStream::operator>>(uint16_t& value) {
+    return GetLittleEndian(value, kTypeTwoBytes);
+}
+IZRBaseStream& IZRBaseFileStream::operator>>(char& value) {
+    return GetLittleEndian(value, kTypeOneByte);
+}
+IZRBaseStream& IZRBaseFileStream::operator>>(char16_t& value) {
+    uint16_t unit = 0;
+    *this >> unit;
+    value = static_cast<char16_t>(unit);
+    return *this;
+}
+IZRBaseStream& IZRBaseFileStream::operator>>(uint8_t& value) {
+    return GetLittleEndian(value, kTypeOneByte);
+}
+IZRBaseStream& IZRBaseFileStream::operator>>(bool& value) {
+    char byte = 0;
+    *this >> byte;
+    value = byte != 0;
+    return *this;
+}
+
+bool IZRBaseFileStream::ReadBytes(void* destination, size_t byteCount, int32_t typeCode) {
+    if (byteCount == 0) {
+        return !m_failed;
+    }
+    size_t got = 0;
+    if (!m_failed && destination != nullptr) {
+        got = Read(destination, byteCount, typeCode);
+    }
+    if (got != byteCount) {
+        m_failed = true;
+        if (destination != nullptr) {
+            std::memset(destination, 0, byteCount);
+        }
+        return false;
+    }
+    return true;
+}
+
+bool IZRBaseFileStream::WriteBytes(const void* source, size_t byteCount, int32_t typeCode) {
+    if (m_failed) {
+        return false;
+    }
+    if (byteCount == 0) {
+        return true;
+    }
+    if (source == nullptr || Write(source, byteCount, typeCode) != byteCount) {
+        m_failed = true;
+        return false;
+    }
+    return true;
+}
+
+int64_t IZRBaseFileStream::GetRemaining() {
+    const int64_t length = GetLength();
+    const int64_t position = Tell();
+    if (length < 0 || position < 0 || position > length) {
+        return 0;
+    }
+    return length - position;
+}
+
+bool IZRBaseFileStream::CheckCount(int64_t count, int64_t unitSize) {
+    if (m_failed || count < 0 || unitSize < 0) {
+        m_failed = true;
+        return false;
+    }
+    if (unitSize > 0 && count > GetRemaining() / unitSize) {
+        m_failed = true;
+        return false;
+    }
+    return true;
+}
+
+bool IZRBaseFileStream::WriteWString(std::u16string_view text) {
+    if (text.size() > static_cast<size_t>(INT32_MAX / 2)) {
+        m_failed = true;
+        return false;
+    }
+    *this << static_cast<int32_t>(text.size() * 2);
+    std::vector<uint8_t> bytes(text.size() * 2);
+    for (size_t i = 0; i < text.size(); ++i) {
+        EncodeLittleEndian(static_cast<uint16_t>(text[i]), &bytes[2 * i]);
+    }
+    return WriteBytes(bytes.data(), bytes.size(), kTypeWideText);
+}
+
+bool IZRBaseFileStream::WriteAString(std::string_view text) {
+    if (text.size() > static_cast<size_t>(INT32_MAX)) {
+        m_failed = true;
+        return false;
+    }
+    *this << static_cast<int32_t>(text.size());
+    return WriteBytes(text.data(), text.size(), kTypeOneByte);
+}
+
+bool IZRBaseFileStream::ReadWString(std::u16string& text) {
+    text.clear();
+    int32_t byteCount = 0;
+    *this >> byteCount;
+    if (!CheckCount(byteCount, 1)) {
+        return false;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(byteCount));
+    if (!ReadBytes(bytes.data(), bytes.size(), kTypeWideText)) {
+        return false;
+    }
+    text.resize(bytes.size() / 2);
+    for (size_t i = 0; i < text.size(); ++i) {
+        text[i] = static_cast<char16_t>(DecodeLittleEndian<uint16_t>(&bytes[2 * i]));
+    }
+    return true;
+}
+
+bool IZRBaseFileStream::ReadAString(std::string& text) {
+    text.clear();
+    int32_t byteCount = 0;
+    *this >> byteCount;
+    if (!CheckCount(byteCount, 1)) {
+        return false;
+    }
+    text.resize(static_cast<size_t>(byteCount));
+    if (!ReadBytes(text.data(), text.size(), kTypeOneByte)) {
+        text.clear();
+        return false;
+    }
+    return true;
+}

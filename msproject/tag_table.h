@@ -1,0 +1,125 @@
+#pragma once
+// The tag table: what the XML archive accepts where, and whom it calls for each element.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "msproject/hash_table.h"
+#include "msproject/param_cell.h"
+
+class CNewXmlArch;
+class CXmlSerializer;
+
+// A tag's start and end handlers.
+class CTagDelegateVoid {
+public:
+    virtual void Start(const char16_t* tagName) = 0;
+    virtual void End(const char16_t* tagName) = 0;
+    virtual ~CTagDelegateVoid() = default;
+};
+
+// Handlers that are member operations of a table; either may be absent.
+template <typename T>
+class CTagDelegate : public CTagDelegateVoid {
+public:
+    using Handler = void (T::*)(const char16_t*);
+
+    CTagDelegate(T* target, Handler start, Handler end)
+        : m_target(target), m_start(start), m_end(end) {}
+
+    void Start(const char16_t* tagName) override {
+        if (m_target != nullptr && m_start != nullptr)
+            (m_target->*m_start)(tagName);
+    }
+    void End(const char16_t* tagName) override {
+        if (m_target != nullptr && m_end != nullptr)
+            (m_target->*m_end)(tagName);
+    }
+
+private:
+    T* m_target;
+    Handler m_start;
+    Handler m_end;
+};
+
+class CTagItem : public CHashItem {
+public:
+    CTagItem(const char* name, std::unique_ptr<CTagDelegateVoid> delegate);
+
+    // The outermost element (no parent) is accepted only by a tag without parents; any other
+    // element only inside one of its tag's parents.
+    bool AcceptsParent(const CTagItem* parent) const;
+    // Appends a parent unless it is listed already.
+    void AddParent(CTagItem* parent);
+    const std::vector<CTagItem*>& GetParents() const { return m_parents; }
+
+    CTagDelegateVoid* GetDelegate() const { return m_delegate.get(); }
+    void SetDefaultCell(std::unique_ptr<CNewParamCell> cell) { m_defaultCell = std::move(cell); }
+    // Replaces the current cell by a copy of `cell` (merged into the default cell when the
+    // tag has one).
+    void SetCurrentCell(const CNewParamCell& cell);
+    void ClearCurrentCell() { m_currentCell.reset(); }
+    CNewParamCell* GetCurrentCell() const { return m_currentCell.get(); }
+
+private:
+    std::vector<CTagItem*> m_parents;
+    std::unique_ptr<CTagDelegateVoid> m_delegate;
+    std::unique_ptr<CNewParamCell> m_defaultCell;
+    std::unique_ptr<CNewParamCell> m_currentCell;
+};
+
+class CTagTable : public CHashTable {
+public:
+    static constexpr uint16_t kBucketCount = 512;
+
+    CTagTable();
+    ~CTagTable() override;
+
+    CHashItem* Find(const char* name) override;
+    // Every item of a tag table is a tag item: a plain name becomes one without handlers, and
+    // an item of another kind is refused.
+    bool AddName(const char* name) override;
+    bool AddItem(std::unique_ptr<CHashItem> item) override;
+    bool Remove(const char* name) override;
+    void DeleteAll() override;
+
+    // Fills the table; false when a registration failed.
+    virtual bool BuildTable() = 0;
+    // The yes/no question the archive may ask of its table.
+    virtual bool Query() const = 0;
+
+    virtual void SetOwner(CNewXmlArch* owner) { m_owner = owner; }
+    virtual CNewXmlArch* GetOwner() const { return m_owner; }
+    virtual void SetSerializer(CXmlSerializer* serializer) { m_serializer = serializer; }
+    virtual CXmlSerializer* GetSerializer() const { return m_serializer; }
+
+    // Registers a tag under a parent with a cell of `kind` flags holding the text and the
+    // attribute pairs (`attributeCount` strings: name, value, ...).
+    virtual bool AddTag(const char* tag, const char* parent,
+                        std::unique_ptr<CTagDelegateVoid> delegate, int32_t kind,
+                        const char16_t* text, const char16_t* const* attributes,
+                        int32_t attributeCount);
+    // The first registration of a name creates its item with the delegate; later ones only
+    // add the parent (a parent not in the table adds nothing).
+    virtual bool AddTagItem(const char* tag, const char* parent,
+                            std::unique_ptr<CTagDelegateVoid> delegate, const CNewParamCell& cell);
+
+    virtual CTagItem* GetCached() const { return m_cached; }
+    virtual CTagItem* FindWide(const char16_t* name);
+    virtual CTagItem* FindNarrow(const char* name);
+    // The named tag's current cell, or null.
+    virtual CNewParamCell* GetParamCellWide(const char16_t* name);
+    virtual CNewParamCell* GetParamCellNarrow(const char* name);
+
+private:
+    CTagItem* m_cached = nullptr;
+    CNewXmlArch* m_owner = nullptr;
+    CXmlSerializer* m_serializer = nullptr;
+};
+
+class CCommonTags : public CTagTable {
+public:
+    ~CCommonTags() override = default;
+};

@@ -1,0 +1,903 @@
+#include "msproject/xml_archive.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "framework/persistence/arch.h"
+#include "framework/persistence/file.h"
+#include "msproject/base64.h"
+#include "msproject/param_cell.h"
+#include "msproject/prop.h"
+#include "msproject/tag_table.h"
+#include "msproject/text_conversion.h"
+#include "msproject/xml_parser_interface.h"
+#include "platform/utf.h"
+
+using hmp::platform::FromUtf8;
+using hmp::platform::ToUtf8;
+
+namespace hmp::msproject {
+
+// One file of the archive, the XML file or the log: a CZRFile with a CZRArch over it for raw
+// byte reads and writes. A file being written goes to a temporary file beside its target and
+// replaces the target only when it was completed without error.
+struct XmlFile {
+    std::unique_ptr<CZRFile> file;
+    std::unique_ptr<CZRArch> archive;
+    std::string name;       // the file the user named
+    std::string temporary;  // while writing: the file the bytes go to
+    bool failed = false;    // a write failed
+
+    ~XmlFile() { Discard(); }
+
+    void Attach(const std::string& path, int32_t flags, bool loading) {
+        file = OpenFile(FromUtf8(path).c_str(), flags);
+        if (file && file->IsOpen())
+            archive = std::make_unique<CZRArch>(file.get(), loading);
+        else
+            file.reset();
+    }
+
+    static std::unique_ptr<XmlFile> OpenRead(const std::string& name) {
+        auto result = std::make_unique<XmlFile>();
+        result->name = name;
+        result->Attach(name, kOpenRead, true);
+        return result;
+    }
+
+    static std::unique_ptr<XmlFile> OpenWrite(const std::string& name) {
+        auto result = std::make_unique<XmlFile>();
+        result->name = name;
+        std::string pattern = name + ".XXXXXX";
+        const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd < 0)
+            return result;
+        // mkostemp creates the file for the owner only; give it the usual permissions.
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+        ::close(fd);
+        result->temporary = pattern;
+        result->Attach(pattern, kCreateWrite, false);
+        return result;
+    }
+
+    // Creates a new file; never opens one that exists.
+    static std::unique_ptr<XmlFile> CreateNew(const std::string& name) {
+        auto result = std::make_unique<XmlFile>();
+        result->name = name;
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return result;
+        ::close(fd);
+        result->Attach(name, kCreateWrite, false);
+        if (!result->IsOpen())
+            std::remove(name.c_str());
+        return result;
+    }
+
+    bool IsOpen() const { return archive != nullptr && archive->IsOpen(); }
+
+    bool Write(const void* data, size_t size) {
+        if (!IsOpen() || failed)
+            return false;
+        if (size != 0 && archive->Write(data, size, hmp::persistence::kTypeOneByte) != size)
+            failed = true;
+        return !failed;
+    }
+
+    size_t Read(void* data, size_t size) {
+        return IsOpen() ? archive->Read(data, size, hmp::persistence::kTypeOneByte) : 0;
+    }
+
+    int64_t Length() {
+        if (!IsOpen())
+            return 0;
+        archive->Flush();
+        return archive->GetLength();
+    }
+
+    // Writing: flushes to disk, closes and moves the temporary file over the target; false
+    // (and the temporary file removed) when anything failed on the way.
+    bool Commit() {
+        if (!IsOpen())
+            return false;
+        bool ok = !failed && archive->Flush();
+        archive.reset();
+        ok = file->Close() && ok;
+        file.reset();
+        if (!temporary.empty()) {
+            ok = ok && std::rename(temporary.c_str(), name.c_str()) == 0;
+            if (!ok)
+                std::remove(temporary.c_str());
+            temporary.clear();
+        }
+        return ok;
+    }
+
+    // Closes without keeping what a write produced.
+    void Discard() {
+        archive.reset();
+        file.reset();
+        if (!temporary.empty()) {
+            std::remove(temporary.c_str());
+            temporary.clear();
+        }
+    }
+
+private:
+    // Open flags of CZRFile: read (5, "rb"); create for writing (15, "w+b").
+    static constexpr int32_t kOpenRead = 5;
+    static constexpr int32_t kCreateWrite = 15;
+};
+
+}  // namespace hmp::msproject
+
+using hmp::msproject::XmlFile;
+
+namespace {
+
+const char16_t* const kErrorTexts[] = {
+    u"The parser is terminated.",
+    u"Can't create object.",
+    u"Can't allocate memory block.",
+    u"Can't load parser's library.",
+    u"Initialization error.",
+    u"Can't open file.",
+    u"Can't process command.",
+    u"Parsing error occures.",
+    u"Type mismatch.",
+    u"This file contains a duplicate of an element that can exist only once. Halvermoore has "
+    u"ignored the duplicate element.",
+    u"This file contains an element that exists not on it's place. Halvermoore has ignored the "
+    u"missplaced element.",
+    u"Required attribute is missing",
+    u"An unknown error occures.",
+};
+
+constexpr size_t kFirstChunk = 8;
+constexpr size_t kChunk = 3;
+constexpr int32_t kMaxIndent = 255;
+
+std::u16string Utf8Name(const char* name) {
+    return name != nullptr ? FromUtf8(name) : std::u16string();
+}
+
+// vsnprintf into a buffer that grows until the text fits; false when growing fails.
+bool FormatGrowing(std::string& out, const char* format, va_list arguments) {
+    std::vector<char> buffer(150);
+    for (;;) {
+        va_list copy;
+        va_copy(copy, arguments);
+        const int result = std::vsnprintf(buffer.data(), buffer.size(), format, copy);
+        va_end(copy);
+        size_t size = buffer.size();
+        if (result < 0)
+            size += 100;
+        else if (static_cast<size_t>(result) >= buffer.size())
+            size += static_cast<size_t>(result) + 1;
+        else {
+            out.assign(buffer.data(), static_cast<size_t>(result));
+            return true;
+        }
+        if (size > (1u << 24))
+            return false;
+        buffer.resize(size);
+    }
+}
+
+// The log name for `base`: its file name's extension replaced by ".xlog". A leading "." of
+// the file name is not an extension, and neither is a "." in a folder name.
+std::string LogNameFor(const std::string& base) {
+    const size_t slash = base.find_last_of('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = base.find_last_of('.');
+    std::string stem = base;
+    if (dot != std::string::npos && dot > nameStart)
+        stem.erase(dot);
+    return stem + ".xlog";
+}
+
+// Text for a C locale number; the user's locale must not bring decimal commas into XML.
+template <typename T>
+std::string FixedSix(T value) {
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+                                      std::chars_format::fixed, 6);
+    return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string("0.000000");
+}
+
+}  // namespace
+
+const char16_t* CNewXmlArch::GetErrorCodeText(int32_t code) {
+    if (code < 1 || code > kErrorUnknown)
+        return nullptr;
+    return kErrorTexts[code - 1];
+}
+
+CNewXmlArch::CNewXmlArch() : m_binding(AcquireParserInterface()) {}
+
+CNewXmlArch::~CNewXmlArch() {
+    Close();
+    CloseLog();
+    ReleaseParserInterface();
+}
+
+// ---- state ----
+
+void CNewXmlArch::FreeParser() {
+    if (m_parser != nullptr && m_binding != nullptr) {
+        // libxml2 keeps the internal subset's declarations in a document of its own.
+        if (m_parser->myDoc != nullptr && m_binding->xmlFreeDoc != nullptr) {
+            m_binding->xmlFreeDoc(m_parser->myDoc);
+            m_parser->myDoc = nullptr;
+        }
+        if (m_binding->xmlFreeParserCtxt != nullptr)
+            m_binding->xmlFreeParserCtxt(m_parser);
+    }
+    m_parser = nullptr;
+    m_emptyEntities.clear();
+}
+
+xmlEntityPtr CNewXmlArch::OnGetEntity(const char* name) {
+    if (m_parser == nullptr || m_parser->myDoc == nullptr || m_binding == nullptr ||
+        m_binding->xmlGetDocEntity == nullptr || name == nullptr)
+        return nullptr;
+    xmlEntityPtr declared =
+        m_binding->xmlGetDocEntity(m_parser->myDoc, reinterpret_cast<const xmlChar*>(name));
+    if (declared == nullptr || declared->etype == XML_INTERNAL_GENERAL_ENTITY)
+        return declared;
+    for (const auto& empty : m_emptyEntities) {
+        if (std::strcmp(reinterpret_cast<const char*>(empty->name), name) == 0)
+            return empty.get();
+    }
+    // An internal entity with no text takes the external one's place.
+    static const xmlChar kNoText[] = "";
+    auto empty = std::make_unique<xmlEntity>();
+    empty->type = XML_ENTITY_DECL;
+    empty->name = declared->name;
+    empty->content = const_cast<xmlChar*>(kNoText);
+    empty->length = 0;
+    empty->etype = XML_INTERNAL_GENERAL_ENTITY;
+    m_emptyEntities.push_back(std::move(empty));
+    return m_emptyEntities.back().get();
+}
+
+void CNewXmlArch::Reset() {
+    FreeParser();
+    m_mode = kNotOpened;
+    m_errorCode = kErrorNone;
+    m_file.reset();
+    m_log.reset();
+    m_tagTable = nullptr;
+    m_locator = nullptr;
+    m_depth = 0;
+    m_lineStart = false;
+    m_errorText.clear();
+    m_secondText.clear();
+    m_path.clear();
+}
+
+bool CNewXmlArch::Open(const char16_t* path, int32_t mode, bool log) {
+    if (IsOpen())
+        Close();
+    m_path = path != nullptr ? path : u"";
+    m_mode = mode;
+    m_writeFailed = false;
+    const std::string name = ToUtf8(m_path);
+    if (mode == kReading)
+        m_file = XmlFile::OpenRead(name);
+    else if (mode == kWriting)
+        m_file = XmlFile::OpenWrite(name);
+    else
+        m_file.reset();
+    if (!IsOpen()) {
+        m_file.reset();
+        m_errorCode = kErrorOpenFile;
+    } else if (mode == kWriting) {
+        WriteRaw("<?xml version='1.0' encoding='utf-8'?>\n");
+    }
+    m_logFlag = log;
+    if (log && IsOpen())
+        OpenLog(u"");
+    return IsOpen();
+}
+
+void CNewXmlArch::Close() {
+    FreeParser();
+    m_locator = nullptr;
+    m_tagTable = nullptr;
+    if (m_file) {
+        if (m_mode == kWriting) {
+            // A file with errors is not kept: the target stays as it was.
+            if (m_errorCode != kErrorNone)
+                m_file->Discard();
+            else if (!m_file->Commit())
+                WriteFailed();
+        }
+        m_file.reset();
+    }
+    m_mode = kNotOpened;
+    m_depth = 0;
+    m_lineStart = false;
+}
+
+void CNewXmlArch::Abort() {
+    m_errorCode = kErrorTerminated;
+    LogMessage(GetErrorCodeText(kErrorTerminated));
+}
+
+bool CNewXmlArch::IsOpen() const {
+    return m_file != nullptr && m_file->IsOpen();
+}
+
+std::u16string CNewXmlArch::GetFileName() const {
+    if (IsOpen() && !m_file->name.empty())
+        return FromUtf8(m_file->name);
+    return m_path;
+}
+
+// ---- errors and the log ----
+
+bool CNewXmlArch::OpenLog(const char16_t* path) {
+    CloseLog();
+    std::string name = path != nullptr ? ToUtf8(path) : std::string();
+    if (name.empty()) {
+        if (IsOpen() && !m_file->name.empty()) {
+            name = m_file->name;
+        } else {
+            const std::time_t now = std::time(nullptr);
+            std::tm local{};
+            localtime_r(&now, &local);
+            char stamp[32];
+            std::snprintf(stamp, sizeof stamp, "%2d_%d_%d_h%d_m%d_s%d", local.tm_year % 100,
+                          local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                          local.tm_sec);
+            name = stamp;
+        }
+        name = LogNameFor(name);
+    }
+    // Never take over a file that exists: a numbered name beside it instead.
+    m_log = XmlFile::CreateNew(name);
+    const std::string stem =
+        name.size() > 5 && name.ends_with(".xlog") ? name.substr(0, name.size() - 5) : name;
+    for (int i = 1; !m_log->IsOpen() && errno == EEXIST && i < 100; ++i)
+        m_log = XmlFile::CreateNew(stem + "-" + std::to_string(i) + ".xlog");
+    if (!m_log->IsOpen()) {
+        m_log.reset();
+        return false;
+    }
+    return true;
+}
+
+void CNewXmlArch::CloseLog() {
+    if (!m_log)
+        return;
+    const std::string name = m_log->name;
+    const int64_t length = m_log->Length();
+    m_log->Commit();
+    m_log.reset();
+    // The log was created by this run; one without entries leaves no file.
+    if (length == 0)
+        std::remove(name.c_str());
+}
+
+bool CNewXmlArch::IsLogOpen() const {
+    return m_log != nullptr && m_log->IsOpen();
+}
+
+std::u16string CNewXmlArch::GetLogFileName() const {
+    return IsLogOpen() ? FromUtf8(m_log->name) : std::u16string();
+}
+
+void CNewXmlArch::WriteLogEntry(const std::string& entry) {
+    if (IsLogOpen())
+        m_log->Write(entry.data(), entry.size());
+}
+
+int32_t CNewXmlArch::LogError(const char16_t* text) {
+    if (text == nullptr)
+        return kErrorUnknown;
+    const std::string utf8 = ToUtf8(text);
+    const int32_t line = GetLineNumber();
+    char entry[1024];
+    auto format = [&](const char* end) {
+        if (line >= 1)
+            std::snprintf(entry, sizeof entry, "Error [Line %d]: %s%s", line, utf8.c_str(), end);
+        else
+            std::snprintf(entry, sizeof entry, "Error: %s%s", utf8.c_str(), end);
+        return std::string(entry);
+    };
+    m_errorText += FromUtf8(format("\r\n"));
+    WriteLogEntry(format("\n"));
+    m_errorCode = kErrorUnknown;
+    return kErrorUnknown;
+}
+
+int32_t CNewXmlArch::SetError(int32_t code) {
+    if (code < 0 || code > kErrorUnknown)
+        code = kErrorUnknown;
+    if (code == kErrorNone) {
+        m_errorCode = kErrorNone;
+        return code;
+    }
+    LogError(GetErrorCodeText(code));
+    m_errorCode = code;
+    return code;
+}
+
+void CNewXmlArch::LogMessageByCode(int32_t code) {
+    if (const char16_t* text = GetErrorCodeText(code))
+        LogMessage(text);
+}
+
+void CNewXmlArch::FormatMessage(const char* format, ...) {
+    if (IsSkipping() || format == nullptr)
+        return;
+    va_list arguments;
+    va_start(arguments, format);
+    std::string text;
+    const bool ok = FormatGrowing(text, format, arguments);
+    va_end(arguments);
+    if (ok)
+        LogMessage(FromUtf8(text).c_str());
+}
+
+void CNewXmlArch::FormatError(const char* format, ...) {
+    if (IsSkipping() || format == nullptr)
+        return;
+    va_list arguments;
+    va_start(arguments, format);
+    std::string text;
+    const bool ok = FormatGrowing(text, format, arguments);
+    va_end(arguments);
+    if (ok)
+        LogError(FromUtf8(text).c_str());
+}
+
+// ---- reading ----
+
+void CNewXmlArch::SetTagTable(CTagTable* table) {
+    if (!IsReading())
+        return;
+    m_tagTable = table;
+    if (table != nullptr)
+        table->SetOwner(this);
+}
+
+bool CNewXmlArch::QueryTagTable() const {
+    return m_tagTable != nullptr && m_tagTable->Query();
+}
+
+std::u16string CNewXmlArch::GetPublicId() const {
+    if (m_locator == nullptr || m_parser == nullptr || m_locator->getPublicId == nullptr)
+        return {};
+    return Utf8Name(reinterpret_cast<const char*>(m_locator->getPublicId(m_parser)));
+}
+
+std::u16string CNewXmlArch::GetSystemId() const {
+    if (m_locator == nullptr || m_parser == nullptr || m_locator->getSystemId == nullptr)
+        return {};
+    return Utf8Name(reinterpret_cast<const char*>(m_locator->getSystemId(m_parser)));
+}
+
+int32_t CNewXmlArch::GetLineNumber() const {
+    if (m_locator == nullptr || m_parser == nullptr || m_locator->getLineNumber == nullptr)
+        return -1;
+    return m_locator->getLineNumber(m_parser);
+}
+
+int32_t CNewXmlArch::GetColumnNumber() const {
+    if (m_locator == nullptr || m_parser == nullptr || m_locator->getColumnNumber == nullptr)
+        return -1;
+    return m_locator->getColumnNumber(m_parser);
+}
+
+void CNewXmlArch::StopParser() {
+    if (m_parser != nullptr && m_binding != nullptr && m_binding->xmlStopParser != nullptr)
+        m_binding->xmlStopParser(m_parser);
+}
+
+void CNewXmlArch::RethrowPending() {
+    if (std::exception_ptr pending = TakePendingException()) {
+        StopParser();
+        std::rethrow_exception(pending);
+    }
+}
+
+int32_t CNewXmlArch::Parse() {
+    m_errorCode = kErrorNone;
+    if (!IsReading() || IsParsing())
+        return SetError(kErrorCommand);
+    if (!IsOpen() && !Open(m_path.c_str(), m_mode, m_logFlag))
+        return SetError(kErrorOpenFile);
+    if (m_tagTable == nullptr || m_tagTable->GetSerializer() == nullptr ||
+        m_tagTable->GetOwner() == nullptr)
+        return SetError(kErrorInitialization);
+    // Without the parser library the file cannot be read: say so rather than import nothing.
+    if (m_binding == nullptr || m_binding->xmlCreatePushParserCtxt == nullptr ||
+        m_binding->xmlParseChunk == nullptr || m_binding->xmlFreeParserCtxt == nullptr) {
+        SetError(kErrorLoadLibrary);
+        Close();
+        return m_errorCode;
+    }
+
+    try {
+        InstallHandlers();
+        char buffer[kFirstChunk];
+        size_t count = m_file->Read(buffer, kFirstChunk);
+        if (count > 0) {
+            m_parser = m_binding->xmlCreatePushParserCtxt(GetHandlers(), this, buffer,
+                                                          static_cast<int>(count), nullptr);
+            if (m_parser != nullptr) {
+                // No network, no external DTD; entity references become their text, where
+                // OnGetEntity gives external entities none. libxml2's limits on entity
+                // expansion stay in force (no XML_PARSE_HUGE).
+                if (m_binding->xmlCtxtUseOptions != nullptr)
+                    m_binding->xmlCtxtUseOptions(m_parser, XML_PARSE_NONET | XML_PARSE_NOENT);
+                m_parser->replaceEntities = 1;
+                m_parser->loadsubset = 0;
+                m_parser->validate = 0;
+            } else {
+                SetError(kErrorCreateObject);
+            }
+        }
+        while (m_parser != nullptr) {
+            count = m_file->Read(buffer, kChunk);
+            if (count == 0)
+                break;
+            if (m_binding->xmlParseChunk(m_parser, buffer, static_cast<int>(count), 0) != 0)
+                SetError(kErrorParsing);
+            RethrowPending();
+            if (m_errorCode != kErrorNone) {
+                StopParser();
+                break;
+            }
+        }
+        if (m_parser != nullptr && m_errorCode == kErrorNone) {
+            if (m_binding->xmlParseChunk(m_parser, nullptr, 0, 1) != 0)
+                SetError(kErrorParsing);
+            RethrowPending();
+        }
+    } catch (int code) {
+        // A thrown 0 would read as success after a parse that stopped half-way.
+        SetError(code == kErrorNone ? kErrorUnknown : code);
+    } catch (...) {
+        SetError(kErrorUnknown);
+    }
+    Close();
+    return m_errorCode;
+}
+
+int32_t CNewXmlArch::PositionOf(const CTagItem* item) const {
+    if (item == nullptr)
+        return -1;
+    for (size_t i = m_elementStack.size(); i-- > 0;) {
+        if (m_elementStack[i] == item)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+CTagItem* CNewXmlArch::FindTag(const char16_t* name) const {
+    return m_tagTable != nullptr && name != nullptr ? m_tagTable->FindWide(name) : nullptr;
+}
+
+int32_t CNewXmlArch::PositionOf(const char16_t* tag) const {
+    return PositionOf(FindTag(tag));
+}
+
+bool CNewXmlArch::IsSkipping(const char16_t* tag) const {
+    if (tag == nullptr)
+        return IsSkipping();
+    if (!IsSkipping())
+        return false;
+    const int32_t position = PositionOf(tag);
+    return position >= 0 && m_skipTag == tag && m_skipPosition == position;
+}
+
+bool CNewXmlArch::BeginSkip(const char16_t* tag) {
+    if (tag == nullptr)
+        return false;
+    const int32_t position = PositionOf(tag);
+    if (position < 0)
+        return false;
+    if (IsSkipping() && position >= m_skipPosition)
+        return false;
+    m_skipTag = tag;
+    m_skipPosition = position;
+    return true;
+}
+
+void CNewXmlArch::EndSkip() {
+    m_skipTag.clear();
+    m_skipPosition = -1;
+}
+
+CNewParamCell* CNewXmlArch::GetParamCell(const char16_t* tag) {
+    if (!IsReading() || !IsParsing() || m_tagTable == nullptr)
+        return nullptr;
+    return m_tagTable->GetParamCellWide(tag);
+}
+
+void CNewXmlArch::SkipElement(const char16_t* tag) {
+    if (!IsReading() || !IsParsing() || m_tagTable == nullptr)
+        return;
+    if (CTagItem* item = FindTag(tag))
+        item->ClearCurrentCell();
+    BeginSkip(tag);
+}
+
+CNewParamCell* CNewXmlArch::TopCell() const {
+    if (m_elementStack.empty())
+        return nullptr;
+    return m_elementStack.back()->GetCurrentCell();
+}
+
+void CNewXmlArch::OnStartElement(const char* name, const char** attributes) {
+    const std::u16string wideName = Utf8Name(name);
+    if (m_tagTable == nullptr)
+        return;
+    CTagItem* item = FindTag(wideName.c_str());
+    if (item == nullptr)
+        return;  // unknown elements are transparent
+    CTagItem* parent = m_elementStack.empty() ? nullptr : m_elementStack.back();
+    m_elementStack.push_back(item);
+    if (IsSkipping())
+        return;
+    if (item->AcceptsParent(parent)) {
+        CNewParamCell cell(CNewParamCell::kAttributes | CNewParamCell::kText);
+        for (const char** a = attributes; a != nullptr && a[0] != nullptr; a += 2) {
+            if (a[1] == nullptr)
+                break;
+            cell.AddAttribute(Utf8Name(a[0]).c_str(), Utf8Name(a[1]).c_str());
+        }
+        item->SetCurrentCell(cell);
+        if (CTagDelegateVoid* delegate = item->GetDelegate())
+            delegate->Start(wideName.c_str());
+    } else {
+        char message[256];
+        std::snprintf(message, sizeof message, "Misplaced tag %s is ignored.", name);
+        LogMessage(FromUtf8(message).c_str());
+        BeginSkip(wideName.c_str());
+    }
+}
+
+void CNewXmlArch::OnEndElement(const char* name) {
+    const std::u16string wideName = Utf8Name(name);
+    if (m_tagTable == nullptr || m_elementStack.empty())
+        return;
+    CTagItem* item = FindTag(wideName.c_str());
+    if (item == nullptr || item != m_elementStack.back())
+        return;
+    if (IsSkipping()) {
+        if (IsSkipping(wideName.c_str()))
+            EndSkip();
+        m_elementStack.pop_back();
+        return;
+    }
+    m_elementStack.pop_back();
+    if (CTagDelegateVoid* delegate = item->GetDelegate())
+        delegate->End(wideName.c_str());
+}
+
+void CNewXmlArch::OnCharacters(const char* text, int length) {
+    if (IsSkipping() || text == nullptr || length <= 0)
+        return;
+    CNewParamCell* cell = TopCell();
+    if (cell == nullptr)
+        return;
+    std::u16string wide =
+        FromUtf8(std::string_view(text, strnlen(text, static_cast<size_t>(length))));
+    // Control characters travel in the private-use area U+E000..U+E01F.
+    for (char16_t& c : wide) {
+        if (c >= 0xE000 && c <= 0xE01F)
+            c = static_cast<char16_t>(c & 0x1F);
+        if (c == 0x000E)
+            c = u'\n';
+    }
+    const size_t end = wide.find(u'\0');
+    cell->Text().append(wide, 0, end);
+}
+
+void CNewXmlArch::OnCDataBlock(const char* text, int length) {
+    if (IsSkipping() || text == nullptr || length <= 0)
+        return;
+    CNewParamCell* cell = TopCell();
+    if (cell == nullptr)
+        return;
+    const std::u16string wide = FromUtf8(std::string_view(text, static_cast<size_t>(length)));
+    cell->CData().Set(wide.c_str(), static_cast<int32_t>((wide.size() + 1) * sizeof(char16_t)));
+}
+
+template <typename T>
+void ReadElement(CNewXmlArch& archive, const char16_t* name, CPropT<T>& holder, bool clear) {
+    ReadCell(archive.GetParamCell(name), holder, clear);
+}
+
+template void ReadElement<int>(CNewXmlArch&, const char16_t*, CPropT<int>&, bool);
+template void ReadElement<double>(CNewXmlArch&, const char16_t*, CPropT<double>&, bool);
+template void ReadElement<std::u16string>(CNewXmlArch&, const char16_t*, CPropT<std::u16string>&,
+                                          bool);
+
+// ---- writing ----
+
+void CNewXmlArch::WriteFailed() {
+    if (m_errorCode == kErrorNone ||
+        m_errorText.find(u"Can't write the file.") == std::u16string::npos)
+        LogError(u"Can't write the file.");
+}
+
+bool CNewXmlArch::WriteRaw(const char* utf8) {
+    if (utf8 == nullptr || !IsWriting() || !IsOpen())
+        return false;
+    if (m_file->Write(utf8, std::strlen(utf8)))
+        return true;
+    WriteFailed();
+    return false;
+}
+
+std::string CNewXmlArch::GetIndent(int32_t depth) {
+    if (!m_lineStart)
+        return {};
+    m_lineStart = false;
+    return std::string(static_cast<size_t>(std::clamp(depth, 0, kMaxIndent)), '\t');
+}
+
+void CNewXmlArch::NewLine() {
+    WriteRaw("\n");
+    m_lineStart = true;
+}
+
+void CNewXmlArch::WriteName(const char16_t* name) {
+    if (name != nullptr)
+        WriteRaw(ToUtf8(name).c_str());
+}
+
+void CNewXmlArch::WriteStartTag(const char16_t* name) {
+    WriteRaw(GetCurrentIndent().c_str());
+    WriteRaw("<");
+    WriteName(name);
+    ++m_depth;
+}
+
+void CNewXmlArch::CloseStartTag() {
+    WriteRaw(">");
+}
+
+void CNewXmlArch::CloseStartTagCData() {
+    WriteRaw("><![CDATA[");
+}
+
+void CNewXmlArch::WriteEmptyEnd() {
+    m_depth = std::max(0, m_depth - 1);
+    WriteRaw("/>");
+    NewLine();
+}
+
+void CNewXmlArch::WriteEndTag(const char16_t* name) {
+    m_depth = std::max(0, m_depth - 1);
+    WriteRaw(GetCurrentIndent().c_str());
+    WriteRaw("</");
+    WriteName(name);
+    WriteRaw(">");
+    NewLine();
+}
+
+void CNewXmlArch::WriteCDataEnd(const char16_t* name) {
+    m_depth = std::max(0, m_depth - 1);
+    WriteRaw(GetCurrentIndent().c_str());
+    WriteRaw("]]></");
+    WriteName(name);
+    WriteRaw(">");
+    NewLine();
+}
+
+void CNewXmlArch::WriteCDataText(const char16_t* text) {
+    if (text == nullptr)
+        return;
+    std::u16string copy = text;
+    ReplaceAllSubstrings(copy, u"\r", u"");
+    // "]]>" would end the section early: close it after "]]" and open a new one for ">".
+    ReplaceAllSubstrings(copy, u"]]>", u"]]]]><![CDATA[>");
+    WriteRaw(ToUtf8(copy).c_str());
+}
+
+void CNewXmlArch::WriteCDataElement(const char16_t* name, const char16_t* text) {
+    if (name == nullptr)
+        return;
+    WriteStartTag(name);
+    CloseStartTagCData();
+    WriteCDataText(text);
+    WriteCDataEnd(name);
+}
+
+void CNewXmlArch::WriteEscaped(const std::string& utf8) {
+    if (m_binding == nullptr || m_binding->xmlEncodeEntitiesReentrant == nullptr ||
+        m_binding->freeMemory == nullptr)
+        return;
+    xmlChar* escaped = m_binding->xmlEncodeEntitiesReentrant(
+        nullptr, reinterpret_cast<const xmlChar*>(utf8.c_str()));
+    if (escaped == nullptr)
+        return;
+    // libxml2 leaves quotes alone; attribute values are written between apostrophes.
+    std::string text = reinterpret_cast<const char*>(escaped);
+    m_binding->freeMemory(escaped);
+    size_t pos = 0;
+    while ((pos = text.find('\'', pos)) != std::string::npos) {
+        text.replace(pos, 1, "&apos;");
+        pos += 6;
+    }
+    WriteRaw(text.c_str());
+}
+
+void CNewXmlArch::WriteValue(const std::u16string& value) {
+    WriteEscaped(ToUtf8(value));
+}
+
+void CNewXmlArch::WriteValue(const char16_t* value) {
+    if (value != nullptr)
+        WriteEscaped(ToUtf8(value));
+}
+
+void CNewXmlArch::WriteValue(const char* value) {
+    if (value == nullptr)
+        return;
+    const size_t length = std::strlen(value);
+    std::vector<char> utf8(4 * (length + 1));
+    if (AnsiToUtf8(utf8.data(), value, static_cast<int32_t>(length),
+                   static_cast<int32_t>(utf8.size())) != nullptr)
+        WriteEscaped(utf8.data());
+}
+
+void CNewXmlArch::WriteValue(SXmlColor value) {
+    const std::string text = "RGB(" + std::to_string(value.red) + "," +
+                             std::to_string(value.green) + "," + std::to_string(value.blue) + ")";
+    WriteRaw(text.c_str());
+}
+
+void CNewXmlArch::WriteValue(double value) {
+    WriteRaw(FixedSix(value).c_str());
+}
+
+void CNewXmlArch::WriteValue(float value) {
+    WriteRaw(FixedSix(value).c_str());
+}
+
+void CNewXmlArch::WriteValue(int32_t value) {
+    WriteRaw(std::to_string(value).c_str());
+}
+
+void CNewXmlArch::WriteValue(int16_t value) {
+    WriteRaw(std::to_string(value).c_str());
+}
+
+void CNewXmlArch::WriteValue(char value) {
+    const char text[2] = {value, '\0'};
+    WriteValue(static_cast<const char*>(text));
+}
+
+void CNewXmlArch::WriteValue(bool value) {
+    WriteRaw(value ? "TRUE" : "FALSE");
+}
+
+void CNewXmlArch::WriteValue(const void* data, int32_t length) {
+    if (data == nullptr || length < 1)
+        return;
+    std::vector<char> text(4 * (static_cast<size_t>(length) / 3 + 1) + 1, '\0');
+    CBase64 codec;
+    const int32_t written = codec.Encode(static_cast<const uint8_t*>(data), text.data(), length);
+    text[static_cast<size_t>(written)] = '\0';
+    WriteRaw(text.data());
+}

@@ -1,0 +1,223 @@
+#include "framework/persistence/arch.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/persistence/memory_file.h"
+#include "tests/framework/temp_folder.h"
+
+using namespace hmp::persistence;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+Bytes Le32(int32_t value) {
+    const auto bits = static_cast<uint32_t>(value);
+    return {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
+            static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)};
+}
+
+Bytes Container(uint8_t tag, int32_t end, int32_t firstChild, int32_t nextSibling) {
+    Bytes header = {tag};
+    for (int32_t value : {end, firstChild, nextSibling}) {
+        const Bytes bytes = Le32(value);
+        header.insert(header.end(), bytes.begin(), bytes.end());
+    }
+    return header;
+}
+
+Bytes Leaf(uint8_t tag, int32_t end) {
+    Bytes header = {tag};
+    const Bytes bytes = Le32(end);
+    header.insert(header.end(), bytes.begin(), bytes.end());
+    return header;
+}
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+// Container 1 holding containers 2 and 3, each holding leaf 100 with four bytes.
+Bytes StoreNestedBlocks() {
+    CZRMemoryFile file(size_t{0}, 64);
+    CZRArch arch(&file, false);
+    arch.BeginBlock(1);
+    for (uint8_t child : {2, 3}) {
+        arch.BeginBlock(child);
+        arch.BeginBlock(100);
+        arch << int32_t{child * 11};
+        arch.EndBlock();
+        arch.EndBlock();
+    }
+    arch.EndBlock();
+    arch.FlushPendingBlock();
+    EXPECT_FALSE(arch.IsFailed());
+    return Bytes(file.GetBuffer(), file.GetBuffer() + file.Tell());
+}
+
+}  // namespace
+
+TEST(BlockArchive, StoresLinkedNestedBlocks) {
+    EXPECT_EQ(StoreNestedBlocks(),
+              Concat({Container(1, 57, 13, -1), Container(2, 35, -1, 35), Leaf(100, 35), Le32(22),
+                      Container(3, 57, -1, -1), Leaf(100, 57), Le32(33)}));
+}
+
+TEST(BlockArchive, LoadsOptionalBlocksAndSkipsUnreadData) {
+    Bytes bytes = StoreNestedBlocks();
+    CZRArch arch(bytes.data(), bytes.size(), true);
+    EXPECT_FALSE(arch.BeginBlock(5));
+    EXPECT_EQ(arch.Tell(), 0);
+    ASSERT_TRUE(arch.BeginBlock(1));
+    EXPECT_FALSE(arch.BeginBlock(3));  // the first child is 2
+    EXPECT_EQ(arch.Tell(), 13);
+    ASSERT_TRUE(arch.BeginBlock(2));
+    ASSERT_TRUE(arch.BeginBlock(100));
+    uint8_t firstByte = 0;
+    arch >> firstByte;  // consume only part of the leaf
+    EXPECT_EQ(firstByte, 22);
+    EXPECT_TRUE(arch.EndBlock());
+    EXPECT_EQ(arch.Tell(), 35);
+    EXPECT_TRUE(arch.EndBlock());
+    ASSERT_TRUE(arch.BeginBlock(3));
+    EXPECT_TRUE(arch.SkipToBlockEnd());
+    EXPECT_EQ(arch.Tell(), 57);
+    EXPECT_FALSE(arch.IsFailed());
+}
+
+TEST(BlockArchive, FindsBlocksDepthFirst) {
+    Bytes bytes = StoreNestedBlocks();
+    CZRArch arch(bytes.data(), bytes.size(), true);
+    SZRBlockSearch search;
+    search.tag = 3;
+    EXPECT_EQ(arch.FindBlock(search), 35);
+    EXPECT_EQ(arch.Tell(), 35 + 13);
+    arch.Seek(0, kSeekBegin);
+    search.tag = 7;
+    EXPECT_EQ(arch.FindBlock(search), -1);
+    EXPECT_FALSE(arch.IsFailed());
+}
+
+TEST(BlockArchive, ReadLimitMarksAnOverrun) {
+    Bytes bytes = StoreNestedBlocks();
+    CZRArch arch(bytes.data(), bytes.size(), true);
+    ASSERT_TRUE(arch.BeginBlock(1));
+    ASSERT_TRUE(arch.BeginBlock(2));
+    ASSERT_TRUE(arch.BeginBlock(100));
+    EXPECT_TRUE(arch.CheckReadLimit(4));
+    EXPECT_FALSE(arch.IsOverrun());
+    EXPECT_FALSE(arch.CheckReadLimit(5));
+    EXPECT_TRUE(arch.IsOverrun());
+    EXPECT_TRUE(arch.IsFailed());
+}
+
+// Damaged block headers never crash, never loop and never enter a block.
+struct DamagedBlocks {
+    const char* name;
+    Bytes bytes;
+    uint8_t tag;
+    friend std::ostream& operator<<(std::ostream& out, const DamagedBlocks& c) {
+        return out << c.name;
+    }
+};
+
+class DamagedBlockHeaders : public ::testing::TestWithParam<DamagedBlocks> {};
+
+TEST_P(DamagedBlockHeaders, FailCleanly) {
+    Bytes bytes = GetParam().bytes;
+    {
+        CZRArch arch(bytes.data(), bytes.size(), true);
+        EXPECT_FALSE(arch.BeginBlock(GetParam().tag) && arch.BeginBlock(9));
+    }
+    CZRArch arch(bytes.data(), bytes.size(), true);
+    SZRBlockSearch search;
+    search.tag = 9;  // not present: the search must walk every link and stop
+    EXPECT_EQ(arch.FindBlock(search), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DamagedBlockHeaders,
+    ::testing::Values(
+        DamagedBlocks{"TruncatedHeader", {1, 13, 0}, 1},
+        DamagedBlocks{"EndPastData", Container(1, 500, -1, -1), 1},
+        DamagedBlocks{"EndInsideHeader", Container(1, 4, -1, -1), 1},
+        DamagedBlocks{"NegativeEnd", Leaf(100, -1), 100},
+        DamagedBlocks{"ChildPointsBack",
+                      Concat({Container(1, 26, 13, -1), Container(2, 26, 0, -1)}), 1},
+        DamagedBlocks{"SiblingPointsAtItself", Concat({Container(1, 13, -1, 0), Bytes(13, 0)}), 1},
+        DamagedBlocks{"ChildPastEnd", Concat({Container(1, 13, 20, -1), Bytes(20, 0)}), 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Archive, TruncatedStreamFailsAndYieldsZerosFromThenOn) {
+    Bytes bytes = {1, 0, 0, 0, 2, 0, 0};  // one int32 and three bytes of the next
+    CZRArch arch(bytes.data(), bytes.size(), true);
+    int32_t first = -1;
+    int32_t second = -1;
+    arch >> first >> second;
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+    EXPECT_TRUE(arch.IsFailed());
+    arch.Seek(0, kSeekBegin);
+    arch >> first;
+    EXPECT_EQ(first, 0);  // sticky: no more real-looking values
+}
+
+TEST(Archive, OverAPathRoundTripsAndAFailedOpenMovesNothing) {
+    hmp::test::TempFolder folder;
+    const std::u16string path = folder.Wide("values.bin");
+    {
+        CZRArch arch(path.c_str(), false);
+        ASSERT_TRUE(arch.IsOpen());
+        EXPECT_TRUE(arch.IsStoring());
+        arch << int32_t{-5} << 2.5;
+        arch.WriteWString(u"name");
+        EXPECT_FALSE(arch.IsFailed());
+    }
+    {
+        CZRArch arch(path.c_str(), true);
+        EXPECT_FALSE(arch.IsStoring());
+        int32_t number = 0;
+        double real = 0;
+        std::u16string text;
+        arch >> number >> real;
+        arch.ReadWString(text);
+        EXPECT_EQ(number, -5);
+        EXPECT_EQ(real, 2.5);
+        EXPECT_EQ(text, u"name");
+        EXPECT_FALSE(arch.IsFailed());
+        EXPECT_EQ(arch.GetRemaining(), 0);
+    }
+    CZRArch missing(folder.Wide("none/x.bin").c_str(), false);
+    EXPECT_FALSE(missing.IsOpen());
+    missing << int32_t{1};
+    EXPECT_EQ(missing.Tell(), -1);
+    EXPECT_TRUE(missing.IsFailed());
+}
+
+TEST(Archive, MemoryArchiveWithoutDataHoldsAtMost5120Bytes) {
+    CZRArch arch(nullptr, 0, false);
+    Bytes data(6000, 7);
+    EXPECT_EQ(arch.Write(data.data(), data.size(), kTypeOneByte), 5120u);
+    EXPECT_EQ(arch.GetLength(), 5120);
+    arch << int32_t{1};
+    EXPECT_TRUE(arch.IsFailed());  // a typed write that does not fit fails the archive
+}
+
+TEST(Archive, ForwardsTheLockOfItsFile) {
+    CZRMemoryFile file(16);
+    CZRArch arch(&file, false);
+    EXPECT_FALSE(arch.Lock(-1));  // the file's lock has no sync object
+    EXPECT_TRUE(arch.Unlock(1, nullptr));
+    EXPECT_FALSE(arch.IsLocked());
+}
+
+TEST(Archive, IsAFrameworkClass) {
+    CZRArch arch(nullptr, 0, false);
+    EXPECT_TRUE(arch.IsKindOf(ZR_CLASS_ID(CZRArch)));
+    EXPECT_TRUE(arch.IsKindOf(ZR_CLASS_ID(RTTIObject)));
+    EXPECT_FALSE(arch.IsKindOf(ZR_CLASS_ID(CZRBroadcaster)));
+    EXPECT_STREQ(arch.GetTypeDescriptor()->name, "CZRArch");
+}

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include "framework/services/date_time.h"
+
+namespace {
+
+struct Split {
+    double date;
+    int32_t year, month, day, hour, minute, second, dayOfWeek;
+};
+
+const Split kSplits[] = {
+    {0.0, 1899, 12, 30, 0, 0, 0, 6},
+    {2.0, 1900, 1, 1, 0, 0, 0, 1},
+    {-1.25, 1899, 12, 29, 6, 0, 0, 5},
+    {-0.5, 1899, 12, 30, 12, 0, 0, 6},                // the fraction counts away from zero
+    {38353.0 + 0.99999999, 2005, 1, 1, 24, 0, 0, 6},  // seconds carry into hour 24
+    {38362.5, 2005, 1, 10, 12, 0, 0, 1},
+    {39156.0 + 8.0 / 24.0, 2007, 3, 15, 8, 0, 0, 4},
+    {60.0, 1900, 2, 28, 0, 0, 0, 3},
+    {61.0, 1900, 3, 1, 0, 0, 0, 4},  // 1900 is no leap year here
+    {36585.0, 2000, 2, 29, 0, 0, 0, 2},
+    {-693593.0, 1, 1, 1, 0, 0, 0, 1},  // proleptic Gregorian
+    {2958465.0, 9999, 12, 31, 0, 0, 0, 5},
+};
+
+TEST(DateTime, FromOleDateSplitsIntoCalendarFields) {
+    for (const Split& c : kSplits) {
+        SCOPED_TRACE(c.date);
+        CZRDateTime t;
+        t.FromOleDate(c.date);
+        EXPECT_EQ(t.year, c.year);
+        EXPECT_EQ(t.month, c.month);
+        EXPECT_EQ(t.day, c.day);
+        EXPECT_EQ(t.hour, c.hour);
+        EXPECT_EQ(t.minute, c.minute);
+        EXPECT_EQ(t.second, c.second);
+        EXPECT_EQ(t.dayOfWeek, c.dayOfWeek);
+    }
+}
+
+TEST(DateTime, ToOleDateKeepsTheStoredTimeFactor) {
+    CZRDateTime t;
+    t.FromOleDate(-1.25);
+    EXPECT_DOUBLE_EQ(t.ToOleDate(), -1.249999999999912);
+    EXPECT_NE(t.ToOleDate(), -1.25);
+
+    // Hour 24 of 1 January builds the next day.
+    t.FromOleDate(38353.0 + 0.99999999);
+    EXPECT_NEAR(t.ToOleDate(), 38354.0, 1e-9);
+
+    // Months -10..0 count back from January.
+    t = CZRDateTime{2005, 0, 1, 0, 0, 0, 0};
+    EXPECT_EQ(t.ToOleDate(), 38322.0);  // 1 December 2004
+    t = CZRDateTime{2005, -10, 1, 0, 0, 0, 0};
+    EXPECT_EQ(t.ToOleDate(), 38018.0);  // 1 February 2004
+}
+
+TEST(DateTime, RoundTripOfWholeDaysAndMinutes) {
+    for (double date : {-700000.0, -36522.0, -1.0, 0.0, 1.0, 45000.0, 2958465.0}) {
+        for (int minutes : {0, 1, 59, 600, 1439}) {
+            const double value = date < 0 ? date - minutes / 1440.0 : date + minutes / 1440.0;
+            CZRDateTime t;
+            t.FromOleDate(value);
+            EXPECT_NEAR(t.ToOleDate(), value, 1e-9) << value;
+        }
+    }
+}
+
+TEST(DateTime, DamagedValuesDoNotOverflow) {
+    CZRDateTime t;
+    t.FromOleDate(1e300);
+    t.FromOleDate(-1e300);
+    t.FromOleDate(std::nan(""));
+    EXPECT_EQ(t.year, 1899);
+}
+
+TEST(DateTime, TodayIsTheLocalDate) {
+    // Pin a zone far from UTC so that the local and the UTC date differ for part of each day.
+    const char* oldZone = std::getenv("TZ");
+    const std::optional<std::string> saved =
+        oldZone ? std::optional<std::string>(oldZone) : std::nullopt;
+    for (const char* zone : {"Pacific/Kiritimati", "Pacific/Pago_Pago"}) {
+        setenv("TZ", zone, 1);
+        tzset();
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        CZRDateTime t;
+        t.SetToToday();
+        EXPECT_EQ(t.year, local.tm_year + 1900) << zone;
+        EXPECT_EQ(t.month, local.tm_mon + 1) << zone;
+        EXPECT_EQ(t.day, local.tm_mday) << zone;
+        EXPECT_EQ(t.dayOfWeek, local.tm_wday) << zone;
+        EXPECT_EQ(t.hour + t.minute + t.second, 0);
+    }
+    if (saved)
+        setenv("TZ", saved->c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
+double Ole(int32_t y, int32_t m, int32_t d, int32_t h = 0, int32_t mi = 0) {
+    return CZRDateTime{y, m, d, h, mi, 0, 0}.ToOleDate();
+}
+
+struct Step {
+    const char* what;
+    int32_t kind, count, weekStart;
+    double from, expected;
+};
+
+TEST(DateTime, StepDateMovesToPeriodStarts) {
+    const Step steps[] = {
+        {"year", 0, 1, 0, Ole(2005, 6, 15, 10, 30), Ole(2006, 1, 1)},
+        {"year back", 0, -2, 0, Ole(2005, 6, 15), Ole(2003, 1, 1)},
+        {"half-year", 1, 1, 0, Ole(2005, 3, 15), Ole(2005, 7, 1)},
+        {"half-year back", 1, -1, 0, Ole(2005, 3, 15), Ole(2004, 7, 1)},
+        {"quarter current", 2, 0, 0, Ole(2005, 8, 20), Ole(2005, 7, 1)},
+        {"quarter back", 2, -1, 0, Ole(2005, 2, 20), Ole(2004, 10, 1)},
+        {"quarter over year end", 2, 1, 0, Ole(2005, 11, 2), Ole(2006, 1, 1)},
+        {"month", 3, 1, 0, Ole(2005, 1, 31, 10, 30), Ole(2005, 2, 1)},
+        {"month back", 3, -1, 0, Ole(2005, 1, 31), Ole(2004, 12, 1)},
+        {"month back a year", 3, -13, 0, Ole(2005, 1, 31), Ole(2003, 12, 1)},
+        {"ten days end of month", 4, 1, 0, Ole(2005, 3, 30), Ole(2005, 4, 1)},
+        {"ten days back over year", 4, -1, 0, Ole(2005, 1, 5), Ole(2004, 12, 21)},
+        {"ten days current", 4, 0, 0, Ole(2005, 5, 15), Ole(2005, 5, 11)},
+        {"ten days on 31st", 4, 0, 0, Ole(2005, 5, 31), Ole(2005, 5, 21)},
+        {"ten days forward twice", 4, 2, 0, Ole(2005, 12, 25), Ole(2006, 1, 11)},
+        {"week current", 5, 0, 1, Ole(2005, 1, 9), Ole(2005, 1, 3)},
+        {"week next", 5, 1, 1, Ole(2005, 1, 9), Ole(2005, 1, 10)},
+        {"week sunday start", 5, 0, 0, Ole(2005, 1, 9, 13), Ole(2005, 1, 9)},
+        {"week back", 5, -1, 1, Ole(2005, 1, 10), Ole(2005, 1, 3)},
+        {"day", 6, 1, 0, Ole(2005, 1, 9, 13, 20), Ole(2005, 1, 10)},
+        {"day before 1899", 6, 0, 0, -1.25, -1.0},
+        {"hour", 7, 2, 0, Ole(2005, 1, 9, 13, 20), Ole(2005, 1, 9, 13) + 2 * 0.041666666666666664},
+        {"minute", 8, 1, 0, Ole(2005, 1, 9, 13, 20) + 30.0 / 86400.0,
+         Ole(2005, 1, 9, 13, 20) + 0.0006944444444444445},
+        {"unknown kind", 9, 1, 0, 38353.25, 38353.25},
+    };
+    for (const Step& s : steps) {
+        double date = s.from;
+        StepDate(s.kind, s.count, date, s.weekStart);
+        EXPECT_NEAR(date, s.expected, 1e-9) << s.what;
+    }
+}
+
+// Sets LC_ALL for one test and puts the old value back.
+class PinnedLocale {
+public:
+    explicit PinnedLocale(const char* name) {
+        if (const char* old = std::getenv("LC_ALL"))
+            m_old = old;
+        setenv("LC_ALL", name, 1);
+    }
+    ~PinnedLocale() {
+        if (m_old)
+            setenv("LC_ALL", m_old->c_str(), 1);
+        else
+            unsetenv("LC_ALL");
+    }
+
+private:
+    std::optional<std::string> m_old;
+};
+
+TEST(DateTime, FormatOleDateUsesTheUsersLocale) {
+    struct Case {
+        const char* locale;
+        int32_t form;
+        double date;
+        const char16_t* expected;
+    };
+    const Case cases[] = {
+        {"en_US.UTF-8", kDateFormLong, Ole(2005, 1, 15, 23, 59), u"January 15, 2005"},
+        {"en_US.UTF-8", kDateFormShort, Ole(2005, 1, 15), u"1/15/05"},
+        {"de_DE.UTF-8", kDateFormLong, Ole(2005, 1, 15), u"15. Januar 2005"},
+        {"de_DE.UTF-8", kDateFormShort, Ole(2005, 1, 15), u"15.01.05"},
+        {"en_GB", kDateFormShort, Ole(2005, 1, 15), u"15/01/2005"},
+        {"en_US.UTF-8", kDateFormLong, -1.25, u"December 29, 1899"},
+        {"en_US.UTF-8", kDateFormLong, Ole(1500, 3, 1), u"March 1, 1500"},
+    };
+    for (const Case& c : cases) {
+        PinnedLocale pinned(c.locale);
+        std::u16string text = u"old";
+        FormatOleDate(text, c.form, c.date);
+        EXPECT_EQ(text, c.expected) << c.locale << " form " << c.form;
+    }
+}
+
+TEST(DateTime, FormatOleDateKnowsOnlyTwoForms) {
+    std::u16string text = u"old";
+    FormatOleDate(text, 2, 38353.0);
+    EXPECT_TRUE(text.empty());
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+#include "framework/kernel/event_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/framework/kernel_test_support.h"
+
+namespace {
+
+using namespace kernel_test;
+using Manager = CZREventManagerT<CZREventEnum>;
+
+TEST(EventManager, RegistrationIsRecordedOnBothSides) {
+    Log log;
+    Manager first;
+    Manager second;
+    {
+        CRecordingListener listener("l", &log);
+        first.AddListener(&listener);
+        first.AddListener(&listener);
+        second.AddListener(&listener);
+        EXPECT_EQ(first.GetListeners().size(), 1u);
+        EXPECT_EQ(listener.GetEventManagers().size(), 2u);
+
+        first.RemoveListener(&listener);
+        first.RemoveListener(&listener);  // not registered: nothing
+        EXPECT_TRUE(first.GetListeners().empty());
+        EXPECT_EQ(listener.GetEventManagers(), (std::set<Manager*>{&second}));
+    }
+    // The destroyed listener left the manager it was still registered with.
+    EXPECT_TRUE(second.GetListeners().empty());
+
+    CRecordingListener survivor("s", &log);
+    {
+        Manager short_lived;
+        short_lived.AddListener(&survivor);
+    }
+    EXPECT_TRUE(survivor.GetEventManagers().empty());
+}
+
+TEST(EventManager, PlainManagerDeliversOnePassAndDropsWhatIsPostedMeanwhile) {
+    Log log;
+    Manager manager;  // drops while delivering, no repeated passes
+    CRecordingListener listener("l", &log);
+    manager.AddListener(&listener);
+    listener.on_event = [&](const CZREventT<CZREventEnum>& event) {
+        manager.PostEvent(MakeEvent(99));
+        manager.Flush();  // no re-entry
+    };
+
+    manager.PostEvent(MakeEvent(1), /*deliver_now=*/true);
+    EXPECT_EQ(log,
+              (Log{"l:flush-begin", "l:batch-begin(1)", "l:e1", "l:batch-end", "l:flush-end"}));
+    EXPECT_TRUE(manager.GetFirstBatch().empty());
+    EXPECT_FALSE(manager.IsDelivering());
+}
+
+TEST(EventManager, QueueingManagerWithoutRepeatDropsThePostsOfItsPassAtTheEnd) {
+    Log log;
+    Manager manager(/*drop_while_delivering=*/false, /*repeat_passes=*/false);
+    CRecordingListener listener("l", &log);
+    manager.AddListener(&listener);
+    listener.on_event = [&](const CZREventT<CZREventEnum>& event) {
+        manager.PostEvent(MakeEvent(2));
+    };
+    manager.PostEvent(MakeEvent(1));
+    manager.Flush();
+    EXPECT_EQ(log,
+              (Log{"l:flush-begin", "l:batch-begin(1)", "l:e1", "l:batch-end", "l:flush-end"}));
+    EXPECT_TRUE(manager.GetFirstBatch().empty());
+}
+
+TEST(EventManager, ListenerRemovedDuringAPassGetsTheRestOfIt) {
+    Log log;
+    Manager manager;
+    CRecordingListener remover("r", &log);
+    CRecordingListener removed("x", &log);
+    manager.AddListener(&remover);
+    manager.AddListener(&removed);
+    remover.on_event = [&](const CZREventT<CZREventEnum>&) { manager.RemoveListener(&removed); };
+
+    manager.PostEvent(MakeEvent(1));
+    manager.Flush();
+    EXPECT_EQ(log, (Log{"r:flush-begin", "x:flush-begin", "r:batch-begin(1)", "r:e1", "r:batch-end",
+                        "x:batch-begin(1)", "x:e1", "x:batch-end", "r:flush-end"}));
+}
+
+TEST(EventManager, ListenerDestroyedDuringAPassIsNotCalledAgain) {
+    Log log;
+    Manager manager;
+    CRecordingListener killer("k", &log);
+    auto victim = std::make_unique<CRecordingListener>("v", &log);
+    manager.AddListener(victim.get());
+    manager.AddListener(&killer);
+    bool first = true;
+    killer.on_event = [&](const CZREventT<CZREventEnum>&) {
+        if (first) {
+            first = false;
+            victim.reset();
+        }
+    };
+    manager.PostEvent(MakeEvent(1));
+    manager.PostEvent(MakeEvent(2));
+    manager.Flush();
+    EXPECT_EQ(log, (Log{"v:flush-begin", "k:flush-begin", "v:batch-begin(2)", "v:e1", "v:e2",
+                        "v:batch-end", "k:batch-begin(2)", "k:e1", "k:e2", "k:batch-end",
+                        "k:flush-end"}));
+
+    // A listener that destroys itself from its own OnEvent.
+    log.clear();
+    auto self = std::make_unique<CRecordingListener>("s", &log);
+    manager.AddListener(self.get());
+    self->on_event = [&](const CZREventT<CZREventEnum>&) { self.reset(); };
+    manager.PostEvent(MakeEvent(3));
+    manager.PostEvent(MakeEvent(4));
+    manager.Flush();  // the listener dies inside its first OnEvent: no e4, no batch end
+    EXPECT_EQ(log, (Log{"k:flush-begin", "s:flush-begin", "k:batch-begin(2)", "k:e3", "k:e4",
+                        "k:batch-end", "s:batch-begin(2)", "s:e3", "k:flush-end"}));
+}
+
+TEST(EventManager, BatchDroppedDuringItsPassEndsTheWalk) {
+    Log log;
+    Manager manager;
+    CRecordingListener dropper("d", &log);
+    CRecordingListener later("l", &log);
+    manager.AddListener(&dropper);
+    manager.AddListener(&later);
+    dropper.on_event = [&](const CZREventT<CZREventEnum>&) {
+        manager.DropBatch(manager.GetFirstBatch());
+    };
+    manager.PostEvent(MakeEvent(1));
+    manager.PostEvent(MakeEvent(2));
+    manager.Flush();
+    EXPECT_EQ(log, (Log{"d:flush-begin", "l:flush-begin", "d:batch-begin(2)", "d:e1", "d:batch-end",
+                        "l:batch-begin(0)", "l:batch-end", "d:flush-end", "l:flush-end"}));
+}
+
+TEST(EventManager, SkippedListenerSitsOutOneDelivery) {
+    Log log;
+    Manager manager;
+    CRecordingListener listener("l", &log);
+    manager.AddListener(&listener);
+    listener.SetSkip(true);
+    manager.PostEvent(MakeEvent(1));
+    manager.Flush();
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(listener.IsSkipped());
+
+    manager.PostEvent(MakeEvent(2));
+    manager.Flush();
+    EXPECT_EQ(log,
+              (Log{"l:flush-begin", "l:batch-begin(1)", "l:e2", "l:batch-end", "l:flush-end"}));
+}
+
+// A listener dispatching through its handler table.
+class CTableListener : public CZREventListenerT<CZREventEnum> {
+public:
+    CTableListener() {
+        table_.Add(kEventChanged, &CTableListener::OnChanged);
+        table_.Add(ZR_EVENT_UPDATE_KERNEL_PROP, &CTableListener::OnProp);
+    }
+    int32_t OnEvent(const Event& event) override { return table_.Dispatch(*this, event); }
+
+    std::vector<std::string> handled;
+
+private:
+    int32_t OnChanged(const CTestEvent& event) {
+        handled.push_back("changed " + std::to_string(event.GetValue()));
+        return event.GetValue();
+    }
+    int32_t OnProp(const CZREventUpdateKernelProp& event) {
+        handled.push_back("prop " + std::to_string(event.GetPropertyID()));
+        return 0;
+    }
+
+    CZREventHandlerTableT<CZREventEnum, CTableListener> table_;
+};
+
+TEST(EventHandlerTable, DispatchesByExactEventId) {
+    CTableListener listener;
+    struct Case {
+        std::unique_ptr<CZREventT<CZREventEnum>> event;
+        int32_t result;
+    };
+    Case cases[] = {
+        {MakeEvent(5), 5},
+        {std::make_unique<CZREventUpdateKernelProp>(0x104), 0},
+        {std::make_unique<CTestEvent>(kEventOther, 1), -1},  // no entry
+        {std::make_unique<CTestEvent>(kEventGroup, 1), -1},  // groups are not matched
+        // A different class under a table id is not handed to the handler.
+        {std::make_unique<CTestEvent>(ZR_EVENT_UPDATE_KERNEL_PROP, 3), -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(listener.OnEvent(*c.event), c.result) << Describe(*c.event);
+    }
+    EXPECT_EQ(listener.handled, (std::vector<std::string>{"changed 5", "prop 260"}));
+}
+
+}  // namespace

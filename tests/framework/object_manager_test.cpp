@@ -1,0 +1,186 @@
+#include "framework/kernel/object_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/framework/kernel_test_support.h"
+
+namespace {
+
+using namespace kernel_test;
+
+class ObjectManagerTest : public ::testing::Test, public KernelFixture {};
+
+TEST_F(ObjectManagerTest, ObjectIdsCountFromZeroInCreationOrder) {
+    CTestItemManager* manager = RegisterItemManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->GetObjectID(), 0);
+
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 3; ++i) {
+        CTestItem* item = NewItem();
+        ASSERT_NE(item, nullptr);
+        ids.push_back(item->GetObjectID());
+        EXPECT_EQ(Objects().FindObjectById(item->GetObjectID(), false), item);
+    }
+    EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(Objects().GetNextObjectID(), 4);
+}
+
+TEST_F(ObjectManagerTest, ManagerClassHasExactlyOneInstance) {
+    CTestItemManager* manager = RegisterItemManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->registered_calls, 1);
+    EXPECT_EQ(manager->created_calls, 1);
+    EXPECT_TRUE(Objects().IsManagerClass(kItemManagerClass));
+
+    EXPECT_FALSE(Objects().RegisterClass(kItemManagerClass, &CTestItemManager::Create));
+    EXPECT_EQ(Objects().CreateObject(kItemManagerClass), manager);
+    EXPECT_EQ(Objects().GetObjects().size(), 1u);
+    EXPECT_EQ(manager->registered_calls, 1);
+
+    // The manager's classes became creatable; a class nobody registered did not.
+    EXPECT_NE(NewItem(), nullptr);
+    EXPECT_EQ(Objects().CreateObject(0x999), nullptr);
+    // A managed class cannot be registered as a manager class afterwards.
+    EXPECT_FALSE(Objects().RegisterClass(kItemClass, &CTestItem::Create));
+}
+
+TEST_F(ObjectManagerTest, RegisterClassRefusesACreatorThatMakesNoManager) {
+    EXPECT_FALSE(Objects().RegisterClass(kItemClass, &CTestItem::Create));
+    EXPECT_TRUE(Objects().GetObjects().empty());
+    EXPECT_FALSE(Objects().IsManagerClass(kItemClass));
+    EXPECT_EQ(Objects().CreateObject(kItemClass), nullptr);
+    EXPECT_EQ(Objects().GetManagerByClassID(kItemClass), nullptr);
+}
+
+TEST_F(ObjectManagerTest, LookupByBaseClassIdIsAnsweredAndCached) {
+    CTestItemManager* manager = RegisterItemManager();
+    ASSERT_NE(manager, nullptr);
+
+    manager->kind_of_calls = 0;
+    EXPECT_EQ(Objects().GetManagerByClassID(kManagerBaseClass), manager);
+    const int calls_after_first = manager->kind_of_calls;
+    EXPECT_GE(calls_after_first, 1);
+    EXPECT_EQ(Objects().GetManagerByClassID(kManagerBaseClass), manager);
+    EXPECT_EQ(manager->kind_of_calls, calls_after_first);  // the cache answered
+
+    EXPECT_EQ(Objects().GetManagerByClassID(0x777), nullptr);
+}
+
+TEST_F(ObjectManagerTest, LookupByBaseClassTakesTheLowestMatchingClassId) {
+    ASSERT_TRUE(Objects().RegisterClass(kOtherManagerClass,
+                                        &CTestOtherManager<kOtherManagerClass>::Create));
+    CTestItemManager* item_manager = RegisterItemManager();
+    ASSERT_NE(item_manager, nullptr);
+    // 0x101 (items) comes before 0x102 although it was registered second.
+    EXPECT_EQ(Objects().GetManagerByClassID(kManagerBaseClass), item_manager);
+}
+
+TEST_F(ObjectManagerTest, ExactRegistrationAfterALookupIsFound) {
+    CTestItemManager* item_manager = RegisterItemManager();
+    ASSERT_EQ(Objects().GetManagerByClassID(kManagerBaseClass), item_manager);
+
+    ASSERT_TRUE(
+        Objects().RegisterClass(kManagerBaseClass, &CTestOtherManager<kManagerBaseClass>::Create));
+    CZRManagerT<ql_ClassID>* exact = Objects().GetManagerByClassID(kManagerBaseClass);
+    ASSERT_NE(exact, nullptr);
+    EXPECT_NE(exact, item_manager);
+    EXPECT_EQ(dynamic_cast<CZRObjectT<ql_ClassID>*>(exact)->GetClassID(), kManagerBaseClass);
+}
+
+TEST_F(ObjectManagerTest, DeletedManagerIsNoLongerAnswered) {
+    ASSERT_TRUE(
+        Objects().RegisterClass(kLateManagerClass, &CTestOtherManager<kLateManagerClass>::Create));
+    auto* late = Objects().GetManagerByClassID(kLateManagerClass);
+    ASSERT_NE(late, nullptr);
+    ASSERT_EQ(Objects().GetManagerByClassID(kManagerBaseClass), late);
+
+    // As a rolled-back registration would: the manager object goes before the kernel.
+    delete dynamic_cast<CZRObjectT<ql_ClassID>*>(late);
+    EXPECT_EQ(Objects().GetManagerByClassID(kLateManagerClass), nullptr);
+    EXPECT_EQ(Objects().GetManagerByClassID(kManagerBaseClass), nullptr);
+    EXPECT_EQ(Objects().CreateObject(kLateManagerClass), nullptr);
+    EXPECT_TRUE(Objects().GetObjects().empty());
+}
+
+TEST_F(ObjectManagerTest, ObjectRegisteredUnderATakenIdGetsTheNextCounterValue) {
+    RegisterItemManager();
+    CTestItem* first = NewItem();   // id 1
+    CTestItem* second = NewItem();  // id 2
+    ASSERT_EQ(second->GetObjectID(), 2);
+
+    Objects().UnregisterObject(2);
+    second->ForceObjectID(first->GetObjectID());
+    Objects().RegisterObject(second);
+    EXPECT_EQ(second->GetObjectID(), 3);
+    EXPECT_EQ(Objects().FindObjectById(1, false), first);
+    EXPECT_EQ(Objects().FindObjectById(3, false), second);
+
+    // Registering an object again under its own id changes nothing.
+    Objects().RegisterObject(second);
+    EXPECT_EQ(second->GetObjectID(), 3);
+    EXPECT_EQ(Objects().GetObjects().size(), 3u);
+}
+
+TEST_F(ObjectManagerTest, DestructionDeletesObjectsLowestIdFirst) {
+    std::vector<int32_t> destroyed;
+    RegisterItemManager();
+    for (int i = 0; i < 3; ++i) {
+        NewItem()->destroyed = &destroyed;
+    }
+    // An item deleted early leaves the objects map by itself.
+    auto* early = NewItem();
+    early->destroyed = &destroyed;
+    delete early;
+    EXPECT_EQ(Objects().FindObjectById(4, false), nullptr);
+
+    kernel.reset();
+    EXPECT_EQ(destroyed, (std::vector<int32_t>{4, 1, 2, 3}));
+}
+
+TEST_F(ObjectManagerTest, FindObjectByIdTranslatesSavedIds) {
+    RegisterItemManager();
+    CTestItem* item = NewItem();  // id 1
+    Objects().AddIDTranslation(7, item->GetObjectID());
+
+    EXPECT_EQ(Objects().FindObjectById(7, true), item);
+    EXPECT_EQ(Objects().FindObjectById(7, false), nullptr);
+    EXPECT_EQ(Objects().FindObjectById(1, true), item);  // no translation: the id itself
+
+    Objects().ClearIDTranslation();
+    EXPECT_EQ(Objects().FindObjectById(7, true), nullptr);
+}
+
+TEST_F(ObjectManagerTest, FreshObjectManagerState) {
+    EXPECT_EQ(Objects().GetFormatVersion(), 1);
+    EXPECT_EQ(Objects().GetLoadedFormatVersion(), -1);
+    EXPECT_FALSE(Objects().IsLoading());
+    EXPECT_EQ(Objects().GetContext(), kernel->GetContext());
+    EXPECT_EQ(kernel->GetContext()->GetObjectManager(), &Objects());
+    EXPECT_EQ(kernel->GetContext()->GetKernel(), kernel.get());
+}
+
+TEST_F(ObjectManagerTest, KernelObjectsRegisterForUndoOnlyInsideATransaction) {
+    RegisterItemManager();
+    CTestItem* outside = NewItem();
+    kernel->BeginTransaction();
+    CTestItem* inside = NewItem();
+    kernel->EndTransaction();
+
+    EXPECT_EQ(outside->GetUndoManager(), nullptr);
+    EXPECT_EQ(inside->GetUndoManager(), &undo);
+    EXPECT_TRUE(undo.IsRegistered(inside));
+
+    // Deleted objects are no longer valid; the kernel keeps them for undo.
+    inside->MarkDeleted();
+    EXPECT_FALSE(inside->IsValid());
+    EXPECT_TRUE(static_cast<IZRKernelObject*>(inside)->IsDeleted());
+    EXPECT_EQ(Objects().FindObjectById(inside->GetObjectID(), false), inside);
+
+    const int32_t id = inside->GetObjectID();
+    delete inside;
+    EXPECT_FALSE(undo.IsRegistered(inside));
+    EXPECT_EQ(Objects().FindObjectById(id, false), nullptr);
+}
+
+}  // namespace

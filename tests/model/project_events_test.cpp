@@ -1,0 +1,150 @@
+#include "model/outline/project_events.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "framework/kernel/kernel.h"
+#include "framework/kernel/kernel_event_manager.h"
+#include "framework/kernel/state_undo_manager.h"
+#include "model/outline/event_manager.h"
+
+namespace {
+
+// Stand-ins for model objects: events only carry their addresses.
+CQPTask* const kTask = reinterpret_cast<CQPTask*>(0x1000);
+CQPTask* const kOtherTask = reinterpret_cast<CQPTask*>(0x2000);
+CQPTreeItem* const kItem = reinterpret_cast<CQPTreeItem*>(0x3000);
+CQPTreeItem* const kParent = reinterpret_cast<CQPTreeItem*>(0x4000);
+CQPLink* const kLink = reinterpret_cast<CQPLink*>(0x5000);
+CQPAssignment* const kAssignment = reinterpret_cast<CQPAssignment*>(0x6000);
+
+struct KindCase {
+    const char* name;
+    std::unique_ptr<CZRKernelEventBase> event;
+    int32_t id;
+    std::vector<int32_t> kinds;      // answered true
+    std::vector<int32_t> not_kinds;  // answered false
+};
+
+TEST(ProjectEvents, AnswerTheirOwnIdTheirBasesAndTheirGroupOnly) {
+    std::vector<KindCase> cases;
+    cases.push_back({"task name",
+                     std::make_unique<CQPEventTaskUpdateName>(kTask),
+                     0x10409,
+                     {0x10409, 0x10408, 0x10400},
+                     {0x10401, 0x10403, 0x10410, 0x10300}});
+    cases.push_back({"critical path",
+                     std::make_unique<CQPEventTaskUpdateDesignIsCriticalPath>(kTask),
+                     0x10432,
+                     {0x10432, 0x10408, 0x10400},
+                     {0x10430, 0x10431, 0x10403}});
+    cases.push_back({"task add",
+                     std::make_unique<CQPEventTaskAdd>(kTask),
+                     0x10401,
+                     {0x10401, 0x10400},
+                     {0x10408, 0x10403}});
+    cases.push_back({"change parent",
+                     std::make_unique<CQPEventTreeItemChangeParent>(kItem, kParent, nullptr),
+                     0x10703,
+                     {0x10703, 0x10700},
+                     {0x10701, 0x10400}});
+    cases.push_back({"link lag",
+                     std::make_unique<CQPEventLinkUpdateLag>(kLink, 1.0, 2.0),
+                     0x10306,
+                     {0x10306, 0x10303, 0x10300},
+                     {0x10307, 0x10403}});
+    cases.push_back({"assignment use",
+                     std::make_unique<CQPEventAssignmentUpdateUse>(kAssignment, 50.0, 100.0),
+                     0x10206,
+                     {0x10206, 0x10203, 0x10200},
+                     {0x10207, 0x10403}});
+    cases.push_back({"project name",
+                     std::make_unique<CQPEventProjectUpdateName>(nullptr),
+                     0x10606,
+                     {0x10606, 0x10603, 0x10600},
+                     {0x10409}});
+    cases.push_back(
+        {"links for add",
+         std::make_unique<CQPEventTreeItemLinksForAddTreeItems>(std::vector<int32_t>{3}),
+         0x10710,
+         {0x10710, 0x10700},
+         {0x10709}});
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.event->GetEventID(), c.id) << c.name;
+        for (int32_t id : c.kinds)
+            EXPECT_TRUE(c.event->IsKindOf(CZREventEnum(id))) << c.name << " " << std::hex << id;
+        for (int32_t id : c.not_kinds)
+            EXPECT_FALSE(c.event->IsKindOf(CZREventEnum(id))) << c.name << " " << std::hex << id;
+        auto clone = c.event->Clone();
+        EXPECT_EQ(clone->GetEventID(), c.id) << c.name;
+    }
+}
+
+TEST(ProjectEvents, ClonesCarryTheirFieldsInTheirOrder) {
+    CQPEventTreeItemChangeParent change(kItem, kParent, nullptr);
+    auto clone = change.Clone();
+    auto* copy = dynamic_cast<CQPEventTreeItemChangeParent*>(clone.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetObject(), kItem);
+    EXPECT_EQ(copy->GetOldParent(), kParent);
+    EXPECT_EQ(copy->GetNewParent(), nullptr);
+
+    // Assignments carry the new value first, links the old value first.
+    CQPEventAssignmentUpdateUse use(kAssignment, 50.0, 100.0);
+    EXPECT_EQ(use.GetNewUnits(), 50.0);
+    EXPECT_EQ(use.GetOldUnits(), 100.0);
+    CQPEventLinkUpdateFrom from(kLink, kTask, kOtherTask);
+    EXPECT_EQ(from.GetOldValue(), kTask);
+    EXPECT_EQ(from.GetNewValue(), kOtherTask);
+
+    auto list = std::make_unique<CQPEventTreeItemLinksForAddTreeItems>(std::vector<int32_t>{4, 7});
+    auto list_clone = list->Clone();
+    list.reset();
+    auto* ids = dynamic_cast<CQPEventTreeItemLinksForAddTreeItems*>(list_clone.get());
+    ASSERT_NE(ids, nullptr);
+    EXPECT_EQ(ids->GetLinkIDs(), (std::vector<int32_t>{4, 7}));
+    EXPECT_EQ(ids->GetObject(), nullptr);
+}
+
+class RecordingListener : public CZREventListenerT<CZREventEnum> {
+public:
+    int32_t OnEvent(const Event& event) override {
+        ids.push_back(event.GetEventID());
+        return 0;
+    }
+    std::vector<int32_t> ids;
+};
+
+TEST(EventManager, PostsAreQueuedUntilTheOutermostTransactionEnds) {
+    CZRStateUndoManager undo;
+    auto kernel = NewKernel(&undo);
+    kernel->SetContext(std::make_unique<CZRKernelContext<ql_ClassID>>(kernel.get()));
+    kernel->SetObjectManager(std::make_unique<CZRObjectManager_RTTITyped<ql_ClassID>>());
+    auto* objects = kernel->GetObjectManager();
+    ASSERT_TRUE(objects->RegisterClass(kQPClassEventManager, &CQPEventManager::Create));
+    CQPEventManager* events = GetEventManager(objects);
+    ASSERT_NE(events, nullptr);
+    EXPECT_EQ(objects->CreateObject(kQPClassEventManager), events);
+
+    RecordingListener model, view;
+    kernel->GetKernelEventManager()->AddListener(&model);
+    kernel->GetChainedEventManager()->AddListener(&view);
+
+    kernel->BeginTransaction();
+    CQPEventTaskUpdateName* posted = events->PostEventTaskUpdateName(kTask);
+    ASSERT_NE(posted, nullptr);
+    EXPECT_EQ(posted->GetObject(), kTask);
+    events->PostEventLinkUpdateType(kLink, 2, 0);
+    EXPECT_TRUE(model.ids.empty());
+    kernel->EndTransaction();
+
+    const std::vector<int32_t> expected{0x10409, 0x10307};
+    EXPECT_EQ(model.ids, expected);
+    EXPECT_EQ(view.ids, expected);
+    kernel->GetKernelEventManager()->RemoveListener(&model);
+    kernel->GetChainedEventManager()->RemoveListener(&view);
+}
+
+}  // namespace

@@ -1,0 +1,359 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "framework/services/date_time.h"
+#include "msproject/ms_project_tags.h"
+#include "msproject/prop.h"
+#include "msproject/xml_serializer.h"
+
+namespace {
+
+TEST(HashTable, AddFindRemoveWithCollidingBuckets) {
+    // Two buckets: most names share a chain.
+    CHashTable table(2);
+    const char* names[] = {"Task", "Tasks", "UID", "Name", "A", "B", "C", "D"};
+    for (const char* name : names)
+        EXPECT_TRUE(table.AddName(name)) << name;
+    EXPECT_FALSE(table.AddName("UID"));
+    EXPECT_FALSE(table.AddName(nullptr));
+    for (const char* name : names) {
+        CHashItem* item = table.Find(name);
+        ASSERT_NE(item, nullptr) << name;
+        EXPECT_STREQ(item->GetName(), name);
+    }
+    EXPECT_EQ(table.Find("task"), nullptr);  // case-sensitive
+    EXPECT_EQ(table.Find("Tas"), nullptr);
+    EXPECT_EQ(table.Find(nullptr), nullptr);
+
+    EXPECT_TRUE(table.Remove("Tasks"));
+    EXPECT_FALSE(table.Remove("Tasks"));
+    EXPECT_EQ(table.Find("Tasks"), nullptr);
+    EXPECT_NE(table.Find("Task"), nullptr);
+    EXPECT_NE(table.Find("D"), nullptr);
+    table.DeleteAll();
+    EXPECT_EQ(table.Find("Task"), nullptr);
+}
+
+TEST(HashTable, HashesOfSignedBytes) {
+    CHashTable table(512);
+    // h = rotl16(h, 1) ^ c, then modulo the bucket count.
+    EXPECT_EQ(table.BucketHash("AB"), ((0x41 << 1) ^ 0x42) % 512);
+    EXPECT_EQ(table.FullHash("AB"), static_cast<uint32_t>((0x41 << 3) ^ 0x42));
+    // A byte above 0x7F counts as negative.
+    EXPECT_EQ(table.FullHash("\xE9"), 0xFFFFFFE9u % 0xFFFFFFFFu);
+    EXPECT_EQ(table.BucketHash("\xE9"), 0xFFE9 % 512);
+}
+
+TEST(HashTable, LongNamesAreCutTo63Characters) {
+    CHashTable table(16);
+    const std::string longName(70, 'x');
+    ASSERT_TRUE(table.AddName(longName.c_str()));
+    CHashItem* item = table.Find(std::string(63, 'x').c_str());
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(std::strlen(item->GetName()), 63u);
+    EXPECT_FALSE(table.AddName(std::string(64, 'x').c_str()));
+}
+
+TEST(ParamCell, AttributesTextAndCopies) {
+    CNewParamCell cell(CNewParamCell::kAttributes | CNewParamCell::kText);
+    EXPECT_FALSE(cell.HasContent());
+    cell.AddAttribute(u"F", u"1,2");
+    cell.AddAttribute(u"G", u"a,b");
+    cell.AddAttribute(u"G", u"c");
+    cell.AddAttribute(nullptr, u"x");
+    EXPECT_EQ(*cell.GetAttribute(u"F"), u"1;2");
+    EXPECT_EQ(*cell.GetAttribute(u"G"), u"c");
+    EXPECT_EQ(cell.Attributes().size(), 4u);
+    EXPECT_TRUE(cell.HasContent());
+
+    cell.Text() = u"text";
+    const char16_t cdata[] = u"<raw>";
+    cell.CData().Set(cdata, sizeof cdata);
+    CNewParamCell copy(cell);
+    EXPECT_EQ(copy.Text(), u"text");
+    EXPECT_EQ(copy.Attributes(), cell.Attributes());
+    EXPECT_EQ(std::u16string(copy.CData().GetData()), u"<raw>");
+    EXPECT_EQ(copy.CData().GetLength(), static_cast<int32_t>(sizeof cdata));
+
+    // Without the flags, neither attributes nor text are taken.
+    CNewParamCell textOnly(CNewParamCell::kText);
+    textOnly.AddAttribute(u"F", u"1");
+    EXPECT_FALSE(textOnly.HasContent());
+
+    copy.Clear();
+    EXPECT_FALSE(copy.HasContent());
+    EXPECT_EQ(copy.CData().GetData(), nullptr);
+    copy.CData().Set(cdata, 0);
+    EXPECT_EQ(copy.CData().GetData(), nullptr);
+}
+
+// Records the serializer calls with the field codes.
+class RecordingSerializer : public CXmlSerializer {
+public:
+    void OnTaskStart(CNewXmlArch*) override { calls.push_back("TaskStart"); }
+    void OnTaskEnd(CNewXmlArch*) override { calls.push_back("TaskEnd"); }
+    void OnTimephasedDataStart(CNewXmlArch*, const char16_t* tag) override {
+        calls.push_back(tag == std::u16string(u"TimephasedData") ? "TimephasedDataStart" : "?");
+    }
+    void OnPredecessorLinkEnd(CNewXmlArch*) override { calls.push_back("PredecessorLinkEnd"); }
+    void OnResourceEnd(CNewXmlArch*) override { calls.push_back("ResourceEnd"); }
+    void OnAssignmentEnd(CNewXmlArch*) override { calls.push_back("AssignmentEnd"); }
+    void OnBaselineEnd(CNewXmlArch*) override { calls.push_back("BaselineEnd"); }
+    void OnProjectField(CNewXmlArch*, int32_t code) override {
+        calls.push_back("Field" + std::to_string(code));
+    }
+    void OnCalendarStart(CNewXmlArch*) override { calls.push_back("CalendarStart"); }
+    void OnCalendarEnd(CNewXmlArch*) override { calls.push_back("CalendarEnd"); }
+    void OnWeekDayStart(CNewXmlArch*) override { calls.push_back("WeekDayStart"); }
+    void OnWeekDayEnd(CNewXmlArch*) override { calls.push_back("WeekDayEnd"); }
+    void OnWorkingTimeEnd(CNewXmlArch*) override { calls.push_back("WorkingTimeEnd"); }
+    void OnTypeEnd(CNewXmlArch*) override { calls.push_back("TypeEnd"); }
+
+    std::vector<std::string> calls;
+};
+
+std::vector<std::string> ParentNames(CTagItem* item) {
+    std::vector<std::string> names;
+    for (CTagItem* parent : item->GetParents())
+        names.push_back(parent->GetName());
+    return names;
+}
+
+TEST(MSProjectTags, RegistersTheVocabularyWithItsParents) {
+    CMSProjectTags tags;
+    ASSERT_TRUE(tags.BuildTable());
+    EXPECT_TRUE(tags.Query());
+
+    struct Case {
+        const char* tag;
+        std::vector<std::string> parents;
+    } cases[] = {
+        {"Project", {}},
+        {"Name", {"Project", "Calendar", "Task", "Resource"}},
+        {"CalendarUID", {"Project", "Task", "Resource"}},
+        {"UID", {"Calendar", "Task", "TimephasedData", "Resource", "Assignment"}},
+        {"Type", {"Task", "TimephasedData", "PredecessorLink", "Resource"}},
+        {"Start", {"Task", "TimephasedData"}},
+        {"WorkingTime", {"WorkingTimes"}},
+        {"Cost", {"Baseline"}},
+        {"Work", {"Assignment"}},
+    };
+    for (const Case& c : cases) {
+        CTagItem* item = tags.FindNarrow(c.tag);
+        ASSERT_NE(item, nullptr) << c.tag;
+        EXPECT_EQ(ParentNames(item), c.parents) << c.tag;
+    }
+    EXPECT_EQ(tags.FindNarrow("NULL"), nullptr);
+    EXPECT_EQ(tags.FindNarrow("SaveVersion"), nullptr);
+    EXPECT_EQ(tags.FindWide(u"Assignment"), tags.FindNarrow("Assignment"));
+    EXPECT_EQ(tags.GetCached(), tags.FindNarrow("Assignment"));
+    EXPECT_EQ(tags.FindNarrow("Work")->GetDelegate(), nullptr);
+
+    CTagItem* project = tags.FindNarrow("Project");
+    CTagItem* task = tags.FindNarrow("Task");
+    EXPECT_TRUE(project->AcceptsParent(nullptr));
+    EXPECT_FALSE(task->AcceptsParent(nullptr));
+    EXPECT_TRUE(task->AcceptsParent(tags.FindNarrow("Tasks")));
+    EXPECT_FALSE(task->AcceptsParent(project));
+}
+
+TEST(MSProjectTags, HandlersReachTheSerializer) {
+    CMSProjectTags tags;
+    ASSERT_TRUE(tags.BuildTable());
+    // Without a serializer the handlers do nothing.
+    tags.FindNarrow("Task")->GetDelegate()->Start(u"Task");
+
+    RecordingSerializer serializer;
+    tags.SetSerializer(&serializer);
+    EXPECT_EQ(tags.GetSerializer(), &serializer);
+    const std::pair<const char*, const char*> fields[] = {
+        {"Title", "Field60"},          {"Company", "Field11"},
+        {"Author", "Field5"},          {"StartDate", "Field55"},
+        {"FinishDate", "Field28"},     {"CurrencyDigits", "Field16"},
+        {"CurrencySymbol", "Field17"}, {"CurrencySymbolPosition", "Field18"},
+        {"DaysPerMonth", "Field20"},   {"MinutesPerDay", "Field38"},
+        {"MinutesPerWeek", "Field39"},
+    };
+    for (const auto& [tag, call] : fields) {
+        serializer.calls.clear();
+        CTagDelegateVoid* delegate = tags.FindNarrow(tag)->GetDelegate();
+        delegate->Start(u"");
+        delegate->End(u"");
+        EXPECT_EQ(serializer.calls, std::vector<std::string>{call}) << tag;
+    }
+
+    const std::pair<const char16_t*, std::vector<std::string>> pairs[] = {
+        {u"Calendar", {"CalendarStart", "CalendarEnd"}},
+        {u"WeekDay", {"WeekDayStart", "WeekDayEnd"}},
+        {u"WorkingTime", {"WorkingTimeEnd"}},
+        {u"Task", {"TaskStart", "TaskEnd"}},
+        {u"Type", {"TypeEnd"}},
+        {u"Baseline", {"BaselineEnd"}},
+        {u"TimephasedData", {"TimephasedDataStart"}},
+        {u"PredecessorLink", {"PredecessorLinkEnd"}},
+        {u"Resource", {"ResourceEnd"}},
+        {u"Assignment", {"AssignmentEnd"}},
+        {u"Name", {}},
+        {u"UID", {}},
+        // The calendar UID counts only directly inside the outermost element, which takes
+        // an owner archive to tell.
+        {u"CalendarUID", {}},
+    };
+    for (const auto& [tag, calls] : pairs) {
+        serializer.calls.clear();
+        CTagDelegateVoid* delegate = tags.FindWide(tag)->GetDelegate();
+        delegate->Start(tag);
+        delegate->End(tag);
+        EXPECT_EQ(serializer.calls, calls);
+    }
+}
+
+TEST(TagTable, CurrentCellsAndDefaultCells) {
+    CMSProjectTags tags;
+    ASSERT_TRUE(tags.BuildTable());
+    EXPECT_EQ(tags.GetParamCellNarrow("UID"), nullptr);
+
+    CNewParamCell first(CNewParamCell::kText | CNewParamCell::kAttributes);
+    first.Text() = u"1";
+    tags.FindNarrow("UID")->SetCurrentCell(first);
+    CNewParamCell second(CNewParamCell::kText | CNewParamCell::kAttributes);
+    second.Text() = u"2";
+    tags.FindNarrow("UID")->SetCurrentCell(second);
+    // The second element of a name replaces the first one's cell.
+    ASSERT_NE(tags.GetParamCellWide(u"UID"), nullptr);
+    EXPECT_EQ(tags.GetParamCellWide(u"UID")->Text(), u"2");
+
+    // A registration with text and attributes keeps a default cell that later cells merge into.
+    const char16_t* attributes[] = {u"a", u"1", u"b", u"2"};
+    ASSERT_TRUE(tags.AddTag("Extra", "Project", nullptr,
+                            CNewParamCell::kText | CNewParamCell::kAttributes, u"default",
+                            attributes, 4));
+    CNewParamCell read(CNewParamCell::kText | CNewParamCell::kAttributes);
+    read.Text() = u"read";
+    read.AddAttribute(u"b", u"3");
+    tags.FindNarrow("Extra")->SetCurrentCell(read);
+    CNewParamCell* merged = tags.GetParamCellNarrow("Extra");
+    EXPECT_EQ(merged->Text(), u"read");
+    EXPECT_EQ(*merged->GetAttribute(u"a"), u"1");
+    EXPECT_EQ(*merged->GetAttribute(u"b"), u"3");
+
+    // A later registration of a name only adds a parent.
+    EXPECT_TRUE(tags.AddTag("Extra", "Task", nullptr, 0, nullptr, nullptr, 0));
+    EXPECT_EQ(ParentNames(tags.FindNarrow("Extra")), (std::vector<std::string>{"Project", "Task"}));
+    EXPECT_TRUE(tags.AddTag("Extra", "Unknown", nullptr, 0, nullptr, nullptr, 0));
+    EXPECT_EQ(tags.FindNarrow("Extra")->GetParents().size(), 2u);
+
+    // Plain names become tag items; removal drops the cache.
+    EXPECT_TRUE(tags.AddName("Plain"));
+    EXPECT_NE(tags.FindNarrow("Plain"), nullptr);
+    EXPECT_TRUE(tags.Remove("Plain"));
+    EXPECT_EQ(tags.FindNarrow("Plain"), nullptr);
+    EXPECT_FALSE(tags.AddItem(std::make_unique<CHashItem>("NotATag")));
+}
+
+double Ole(int32_t y, int32_t m, int32_t d, int32_t h, int32_t mi, int32_t s) {
+    return CZRDateTime{y, m, d, h, mi, s, 0}.ToOleDate();
+}
+
+struct HolderCase {
+    const char16_t* text;
+    bool set;
+    double value;
+};
+
+template <typename Holder>
+void ExpectHolder(const HolderCase& c, double defaultValue = 0.0) {
+    Holder holder(defaultValue);
+    holder.SetFromText(c.text);
+    EXPECT_EQ(holder.IsSet(), c.set) << (c.text ? std::string(c.text, c.text + 1) : "null");
+    EXPECT_NEAR(holder.GetValue(), c.value, 1e-12);
+}
+
+TEST(ValueHolders, Dates) {
+    const HolderCase cases[] = {
+        {u"2007-03-15T08:00:00", true, Ole(2007, 3, 15, 8, 0, 0)},
+        {u"2007-03-15T08:30:45", true, Ole(2007, 3, 15, 8, 30, 45)},
+        {u"1899-12-29T06:00:00", true, -1.249999999999912},
+        {u"2007-03-15", false, -7.0},  // five fields only: the default
+        {u"garbage", false, -7.0},
+        {u"", false, -7.0},
+        {nullptr, false, -7.0},
+    };
+    for (const HolderCase& c : cases)
+        ExpectHolder<CPropDate>(c, -7.0);
+}
+
+TEST(ValueHolders, TimesAndDurations) {
+    const HolderCase times[] = {
+        {u"08:30:00", true, 8.5 / 24.0},
+        {u"00:00:01", true, 1.0 / 86400.0},
+        {u"8:30", false, 0.0},
+        {u"abc", false, 0.0},
+    };
+    for (const HolderCase& c : times)
+        ExpectHolder<CPropTime>(c);
+
+    const HolderCase durations[] = {
+        {u"PT8H0M0S", true, 1.0 / 3.0},
+        {u"PT0H30M0S", true, 1.0 / 48.0},
+        {u"PT-8H0M0S", true, -1.0 / 3.0},
+        {u"P1DT0H0M0S", true, 0.0},  // does not start with "PT"
+        {u"", true, 0.0},
+        {u"PT8H", false, 0.0},
+        {nullptr, false, 0.0},
+    };
+    for (const HolderCase& c : durations)
+        ExpectHolder<CPropDuration>(c);
+}
+
+TEST(ValueHolders, NumbersAndTexts) {
+    struct IntCase {
+        const char16_t* text;
+        int value;
+    } ints[] = {{u"42", 42}, {u" -7x", -7}, {u"abc", 0}, {u"99999999999", 2147483647}};
+    for (const IntCase& c : ints) {
+        CPropInt holder(5);
+        holder.SetFromText(c.text);
+        EXPECT_TRUE(holder.IsSet());
+        EXPECT_EQ(holder.GetValue(), c.value);
+    }
+    CPropInt unset(5);
+    EXPECT_FALSE(unset.IsSet());
+    EXPECT_EQ(unset.GetValue(), 5);
+
+    CPropDouble number;
+    number.SetFromText(u"1.5e2");
+    EXPECT_EQ(number.GetValue(), 150.0);
+    number.SetFromText(u"2,5");  // a decimal comma is not a decimal point
+    EXPECT_EQ(number.GetValue(), 2.0);
+
+    CPropString text(u"default");
+    EXPECT_EQ(text.GetValue(), u"default");
+    text.SetFromText(u"Ärger & Co");
+    EXPECT_EQ(text.GetValue(), u"Ärger & Co");
+    text.SetFromText(nullptr);
+    EXPECT_EQ(text.GetValue(), u"default");
+}
+
+TEST(ValueHolders, ReadCellOnlyWithContentAndClearsWhenAsked) {
+    CPropInt holder(-1);
+    ReadCell<int>(nullptr, holder, false);
+    EXPECT_FALSE(holder.IsSet());
+
+    CNewParamCell cell(CNewParamCell::kText | CNewParamCell::kAttributes);
+    ReadCell(&cell, holder, false);
+    EXPECT_FALSE(holder.IsSet());
+
+    cell.Text() = u"12";
+    ReadCell(&cell, holder, false);
+    EXPECT_EQ(holder.GetValue(), 12);
+    EXPECT_EQ(cell.Text(), u"12");
+    ReadCell(&cell, holder, true);
+    EXPECT_EQ(holder.GetValue(), 12);
+    EXPECT_FALSE(cell.HasContent());
+}
+
+}  // namespace

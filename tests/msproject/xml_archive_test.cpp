@@ -1,0 +1,473 @@
+#include "msproject/xml_archive.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <clocale>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/services/date_time.h"
+#include "msproject/ms_project_tags.h"
+#include "msproject/param_cell.h"
+#include "msproject/prop.h"
+#include "msproject/xml_parser_interface.h"
+#include "msproject/xml_serializer.h"
+#include "platform/utf.h"
+
+namespace fs = std::filesystem;
+using hmp::platform::FromUtf8;
+using hmp::platform::ToUtf8;
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A fresh folder per test, removed afterwards.
+class XmlArchiveTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_folder = fs::temp_directory_path() /
+                   ("hmp-xml-" + std::to_string(::getpid()) + "-" +
+                    testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+
+    fs::path Path(const std::string& name) const { return m_folder / name; }
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(m_folder))
+            if (entry.is_regular_file())
+                names.push_back(fs::relative(entry.path(), m_folder).string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path m_folder;
+};
+
+// Reads what the import would read and records the calls.
+class RecordingSerializer : public CXmlSerializer {
+public:
+    void OnTaskStart(CNewXmlArch*) override { calls.push_back("TaskStart"); }
+    void OnTaskEnd(CNewXmlArch* archive) override {
+        CPropInt uid(-1);
+        CPropString name;
+        CPropDate start;
+        CPropDuration duration;
+        ReadElement(*archive, u"UID", uid, true);
+        ReadElement(*archive, u"Name", name, true);
+        ReadElement(*archive, u"Start", start, true);
+        ReadElement(*archive, u"Duration", duration, true);
+        CNewParamCell* notes = archive->GetParamCell(u"Notes");
+        calls.push_back("TaskEnd uid=" + std::to_string(uid.GetValue()) +
+                        " name=" + ToUtf8(name.GetValue()) + " notes=" +
+                        (notes && notes->CData().GetData() ? ToUtf8(notes->CData().GetData())
+                                                           : std::string("-")));
+        startDate = start.GetValue();
+        days = duration.GetValue();
+        if (failTask)
+            archive->LogError(u"Task without resources");
+    }
+    void OnTimephasedDataStart(CNewXmlArch*, const char16_t*) override {}
+    void OnPredecessorLinkEnd(CNewXmlArch*) override {}
+    void OnResourceEnd(CNewXmlArch*) override {}
+    void OnAssignmentEnd(CNewXmlArch*) override {}
+    void OnBaselineEnd(CNewXmlArch*) override {}
+    void OnProjectField(CNewXmlArch* archive, int32_t code) override {
+        CPropString text;
+        ReadElement(*archive, code == 60 ? u"Title" : u"CalendarUID", text, false);
+        calls.push_back("Field" + std::to_string(code) + "=" + ToUtf8(text.GetValue()));
+    }
+    void OnCalendarStart(CNewXmlArch*) override { calls.push_back("CalendarStart"); }
+    void OnCalendarEnd(CNewXmlArch* archive) override {
+        CPropString name;
+        ReadElement(*archive, u"Name", name, true);
+        calls.push_back("CalendarEnd " + ToUtf8(name.GetValue()));
+    }
+    void OnWeekDayStart(CNewXmlArch*) override {}
+    void OnWeekDayEnd(CNewXmlArch*) override {}
+    void OnWorkingTimeEnd(CNewXmlArch*) override {}
+    void OnTypeEnd(CNewXmlArch* archive) override {
+        calls.push_back("TypeEnd depth=" + std::to_string(archive->GetDepth()));
+    }
+
+    std::vector<std::string> calls;
+    double startDate = 0.0;
+    double days = 0.0;
+    bool failTask = false;
+};
+
+// Opens, parses and closes as the import does.
+struct ParseRun {
+    int32_t code = -1;
+    std::u16string errorText;
+    std::vector<std::string> calls;
+    RecordingSerializer serializer;
+
+    explicit ParseRun(const fs::path& file, bool failTask = false) {
+        serializer.failTask = failTask;
+        CNewXmlArch archive;
+        archive.OpenLog(u"");
+        archive.Open(FromUtf8(file.string()).c_str(), CNewXmlArch::kReading, true);
+        CMSProjectTags tags;
+        EXPECT_TRUE(tags.BuildTable());
+        archive.SetTagTable(&tags);
+        tags.SetSerializer(&serializer);
+        code = archive.Parse();
+        errorText = archive.GetErrorText();
+        archive.CloseLog();
+        archive.Close();
+        calls = serializer.calls;
+    }
+};
+
+TEST_F(XmlArchiveTest, FixtureDrivesTheHandlersAndSkipsMisplacedElements) {
+    const fs::path input = Path("plan.xml");
+    fs::copy_file(fs::path(HMP_TEST_DATA_DIR) / "msproject/handlers.xml", input);
+    ParseRun run(input);
+    EXPECT_EQ(run.code, 0) << ToUtf8(run.errorText);
+    const std::vector<std::string> expected = {
+        "Field60=Plan & build",
+        "Field10=1",
+        "CalendarStart",
+        "CalendarEnd Standard",
+        // The Task directly inside Project is misplaced: nothing inside it is handled.
+        "TaskStart",
+        // The unknown Extended element is transparent: its Type counts as the task's.
+        "TypeEnd depth=3",
+        // The second UID replaced the first; U+E00A is a line feed; the second CDATA wins.
+        "TaskEnd uid=2 name=Line\nbreak notes=second",
+    };
+    EXPECT_EQ(run.calls, expected);
+    EXPECT_NEAR(run.serializer.startDate, (CZRDateTime{2007, 3, 15, 8, 0, 0, 0}.ToOleDate()), 1e-9);
+    EXPECT_NEAR(run.serializer.days, 1.0 / 3.0, 1e-12);
+    // A clean run leaves no log.
+    EXPECT_EQ(Files(), std::vector<std::string>{"plan.xml"});
+}
+
+TEST_F(XmlArchiveTest, ErrorsAreLoggedWithLineNumbersBesideTheInput) {
+    const fs::path input = Path("plan.xml");
+    fs::copy_file(fs::path(HMP_TEST_DATA_DIR) / "msproject/handlers.xml", input);
+    ParseRun run(input, true);
+    EXPECT_EQ(run.code, CNewXmlArch::kErrorUnknown);
+    EXPECT_EQ(run.errorText, u"Error [Line 27]: Task without resources\r\n");
+    EXPECT_EQ(Files(), (std::vector<std::string>{"plan.xlog", "plan.xml"}));
+    EXPECT_EQ(ReadFile(Path("plan.xlog")), "Error [Line 27]: Task without resources\n");
+}
+
+TEST_F(XmlArchiveTest, OutermostElementMustBeTheProject) {
+    const fs::path input = Path("tasks.xml");
+    WriteFile(input, "<Tasks><Task><UID>1</UID></Task></Tasks>");
+    ParseRun run(input);
+    EXPECT_EQ(run.code, 0);
+    EXPECT_TRUE(run.calls.empty());
+}
+
+TEST_F(XmlArchiveTest, MalformedInputIsAParsingError) {
+    const std::string inputs[] = {
+        "<Project><Title>x</Project>",
+        "<Project><Title>\xFF\xFE</Title></Project>",
+        "<Project",
+        "",
+    };
+    for (const std::string& text : inputs) {
+        const fs::path input = Path("bad.xml");
+        WriteFile(input, text);
+        ParseRun run(input);
+        if (text.empty()) {
+            EXPECT_EQ(run.code, 0);  // nothing to parse
+            continue;
+        }
+        EXPECT_EQ(run.code, CNewXmlArch::kErrorParsing) << text;
+        EXPECT_NE(run.errorText.find(u"Parsing error occures."), std::u16string::npos);
+        fs::remove(Path("bad.xlog"));
+    }
+}
+
+TEST_F(XmlArchiveTest, ExternalEntitiesAreNeverLoaded) {
+    const fs::path secret = Path("secret.txt");
+    WriteFile(secret, "TOPSECRET");
+    const fs::path input = Path("probe.xml");
+    WriteFile(input, "<?xml version='1.0'?>\n<!DOCTYPE Project [\n<!ENTITY xxe SYSTEM 'file://" +
+                         secret.string() + "'>\n<!ENTITY web SYSTEM 'http://127.0.0.1:9/x'>\n]>\n" +
+                         "<Project><Title>[&xxe;]</Title><Company>&web;</Company></Project>\n");
+    ParseRun run(input);
+    // The file imports, without the entity's content.
+    EXPECT_EQ(run.code, 0) << ToUtf8(run.errorText);
+    EXPECT_EQ(run.calls, (std::vector<std::string>{"Field60=[]", "Field11="}));
+}
+
+TEST_F(XmlArchiveTest, InternalEntitiesExpandWithinLibxml2Limits) {
+    const fs::path input = Path("entities.xml");
+    WriteFile(input,
+              "<!DOCTYPE Project [<!ENTITY co 'ACME &amp; Sons'>]>"
+              "<Project><Title>&co; and &co;</Title></Project>");
+    ParseRun run(input);
+    EXPECT_EQ(run.code, 0) << ToUtf8(run.errorText);
+    EXPECT_EQ(run.calls, std::vector<std::string>{"Field60=ACME & Sons and ACME & Sons"});
+
+    // A billion laughs is refused, not expanded.
+    std::string laughs = "<!DOCTYPE Project [<!ENTITY l0 'ha'>";
+    for (int i = 1; i <= 10; ++i) {
+        laughs += "<!ENTITY l" + std::to_string(i) + " '";
+        for (int j = 0; j < 10; ++j)
+            laughs += "&l" + std::to_string(i - 1) + ";";
+        laughs += "'>";
+    }
+    laughs += "]><Project><Title>&l10;</Title></Project>";
+    WriteFile(input, laughs);
+    ParseRun bomb(input);
+    EXPECT_EQ(bomb.code, CNewXmlArch::kErrorParsing);
+    EXPECT_TRUE(bomb.calls.empty());
+}
+
+TEST_F(XmlArchiveTest, ArgumentAndStateErrors) {
+    CNewXmlArch archive;
+    EXPECT_EQ(archive.Parse(), CNewXmlArch::kErrorCommand);
+    EXPECT_FALSE(
+        archive.Open(FromUtf8(Path("missing.xml").string()).c_str(), CNewXmlArch::kReading, false));
+    EXPECT_EQ(archive.GetErrorCode(), CNewXmlArch::kErrorOpenFile);
+    // Parse tries the kept path once more.
+    EXPECT_EQ(archive.Parse(), CNewXmlArch::kErrorOpenFile);
+
+    WriteFile(Path("a.xml"), "<Project/>");
+    ASSERT_TRUE(
+        archive.Open(FromUtf8(Path("a.xml").string()).c_str(), CNewXmlArch::kReading, false));
+    EXPECT_EQ(archive.Parse(), CNewXmlArch::kErrorInitialization);
+    EXPECT_EQ(archive.GetErrorText(),
+              u"Error: Can't process command.\r\nError: Can't open file.\r\n"
+              u"Error: Initialization error.\r\n");
+
+    EXPECT_EQ(archive.SetError(99), CNewXmlArch::kErrorUnknown);
+    EXPECT_EQ(archive.SetError(0), 0);
+    EXPECT_EQ(archive.GetErrorCode(), 0);
+    archive.Abort();
+    EXPECT_EQ(archive.GetErrorCode(), CNewXmlArch::kErrorTerminated);
+}
+
+TEST_F(XmlArchiveTest, MissingParserLibraryIsAnError) {
+    ASSERT_EQ(GetParserInterface(), nullptr);
+    hmp::msproject::SetParserLibraryName("libhmp-no-such-xml-library.so");
+    {
+        WriteFile(Path("a.xml"), "<Project><Title>x</Title></Project>");
+        ParseRun run(Path("a.xml"));
+        EXPECT_EQ(run.code, CNewXmlArch::kErrorLoadLibrary);
+        EXPECT_NE(run.errorText.find(u"Can't load parser's library."), std::u16string::npos);
+        EXPECT_TRUE(run.calls.empty());
+    }
+    hmp::msproject::SetParserLibraryName(hmp::msproject::kLibXml2Name);
+}
+
+TEST_F(XmlArchiveTest, LogNamesReplaceOnlyTheFileNamesExtension) {
+    fs::create_directories(Path("my.dir"));
+    struct Case {
+        const char* input;
+        const char* log;
+    } cases[] = {
+        {"plan.xml", "plan.xlog"},
+        {"my.dir/plan", "my.dir/plan.xlog"},
+        {"my.dir/plan.v2.xml", "my.dir/plan.v2.xlog"},
+        {"my.dir/.hidden", "my.dir/.hidden.xlog"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(Path(c.input), "<Project/>");
+        CNewXmlArch archive;
+        ASSERT_TRUE(
+            archive.Open(FromUtf8(Path(c.input).string()).c_str(), CNewXmlArch::kReading, true));
+        EXPECT_EQ(ToUtf8(archive.GetLogFileName()), Path(c.log).string());
+        archive.LogError(u"entry");
+        archive.CloseLog();
+        EXPECT_EQ(ReadFile(Path(c.log)), "Error: entry\n");
+        fs::remove(Path(c.log));
+    }
+}
+
+TEST_F(XmlArchiveTest, LogNeverReplacesAFileItDidNotCreate) {
+    WriteFile(Path("plan.xml"), "<Project/>");
+    WriteFile(Path("plan.xlog"), "keep me");
+    {
+        CNewXmlArch archive;
+        ASSERT_TRUE(
+            archive.Open(FromUtf8(Path("plan.xml").string()).c_str(), CNewXmlArch::kReading, true));
+        EXPECT_EQ(ToUtf8(archive.GetLogFileName()), Path("plan-1.xlog").string());
+        archive.CloseLog();
+    }
+    // The empty log of this run is gone; the older file is untouched.
+    EXPECT_EQ(Files(), (std::vector<std::string>{"plan.xlog", "plan.xml"}));
+    EXPECT_EQ(ReadFile(Path("plan.xlog")), "keep me");
+}
+
+TEST_F(XmlArchiveTest, TimeStampedLogWhenNoFileIsOpen) {
+    CNewXmlArch archive;
+    const fs::path old = fs::current_path();
+    fs::current_path(m_folder);
+    ASSERT_TRUE(archive.OpenLog(u""));
+    const std::string name = ToUtf8(archive.GetLogFileName());
+    EXPECT_TRUE(std::regex_match(name, std::regex(R"([ 0-9]\d_\d+_\d+_h\d+_m\d+_s\d+\.xlog)")))
+        << name;
+    archive.CloseLog();
+    EXPECT_TRUE(Files().empty());
+    fs::current_path(old);
+}
+
+void WriteSmallDocument(CNewXmlArch& archive) {
+    const uint8_t bytes[] = {'f', 'o', 'o', 'b'};
+    archive.WriteStartTag(u"Project");
+    archive.WriteAttribute(u"title", u"It's <new>");
+    archive.CloseStartTag();
+    archive.NewLine();
+    archive.WriteElement(u"Name", std::u16string(u"A & B \u00e9"));
+    archive.WriteElement(u"Cost", 1234.5);
+    archive.WriteElement(u"Rate", 0.25f);
+    archive.WriteElement(u"Units", int32_t{-3});
+    archive.WriteElement(u"Short", int16_t{7});
+    archive.WriteElement(u"Milestone", true);
+    archive.WriteElement(u"Flag", false);
+    archive.WriteElement(u"Letter", 'x');
+    archive.WriteElement(u"Ansi", "plain");
+    archive.WriteElement(u"Data", static_cast<const void*>(bytes), int32_t{4});
+    archive.WriteStartTag(u"Color");
+    archive.WriteAttribute(u"value", SXmlColor{255, 0, 16});
+    archive.WriteEmptyEnd();
+    archive.WriteCDataElement(u"Notes", u"a]]>b\r\nc");
+    archive.WriteElement(nullptr, 1.0);
+    archive.WriteEndTag(u"Project");
+}
+
+const char kGolden[] =
+    "<?xml version='1.0' encoding='utf-8'?>\n"
+    "<Project title='It&apos;s &lt;new&gt;'>\n"
+    "\t<Name>A &amp; B &#xE9;</Name>\n"
+    "\t<Cost>1234.500000</Cost>\n"
+    "\t<Rate>0.250000</Rate>\n"
+    "\t<Units>-3</Units>\n"
+    "\t<Short>7</Short>\n"
+    "\t<Milestone>TRUE</Milestone>\n"
+    "\t<Flag>FALSE</Flag>\n"
+    "\t<Letter>x</Letter>\n"
+    "\t<Ansi>plain</Ansi>\n"
+    "\t<Data>Zm9vYg==</Data>\n"
+    "\t<Color value='RGB(255,0,16)'/>\n"
+    "\t<Notes><![CDATA[a]]]]><![CDATA[>b\nc]]></Notes>\n"
+    "</Project>\n";
+
+TEST_F(XmlArchiveTest, WriterGoldenText) {
+    CNewXmlArch archive;
+    ASSERT_TRUE(
+        archive.Open(FromUtf8(Path("out.xml").string()).c_str(), CNewXmlArch::kWriting, false));
+    EXPECT_TRUE(archive.IsWriting());
+    WriteSmallDocument(archive);
+    archive.Close();
+    EXPECT_EQ(archive.GetErrorCode(), 0);
+    EXPECT_EQ(ReadFile(Path("out.xml")), kGolden);
+    EXPECT_EQ(Files(), std::vector<std::string>{"out.xml"});
+}
+
+// Collects CDATA and text as libxml2 delivers them.
+class TextCollector : public CSAXInterface {
+public:
+    void OnCDataBlock(const char* text, int length) override { cdata.append(text, length); }
+    void OnParserError(const char* message) override { errors += message; }
+    std::string cdata, errors;
+};
+
+TEST_F(XmlArchiveTest, SplitCDataStaysWellFormed) {
+    CXMLParserInterface* binding = AcquireParserInterface();
+    TextCollector sax;
+    sax.InstallHandlers();
+    xmlParserCtxtPtr context =
+        binding->xmlCreatePushParserCtxt(sax.GetHandlers(), &sax, nullptr, 0, nullptr);
+    const std::string text = kGolden;
+    EXPECT_EQ(binding->xmlParseChunk(context, text.data(), static_cast<int>(text.size()), 1), 0)
+        << sax.errors;
+    binding->xmlFreeParserCtxt(context);
+    EXPECT_EQ(sax.cdata, "a]]>b\nc");
+    ReleaseParserInterface();
+}
+
+TEST_F(XmlArchiveTest, NumbersIgnoreTheUsersNumericLocale) {
+    const std::string old = std::setlocale(LC_ALL, nullptr);
+    for (const char* locale : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
+        if (std::setlocale(LC_ALL, locale) == nullptr) {
+            std::setlocale(LC_ALL, old.c_str());
+            GTEST_SKIP() << locale << " is not installed (Debian package locales-all)";
+        }
+        CNewXmlArch archive;
+        ASSERT_TRUE(
+            archive.Open(FromUtf8(Path("out.xml").string()).c_str(), CNewXmlArch::kWriting, false));
+        WriteSmallDocument(archive);
+        archive.Close();
+        EXPECT_EQ(ReadFile(Path("out.xml")), kGolden) << locale;
+
+        CPropDouble number;
+        number.SetFromText(u"1234.5");
+        EXPECT_EQ(number.GetValue(), 1234.5) << locale;
+    }
+    std::setlocale(LC_ALL, old.c_str());
+}
+
+TEST_F(XmlArchiveTest, ExportWithErrorsKeepsThePreviousFile) {
+    WriteFile(Path("out.xml"), "previous");
+    CNewXmlArch archive;
+    ASSERT_TRUE(
+        archive.Open(FromUtf8(Path("out.xml").string()).c_str(), CNewXmlArch::kWriting, false));
+    archive.WriteElement(u"Name", u"half");
+    archive.LogError(u"No project");
+    archive.Close();
+    EXPECT_EQ(ReadFile(Path("out.xml")), "previous");
+    EXPECT_EQ(Files(), std::vector<std::string>{"out.xml"});
+}
+
+TEST_F(XmlArchiveTest, FailedWriteFailsTheExportAndLeavesNoPartialFile) {
+    // Files may grow to 1000 bytes only; writes past that fail instead of raising SIGXFSZ.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    {
+        CNewXmlArch archive;
+        ASSERT_TRUE(
+            archive.Open(FromUtf8(Path("big.xml").string()).c_str(), CNewXmlArch::kWriting, false));
+        archive.WriteStartTag(u"Project");
+        archive.CloseStartTag();
+        for (int i = 0; i < 2000; ++i)
+            archive.WriteElement(u"Name", u"0123456789");
+        archive.WriteEndTag(u"Project");
+        archive.Close();
+        EXPECT_EQ(archive.GetErrorCode(), CNewXmlArch::kErrorUnknown);
+        EXPECT_NE(archive.GetErrorText().find(u"Can't write the file."), std::u16string::npos);
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(XmlArchiveTest, IndentationStopsAt255Tabs) {
+    CNewXmlArch archive;
+    archive.NewLine();  // not open: only the line-start flag changes
+    EXPECT_EQ(archive.GetIndent(300), std::string(255, '\t'));
+    EXPECT_EQ(archive.GetIndent(3), "");  // only at the start of a line
+    archive.NewLine();
+    EXPECT_EQ(archive.GetIndent(-1), "");
+}
+
+}  // namespace
