@@ -1,0 +1,26 @@
+#pragma once
+// The user's filters in the preferences, under the key "Filters". An item's kind is not stored:
+// the application data knows it from the filter's row kind and the item's column, so loading
+// asks a factory for each item.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "framework/services/filter_item.h"
+
+class CZRFilterManager;
+class CZRPreferencesArch;
+
+// A new item of the kind the column needs, or null for a column the application does not know
+// (the item is then left out).
+using ZRFilterItemFactory =
+    std::function<std::unique_ptr<CZRFilterItem>(int32_t filter_type, int32_t column_id)>;
+
+// Writes every filter of the manager in id order; the archive must be storing.
+bool SaveFilters(CZRPreferencesArch& arch, const CZRFilterManager& manager);
+
+// Adds the stored filters to the manager, each with a fresh id; the archive must be loading.
+// False when there is no "Filters" key; a damaged entry is skipped, never half-read.
+bool LoadFilters(CZRPreferencesArch& arch, CZRFilterManager& manager,
+                 const ZRFilterItemFactory& make_item);
