@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../framework/temp_folder.h"
+#include "platform/shell.h"
 #include "platform/utf.h"
 #include "report_test_support.h"
 #include "reports/format_manager.h"
@@ -127,6 +128,24 @@ TEST_F(ReportGenerate, WritesEachFormatAndOpensIt) {
     EXPECT_EQ(Report()->builds, 3);
     EXPECT_NE(ReadText(folder.Path("out/all_tasks.html")).find("Body of the report"),
               std::string::npos);
+}
+
+TEST_F(ReportGenerate, PrintOpensTheFileAndAFailedWriteOpensNothing) {
+    for (IQLROutput* writer : std::vector<IQLROutput*>{&html, &rtf}) {
+        ASSERT_TRUE(Report()->Write(writer));
+        EXPECT_GT(writer->Print(), 32);
+    }
+    EXPECT_EQ(Opened(), (std::vector<std::string>{folder.Path("out/all_tasks.html").string(),
+                                                  folder.Path("out/all_tasks.rtf").string()}));
+
+    manager.SetReportFolder(folder.Wide("missing"));
+    for (IQLROutput* writer : std::vector<IQLROutput*>{&html, &rtf, &excel}) {
+        EXPECT_FALSE(Report()->Write(writer));
+        EXPECT_TRUE(writer->WriteFailed());
+        EXPECT_EQ(writer->Show(), hmp::platform::kShellFileNotFound);
+        EXPECT_EQ(writer->Print(), hmp::platform::kShellFileNotFound);
+    }
+    EXPECT_EQ(Opened().size(), 2u);
 }
 
 TEST_F(ReportGenerate, WriterGetsTheFolderAndShortName) {
