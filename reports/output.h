@@ -33,4 +33,6 @@ public:
     // Hand the written file to the desktop to open or print; the launcher's result code.
     virtual int32_t Show() = 0;
     virtual int32_t Print() = 0;
+    // True when the last export could not create or completely write its file.
+    virtual bool WriteFailed() const { return false; }
 };

@@ -42,6 +42,7 @@ public:
     // True when the last Open could not create the workbook: the export wrote nothing, and
     // Show and Print answer that the file is missing rather than open an older one.
     bool ExportFailed() const { return m_failed; }
+    bool WriteFailed() const override { return m_failed; }
 
 private:
     // A grid slot: the report cell that starts there (null for an empty slot) and its spans.

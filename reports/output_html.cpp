@@ -89,13 +89,17 @@ void CQLROutputHTML::Open() {
         m_file.close();
     m_file.clear();
     m_file.open(FileName(), std::ios::out | std::ios::binary | std::ios::trunc);
+    m_failed = !m_file.is_open();
 }
 
 void CQLROutputHTML::Close() {
     FlushTo(0);
     m_closingTags.clear();
-    if (m_file.is_open())
+    if (m_file.is_open()) {
         m_file.close();
+        // A write or the final flush that failed leaves the file incomplete.
+        m_failed = m_failed || m_file.fail();
+    }
 }
 
 void CQLROutputHTML::BeginDocument(IQLRRoot* root) {
@@ -187,9 +191,13 @@ void CQLROutputHTML::BeginText(IQLRText* text) {
 }
 
 int32_t CQLROutputHTML::Show() {
+    // Never hand over an older report of the same name.
+    if (m_failed)
+        return hmp::platform::kShellFileNotFound;
     return hmp::platform::ShellExecuteFile(FileName(), hmp::platform::ShellVerb::kOpen);
 }
 
 int32_t CQLROutputHTML::Print() {
-    return hmp::platform::ShellExecuteFile(FileName(), hmp::platform::ShellVerb::kPrint);
+    // No portable print verb: the file opens in the desktop's application, which prints it.
+    return Show();
 }

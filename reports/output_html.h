@@ -29,8 +29,10 @@ public:
     void EndText(IQLRText*) override {}
     void SetPath(std::u16string path) override { m_path = std::move(path); }
     std::u16string GetPath() const override { return m_path; }
+    // Both open the file with the desktop's application; there is no portable print verb.
     int32_t Show() override;
     int32_t Print() override;
+    bool WriteFailed() const override { return m_failed; }
 
 private:
     void FlushTo(int32_t depth);
@@ -39,6 +41,7 @@ private:
 
     std::vector<std::pair<int32_t, std::u16string>> m_closingTags;
     std::u16string m_path;
+    bool m_failed = false;
     std::u16string m_buffer;
     std::ofstream m_file;
     std::u16string m_alignNames[3];

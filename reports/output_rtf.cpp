@@ -137,13 +137,17 @@ void CQLROutputRTF::Open() {
     // Numbers in the file never follow the user's locale.
     m_file.imbue(std::locale::classic());
     m_file.open(FileName(), std::ios::out | std::ios::binary | std::ios::trunc);
+    m_failed = !m_file.is_open();
     m_file << "{\\rtf1\\ansi\\deff0\n";
 }
 
 void CQLROutputRTF::Close() {
     m_file << "}";
-    if (m_file.is_open())
+    if (m_file.is_open()) {
         m_file.close();
+        // A write or the final flush that failed leaves the file incomplete.
+        m_failed = m_failed || m_file.fail();
+    }
 }
 
 void CQLROutputRTF::EnterColor(int32_t color) {
@@ -412,9 +416,13 @@ void CQLROutputRTF::EndTable(IQLRTable* table) {
 }
 
 int32_t CQLROutputRTF::Show() {
+    // Never hand over an older report of the same name.
+    if (m_failed)
+        return hmp::platform::kShellFileNotFound;
     return hmp::platform::ShellExecuteFile(FileName(), hmp::platform::ShellVerb::kOpen);
 }
 
 int32_t CQLROutputRTF::Print() {
-    return hmp::platform::ShellExecuteFile(FileName(), hmp::platform::ShellVerb::kPrint);
+    // No portable print verb: the file opens in the desktop's application, which prints it.
+    return Show();
 }

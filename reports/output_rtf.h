@@ -31,8 +31,10 @@ public:
     void EndText(IQLRText*) override {}
     void SetPath(std::u16string path) override { m_path = std::move(path); }
     std::u16string GetPath() const override { return m_path; }
+    // Both open the file with the desktop's application; there is no portable print verb.
     int32_t Show() override;
     int32_t Print() override;
+    bool WriteFailed() const override { return m_failed; }
 
 private:
     void WriteRow(const std::string& text);
@@ -42,6 +44,7 @@ private:
     std::string FileName() const;
 
     std::u16string m_path;
+    bool m_failed = false;
     std::ofstream m_file;
     int32_t m_rowIndex = 0;
     int32_t m_position = 0;
