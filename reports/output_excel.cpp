@@ -139,8 +139,10 @@ namespace hmp::reports {
 
 std::u16string ExcelNumberFormat(int32_t digits, const std::u16string& symbol, int32_t position) {
     std::u16string number = u"0";
-    if (digits >= 1)
-        number += u"." + std::u16string(static_cast<size_t>(std::min(digits, kMaxDigits)), u'0');
+    if (digits >= 1) {
+        number += u'.';
+        number.append(static_cast<size_t>(std::min(digits, kMaxDigits)), u'0');
+    }
     if (symbol.empty() || position < 0 || position > 3)
         return number;
     // A double quote cannot stand inside a quoted run: it closes the run, is written escaped

@@ -15,6 +15,10 @@ public:
     virtual int32_t GetObjectID() const = 0;
 };
 
+// The model's root interface: every model interface reaches it as a virtual base, so the kernel
+// object behind the interface answers its id and deleted flag.
+using IZRObject = IZRKernelObject;
+
 template <class T>
 class CZRKernelObject : public CZRObject_RTTITyped<T>,
                         public CZRStateUndoObject,

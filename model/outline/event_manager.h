@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "framework/kernel/kernel_object.h"
+#include "model/class_ids.h"
 #include "model/outline/project_events.h"
-
-inline constexpr ql_ClassID kQPClassEventManager = 0x1019;
 
 class CQPEventManagerProp : public CZRStateUndoObjectData {};
 

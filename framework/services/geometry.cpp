@@ -1,0 +1,104 @@
+#include "framework/services/geometry.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Points up to this far outside an edge still count as inside.
+constexpr double kContainsTolerance = 1e-8;
+
+}  // namespace
+
+const CZRRect g_emptyRect(0.0, 0.0, 0.0, 0.0);
+
+CZRRect::CZRRect(double left, double top, double right, double bottom)
+    : left(left), top(top), right(right), bottom(bottom) {
+    Normalize();
+}
+
+CZRRect::CZRRect(const CZRRect& other) {
+    CopyConstruct(other);
+}
+
+CZRRect& CZRRect::operator=(const CZRRect& other) {
+    return FromCorners(other);
+}
+
+void CZRRect::Normalize() {
+    if (left > right) {
+        std::swap(left, right);
+    }
+    if (top > bottom) {
+        std::swap(top, bottom);
+    }
+}
+
+CZRRect& CZRRect::FromCorners(double x1, double y1, double x2, double y2) {
+    left = std::min(x1, x2);
+    top = std::min(y1, y2);
+    right = std::max(x1, x2);
+    bottom = std::max(y1, y2);
+    return *this;
+}
+
+CZRRect& CZRRect::FromCorners(CZRRect other) {
+    return FromCorners(other.left, other.top, other.right, other.bottom);
+}
+
+CZRRect& CZRRect::CopyConstruct(const CZRRect& other) {
+    return FromCorners(other.left, other.top, other.right, other.bottom);
+}
+
+CZRRect& CZRRect::AssignNormalized(const CZRRect& other) {
+    left = other.left;
+    top = other.top;
+    right = other.right;
+    bottom = other.bottom;
+    Normalize();
+    return *this;
+}
+
+CZRRect& CZRRect::FromRECT(const ZRIntRect& rect) {
+    left = static_cast<double>(rect.left);
+    top = static_cast<double>(rect.top);
+    right = static_cast<double>(rect.right);
+    bottom = static_cast<double>(rect.bottom);
+    Normalize();
+    return *this;
+}
+
+CZRRect& CZRRect::FromTwoPoints(const CZRPoint& a, const CZRPoint& b) {
+    left = a.x;
+    top = a.y;
+    right = b.x;
+    bottom = b.y;
+    Normalize();
+    return *this;
+}
+
+CZRRect& CZRRect::FromOriginAndSize(const CZRPoint& p, const CZRSize& s) {
+    left = p.x;
+    top = p.y;
+    right = p.x + s.cx;
+    bottom = p.y + s.cy;
+    Normalize();
+    return *this;
+}
+
+CZRPoint CZRRect::GetCenter() const {
+    return CZRPoint(left + (right - left) * 0.5, top + (bottom - top) * 0.5);
+}
+
+bool CZRRect::ContainsPoint(double x, double y) const {
+    return x - left >= -kContainsTolerance && y - top >= -kContainsTolerance &&
+           x - right <= kContainsTolerance && y - bottom <= kContainsTolerance;
+}
+
+bool CZRRect::IsEqual(const CZRRect& other) const {
+    return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
+}
+
+double DegreesPerRadian() {
+    return 57.29577951309;
+}

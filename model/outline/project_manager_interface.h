@@ -1,0 +1,27 @@
+#pragma once
+// The document's projects.
+
+#include <cstdint>
+
+#include "framework/kernel/iterator.h"
+#include "framework/kernel/kernel_object.h"
+#include "model/class_ids.h"
+#include "model/outline/project_interface.h"
+
+class IQPProjectManager : public virtual IZRObject {
+public:
+    // A new project with its outline and root task.
+    virtual IQPProject* AddProject() = 0;
+    virtual void DeleteProject(IQPProject* project) = 0;
+    virtual void DeleteProjectAt(int32_t index) = 0;
+    virtual int32_t GetProjectCount() const = 0;
+    virtual IteratorT<IQPProject*> CreateIterator() = 0;
+    virtual IteratorT<IQPProject*> CreateReverseIterator() = 0;
+};
+
+// The kernel's project manager, or null when the kernel has none.
+inline IQPProjectManager* GetProjectManager(CZRObjectManagerT<ql_ClassID>* object_manager) {
+    return object_manager ? dynamic_cast<IQPProjectManager*>(
+                                object_manager->GetManagerByClassID(kQPClassProjectManager))
+                          : nullptr;
+}

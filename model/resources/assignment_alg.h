@@ -1,0 +1,104 @@
+#pragma once
+// Iteration over the document's assignments and over one assignment's periods.
+
+#include <cstdint>
+#include <memory>
+
+#include "framework/kernel/iterator.h"
+#include "model/resources/assignment_interface.h"
+
+class CQPAssignment;
+class CQPAssignmentManager;
+class CQPTask;
+class CQPResAssignObject;
+class CQPProject;
+
+// Walks the assignment manager's current list by index, as the link walk does.
+class CAssignmentAlgFull : public IteratorAlgorithmBaseT<CQPAssignment, IQPAssignment> {
+public:
+    CAssignmentAlgFull(CQPAssignmentManager* manager, int32_t direction);
+
+    using IteratorAlgorithmBaseT<CQPAssignment, IQPAssignment>::Clone;
+    using IteratorAlgorithmBaseT<CQPAssignment, IQPAssignment>::GetCurrent;
+    using IteratorAlgorithmBaseT<CQPAssignment, IQPAssignment>::IsSamePosition;
+
+    void Clone(std::unique_ptr<IteratorAlgorithmT<CQPAssignment*>>& out) const override;
+    void Next() override;
+    void Prev() override;
+    bool IsDone() const override;
+    CQPAssignment* GetCurrent(CQPAssignment*& out) const override;
+    bool IsSamePosition(const IteratorAlgorithmT<CQPAssignment*>& other) const override;
+
+protected:
+    CQPAssignmentManager* manager_;
+    int32_t direction_;
+    int32_t index_;
+};
+
+// Assignments whose task is the task. Non-matching ones are skipped on construction and after every
+// step.
+class CAssignmentAlgByTask : public CAssignmentAlgFull {
+public:
+    CAssignmentAlgByTask(CQPAssignmentManager* manager, int32_t direction, CQPTask* task);
+
+    using CAssignmentAlgFull::Clone;
+    void Clone(std::unique_ptr<IteratorAlgorithmT<CQPAssignment*>>& out) const override;
+    void Next() override;
+    void Prev() override;
+
+protected:
+    CQPTask* task_;
+};
+
+// Assignments whose resource is the resource. Non-matching ones are skipped on construction and
+// after every step.
+class CAssignmentAlgByResource : public CAssignmentAlgFull {
+public:
+    CAssignmentAlgByResource(CQPAssignmentManager* manager, int32_t direction,
+                             CQPResAssignObject* resource);
+
+    using CAssignmentAlgFull::Clone;
+    void Clone(std::unique_ptr<IteratorAlgorithmT<CQPAssignment*>>& out) const override;
+    void Next() override;
+    void Prev() override;
+
+protected:
+    CQPResAssignObject* resource_;
+};
+
+// Assignments whose task has a master item (any item with includeMirrors) in the project's outline.
+// Non-matching ones are skipped on construction and after every step.
+class CAssignmentAlgByProject : public CAssignmentAlgFull {
+public:
+    CAssignmentAlgByProject(CQPAssignmentManager* manager, int32_t direction, CQPProject* project,
+                            bool includeMirrors);
+
+    using CAssignmentAlgFull::Clone;
+    void Clone(std::unique_ptr<IteratorAlgorithmT<CQPAssignment*>>& out) const override;
+    void Next() override;
+    void Prev() override;
+
+protected:
+    CQPProject* project_;
+    bool include_mirrors_;
+};
+
+// Walks an assignment's man-hour periods in its current record; the current element is a copy.
+class CIteratorAlgManHourPeriods : public IteratorAlgorithmT<IQPAssignment::SQPManHourPeriod> {
+public:
+    using Period = IQPAssignment::SQPManHourPeriod;
+
+    CIteratorAlgManHourPeriods(CQPAssignment* assignment, int32_t direction);
+
+    void Clone(std::unique_ptr<IteratorAlgorithmT<Period>>& out) const override;
+    void Next() override;
+    void Prev() override;
+    bool IsDone() const override;
+    Period GetCurrent(Period& out) const override;
+    bool IsSamePosition(const IteratorAlgorithmT<Period>& other) const override;
+
+protected:
+    CQPAssignment* assignment_;
+    int32_t direction_;
+    int32_t position_;
+};

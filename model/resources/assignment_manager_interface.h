@@ -1,0 +1,36 @@
+#pragma once
+// The document's assignments; at most one per resource and task.
+
+#include "framework/kernel/iterator.h"
+#include "framework/kernel/kernel_object.h"
+#include "model/class_ids.h"
+#include "model/resources/assignment_interface.h"
+
+class IQPProject;
+
+class IQPAssignmentManager : public virtual IZRObject {
+public:
+    // Null when an argument is null or not one of the model's resources or tasks.
+    virtual IQPAssignment* AddAssignment(IQPResource* resource, IQPTask* task, double units) = 0;
+    virtual void DeleteAssignmentOf(IQPResource* resource, IQPTask* task) = 0;
+    virtual IQPAssignment* FindAssignment(IQPResource* resource, IQPTask* task) const = 0;
+    virtual IteratorT<IQPAssignment*> CreateIterator() = 0;
+    virtual IteratorT<IQPAssignment*> CreateReverseIterator() = 0;
+    virtual IteratorT<IQPAssignment*> CreateIteratorByTask(IQPTask* task) = 0;
+    virtual IteratorT<IQPAssignment*> CreateReverseIteratorByTask(IQPTask* task) = 0;
+    virtual IteratorT<IQPAssignment*> CreateIteratorByResource(IQPResource* resource) = 0;
+    virtual IteratorT<IQPAssignment*> CreateReverseIteratorByResource(IQPResource* resource) = 0;
+    // Assignments whose task has a master item in the project's outline, or any item there
+    // with includeMirrors.
+    virtual IteratorT<IQPAssignment*> CreateIteratorByProject(IQPProject* project,
+                                                              bool includeMirrors) = 0;
+    virtual IteratorT<IQPAssignment*> CreateReverseIteratorByProject(IQPProject* project,
+                                                                     bool includeMirrors) = 0;
+};
+
+// The kernel's assignment manager, or null when the kernel has none.
+inline IQPAssignmentManager* GetAssignmentManager(CZRObjectManagerT<ql_ClassID>* object_manager) {
+    return object_manager ? dynamic_cast<IQPAssignmentManager*>(
+                                object_manager->GetManagerByClassID(kQPClassAssignmentManager))
+                          : nullptr;
+}

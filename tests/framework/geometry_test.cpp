@@ -1,0 +1,65 @@
+#include "framework/services/geometry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void ExpectRect(const CZRRect& r, double left, double top, double right, double bottom) {
+    EXPECT_EQ(r.left, left);
+    EXPECT_EQ(r.top, top);
+    EXPECT_EQ(r.right, right);
+    EXPECT_EQ(r.bottom, bottom);
+}
+
+TEST(Geometry, EveryBuilderNormalises) {
+    ExpectRect(CZRRect(10, 20, 0, 5), 0, 5, 10, 20);
+
+    CZRRect r;
+    ExpectRect(r.FromCorners(10, 20, 0, 5), 0, 5, 10, 20);
+    ExpectRect(r.FromTwoPoints(CZRPoint(4, 9), CZRPoint(1, 2)), 1, 2, 4, 9);
+    ExpectRect(r.FromRECT(ZRIntRect{7, -1, -3, -8}), -3, -8, 7, -1);
+    ExpectRect(r.FromOriginAndSize(CZRPoint(5, 5), CZRSize(-2, 3)), 3, 5, 5, 8);
+
+    // A rectangle whose fields were set reversed is normalised by every copy form.
+    CZRRect reversed;
+    reversed.left = 9;
+    reversed.right = 1;
+    reversed.top = 6;
+    reversed.bottom = 2;
+    ExpectRect(CZRRect(reversed), 1, 2, 9, 6);
+    CZRRect assigned;
+    assigned = reversed;
+    ExpectRect(assigned, 1, 2, 9, 6);
+    ExpectRect(CZRRect().AssignNormalized(reversed), 1, 2, 9, 6);
+    ExpectRect(CZRRect().CopyConstruct(reversed), 1, 2, 9, 6);
+    reversed.Normalize();
+    ExpectRect(reversed, 1, 2, 9, 6);
+}
+
+TEST(Geometry, ContainsPointCountsBorderWithTolerance) {
+    const CZRRect r(0, 0, 10, 10);
+    struct Case {
+        double x, y;
+        bool inside;
+    } cases[] = {
+        {10.000000005, 0, true}, {0, -0.000000005, true}, {10.00000002, 5, false}, {5, 5, true},
+        {0, 10, true},           {-0.00000002, 5, false}, {5, 10.00000002, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(r.ContainsPoint(c.x, c.y), c.inside) << c.x << ", " << c.y;
+    }
+}
+
+TEST(Geometry, EqualityIsExactAndCenterIsMidpoint) {
+    EXPECT_TRUE(CZRRect(0, 0, 1, 1).IsEqual(CZRRect(0, 0, 1, 1)));
+    EXPECT_FALSE(CZRRect(0, 0, 1, 1).IsEqual(CZRRect(0, 0, 1, 1.0000000001)));
+
+    const CZRPoint c = CZRRect(0, 0, 3, 5).GetCenter();
+    EXPECT_EQ(c.x, 1.5);
+    EXPECT_EQ(c.y, 2.5);
+
+    EXPECT_EQ(DegreesPerRadian(), 57.29577951309);
+    EXPECT_TRUE(g_emptyRect.IsEqual(CZRRect(0, 0, 0, 0)));
+}
+
+}  // namespace
