@@ -92,7 +92,7 @@ protected:
         source.Properties()->SetInt(0x102, 8);
         source.Properties()->SetString(0x110, u"Task");
         source.kernel->EndTransaction();
-        // Deleted in a step of its own: an object made and deleted in one step never existed.
+        // A later step deletes node 5; it stays in the kernel for undo.
         source.kernel->BeginTransaction();
         nodes[4]->MarkDeleted();
         source.kernel->EndTransaction();
@@ -128,9 +128,11 @@ TEST_F(KernelPersistenceTest, WholeKernelComesBackWithFreshIdsAndReboundReferenc
     target.AddNode(100);
     target.AddNode(101);
     const int32_t first_fresh_id = target.Objects().GetNextObjectID();
+    const int32_t steps = target.undo.GetUndoCount();
     target.log.clear();
 
     ASSERT_TRUE(target.Load(saved));
+    EXPECT_EQ(target.undo.GetUndoCount(), steps + 1);
     EXPECT_EQ(target.Objects().GetLoadError(), LoadError::kNone);
     EXPECT_EQ(target.Objects().GetLoadedFormatVersion(), 1);
     // One transaction, one undo group.
@@ -419,6 +421,7 @@ TEST_P(DamagedKernelTest, FailsCleanlyAndLeavesTheKernelAsItWas) {
         k.Properties()->SetString(0x110, u"Task");
         k.kernel->EndTransaction();
         const std::string before = Describe(k);
+        const int32_t steps = k.undo.GetUndoCount();
         k.log.clear();
 
         if (nested) {
@@ -438,6 +441,8 @@ TEST_P(DamagedKernelTest, FailsCleanlyAndLeavesTheKernelAsItWas) {
         EXPECT_EQ(k.kernel->GetTransactionDepth(), 0);
         EXPECT_EQ(Describe(k), before);
         EXPECT_EQ(a->Record()->next.Get(), b);
+        // A failed load leaves no undo step (a nested one leaves the outer step empty).
+        EXPECT_EQ(k.undo.GetUndoCount(), steps);
 
         // The same for a paste.
         std::map<int32_t, int32_t> translation{{1, 2}};

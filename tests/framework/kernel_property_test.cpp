@@ -52,25 +52,31 @@ struct SetterCase {
     const char* name;
     std::function<void(IZRKernelProperty<ql_ClassID, 2>&)> set;
     bool changes;
+    int32_t undo_steps;
 };
 
 TEST_F(KernelPropertyTest, UnchangedValuesDoNothingAndChangesPostOneEvent) {
     const SetterCase cases[] = {
-        {"same bool", [](auto& p) { p.SetBool(0x101, false); }, false},
-        {"same int", [](auto& p) { p.SetInt(0x102, 8); }, false},
-        {"same text", [](auto& p) { p.SetString(0x110, u"Task"); }, false},
-        {"same double", [](auto& p) { p.SetDouble(0x116, 100.0); }, false},
-        {"other bool", [](auto& p) { p.SetBool(0x101, true); }, true},
-        {"other int", [](auto& p) { p.SetInt(0x102, 9); }, true},
-        {"other text", [](auto& p) { p.SetString(0x110, u"Tas"); }, true},
+        {"same bool", [](auto& p) { p.SetBool(0x101, false); }, false, 0},
+        {"same int", [](auto& p) { p.SetInt(0x102, 8); }, false, 0},
+        {"same text", [](auto& p) { p.SetString(0x110, u"Task"); }, false, 0},
+        {"same double", [](auto& p) { p.SetDouble(0x116, 100.0); }, false, 0},
+        {"other bool", [](auto& p) { p.SetBool(0x101, true); }, true, 1},
+        {"other int", [](auto& p) { p.SetInt(0x102, 9); }, true, 1},
+        {"other text", [](auto& p) { p.SetString(0x110, u"Tas"); }, true, 1},
+        // The setter compares exactly and posts; the record compares doubles within 1e-6, so
+        // a change this small makes no undo step.
         {"double off by the least amount",
-         [](auto& p) { p.SetDouble(0x116, std::nextafter(100.0, 200.0)); }, true},
-        {"new id", [](auto& p) { p.SetInt(0x111, 1); }, true},
+         [](auto& p) { p.SetDouble(0x116, std::nextafter(100.0, 200.0)); }, true, 0},
+        {"double off by a thousandth", [](auto& p) { p.SetDouble(0x116, 100.001); }, true, 1},
+        {"new id", [](auto& p) { p.SetInt(0x111, 1); }, true, 1},
     };
     for (const SetterCase& c : cases) {
         SCOPED_TRACE(c.name);
         SetDefaults();
+        const int32_t steps = k.undo.GetUndoCount();
         c.set(Props());
+        EXPECT_EQ(k.undo.GetUndoCount(), steps + c.undo_steps);
         if (c.changes) {
             // Its own transaction: one undo group, the event delivered when it closes.
             ASSERT_GE(k.log.size(), 2u);
@@ -128,12 +134,13 @@ TEST_F(KernelPropertyTest, ACancelledChangePostsNothing) {
 }
 
 TEST_F(KernelPropertyTest, UndoRestoresTheOldValue) {
+    const int32_t steps = k.undo.GetUndoCount();
     Props().SetInt(0x102, 10);
-    if (!k.undo.CanUndo()) {
-        GTEST_SKIP() << "the state-undo manager records no steps in this build yet";
-    }
+    EXPECT_EQ(k.undo.GetUndoCount(), steps + 1);
     ASSERT_TRUE(k.undo.Undo());
     EXPECT_EQ(Props().GetProperty(0x102)->GetAsInt64(), 8);
+    ASSERT_TRUE(k.undo.Redo());
+    EXPECT_EQ(Props().GetProperty(0x102)->GetAsInt64(), 10);
 }
 
 TEST_F(KernelPropertyTest, ADeletedManagerAnswersNothing) {
