@@ -77,7 +77,7 @@ public:
     bool IsAvailable() const { return m_service != nullptr; }
 
 private:
-    GetIMServiceProc m_getIMService = nullptr;
+    [[maybe_unused]] GetIMServiceProc m_getIMService = nullptr;
     CZRLibraryLoader m_loader;
     IImageService* m_service = nullptr;
 };
