@@ -35,6 +35,8 @@ public:
 class AutoReleasePool : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Leftovers of earlier tests in this process (the thread manager) go first.
+        hmp::kernel::ReleaseAutoReleaseObjects();
         ASSERT_EQ(hmp::kernel::AutoReleaseObjectCount(), 0);
         g_deleted = &deleted;
     }
