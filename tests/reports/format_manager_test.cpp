@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/pinned_locale.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <locale>
@@ -259,24 +261,7 @@ TEST(FormatManagerSectionTest, LeavesTheSerializationManagerWhenDestroyed) {
 
 namespace {
 
-// The user's locale for one test, through the environment the date formatting reads.
-class PinnedLocale {
-public:
-    explicit PinnedLocale(const char* name) {
-        if (const char* old = std::getenv("LC_ALL"))
-            m_old = old;
-        setenv("LC_ALL", name, 1);
-    }
-    ~PinnedLocale() {
-        if (m_old.has_value())
-            setenv("LC_ALL", m_old->c_str(), 1);
-        else
-            unsetenv("LC_ALL");
-    }
-
-private:
-    std::optional<std::string> m_old;
-};
+using hmp::test::PinnedLocale;
 
 TEST(FormatManagerDateTest, DatesUseTheUsersShortFormat) {
     const double january15th2005 = 38367.75;  // the time of day is not shown

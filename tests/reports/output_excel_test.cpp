@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/pinned_locale.h"
+
 #include <sys/stat.h>
 #include <cstdlib>
 #include <optional>
@@ -420,22 +422,7 @@ const LayoutCase kLayoutCases[] = {
 // Dates come out in the user's short date format: pin the locale.
 class ExcelLayoutTest : public ExcelOutputTest, public testing::WithParamInterface<LayoutCase> {
 protected:
-    void SetUp() override {
-        ExcelOutputTest::SetUp();
-        if (const char* old = std::getenv("LC_ALL"))
-            m_oldLocale = old;
-        ::setenv("LC_ALL", "en_US.UTF-8", 1);
-    }
-    void TearDown() override {
-        if (m_oldLocale)
-            ::setenv("LC_ALL", m_oldLocale->c_str(), 1);
-        else
-            ::unsetenv("LC_ALL");
-        ExcelOutputTest::TearDown();
-    }
-
-private:
-    std::optional<std::string> m_oldLocale;
+    hmp::test::PinnedLocale m_locale{"en_US.UTF-8"};
 };
 
 TEST_P(ExcelLayoutTest, SheetCells) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/pinned_locale.h"
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -19,24 +21,7 @@ namespace {
 using hmp::reports::test::FakeReport;
 using hmp::reports::test::Ole;
 
-// Sets LC_ALL for one test and puts the old value back.
-class PinnedLocale {
-public:
-    explicit PinnedLocale(const char* name) {
-        if (const char* old = std::getenv("LC_ALL"))
-            m_old = old;
-        setenv("LC_ALL", name, 1);
-    }
-    ~PinnedLocale() {
-        if (m_old)
-            setenv("LC_ALL", m_old->c_str(), 1);
-        else
-            unsetenv("LC_ALL");
-    }
-
-private:
-    std::optional<std::string> m_old;
-};
+using hmp::test::PinnedLocale;
 
 class ReportParams : public ::testing::Test {
 protected:
