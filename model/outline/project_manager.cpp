@@ -1,6 +1,7 @@
 #include "model/outline/project_manager.h"
 
 #include <cmath>
+#include <set>
 
 #include "framework/kernel/kernel_event_manager.h"
 #include "framework/kernel/kernel_property.h"
@@ -48,6 +49,26 @@ void CQPProjectManager::OnSaveObjects(std::vector<int32_t>& object_ids) {
             object_ids.push_back(outline->GetObjectID());
         }
     }
+}
+
+bool CQPProjectManager::OnCheckLoad() {
+    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
+    if (objects == nullptr) {
+        return true;
+    }
+    for (const auto& [id, object] : objects->GetObjects()) {
+        auto* item = dynamic_cast<CQPTreeItem*>(object);
+        if (item == nullptr || item->IsDeleted()) {
+            continue;
+        }
+        std::set<const CQPTreeItem*> seen{item};
+        for (const CQPTreeItem* p = item->GetParentItem(); p != nullptr; p = p->GetParentItem()) {
+            if (!seen.insert(p).second) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 void CQPProjectManager::Begin() {

@@ -27,6 +27,8 @@ public:
     void Serialize(CZRArch& archive) override;
     void GetClassCreators(CreatorMap& creators) override;
     void OnSaveObjects(std::vector<int32_t>& object_ids) override;
+    // Refuses an outline whose parent chain loops.
+    bool OnCheckLoad() override;
 
     // IQPProjectManager
     IQPProject* AddProject() override;

@@ -48,6 +48,8 @@ public:
     OutlineFixture() : kernel(NewKernel(&undo)) {
         kernel->SetContext(std::make_unique<CZRKernelContext<ql_ClassID>>(kernel.get()));
         kernel->SetObjectManager(std::make_unique<CZRObjectManager_RTTITyped<ql_ClassID>>());
+        // Documents are written at the current format version.
+        Objects().SetFormatVersion(11);
         // Inside a step, so the managers' records take part in undo.
         kernel->BeginTransaction();
         Objects().RegisterClass(2, &CZRKernelProperty<ql_ClassID, 2>::Create);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/persistence/arch.h"
+#include "framework/persistence/memory_file.h"
 #include "tests/model/outline_fixture.h"
 
 namespace {
@@ -370,6 +372,39 @@ TEST_F(OutlineTest, LoopingParentChainAndBadLinkedIndexAreSafe) {
     EXPECT_LT(count, 100);
     EXPECT_EQ(a->GetLinkedItem(0), nullptr);
     EXPECT_EQ(a->GetLinkedItem(-1), nullptr);
+}
+
+std::vector<uint8_t> SaveKernel(OutlineFixture& fixture) {
+    CZRMemoryFile file(size_t{0}, 256);
+    CZRArch archive(&file, false);
+    fixture.Objects().Serialize(archive);
+    return std::vector<uint8_t>(file.GetBuffer(), file.GetBuffer() + file.Tell());
+}
+
+bool LoadKernel(OutlineFixture& fixture, std::vector<uint8_t> bytes) {
+    CZRArch archive(bytes.data(), bytes.size(), true);
+    return fixture.Objects().Serialize(archive);
+}
+
+TEST_F(OutlineTest, StoredOutlineLoadsBackAndALoopingOneIsRefused) {
+    CQPProject* project = ProjectWithTasks(2);
+    AddChild(Top(project, 0));
+    const std::string shape = Shape(project->GetOutline());
+    OutlineFixture sound;
+    ASSERT_TRUE(LoadKernel(sound, SaveKernel(*this)))
+        << static_cast<int>(sound.Objects().GetLoadError());
+    ASSERT_EQ(sound.Projects()->GetProjectCount(), 1);
+    EXPECT_EQ(Shape(sound.Projects()->GetProjectAt(0)->GetOutline()), shape);
+
+    CQPTreeItem* a = Top(project, 0);
+    CQPTreeItem* b = a->GetChildItem(0);
+    kernel->BeginTransaction();
+    a->GetCurrentState()->parent = b;
+    kernel->EndTransaction();
+    OutlineFixture damaged;
+    EXPECT_FALSE(LoadKernel(damaged, SaveKernel(*this)));
+    EXPECT_EQ(damaged.Objects().GetLoadError(), hmp::kernel::LoadError::kDamagedData);
+    EXPECT_EQ(damaged.Projects()->GetProjectCount(), 0);
 }
 
 TEST(OutlineEvents, KindOfOwnIdAndGroupOnly) {
