@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "framework/kernel/kernel_object.h"
 #include "framework/persistence/variant.h"
@@ -53,6 +54,22 @@ public:
     void SetDouble(int32_t id, double value) override;
     void SetInt(int32_t id, int32_t value) override;
     CZRVariant* GetProperty(int32_t id) override;
+    // The prefix property's text followed by the counter (1 when unset), which then rises by
+    // one; empty when the prefix property is absent.
+    std::u16string MakeNumberedName(int32_t prefix_id, int32_t counter_id) {
+        CZRVariant* prefix = GetProperty(prefix_id);
+        if (prefix == nullptr) {
+            return std::u16string();
+        }
+        std::u16string name = prefix->GetString() ? prefix->GetString() : u"";
+        CZRVariant* counter = GetProperty(counter_id);
+        const int32_t n = counter ? counter->GetAsInt64() : 1;
+        SetInt(counter_id, n + 1);
+        for (char c : std::to_string(n)) {
+            name.push_back(static_cast<char16_t>(c));
+        }
+        return name;
+    }
 
     // int32 count, then int32 id and the variant of each entry in ascending id. Loading
     // replaces the entries it reads and keeps the others; it posts nothing.

@@ -120,6 +120,9 @@ public:
     virtual void OnEndLoad() {}
     // The ids of a partial store, before it is written; a manager may add related objects.
     virtual void OnSaveObjects(std::vector<int32_t>& object_ids) {}
+    // Called once the loaded references are bound; false refuses the load as damaged (a
+    // structure that would hang or mislead later walks).
+    virtual bool OnCheckLoad() { return true; }
     // The objects a partial load (a paste) just read, with the paste's parameters.
     virtual void OnObjectsLoaded(std::vector<int32_t> object_ids,
                                  std::map<int32_t, int32_t> parameters) {}
@@ -269,6 +272,15 @@ private:
     void KeepRecordOf(Object* object, LoadUndo& undo);
     // Puts everything back after a failed load and cancels its transaction.
     bool FailLoad(CZRArch& archive, LoadUndo& undo);
+    // Asks every manager; a refusal sets the damaged-data error.
+    bool CheckLoad() {
+        bool sound = true;
+        ForEachManager([&sound](Manager& manager) { sound = manager.OnCheckLoad() && sound; });
+        if (!sound) {
+            load_error_ = hmp::kernel::LoadError::kDamagedData;
+        }
+        return sound;
+    }
     // Runs f on every manager in ascending class id. A hook may register or forget managers:
     // the walk goes over a copy and skips the ones gone meanwhile.
     template <class F>
@@ -743,6 +755,9 @@ bool CZRObjectManagerT<T>::Serialize(CZRArch& archive) {
         return FailLoad(archive, undo);
     }
     RebindObjectRefs(false);
+    if (!CheckLoad()) {
+        return FailLoad(archive, undo);
+    }
     EndLoad(archive);
     return true;
 }
@@ -787,6 +802,9 @@ bool CZRObjectManagerT<T>::LoadObjects(CZRArch& archive, std::map<int32_t, int32
         return FailLoad(archive, undo);
     }
     RebindObjectRefs(true);
+    if (!CheckLoad()) {
+        return FailLoad(archive, undo);
+    }
     translation = id_translation_;
     id_translation_.clear();
     ForEachManager([&](Manager& manager) { manager.OnObjectsLoaded(loaded_ids, parameters); });

@@ -1,0 +1,265 @@
+#include "model/tasks/task.h"
+
+#include "framework/kernel/kernel_property.h"
+#include "framework/persistence/arch.h"
+#include "model/outline/project.h"
+#include "model/outline/tree_item_manager.h"
+#include "model/tasks/task_manager.h"
+
+namespace {
+constexpr int32_t kTaskNameProperty = 0x110;
+constexpr int32_t kTaskCounterProperty = 0x111;
+constexpr int32_t kDefaultDateProperty = 0x116;
+}  // namespace
+
+CQPTask::CQPTask(CZRContextT<ql_ClassID>* context) : CQPTreeItemObject(context) {}
+
+CZRObjectT<ql_ClassID>* CQPTask::Create(CZRContextT<ql_ClassID>* context) {
+    return new CQPTask(context);
+}
+
+void CQPTask::OnCreated() {
+    CQPTaskProp* prop = GetCurrentState();
+    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
+    auto* properties =
+        objects ? dynamic_cast<CZRKernelProperty<ql_ClassID, 2>*>(objects->GetManagerByClassID(2))
+                : nullptr;
+    if (prop == nullptr || properties == nullptr) {
+        return;
+    }
+    prop->name = properties->MakeNumberedName(kTaskNameProperty, kTaskCounterProperty);
+    if (CZRVariant* date = properties->GetProperty(kDefaultDateProperty)) {
+        const double d = date->GetAsDouble();
+        prop->start = prop->designStart = prop->finish = prop->designFinish = d;
+    }
+}
+
+void CQPTask::Serialize(CZRArch& archive) {
+    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
+    CQPTaskProp* p = GetCurrentState();
+    if (objects == nullptr || p == nullptr) {
+        return;
+    }
+    if (archive.IsStoring()) {
+        objects->WriteObjectRef(archive, tree_item_);
+        archive << p->hasDeadline << p->milestone << p->baseCost << p->duration << p->finish
+                << p->start << p->complete << p->cost << p->deadline << p->designDuration
+                << p->designFinish << p->designStart << p->earlyStart << p->earlyFinish
+                << p->lateStart << p->lateFinish << p->esefSlack << p->lslfSlack << p->criticalPath;
+        archive.WriteWString(p->name);
+        archive.WriteWString(p->note);
+        archive << p->lastEditedItem << p->previouslyEditedItem << p->durationUnit;
+        archive.WriteWString(p->hyperlink);
+        archive << p->hyperlinkValue;
+        return;
+    }
+    const int32_t version = objects->GetLoadedFormatVersion();
+    objects->ReadObjectRef(archive, tree_item_);
+    archive >> p->hasDeadline >> p->milestone >> p->baseCost >> p->duration >> p->finish >>
+        p->start >> p->complete >> p->cost >> p->deadline >> p->designDuration >> p->designFinish >>
+        p->designStart;
+    if (version >= 10) {
+        archive >> p->earlyStart >> p->earlyFinish >> p->lateStart >> p->lateFinish >>
+            p->esefSlack >> p->lslfSlack >> p->criticalPath;
+    }
+    archive.ReadWString(p->name);
+    archive.ReadWString(p->note);
+    archive >> p->lastEditedItem >> p->previouslyEditedItem >> p->durationUnit;
+    if (version >= 11) {
+        archive.ReadWString(p->hyperlink);
+        archive >> p->hyperlinkValue;
+    }
+}
+
+CQPTaskManager* CQPTask::Manager() const {
+    return GetTaskManagerObject(GetObjectManager());
+}
+
+void CQPTask::SetTreeItem(CQPTreeItem* item) {
+    tree_item_ = item;
+    if (item != nullptr) {
+        item->SetObjectEverywhere(this);
+    }
+}
+
+bool CQPTask::StandsForProject() const {
+    CQPTreeItem* item = GetTreeItem();
+    return item != nullptr && item->IsRoot() && item->GetProject() != nullptr;
+}
+
+CQPProject* CQPTask::GetProject() const {
+    CQPTreeItem* item = GetTreeItem();
+    return item != nullptr && item->IsRoot() ? item->GetProject() : nullptr;
+}
+
+std::u16string CQPTask::GetName() const {
+    return Read([](const CQPTaskProp& p) { return p.name; });
+}
+void CQPTask::SetName(const std::u16string& name) {
+    if (CQPTaskManager* manager = Manager()) {
+        manager->SetTaskName(this, name);
+    }
+}
+std::u16string CQPTask::GetNote() const {
+    return Read([](const CQPTaskProp& p) { return p.note; });
+}
+std::u16string CQPTask::GetHyperlink() const {
+    return Read([](const CQPTaskProp& p) { return p.hyperlink; });
+}
+int32_t CQPTask::GetHyperlinkValue() const {
+    return Read([](const CQPTaskProp& p) { return p.hyperlinkValue; });
+}
+void CQPTask::SetStartDate(double date) {
+    if (CQPTaskManager* manager = Manager()) {
+        manager->SetTaskStartDate(this, date);
+    }
+}
+double CQPTask::GetStartDate() const {
+    return Read([](const CQPTaskProp& p) { return p.start; });
+}
+double CQPTask::GetFinishDate() const {
+    return Read([](const CQPTaskProp& p) { return p.finish; });
+}
+double CQPTask::GetDuration() const {
+    return Read([](const CQPTaskProp& p) { return p.duration; });
+}
+int32_t CQPTask::GetDurationUnit() const {
+    return Read([](const CQPTaskProp& p) { return p.durationUnit; });
+}
+double CQPTask::GetDesignStartDate() const {
+    return Read([](const CQPTaskProp& p) { return p.designStart; });
+}
+double CQPTask::GetDesignFinishDate() const {
+    return Read([](const CQPTaskProp& p) { return p.designFinish; });
+}
+double CQPTask::GetDesignDuration() const {
+    return Read([](const CQPTaskProp& p) { return p.designDuration; });
+}
+double CQPTask::GetBaseCost() const {
+    return Read([](const CQPTaskProp& p) { return p.baseCost; });
+}
+double CQPTask::GetCost() const {
+    return Read([](const CQPTaskProp& p) { return p.cost; });
+}
+double CQPTask::GetComplete() const {
+    return Read([](const CQPTaskProp& p) { return p.complete; });
+}
+bool CQPTask::HasDeadline() const {
+    return Read([](const CQPTaskProp& p) { return p.hasDeadline; });
+}
+double CQPTask::GetDeadline() const {
+    return Read([](const CQPTaskProp& p) { return p.deadline; });
+}
+double CQPTask::GetDesignEarlyStart() const {
+    return Read([](const CQPTaskProp& p) { return p.earlyStart; });
+}
+double CQPTask::GetDesignEarlyFinish() const {
+    return Read([](const CQPTaskProp& p) { return p.earlyFinish; });
+}
+double CQPTask::GetDesignLateStart() const {
+    return Read([](const CQPTaskProp& p) { return p.lateStart; });
+}
+double CQPTask::GetDesignLateFinish() const {
+    return Read([](const CQPTaskProp& p) { return p.lateFinish; });
+}
+double CQPTask::GetDesignESEFSlack() const {
+    return Read([](const CQPTaskProp& p) { return p.esefSlack; });
+}
+double CQPTask::GetDesignLSLFSlack() const {
+    return Read([](const CQPTaskProp& p) { return p.lslfSlack; });
+}
+bool CQPTask::IsCriticalPath() const {
+    return Read([](const CQPTaskProp& p) { return p.criticalPath; });
+}
+
+int32_t CQPTask::GetKind() const {
+    CQPTreeItem* item = GetTreeItem();
+    if (item != nullptr && item->GetChildCount() > 0) {
+        return kQPTaskKindPhase;
+    }
+    return Read([](const CQPTaskProp& p) { return p.milestone; }) ? kQPTaskKindMilestone
+                                                                  : kQPTaskKindTask;
+}
+
+int32_t CQPTask::GetChildCount() const {
+    CQPTreeItem* item = GetTreeItem();
+    return item ? item->GetChildCount() : 0;
+}
+
+IQPTask* CQPTask::GetChildTask(int32_t i) const {
+    CQPTreeItem* item = GetTreeItem();
+    CQPTreeItem* child = item ? item->GetChildItem(i) : nullptr;
+    return child ? child->GetTaskRef() : nullptr;
+}
+
+IQPTask* CQPTask::AddChildTask(int32_t index) {
+    CQPTaskManager* manager = Manager();
+    return manager ? manager->AddChildTask(this, index) : nullptr;
+}
+
+void CQPTask::DeleteChildTask(int32_t index) {
+    if (CQPTaskManager* manager = Manager()) {
+        manager->DeleteChildTask(this, index);
+    }
+}
+
+IQPTreeItem* CQPTask::GetTreeItemInProject(IQPProject* project) const {
+    CQPTreeItem* item = GetTreeItem();
+    if (project == nullptr || item == nullptr) {
+        return nullptr;
+    }
+    if (static_cast<IQPProject*>(item->GetProject()) == project) {
+        return item;
+    }
+    for (int32_t i = 0; i < item->GetLinkedItemCount(); ++i) {
+        CQPTreeItem* linked = item->GetLinkedTreeItem(i);
+        if (linked != nullptr && static_cast<IQPProject*>(linked->GetProject()) == project) {
+            return linked;
+        }
+    }
+    return nullptr;
+}
+
+// Not yet carried by the task manager: the field setters, the calendar conversions, placing a
+// task in another project and the cost ranges. They change nothing and answer the stored or
+// neutral value until the task manager's field changes are built.
+void CQPTask::SetNote(const std::u16string&) {}
+void CQPTask::SetHyperlink(const std::u16string&, int32_t) {}
+void CQPTask::SetFinishDate(double) {}
+void CQPTask::SetDuration(double, int32_t) {}
+void CQPTask::SetDurationInUnit(double, int32_t) {}
+double CQPTask::GetDurationInUnit() const {
+    return GetDuration();
+}
+void CQPTask::SetStartAndDuration(double, double, int32_t) {}
+void CQPTask::SetStartAndFinish(double, double) {}
+void CQPTask::ShiftBy(double) {}
+double CQPTask::GetDesignDurationInUnit() const {
+    return GetDesignDuration();
+}
+IQPTask* CQPTask::InsertIntoProject(int32_t, IQPTreeItem*) {
+    return nullptr;
+}
+bool CQPTask::SetMilestone(bool) {
+    return false;
+}
+void CQPTask::SetBaseCost(double) {}
+double CQPTask::GetCostInRange(double, double) const {
+    return 0.0;
+}
+double CQPTask::GetBaseCostInRange(double, double) const {
+    return 0.0;
+}
+void CQPTask::SetComplete(double) {}
+void CQPTask::SetCompleteByDate(double) {}
+double CQPTask::GetCompleteDate() const {
+    return GetStartDate();
+}
+void CQPTask::SetHasDeadline(bool) {}
+void CQPTask::SetDeadline(double) {}
+double CQPTask::GetDesignESEFSlackInUnit(int32_t) const {
+    return GetDesignESEFSlack();
+}
+double CQPTask::GetDesignLSLFSlackInUnit(int32_t) const {
+    return GetDesignLSLFSlack();
+}

@@ -1,0 +1,422 @@
+// Projects and their outlines: creation with default names, the outline commands with their
+// events, positions and undo, mirrored projects, deletion, and damaged outlines.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "framework/persistence/arch.h"
+#include "framework/persistence/memory_file.h"
+#include "tests/model/outline_fixture.h"
+
+namespace {
+
+using outline_test::OutlineFixture;
+
+std::string E(CZREventEnum id, const CZRObjectT<ql_ClassID>* object) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%x:%d", static_cast<unsigned>(id),
+                  object ? object->GetObjectID() : -1);
+    return text;
+}
+
+// The outline as text: each item's task name, indented by level, with its position.
+std::string Shape(CQPTreeItemManager* outline) {
+    std::string text;
+    for (auto it = outline->CreateItemIterator(nullptr, true); !it.IsDone(); it.Next()) {
+        CQPTreeItem* item = it.GetCurrent();
+        text += std::string(static_cast<size_t>(item->GetLevel()) * 2, ' ');
+        for (char16_t c : item->GetTaskRef()->GetName()) {
+            text += static_cast<char>(c);
+        }
+        text += "#" + std::to_string(item->GetPosition()) + "\n";
+    }
+    return text;
+}
+
+// The shape without positions, for comparing a mirror with its master.
+std::string Names(CQPTreeItem* start) {
+    std::string text;
+    CQPTreeItemManager* outline = start->GetManager();
+    for (auto it = outline->CreateItemIterator(start, true); !it.IsDone(); it.Next()) {
+        CQPTreeItem* item = it.GetCurrent();
+        text += std::to_string(item->GetLevel() - start->GetLevel()) + ":";
+        for (char16_t c : item->GetTaskRef()->GetName()) {
+            text += static_cast<char>(c);
+        }
+        text += " ";
+    }
+    return text;
+}
+
+class OutlineTest : public ::testing::Test, public OutlineFixture {
+protected:
+    // A project with top-level tasks T1, T2, ....
+    CQPProject* ProjectWithTasks(int count) {
+        CQPProject* project = AddProject();
+        for (int i = 0; i < count; ++i) {
+            AddChild(project->GetTreeItem());
+        }
+        return project;
+    }
+    CQPTreeItem* Top(CQPProject* project, int i) { return project->GetTreeItem()->GetChildItem(i); }
+};
+
+TEST_F(OutlineTest, AddProjectBuildsOutlineRootAndRootTaskNamedByCounter) {
+    CQPProject* first = AddProject();
+    CQPProject* second = AddProject();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->GetName(), u"Project1");
+    EXPECT_EQ(second->GetName(), u"Project2");
+    EXPECT_EQ(Properties()->GetProperty(0x113)->GetAsInt64(), 3);
+
+    CQPTreeItemManager* outline = first->GetOutline();
+    ASSERT_NE(outline, nullptr);
+    EXPECT_EQ(first->GetTreeItemManager(), outline);
+    EXPECT_EQ(outline->GetProject(), first);
+    CQPTreeItem* root = outline->GetRoot();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetPosition(), 0);
+    EXPECT_EQ(root->GetLevel(), -1);
+    EXPECT_EQ(root->GetIndexInParent(), -1);
+    EXPECT_EQ(first->GetRootTask(), root->GetObject());
+    EXPECT_TRUE(root->IsProjectItem());
+    EXPECT_EQ(root->GetObjectProject(), first);
+    EXPECT_DOUBLE_EQ(first->GetStartDate(), 45000.0);
+    EXPECT_DOUBLE_EQ(first->GetRootTask()->GetStartDate(), 45000.0);
+    EXPECT_EQ(first->GetIndex(), 0);
+    EXPECT_EQ(second->GetIndex(), 1);
+    EXPECT_EQ(Projects()->GetProjectCount(), 2);
+
+    // One undo step takes the project away whole.
+    EXPECT_TRUE(undo.Undo());
+    EXPECT_EQ(Projects()->GetProjectCount(), 1);
+    EXPECT_TRUE(second->IsDeleted());
+}
+
+TEST_F(OutlineTest, WithoutTheNamePropertyTheProjectNameIsEmpty) {
+    kernel->BeginTransaction();
+    Properties()->GetCurrentStateAs<CZRKernelPropertyProp>()->properties.erase(0x112);
+    kernel->EndTransaction();
+    EXPECT_EQ(AddProject()->GetName(), u"");
+}
+
+TEST_F(OutlineTest, ChildrenArePositionedInOutlineOrder) {
+    CQPProject* project = ProjectWithTasks(3);
+    EXPECT_EQ(Shape(project->GetOutline()), "T1#1\nT2#2\nT3#3\n");
+    EXPECT_EQ(Top(project, 0)->GetLevel(), 0);
+    EXPECT_EQ(Top(project, 0)->GetChild(-1), nullptr);
+    EXPECT_EQ(Top(project, 0)->GetChild(0), nullptr);
+}
+
+TEST_F(OutlineTest, IndentPostsChangeParentThenShiftRightAndRenumbers) {
+    CQPProject* project = ProjectWithTasks(3);
+    CQPTreeItem* first = Top(project, 0);
+    CQPTreeItem* second = Top(project, 1);
+    CQPTreeItem* third = Top(project, 2);
+    log.events.clear();
+
+    second->ShiftRight();
+
+    EXPECT_EQ(Shape(project->GetOutline()), "T1#1\n  T2#2\nT3#3\n");
+    EXPECT_EQ(second->GetParentItem(), first);
+    EXPECT_EQ(log.events, (std::vector<std::string>{E(CQPEventTreeItemChangeParent::kId, second),
+                                                    E(CQPEventTreeItemShiftRight::kId, second)}));
+    EXPECT_TRUE(first->GetTaskRef()->IsPhase());
+
+    // Indenting the first child of any parent does nothing.
+    log.events.clear();
+    first->ShiftRight();
+    second->ShiftRight();
+    EXPECT_TRUE(log.events.empty());
+
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(Shape(project->GetOutline()), "T1#1\nT2#2\nT3#3\n");
+    EXPECT_EQ(third->GetIndexInParent(), 2);
+}
+
+TEST_F(OutlineTest, OutdentTakesFollowingSiblingsAlongAfterItsChildren) {
+    CQPProject* project = ProjectWithTasks(1);
+    CQPTreeItem* phase = Top(project, 0);
+    CQPTreeItem* a = AddChild(phase);
+    CQPTreeItem* b = AddChild(phase);
+    CQPTreeItem* c = AddChild(phase);
+    CQPTreeItem* b1 = AddChild(b);
+    ASSERT_EQ(Shape(project->GetOutline()), "T1#1\n  T2#2\n  T3#3\n    T5#4\n  T4#5\n");
+    const std::string before = Shape(project->GetOutline());
+    log.events.clear();
+
+    b->ShiftLeft();
+
+    EXPECT_EQ(Shape(project->GetOutline()), "T1#1\n  T2#2\nT3#3\n  T5#4\n  T4#5\n");
+    EXPECT_EQ(b1->GetIndexInParent(), 0);
+    EXPECT_EQ(c->GetParentItem(), b);
+    EXPECT_EQ(log.events, (std::vector<std::string>{E(CQPEventTreeItemChangeParent::kId, b),
+                                                    E(CQPEventTreeItemChangeParent::kId, c),
+                                                    E(CQPEventTreeItemShiftLeft::kId, b)}));
+
+    // A top-level item stays where it is.
+    log.events.clear();
+    b->ShiftLeft();
+    EXPECT_TRUE(log.events.empty());
+
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(Shape(project->GetOutline()), before);
+    EXPECT_EQ(a->GetParentItem(), phase);
+}
+
+TEST_F(OutlineTest, MovesSwapNeighboursAndPostTheirEvents) {
+    CQPProject* project = ProjectWithTasks(3);
+    CQPTreeItem* first = Top(project, 0);
+    CQPTreeItem* second = Top(project, 1);
+    CQPTreeItem* third = Top(project, 2);
+    log.events.clear();
+
+    second->MoveUp();
+    EXPECT_EQ(Shape(project->GetOutline()), "T2#1\nT1#2\nT3#3\n");
+    EXPECT_EQ(log.events, (std::vector<std::string>{E(CQPEventTreeItemMoveUp::kId, second),
+                                                    E(CQPEventTreeItemMoveDown::kId, first),
+                                                    E(CQPEventTreeItemChangeTreePos::kId, second),
+                                                    E(CQPEventTreeItemChangeTreePos::kId, first)}));
+
+    log.events.clear();
+    first->MoveDown();
+    EXPECT_EQ(Shape(project->GetOutline()), "T2#1\nT3#2\nT1#3\n");
+    EXPECT_EQ(log.events, (std::vector<std::string>{E(CQPEventTreeItemMoveDown::kId, first),
+                                                    E(CQPEventTreeItemMoveUp::kId, third),
+                                                    E(CQPEventTreeItemChangeTreePos::kId, third),
+                                                    E(CQPEventTreeItemChangeTreePos::kId, first)}));
+
+    // The ends do not move and post nothing.
+    log.events.clear();
+    second->MoveUp();
+    first->MoveDown();
+    EXPECT_TRUE(log.events.empty());
+
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(Shape(project->GetOutline()), "T2#1\nT1#2\nT3#3\n");
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(Shape(project->GetOutline()), "T1#1\nT2#2\nT3#3\n");
+}
+
+TEST_F(OutlineTest, ChangeParentMovesWithinOneProjectOnly) {
+    CQPProject* project = ProjectWithTasks(3);
+    CQPProject* other = ProjectWithTasks(1);
+    CQPTreeItem* first = Top(project, 0);
+    CQPTreeItem* third = Top(project, 2);
+    log.events.clear();
+
+    third->ChangeParent(first, -1);
+    EXPECT_EQ(Shape(project->GetOutline()), "T1#1\n  T3#2\nT2#3\n");
+    EXPECT_EQ(log.events,
+              (std::vector<std::string>{E(CQPEventTreeItemChangeParent::kId, third),
+                                        E(CQPEventTreeItemChangeTreePos::kId, third),
+                                        E(CQPEventTreeItemChangeTreePos::kId, Top(project, 1))}));
+
+    // Into another project, or below itself: refused.
+    log.events.clear();
+    third->ChangeParent(Top(other, 0), -1);
+    first->ChangeParent(third, -1);
+    third->ChangeParent(nullptr, 0);
+    EXPECT_TRUE(log.events.empty());
+
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(Shape(project->GetOutline()), "T1#1\nT2#2\nT3#3\n");
+}
+
+TEST_F(OutlineTest, ProjectShownInsideAnotherMirrorsEveryChange) {
+    CQPProject* host = ProjectWithTasks(1);
+    CQPProject* shown = ProjectWithTasks(2);
+    CQPTreeItem* hostRoot = host->GetTreeItem();
+    CQPTreeItem* shownRoot = shown->GetTreeItem();
+
+    kernel->BeginTransaction();
+    CQPTreeItem* projectItem = hostRoot->InsertProjectItem(1, shownRoot);
+    kernel->EndTransaction();
+    ASSERT_NE(projectItem, nullptr);
+    EXPECT_TRUE(projectItem->IsProjectItem());
+    EXPECT_EQ(projectItem->GetObjectProject(), shown);
+    EXPECT_EQ(projectItem->GetMaster(), shownRoot);
+    EXPECT_EQ(Names(projectItem), Names(shownRoot));
+    EXPECT_EQ(Shape(host->GetOutline()), "T1#1\nProject2#2\n  T2#3\n  T3#4\n");
+    // Showing a project inside itself is refused.
+    EXPECT_EQ(shownRoot->InsertProjectItem(0, shownRoot), nullptr);
+
+    // A new task in the shown project appears in the host at once.
+    CQPTreeItem* added = AddChild(shownRoot);
+    EXPECT_EQ(Names(projectItem), Names(shownRoot));
+    ASSERT_EQ(added->GetLinkedItemCount(), 1);
+    EXPECT_EQ(added->GetLinkedItem(0)->GetTreeItemManager(), host->GetOutline());
+
+    // Indent, move and outdent on the master, and on the mirror, keep both alike.
+    Top(shown, 1)->ShiftRight();
+    EXPECT_EQ(Names(projectItem), Names(shownRoot));
+    Top(shown, 1)->MoveUp();
+    EXPECT_EQ(Names(projectItem), Names(shownRoot));
+    projectItem->GetChildItem(0)->MoveDown();
+    EXPECT_EQ(Names(projectItem), Names(shownRoot));
+    shownRoot->GetChildItem(0)->GetChildItem(0)->ShiftLeft();
+    EXPECT_EQ(Names(projectItem), Names(shownRoot));
+    EXPECT_EQ(Shape(host->GetOutline()), "T1#1\nProject2#2\n  T2#3\n  T3#4\n  T4#5\n");
+
+    // Deleting a task removes its mirror as well, and undo brings both back.
+    const std::string before = Names(shownRoot);
+    shown->GetRootTask()->DeleteChildTask(0);
+    EXPECT_EQ(Names(projectItem), Names(shownRoot));
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(Names(shownRoot), before);
+    EXPECT_EQ(Names(projectItem), before);
+}
+
+TEST_F(OutlineTest, DeletingAProjectAndUndoingBringsTheOutlineBack) {
+    CQPProject* keep = ProjectWithTasks(1);
+    CQPProject* project = ProjectWithTasks(2);
+    CQPTreeItem* phase = Top(project, 0);
+    CQPTreeItem* child = AddChild(phase);
+    CQPTask* childTask = child->GetTaskRef();
+    CQPTask* root = project->GetTask();
+    CQPTreeItemManager* outline = project->GetOutline();
+    const std::string before = Shape(outline);
+    const int32_t tasks = Tasks()->GetTaskCount();
+    log.events.clear();
+
+    Projects()->DeleteProject(project);
+
+    EXPECT_EQ(Projects()->GetProjectCount(), 1);
+    EXPECT_TRUE(project->IsDeleted());
+    EXPECT_TRUE(outline->IsDeleted());
+    EXPECT_TRUE(root->IsDeleted());
+    EXPECT_TRUE(childTask->IsDeleted());
+    EXPECT_TRUE(child->IsDeleted());
+    EXPECT_EQ(child->GetObject(), nullptr);
+    EXPECT_EQ(Tasks()->GetTaskCount(), tasks - 4);
+    ASSERT_FALSE(log.events.empty());
+    EXPECT_EQ(log.events.back(), E(CQPEventProjectDel::kId, project));
+    // Children's items go before their parents'.
+    auto at = [&](const std::string& e) {
+        return std::find(log.events.begin(), log.events.end(), e) - log.events.begin();
+    };
+    EXPECT_LT(at(E(CQPEventTreeItemDel::kId, child)), at(E(CQPEventTreeItemDel::kId, phase)));
+
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(Projects()->GetProjectCount(), 2);
+    EXPECT_EQ(project->GetIndex(), 1);
+    EXPECT_FALSE(project->IsDeleted());
+    EXPECT_FALSE(outline->IsDeleted());
+    EXPECT_FALSE(childTask->IsDeleted());
+    EXPECT_EQ(Shape(outline), before);
+    EXPECT_EQ(Tasks()->GetTaskCount(), tasks);
+    EXPECT_EQ(project->GetName(), u"Project2");
+
+    // Indices outside the list and projects not listed delete nothing.
+    log.events.clear();
+    Projects()->DeleteProjectAt(-1);
+    Projects()->DeleteProjectAt(2);
+    EXPECT_TRUE(log.events.empty());
+    EXPECT_EQ(keep->GetIndex(), 0);
+}
+
+TEST_F(OutlineTest, ProjectSettersPostOnlyOnChange) {
+    CQPProject* project = AddProject();
+    log.events.clear();
+    project->SetAuthor(u"Ann");
+    project->SetAuthor(u"Ann");
+    project->SetStartDate(45000.0 + 1e-7);
+    project->SetName(u"Plan");
+    EXPECT_EQ(project->GetName(), u"Plan");
+    EXPECT_EQ(project->GetAuthor(), u"Ann");
+    EXPECT_DOUBLE_EQ(project->GetStartDate(), 45000.0);
+    EXPECT_EQ(log.events,
+              (std::vector<std::string>{E(CQPEventProjectUpdateAutor::kId, project),
+                                        E(CQPEventTaskUpdateName::kId, project->GetTask()),
+                                        E(CQPEventProjectUpdateName::kId, project)}));
+}
+
+TEST_F(OutlineTest, IteratorsOverProjects) {
+    CQPProject* a = AddProject();
+    CQPProject* b = AddProject();
+    std::vector<IQPProject*> forward, backward;
+    for (auto it = Projects()->CreateIterator(); !it.IsDone(); it.Next()) {
+        forward.push_back(it.GetCurrent());
+    }
+    for (auto it = Projects()->CreateReverseIterator(); !it.IsDone(); it.Next()) {
+        backward.push_back(it.GetCurrent());
+    }
+    EXPECT_EQ(forward, (std::vector<IQPProject*>{a, b}));
+    EXPECT_EQ(backward, (std::vector<IQPProject*>{b, a}));
+    EXPECT_TRUE(a->GetOutline()->CreateReverseIterator(nullptr, true).IsDone());
+}
+
+// A damaged outline whose parent chain loops must not hang the questions that climb it, and a
+// linked-item index out of range answers null.
+TEST_F(OutlineTest, LoopingParentChainAndBadLinkedIndexAreSafe) {
+    CQPProject* project = ProjectWithTasks(1);
+    CQPTreeItem* a = Top(project, 0);
+    CQPTreeItem* b = AddChild(a);
+    a->GetCurrentState()->parent = b;
+    a->GetCurrentState()->children.clear();
+    a->AppendChildRef(b);
+    b->AppendChildRef(a);
+
+    EXPECT_GE(a->GetLevel(), 0);
+    EXPECT_FALSE(a->HasAncestor(project->GetTreeItem()));
+    int count = 0;
+    for (auto it = a->GetManager()->CreateItemIterator(a, true); !it.IsDone() && count < 100;
+         it.Next()) {
+        ++count;
+    }
+    EXPECT_LT(count, 100);
+    EXPECT_EQ(a->GetLinkedItem(0), nullptr);
+    EXPECT_EQ(a->GetLinkedItem(-1), nullptr);
+}
+
+std::vector<uint8_t> SaveKernel(OutlineFixture& fixture) {
+    CZRMemoryFile file(size_t{0}, 256);
+    CZRArch archive(&file, false);
+    fixture.Objects().Serialize(archive);
+    return std::vector<uint8_t>(file.GetBuffer(), file.GetBuffer() + file.Tell());
+}
+
+bool LoadKernel(OutlineFixture& fixture, std::vector<uint8_t> bytes) {
+    CZRArch archive(bytes.data(), bytes.size(), true);
+    return fixture.Objects().Serialize(archive);
+}
+
+TEST_F(OutlineTest, StoredOutlineLoadsBackAndALoopingOneIsRefused) {
+    CQPProject* project = ProjectWithTasks(2);
+    AddChild(Top(project, 0));
+    const std::string shape = Shape(project->GetOutline());
+    OutlineFixture sound;
+    ASSERT_TRUE(LoadKernel(sound, SaveKernel(*this)))
+        << static_cast<int>(sound.Objects().GetLoadError());
+    ASSERT_EQ(sound.Projects()->GetProjectCount(), 1);
+    EXPECT_EQ(Shape(sound.Projects()->GetProjectAt(0)->GetOutline()), shape);
+
+    CQPTreeItem* a = Top(project, 0);
+    CQPTreeItem* b = a->GetChildItem(0);
+    kernel->BeginTransaction();
+    a->GetCurrentState()->parent = b;
+    kernel->EndTransaction();
+    OutlineFixture damaged;
+    EXPECT_FALSE(LoadKernel(damaged, SaveKernel(*this)));
+    EXPECT_EQ(damaged.Objects().GetLoadError(), hmp::kernel::LoadError::kDamagedData);
+    EXPECT_EQ(damaged.Projects()->GetProjectCount(), 0);
+}
+
+TEST(OutlineEvents, KindOfOwnIdAndGroupOnly) {
+    CQPEventTreeItemShiftLeft shift(nullptr);
+    EXPECT_TRUE(shift.IsKindOf(CQPEventTreeItemShiftLeft::kId));
+    EXPECT_TRUE(shift.IsKindOf(kQPEventGroupTreeItem));
+    EXPECT_FALSE(shift.IsKindOf(CQPEventTreeItemShiftRight::kId));
+    EXPECT_FALSE(shift.IsKindOf(kQPEventGroupProject));
+    CQPEventProjectUpdateName name(nullptr);
+    EXPECT_TRUE(name.IsKindOf(CQPEventProjectUpdate::kId));
+    EXPECT_TRUE(name.IsKindOf(kQPEventGroupProject));
+    EXPECT_FALSE(name.IsKindOf(kQPEventGroupTreeItem));
+}
+
+}  // namespace
