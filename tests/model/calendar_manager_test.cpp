@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -317,7 +318,9 @@ TEST(CalendarPersistence, RoundTripsCalendarsWithDefaultsAndBase) {
     base2->SetWeekDayWorking(0, false);
     EXPECT_FALSE(derived2->IsWeekDayWorking(0));
     // Save, load, save: the same bytes.
-    EXPECT_EQ(loaded.Save().size(), saved.size());
+    ModelKernelFixture again;
+    ASSERT_TRUE(again.Load(saved));
+    EXPECT_EQ(again.Save(), saved);
 }
 
 TEST(CalendarPersistence, ReadsVersionThreeWithoutDefaultsOrBase) {
@@ -349,6 +352,40 @@ TEST(CalendarPersistence, ReadsVersionFourWithDefaultsAndRebases) {
     EXPECT_EQ(listed[1]->GetBaseCalendar(), listed[0]);
     EXPECT_FALSE(listed[1]->IsWeekDayDefault(1));  // isDefault false was read
     EXPECT_FALSE(listed[1]->IsWeekDayWorking(1));
+}
+
+TEST(CalendarPersistence, PastedCalendarIsAnnouncedAndBasedOnTheStandardOne) {
+    ModelKernelFixture k;
+    CQPCalendarMS* source = NewCalendar(k);
+    source->SetName(u"Copied");
+    source->SetBaseCalendar(nullptr);
+    CZRMemoryFile file(size_t{0}, 256);
+    CZRArch writer(&file, false);
+    ASSERT_TRUE(k.Objects().SaveObjects(writer, {source->GetObjectID()}));
+    std::vector<uint8_t> bytes(file.GetBuffer(), file.GetBuffer() + file.Tell());
+    k.events.Clear();
+
+    CZRArch reader(bytes.data(), bytes.size(), true);
+    std::map<int32_t, int32_t> translation;
+    ASSERT_TRUE(k.Objects().LoadObjects(reader, {}, translation));
+    const auto listed = Listed(k);
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[2]->GetName(), u"Copied");
+    EXPECT_EQ(listed[2]->GetBaseCalendar(), listed[0]);
+    ASSERT_FALSE(k.events.batches.empty());
+    EXPECT_EQ(k.events.batches[0].front(), kAdd);
+}
+
+TEST(CalendarPersistence, DropsTheCalendarListOfVersionOne) {
+    KernelBytes bytes(1, 2);
+    bytes.Int(kQPClassCalendarManagerMS).Int(3).Int(2).Int(40).Int(41);
+    bytes.Int(kQPClassCalendarMS).Int(41).Text(u"R").Week(false, false, false).Int(0);
+    ModelKernelFixture k;
+    ASSERT_TRUE(k.Load(bytes.Bytes()));
+    const auto listed = Listed(k);
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[1]->GetName(), u"R");
+    EXPECT_EQ(listed[1]->GetBaseCalendar(), listed[0]);
 }
 
 TEST(CalendarPersistence, CutsABaseChainThatLoops) {
