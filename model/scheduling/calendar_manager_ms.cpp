@@ -120,14 +120,21 @@ void CQPCalendarManagerMS::OnEndLoad() {
 }
 
 void CQPCalendarManagerMS::CutBaseLoops() {
-    for (int32_t i = 0; i < GetCalendarCount(); ++i) {
+    const int32_t count = GetCalendarCount();
+    for (int32_t i = 0; i < count; ++i) {
         CQPCalendarMS* calendar = GetCalendarAt(i);
-        if (calendar != nullptr && calendar->HasBaseLoop()) {
-            // Only a calendar on the loop itself leads back to itself; cutting its base opens
-            // the loop for the others too.
-            if (calendar->WouldLoopWithBase(calendar->GetBaseResolver())) {
+        if (calendar == nullptr) {
+            continue;
+        }
+        // Only a calendar on the loop itself comes back to itself; cutting its base opens the
+        // loop for the others, and a calendar that merely leads into the loop keeps its base.
+        const CQPCalendarResolver* step = calendar->GetBaseResolver();
+        for (int32_t steps = 0; step != nullptr && steps <= count; ++steps) {
+            if (step == calendar) {
                 SetBaseCalendar(calendar, nullptr);
+                break;
             }
+            step = step->GetBaseResolver();
         }
     }
 }

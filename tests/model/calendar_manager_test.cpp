@@ -404,6 +404,24 @@ TEST(CalendarPersistence, CutsABaseChainThatLoops) {
     EXPECT_NE(listed[1]->GetBaseCalendar() == nullptr, listed[2]->GetBaseCalendar() == nullptr);
 }
 
+TEST(CalendarPersistence, KeepsTheBaseOfACalendarThatOnlyLeadsIntoALoop) {
+    KernelBytes bytes(11, 4);
+    bytes.Int(kQPClassWPCalendarMS).Int(40).Text(u"S").Week(true, false, true).Int(0).Int(-1);
+    bytes.Int(kQPClassCalendarMS).Int(41).Text(u"C").Week(true, true, false).Int(0).Int(42);
+    bytes.Int(kQPClassCalendarMS).Int(42).Text(u"A").Week(true, true, false).Int(0).Int(43);
+    bytes.Int(kQPClassCalendarMS).Int(43).Text(u"B").Week(true, true, false).Int(0).Int(42);
+    ModelKernelFixture k;
+    ASSERT_TRUE(k.Load(bytes.Bytes()));
+    const auto listed = Listed(k);
+    ASSERT_EQ(listed.size(), 4u);
+    EXPECT_EQ(listed[1]->GetBaseCalendar(), listed[2]);
+    EXPECT_EQ(listed[2]->GetBaseCalendar(), nullptr);
+    EXPECT_EQ(listed[3]->GetBaseCalendar(), listed[2]);
+    for (CQPCalendarMS* calendar : listed) {
+        EXPECT_FALSE(calendar->HasBaseLoop());
+    }
+}
+
 TEST(CalendarPersistence, RefusesDamagedCalendarRecords) {
     ModelKernelFixture k;
     KernelBytes huge(11, 1);
