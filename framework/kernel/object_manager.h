@@ -192,6 +192,9 @@ public:
 
     // By the class-identity test, so another key naming a manager class counts too.
     bool IsManagerClass(T class_id) const;
+    // Makes a managed class single-instance: from now on CreateObject hands back its existing
+    // object instead of making a second one.
+    void AddSingleInstanceClass(T class_id) { manager_classes_.insert(class_id); }
     CZRContextT<T>* GetContext() const { return context_; }
     const std::map<int32_t, Object*>& GetObjects() const { return objects_; }
     int32_t GetNextObjectID() const { return next_object_id_; }
@@ -746,6 +749,12 @@ bool CZRObjectManagerT<T>::Serialize(CZRArch& archive) {
     undo.objects_before = objects_;
     undo.loaded_format_version = loaded_format_version_;
     undo.id_translation = id_translation_;
+    // Managers change their own records as loaded objects join them (a list of members).
+    for (const auto& [class_id, entry] : managers_) {
+        if (entry.object) {
+            KeepRecordOf(entry.object, undo);
+        }
+    }
     if (archive.IsFailed()) {
         load_error_ = hmp::kernel::LoadError::kDamagedData;
         return false;
@@ -792,6 +801,12 @@ bool CZRObjectManagerT<T>::LoadObjects(CZRArch& archive, std::map<int32_t, int32
     undo.objects_before = objects_;
     undo.loaded_format_version = loaded_format_version_;
     undo.id_translation = id_translation_;
+    // Managers change their own records as loaded objects join them (a list of members).
+    for (const auto& [class_id, entry] : managers_) {
+        if (entry.object) {
+            KeepRecordOf(entry.object, undo);
+        }
+    }
     if (archive.IsFailed()) {
         load_error_ = hmp::kernel::LoadError::kDamagedData;
         return false;

@@ -7,20 +7,19 @@
 
 #include "framework/kernel/iterator.h"
 #include "framework/kernel/kernel_object.h"
+#include "framework/services/filter.h"
 #include "model/class_ids.h"
 #include "model/scheduling/calendar_ms_interface.h"
 
-// To derive from IZRDurationConverter (the filter engine's conversion side) once that interface
-// is in the framework; the two conversions below keep its signatures for that.
-class IQPCalendarManagerMS : public virtual IZRObject {
+class IQPCalendarManagerMS : public virtual IZRObject, public IZRDurationConverter {
 public:
     virtual IteratorT<IQPCalendarMS*> CreateCalendarIterator() = 0;
     virtual IteratorT<IQPCalendarMS*> CreateReverseCalendarIterator() = 0;
     virtual IQPCalendarMS* CreateCalendar() = 0;
     // The first calendar of the list (the standard calendar); null when there is none.
     virtual IQPCalendarMS* GetDefaultCalendar() const = 0;
-    virtual double ConvertFromDays(double value, int32_t unit) const = 0;
-    virtual double ConvertToDays(double value, int32_t unit) const = 0;
+    double ConvertFromDays(double value, int32_t unit) const override = 0;
+    double ConvertToDays(double value, int32_t unit) const override = 0;
 };
 
 // The kernel's calendar manager, or null when the kernel has none.
