@@ -73,6 +73,19 @@ void CZRDocInfoSerializationItem::Serialize(CZRArch& arch) {
         return;
     }
     for (auto& entry : read) {
-        m_entries.push_back(std::move(entry));
+        m_read.push_back(std::move(entry));
     }
+}
+
+void CZRDocInfoSerializationItem::BeforeSerialize(CZRArch&) {
+    m_read.clear();
+}
+
+void CZRDocInfoSerializationItem::AfterSerialize(CZRArch& arch) {
+    if (!arch.IsStoring()) {
+        for (auto& entry : m_read) {
+            m_entries.push_back(std::move(entry));
+        }
+    }
+    m_read.clear();
 }

@@ -57,9 +57,11 @@ public:
     static constexpr int32_t kID = 1;
     static constexpr uint32_t kTag = 0x445049;
 
-    // Loading appends the entries read, and only when the whole section reads well; a damaged
-    // section fails the archive and leaves the list as it was.
+    // Loading appends the entries read, and only once the whole document has read well: a
+    // damaged section, or any later one, fails the load and leaves the list as it was.
     void Serialize(CZRArch& arch) override;
+    void BeforeSerialize(CZRArch& arch) override;
+    void AfterSerialize(CZRArch& arch) override;
     int32_t GetID() const override { return kID; }
 
     size_t GetEntryCount() const { return m_entries.size(); }
@@ -71,4 +73,6 @@ public:
 
 private:
     std::vector<std::unique_ptr<CZRDocInfoCustomItem>> m_entries;
+    // Read by the load in progress, kept back until the whole document has loaded.
+    std::vector<std::unique_ptr<CZRDocInfoCustomItem>> m_read;
 };
