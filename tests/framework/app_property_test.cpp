@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/settings_fixture.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -14,29 +16,7 @@ using hmp::platform::RegResult;
 using hmp::platform::RegValue;
 
 // Points the current user's store at a fresh temporary configuration folder.
-class AppPropertyTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/hmp_prefs_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        hadXdg_ = old != nullptr;
-        oldXdg_ = old ? old : "";
-        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
-        Registry::ReloadCurrentUser();
-        SetApplicationName(kZRAppInfoApplicationName, u"Halvermoore Project 3");
-    }
-    void TearDown() override {
-        Registry::CurrentUser().Flush();
-        hadXdg_ ? setenv("XDG_CONFIG_HOME", oldXdg_.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
-        fs::remove_all(dir_);
-    }
-
-    fs::path dir_;
-    bool hadXdg_ = false;
-    std::string oldXdg_;
-};
+using AppPropertyTest = hmp::test::SettingsTest;
 
 TEST_F(AppPropertyTest, EveryTypeRoundTripsThroughANewSession) {
     const uint8_t bytes[] = {0, 1, 2, 0xff};

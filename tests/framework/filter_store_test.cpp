@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/settings_fixture.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -65,30 +67,8 @@ Item* AddItem(CZRFilter* filter, int32_t filter_type, int32_t column, int32_t co
     return typed;
 }
 
-class FilterStoreTest : public testing::Test {
+class FilterStoreTest : public hmp::test::SettingsTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/hmp_filters_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        had_xdg_ = old != nullptr;
-        old_xdg_ = old != nullptr ? old : "";
-        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
-        Registry::ReloadCurrentUser();
-        SetApplicationName(kZRAppInfoApplicationName, u"Halvermoore Project 3");
-    }
-    void TearDown() override {
-        Registry::CurrentUser().Flush();
-        if (had_xdg_) {
-            setenv("XDG_CONFIG_HOME", old_xdg_.c_str(), 1);
-        } else {
-            unsetenv("XDG_CONFIG_HOME");
-        }
-        Registry::ReloadCurrentUser();
-        fs::remove_all(dir_);
-    }
-
     // Saves, then reads the settings file afresh as the next start of the program would.
     void SaveAndReload(const CZRFilterManager& manager) {
         {
@@ -98,10 +78,6 @@ protected:
         ASSERT_EQ(Registry::CurrentUser().Flush(), hmp::platform::RegResult::kOk);
         Registry::ReloadCurrentUser();
     }
-
-    fs::path dir_;
-    bool had_xdg_ = false;
-    std::string old_xdg_;
 };
 
 TEST_F(FilterStoreTest, EveryKindOfConditionRoundTrips) {

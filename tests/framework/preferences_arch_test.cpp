@@ -6,34 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/settings_fixture.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using hmp::platform::Registry;
 
-class PreferencesArchTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/hmp_preferences_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        hadXdg_ = old != nullptr;
-        oldXdg_ = old ? old : "";
-        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
-        Registry::ReloadCurrentUser();
-        SetApplicationName(kZRAppInfoApplicationName, u"Halvermoore Project 3");
-    }
-    void TearDown() override {
-        Registry::CurrentUser().Flush();
-        hadXdg_ ? setenv("XDG_CONFIG_HOME", oldXdg_.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
-        fs::remove_all(dir_);
-    }
-
-    fs::path dir_;
-    bool hadXdg_ = false;
-    std::string oldXdg_;
-};
+using PreferencesArchTest = hmp::test::SettingsTest;
 
 // One group of preferences exchanged in both directions by the same routine.
 struct Preferences {
