@@ -5,7 +5,7 @@
 
 CTreeItemAlgorithm::CTreeItemAlgorithm(CQPTreeItemManager* manager, CQPTreeItem* start,
                                        int32_t direction, bool includeProjects)
-    : manager_(manager), start_(start), direction_(direction), include_projects_(includeProjects) {
+    : start_(start), direction_(direction), include_projects_(includeProjects) {
     if (direction_ < 0 || start_ == nullptr || start_->GetChildCount() == 0) {
         return;
     }

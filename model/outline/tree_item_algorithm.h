@@ -34,7 +34,6 @@ private:
     void Step();
     bool Skipped(CQPTreeItem* item) const { return !include_projects_ && item->IsProjectItem(); }
 
-    CQPTreeItemManager* manager_;
     CQPTreeItem* start_;
     CQPTreeItem* current_parent_ = nullptr;
     int32_t current_index_ = 0;
