@@ -2,8 +2,8 @@
 // One project's outline: creates, deletes and moves items, repeats every structural change on
 // the linked items of the master, and renumbers outline positions after each change.
 #include <cstdint>
-#include <memory>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
