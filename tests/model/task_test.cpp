@@ -746,6 +746,38 @@ TEST_F(TaskTest, PastedItemsJoinTheTargetWithTheirTasksInOneStep) {
     EXPECT_EQ(Tasks()->GetTaskCount(), count);
 }
 
+// Pasting under a parent that other outlines mirror mirrors the pasted items there, subtree
+// included, so later changes repeated on the mirrors by index find the same children.
+TEST_F(TaskTest, PasteIntoAMirroredParentMirrorsThePastedSubtree) {
+    CQPProject* host = AddProject();
+    CQPProject* shown = AddProject();
+    Root(shown)->InsertIntoProject(0, host->GetTreeItem());
+    CQPTask* phase = AddTask(Root(host));
+    AddTask(phase);
+    const std::vector<uint8_t> payload =
+        Copy(Objects(), {phase->GetTreeItem()->GetObjectID(),
+                         phase->GetTreeItem()->GetChildItem(0)->GetObjectID()});
+
+    ASSERT_TRUE(Paste(Objects(), payload, {{0, shown->GetTreeItem()->GetObjectID()}}));
+
+    ASSERT_EQ(Root(shown)->GetChildCount(), 1);
+    CQPTreeItem* pasted = shown->GetTreeItem()->GetChildItem(0);
+    EXPECT_EQ(pasted->GetChildCount(), 1);
+    CQPTreeItem* mirror = host->GetTreeItem()->GetChildItem(0);
+    ASSERT_TRUE(mirror->IsProjectItem());
+    ASSERT_EQ(mirror->GetChildCount(), 1);
+    EXPECT_EQ(mirror->GetChildItem(0)->GetMaster(), pasted);
+    EXPECT_EQ(mirror->GetChildItem(0)->GetTaskRef(), pasted->GetTaskRef());
+    ASSERT_EQ(mirror->GetChildItem(0)->GetChildCount(), 1);
+    EXPECT_EQ(mirror->GetChildItem(0)->GetChildItem(0)->GetMaster(), pasted->GetChildItem(0));
+    EXPECT_EQ(pasted->GetChildItem(0)->GetLinkedItemCount(), 1);
+
+    // A task added under the pasted item appears in the mirror at the same place.
+    AddTask(pasted->GetTaskRef());
+    EXPECT_EQ(mirror->GetChildItem(0)->GetChildCount(), 2);
+    EXPECT_EQ(mirror->GetChildItem(0)->GetChildItem(1)->GetMaster(), pasted->GetChildItem(1));
+}
+
 TEST_F(TaskTest, PastedProjectComesWithItsOutline) {
     CQPProject* project = AddProject();
     CQPTask* a = AddTask(Root(project));
