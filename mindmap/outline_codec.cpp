@@ -95,6 +95,11 @@ std::string Encode(std::u16string_view text, const std::string& codeset) {
         in += skip;
         in_left -= skip;
     }
+    // A stateful character set returns to its initial state.
+    char* dst = buffer;
+    size_t dst_left = sizeof buffer;
+    iconv(cd, nullptr, nullptr, &dst, &dst_left);
+    out.append(buffer, static_cast<size_t>(dst - buffer));
     iconv_close(cd);
     return out;
 }
@@ -293,7 +298,12 @@ bool COutlineCodec::ReadBytes(std::string_view bytes, int32_t mode) {
             PlaceItem(item);
         }
     }
-    kernel_->EndTransaction();
+    if (placed) {
+        kernel_->EndTransaction();
+    } else {
+        // No project to read into: take back what was read so far.
+        kernel_->CancelTransaction();
+    }
 
     text_.clear();
     current_item_ = nullptr;
