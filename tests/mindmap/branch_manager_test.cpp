@@ -416,6 +416,60 @@ TEST_F(BranchManagerTest, SettersChangeOnlyWhatDiffersAndPostTheirEvents) {
     EXPECT_FALSE(branch->HasAttribute(11));
 }
 
+TEST_F(BranchManagerTest, MovingABranchAcrossItsParentFlipsAndMirrorsItsSubtree) {
+    CQMBranchPos* mainPos = PosOf(main);
+    BranchOf(main)->SetSize(100, 50);
+    IQMBranchPos* topic = Branches()->AddBranch(mainPos, 200, 0, false, nullptr);
+    IQMBranchPos* sub = Branches()->AddBranch(topic, 300, 0, false, nullptr);
+    ASSERT_EQ(topic->GetBranch()->GetDirection(), 1);
+    ASSERT_EQ(sub->GetBranch()->GetDirection(), 1);
+    log.Clear();
+
+    topic->SetPosition(-200, 0);
+    EXPECT_EQ(topic->GetPosition().x, -200.0);
+    EXPECT_EQ(topic->GetBranch()->GetDirection(), 2);
+    EXPECT_EQ(sub->GetBranch()->GetDirection(), 2);
+    // Mirrored about the topic's centre line: from 100 right of it to 100 left of it.
+    EXPECT_EQ(sub->GetPosition().x, -300.0);
+    EXPECT_EQ(log.Count(0x20207), 2);
+}
+
+TEST_F(BranchManagerTest, PastingPlacesOnlyTheTopsOfThePastedSubtrees) {
+    CQPTreeItem* topic = AddTopic(main);
+    CQPTreeItem* sub = AddTopic(topic);
+    CQMBranchPos* topicPos = PosOf(topic);
+    CQMBranchPos* subPos = PosOf(sub);
+    BranchOf(main)->SetSize(100, 50);
+    BranchOf(main)->SetHorizontalSpacing(50);
+    BranchOf(main)->SetVerticalSpacing(20);
+    BranchOf(topic)->SetSize(40, 20);
+    Begin();
+    // Already right of the main idea, so the placing move crosses nothing.
+    Branches()->StorePosition(topicPos, 200, 0);
+    Branches()->StorePosition(subPos, 207, 9);
+    // As a paste finds them: loaded, not yet in the manager's maps.
+    auto* prop = const_cast<CQMBranchManagerProp*>(Branches()->State());
+    prop->treeItems.erase(hmp::mindmap::MakeRef(topic));
+    prop->treeItems.erase(hmp::mindmap::MakeRef(sub));
+    End();
+    log.Clear();
+
+    Begin();
+    Branches()->OnObjectsLoaded({topicPos->GetObjectID(), subPos->GetObjectID()},
+                                {{0, main->GetObjectID()}});
+    End();
+    EXPECT_EQ(PosOf(topic), topicPos);
+    EXPECT_EQ(PosOf(sub), subPos);
+    EXPECT_EQ(log.Count(0x20201), 2);
+    // The only child of a main idea of sort kind 0 and direction 0 goes to the first place on
+    // the right; the pasted child keeps its place relative to it.
+    EXPECT_EQ(topicPos->GetX(), 0 + 50 + 100.0);
+    EXPECT_EQ(topicPos->GetY(), 0 + 20.0);
+    EXPECT_EQ(subPos->GetX(), 207 - 50.0);
+    EXPECT_EQ(subPos->GetY(), 9 + 20.0);
+    EXPECT_TRUE(topicPos->IsPlaced());
+}
+
 TEST_F(BranchManagerTest, SidesOfAPositionRelativeToItsParent) {
     CQPTreeItem* topic = AddTopic(main);
     PosOf(main)->SetPosition(0, 0);
