@@ -470,6 +470,43 @@ TEST_F(BranchManagerTest, PastingPlacesOnlyTheTopsOfThePastedSubtrees) {
     EXPECT_TRUE(topicPos->IsPlaced());
 }
 
+TEST_F(BranchManagerTest, PlacingByTheGeneralRuleWithoutASiblingRefusesAndMovesNothing) {
+    BranchOf(main)->SetDirection(2);
+    BranchOf(main)->SetSortKind(6);
+    CQPTreeItem* left = AddTopic(main);
+    CQPTreeItem* added = AddTopic(main);
+    Begin();
+    Branches()->StorePosition(PosOf(left), -100, 0);
+    Branches()->StorePosition(PosOf(added), 33, 44);
+    End();
+    // Placed as the first of two new topics: no earlier child to place it by.
+    EXPECT_FALSE(Branches()->PlaceNew(PosOf(added), nullptr, PosOf(main), nullptr, 2, 0));
+    EXPECT_EQ(PosOf(added)->GetX(), 33.0);
+    EXPECT_EQ(PosOf(added)->GetY(), 44.0);
+}
+
+TEST_F(BranchManagerTest, PlaceBranchPutsTheOnlyChildOfAMainIdeaAtTheFirstPlace) {
+    CQMBranch* idea = BranchOf(main);
+    idea->SetSize(100, 40);
+    idea->SetHorizontalSpacing(50);
+    idea->SetVerticalSpacing(20);
+    Begin();
+    Branches()->StorePosition(PosOf(main), 10, 10);
+    End();
+    CQPTreeItem* topic = AddTopic(main);
+    EXPECT_TRUE(Branches()->PlaceBranch(PosOf(topic), nullptr, nullptr));
+    EXPECT_EQ(PosOf(topic)->GetX(), 10 + 50 + 100.0);
+    EXPECT_EQ(PosOf(topic)->GetY(), 10 + 20.0);
+    EXPECT_TRUE(PosOf(topic)->IsPlacedByLayout());
+
+    Branches()->SetLayoutSuppressed(true);
+    Begin();
+    Branches()->StorePosition(PosOf(topic), 1, 1);
+    End();
+    EXPECT_TRUE(Branches()->PlaceBranch(PosOf(topic), nullptr, nullptr));
+    EXPECT_EQ(PosOf(topic)->GetX(), 1.0);
+}
+
 TEST_F(BranchManagerTest, SidesOfAPositionRelativeToItsParent) {
     CQPTreeItem* topic = AddTopic(main);
     PosOf(main)->SetPosition(0, 0);
