@@ -29,7 +29,9 @@ bool Load(CZRKernel<ql_ClassID>& kernel, std::vector<uint8_t> bytes) {
     return kernel.GetObjectManager()->Serialize(archive);
 }
 
+// Written at the document version, as the document's kernel section writes it.
 std::vector<uint8_t> Save(CZRKernel<ql_ClassID>& kernel) {
+    kernel.GetObjectManager()->SetFormatVersion(11);
     CZRMemoryFile file(size_t{0}, 1024);
     CZRArch archive(&file, false);
     kernel.GetObjectManager()->Serialize(archive);
