@@ -463,6 +463,11 @@ void CQMBranchPos::SetSubBranchesShown(bool on) {
     if (manager == nullptr) {
         return;
     }
+    // Showing and pushing apart are one step.
+    IZRKernel<ql_ClassID>* kernel = GetKernel();
+    if (kernel) {
+        kernel->BeginTransaction();
+    }
     manager->SetSubBranchesShown(this, on);
     if (on && !manager->IsLayoutSuppressed()) {
         for (int32_t i = 0; i < GetChildCount(); ++i) {
@@ -470,6 +475,9 @@ void CQMBranchPos::SetSubBranchesShown(bool on) {
                 manager->ResolveOverlaps(child, false, nullptr);
             }
         }
+    }
+    if (kernel) {
+        kernel->EndTransaction();
     }
 }
 

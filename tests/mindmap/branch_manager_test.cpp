@@ -507,6 +507,46 @@ TEST_F(BranchManagerTest, PlaceBranchPutsTheOnlyChildOfAMainIdeaAtTheFirstPlace)
     EXPECT_EQ(PosOf(topic)->GetX(), 1.0);
 }
 
+TEST_F(BranchManagerTest, ResolveOverlapsPushesSiblingsApartByTheParentsSpacing) {
+    CQPTreeItem* topic = AddTopic(main);
+    CQPTreeItem* other = AddTopic(main);
+    CQPTreeItem* first = AddTopic(topic);
+    CQPTreeItem* second = AddTopic(topic);
+    BranchOf(topic)->SetVerticalSpacing(10);
+    struct Place {
+        CQPTreeItem* item;
+        double x, y, width, height;
+    };
+    const Place places[] = {{main, 0, 0, 100, 40},
+                            {topic, 200, 0, 50, 20},
+                            {other, 200, 300, 50, 20},
+                            {first, 300, 0, 40, 20},
+                            {second, 300, 5, 40, 20}};
+    Begin();
+    for (const Place& p : places) {
+        BranchOf(p.item)->SetSize(p.width, p.height);
+        Branches()->StorePosition(PosOf(p.item), p.x, p.y);
+    }
+    End();
+
+    Branches()->ResolveOverlaps(PosOf(second), true);
+    EXPECT_EQ(PosOf(second)->GetY(), 5.0);
+    EXPECT_EQ(PosOf(first)->GetY(), 5.0 - 10 - 20);
+    // The pass went on with the topic among the main topics: nothing there overlaps, and the
+    // main idea never moves.
+    EXPECT_EQ(PosOf(topic)->GetY(), 0.0);
+    EXPECT_EQ(PosOf(other)->GetY(), 300.0);
+    EXPECT_EQ(PosOf(main)->GetY(), 0.0);
+
+    // Suppressed layout does nothing.
+    Begin();
+    Branches()->StorePosition(PosOf(first), 300, 0);
+    End();
+    Branches()->SetLayoutSuppressed(true);
+    Branches()->ResolveOverlaps(PosOf(second), true);
+    EXPECT_EQ(PosOf(first)->GetY(), 0.0);
+}
+
 TEST_F(BranchManagerTest, SidesOfAPositionRelativeToItsParent) {
     CQPTreeItem* topic = AddTopic(main);
     PosOf(main)->SetPosition(0, 0);
