@@ -1,0 +1,156 @@
+#include "mindmap/attached_object.h"
+
+#include "mindmap/attached_object_manager.h"
+#include "mindmap/branch.h"
+
+using hmp::mindmap::SameRef;
+
+bool CQMAttachedObjectProp::IsEqual(const CZRStateUndoObjectData& other) const {
+    const auto& o = static_cast<const CQMAttachedObjectProp&>(other);
+    return SameRef(branch, o.branch) && width == o.width && height == o.height;
+}
+
+void CQMAttachedObjectProp::CopyFrom(const CZRStateUndoObjectData& other) {
+    const auto& o = static_cast<const CQMAttachedObjectProp&>(other);
+    if (&o != this) {
+        branch = o.branch;
+        width = o.width;
+        height = o.height;
+    }
+}
+
+CQMAttachedObject::CQMAttachedObject(CZRContextT<ql_ClassID>* context)
+    : CZRKernelObject<ql_ClassID>(context) {}
+
+CZRObjectT<ql_ClassID>* CQMAttachedObject::Create(CZRContextT<ql_ClassID>* context) {
+    return new CQMAttachedObject(context);
+}
+
+void CQMAttachedObject::Serialize(CZRArch& archive) {
+    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
+    CQMAttachedObjectProp* p = GetCurrentState();
+    if (objects == nullptr || p == nullptr) {
+        archive.SetFailed();
+        return;
+    }
+    if (archive.IsStoring()) {
+        archive << p->width << p->height;
+        objects->WriteObjectRef(archive, p->branch);
+        return;
+    }
+    archive >> p->width >> p->height;
+    objects->ReadObjectRef(archive, p->branch);
+}
+
+CQMAttachedObjectManager* CQMAttachedObject::Manager() const {
+    return GetAttachedObjectManager(GetObjectManager());
+}
+
+CQMBranch* CQMAttachedObject::GetBranchObject() const {
+    const CQMAttachedObjectProp* p = State();
+    return p ? p->branch.Get() : nullptr;
+}
+
+IQMBranch* CQMAttachedObject::GetBranch() const {
+    return GetBranchObject();
+}
+
+void CQMAttachedObject::SetSize(double width, double height) {
+    if (CQMAttachedObjectManager* manager = Manager()) {
+        manager->SetAttachedObjectSize(this, width, height);
+    }
+}
+
+CZRSize CQMAttachedObject::GetSize() const {
+    const CQMAttachedObjectProp* p = State();
+    return p ? CZRSize(p->width, p->height) : CZRSize();
+}
+
+IQMAttachedObjectPos* CQMAttachedObject::GetPosInPage(IQPProject* project) const {
+    CQMBranch* branch = GetBranchObject();
+    CQMAttachedObjectManager* manager = Manager();
+    auto* branchPos = branch ? dynamic_cast<CQMBranchPos*>(branch->GetPosInPage(project)) : nullptr;
+    return manager ? manager->FindPosition(branchPos, this) : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+bool CQMAttachedObjectPosProp::IsEqual(const CZRStateUndoObjectData& other) const {
+    const auto& o = static_cast<const CQMAttachedObjectPosProp&>(other);
+    return SameRef(attachedObject, o.attachedObject) && SameRef(branchPos, o.branchPos) &&
+           x == o.x && y == o.y;
+}
+
+void CQMAttachedObjectPosProp::CopyFrom(const CZRStateUndoObjectData& other) {
+    const auto& o = static_cast<const CQMAttachedObjectPosProp&>(other);
+    if (&o != this) {
+        attachedObject = o.attachedObject;
+        branchPos = o.branchPos;
+        x = o.x;
+        y = o.y;
+    }
+}
+
+CQMAttachedObjectPos::CQMAttachedObjectPos(CZRContextT<ql_ClassID>* context)
+    : CZRKernelObject<ql_ClassID>(context) {}
+
+CZRObjectT<ql_ClassID>* CQMAttachedObjectPos::Create(CZRContextT<ql_ClassID>* context) {
+    return new CQMAttachedObjectPos(context);
+}
+
+void CQMAttachedObjectPos::Serialize(CZRArch& archive) {
+    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
+    CQMAttachedObjectPosProp* p = GetCurrentState();
+    if (objects == nullptr || p == nullptr) {
+        archive.SetFailed();
+        return;
+    }
+    if (archive.IsStoring()) {
+        archive << p->x << p->y;
+        objects->WriteObjectRef(archive, p->attachedObject);
+        objects->WriteObjectRef(archive, p->branchPos);
+        return;
+    }
+    archive >> p->x >> p->y;
+    objects->ReadObjectRef(archive, p->attachedObject);
+    objects->ReadObjectRef(archive, p->branchPos);
+}
+
+CQMAttachedObject* CQMAttachedObjectPos::GetAttachedObjectObject() const {
+    const CQMAttachedObjectPosProp* p = State();
+    return p ? p->attachedObject.Get() : nullptr;
+}
+
+CQMBranchPos* CQMAttachedObjectPos::GetBranchPosObject() const {
+    const CQMAttachedObjectPosProp* p = State();
+    return p ? p->branchPos.Get() : nullptr;
+}
+
+IQMAttachedObject* CQMAttachedObjectPos::GetAttachedObject() const {
+    return GetAttachedObjectObject();
+}
+
+IQMBranchPos* CQMAttachedObjectPos::GetBranchPos() const {
+    return GetBranchPosObject();
+}
+
+void CQMAttachedObjectPos::SetPosition(double x, double y) {
+    CQMAttachedObjectPosProp* p = GetCurrentState();
+    if (p == nullptr || (p->x == x && p->y == y)) {
+        return;
+    }
+    IZRKernel<ql_ClassID>* kernel = GetKernel();
+    if (kernel) {
+        kernel->BeginTransaction();
+    }
+    p->x = x;
+    p->y = y;
+    if (kernel) {
+        kernel->EndTransaction();
+    }
+}
+
+CZRPoint CQMAttachedObjectPos::GetPosition() const {
+    const CQMAttachedObjectPosProp* p = State();
+    return p ? CZRPoint(p->x, p->y) : CZRPoint();
+}

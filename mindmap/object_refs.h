@@ -1,0 +1,140 @@
+#pragma once
+// References to the mind-map objects, and the reference maps the mind-map managers keep and
+// store. A reference accepts only objects of its class (checked by class id, so a record can hold
+// one where the class is only declared).
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <utility>
+
+#include "framework/kernel/object_ptr.h"
+#include "framework/persistence/arch.h"
+#include "mindmap/class_ids.h"
+#include "model/object_refs.h"
+
+class CQMBranch;
+class CQMBranchPos;
+class CQMRelation;
+class CQMRelationPos;
+class CQMAttachedObject;
+class CQMAttachedObjectPos;
+
+template <>
+bool CZRObjectPtrT<CQMBranch, ql_ClassID>::Accepts(const CZRObjectT<ql_ClassID>* object) const;
+template <>
+bool CZRObjectPtrT<CQMBranchPos, ql_ClassID>::Accepts(const CZRObjectT<ql_ClassID>* object) const;
+template <>
+bool CZRObjectPtrT<CQMRelation, ql_ClassID>::Accepts(const CZRObjectT<ql_ClassID>* object) const;
+template <>
+bool CZRObjectPtrT<CQMRelationPos, ql_ClassID>::Accepts(const CZRObjectT<ql_ClassID>* object) const;
+template <>
+bool CZRObjectPtrT<CQMAttachedObject, ql_ClassID>::Accepts(
+    const CZRObjectT<ql_ClassID>* object) const;
+template <>
+bool CZRObjectPtrT<CQMAttachedObjectPos, ql_ClassID>::Accepts(
+    const CZRObjectT<ql_ClassID>* object) const;
+
+namespace hmp::mindmap {
+
+template <class C>
+using Ref = CZRObjectPtrT<C, ql_ClassID>;
+
+// Orders references by object id, as the managers' maps are ordered.
+struct ByObjectID {
+    bool operator()(const CZRObjectPtr<ql_ClassID>& a, const CZRObjectPtr<ql_ClassID>& b) const {
+        return a.GetObjectID() < b.GetObjectID();
+    }
+};
+
+template <class K, class V>
+using RefMap = std::map<Ref<K>, Ref<V>, ByObjectID>;
+// Entries with equal keys keep their insertion order.
+template <class K, class V>
+using RefMultiMap = std::multimap<Ref<K>, Ref<V>, ByObjectID>;
+
+template <class C>
+Ref<C> MakeRef(C* object) {
+    Ref<C> ref;
+    ref.Assign(object);
+    return ref;
+}
+
+// Same object and same id.
+inline bool SameRef(const CZRObjectPtr<ql_ClassID>& a, const CZRObjectPtr<ql_ClassID>& b) {
+    return a.GetObject() == b.GetObject() && a.GetObjectID() == b.GetObjectID();
+}
+
+template <class Map>
+bool SameRefMap(const Map& a, const Map& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
+        if (!SameRef(i->first, j->first) || !SameRef(i->second, j->second)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The stored form of a map: int32 count, then (key id, value id) pairs in map order, -1 for a
+// reference that no longer names its object.
+template <class Map>
+void StoreRefMap(CZRArch& archive, const CZRObjectManagerT<ql_ClassID>& objects, const Map& map) {
+    archive << static_cast<int32_t>(map.size());
+    for (const auto& [key, value] : map) {
+        objects.WriteObjectRef(archive, key);
+        objects.WriteObjectRef(archive, value);
+    }
+}
+
+// Pairs read from a stored map, held where they are until the load has bound them.
+template <class K, class V>
+using PendingRefPairs = std::deque<std::pair<Ref<K>, Ref<V>>>;
+
+// Reads one stored map into pending pairs; false (the archive failed) for a damaged count.
+template <class K, class V>
+bool LoadRefPairs(CZRArch& archive, CZRObjectManagerT<ql_ClassID>& objects,
+                  PendingRefPairs<K, V>& pending) {
+    int32_t count = 0;
+    archive >> count;
+    if (!archive.CheckCount(count, 8)) {
+        archive.SetFailed();
+        return false;
+    }
+    for (int32_t i = 0; i < count && !archive.IsFailed(); ++i) {
+        pending.emplace_back();
+        objects.ReadObjectRef(archive, pending.back().first);
+        objects.ReadObjectRef(archive, pending.back().second);
+    }
+    return !archive.IsFailed();
+}
+
+// Fills a map from bound pairs; a pair whose key or value names no object of its class is
+// dropped, so lookups never meet an entry that points nowhere.
+template <class Map, class K, class V>
+void FillRefMap(Map& map, PendingRefPairs<K, V>& pending) {
+    map.clear();
+    for (auto& [key, value] : pending) {
+        if (!key.IsNull() && !value.IsNull()) {
+            map.emplace(key, value);
+        }
+    }
+    pending.clear();
+}
+
+// Removes the first entry under key whose value has the id; true when one was removed.
+template <class K, class V>
+bool EraseEntry(RefMultiMap<K, V>& map, const Ref<K>& key, int32_t value_id) {
+    const auto [first, last] = map.equal_range(key);
+    for (auto it = first; it != last; ++it) {
+        if (it->second.GetObjectID() == value_id) {
+            map.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace hmp::mindmap
