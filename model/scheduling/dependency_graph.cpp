@@ -16,6 +16,9 @@ void CQPDependencyGraph::AddEdge(CQPTask* from, CQPTask* to, CQPLink* link) {
     edges_.emplace(id, CQPGraphItem{from, to, link});
     fromIndex_.emplace(IdOf(from), id);
     toIndex_.emplace(IdOf(to), id);
+    if (link != nullptr) {
+        linkToIndex_.emplace(IdOf(to), id);
+    }
     pairs_.emplace(std::make_pair(IdOf(from), IdOf(to)), id);
 }
 
@@ -28,6 +31,7 @@ void CQPDependencyGraph::Erase(int32_t edge) {
     const int32_t to = IdOf(found->second.to);
     fromIndex_.erase({from, edge});
     toIndex_.erase({to, edge});
+    linkToIndex_.erase({to, edge});
     pairs_.erase({from, to});
     edges_.erase(found);
 }
@@ -74,5 +78,6 @@ void CQPDependencyGraph::Clear() {
     edges_.clear();
     fromIndex_.clear();
     toIndex_.clear();
+    linkToIndex_.clear();
     pairs_.clear();
 }

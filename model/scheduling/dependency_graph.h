@@ -46,6 +46,11 @@ public:
     void ForEachEdgeTo(const CQPTask* task, F f) const {
         ForEach(toIndex_, task, f);
     }
+    // Only the edges entering the task that carry a link.
+    template <class F>
+    void ForEachLinkEdgeTo(const CQPTask* task, F f) const {
+        ForEach(linkToIndex_, task, f);
+    }
     bool HasEdgesFrom(const CQPTask* task) const { return HasEntries(fromIndex_, task); }
     bool HasEdgesTo(const CQPTask* task) const { return HasEntries(toIndex_, task); }
 
@@ -96,6 +101,7 @@ private:
     EdgeMap edges_;
     TaskIndex fromIndex_;  // edges leaving a task
     TaskIndex toIndex_;    // edges entering a task
+    TaskIndex linkToIndex_;  // the entering edges that carry a link
     std::map<std::pair<int32_t, int32_t>, int32_t> pairs_;  // (from id, to id) -> edge id
     int32_t nextEdgeId_ = 0;
 };

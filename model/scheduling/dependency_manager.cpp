@@ -269,11 +269,8 @@ void CQPDependencyManager::DetachLinksFromPhase(CQPTreeItem* item) {
         return;
     }
     std::vector<CQPTask*> sources;
-    Graph().ForEachEdgeTo(phase, [&sources](const CQPGraphItem& edge) {
-        if (edge.link != nullptr) {
-            sources.push_back(edge.from);
-        }
-    });
+    Graph().ForEachLinkEdgeTo(phase,
+                              [&sources](const CQPGraphItem& edge) { sources.push_back(edge.from); });
     for (CQPTask* from : sources) {
         Graph().RemoveEdge(from, phase);
     }
