@@ -72,8 +72,8 @@ public:
     CQPLinkManager* Links() { return GetLinkManagerObject(&Objects()); }
     CQPDependencyManager* Graph() { return GetDependencyManagerObject(&Objects()); }
     CQPProject* AddProject() {
-        auto* projects = dynamic_cast<CQPProjectManager*>(
-            Objects().GetManagerByClassID(kQPClassProjectManager));
+        auto* projects =
+            dynamic_cast<CQPProjectManager*>(Objects().GetManagerByClassID(kQPClassProjectManager));
         return dynamic_cast<CQPProject*>(projects->AddProject());
     }
     CQPTask* Add(CQPTask* parent) { return dynamic_cast<CQPTask*>(parent->AddChildTask(-1)); }
@@ -257,8 +257,7 @@ TEST_F(LinksTest, LimitOfEachLinkType) {
         {kQPLinkStartToStart, 8 * H, kFriday + 8 * H, kFriday + 17 * H, kFriday + 17 * H, false},
         {kQPLinkFinishToFinish, 2 * H, kThursday + 8 * H, kFriday + 16 * H, kMonday + 9 * H, true},
         {kQPLinkStartToFinish, -2 * H, kMonday + 9 * H, kMonday + 17 * H, kFriday + 16 * H, true},
-        {kQPLinkFinishToStart, -4 * H, kMonday + 8 * H, kTuesday + 12 * H, kTuesday + 8 * H,
-         false},
+        {kQPLinkFinishToStart, -4 * H, kMonday + 8 * H, kTuesday + 12 * H, kTuesday + 8 * H, false},
         {kQPLinkStartToStart, -8 * H, kMonday + 8 * H, kMonday + 17 * H, kFriday + 8 * H, false},
     };
     for (const Case& c : cases) {
@@ -515,9 +514,9 @@ TEST_F(LinksTest, DocumentRoundTripRebuildsTheGraph) {
     ASSERT_EQ(loaded.Links()->GetLinkCount(), 2);
     EXPECT_EQ(loaded.LinkEdges(), (std::vector<std::string>{"A->X", "A->Y", "B->D"}));
     EXPECT_DOUBLE_EQ(loaded.Links()->GetLinkAt(1)->GetLag(), 0.25);
-    EXPECT_EQ(loaded.Link(loaded.Links()->GetLinkAt(1)->GetTo(),
-                          loaded.Links()->GetLinkAt(1)->GetFrom()),
-              1);
+    EXPECT_EQ(
+        loaded.Link(loaded.Links()->GetLinkAt(1)->GetTo(), loaded.Links()->GetLinkAt(1)->GetFrom()),
+        1);
 }
 
 }  // namespace
