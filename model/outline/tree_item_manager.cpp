@@ -8,6 +8,7 @@
 #include "model/outline/event_manager.h"
 #include "model/outline/project.h"
 #include "model/outline/tree_item_algorithm.h"
+#include "model/scheduling/link_manager.h"
 #include "model/tasks/task.h"
 
 CQPTreeItemManager::CQPTreeItemManager(CZRContextT<ql_ClassID>* context)
@@ -251,12 +252,39 @@ void CQPTreeItemManager::EndLinkBatch() {
     if (link_batch_depth_ > 0) {
         --link_batch_depth_;
     }
-    // The links between tasks that lost or gained items are reported by the link manager's
-    // walk; without a link manager there is nothing to report.
-    if (link_batch_depth_ == 0) {
-        removed_tasks_.clear();
-        added_tasks_.clear();
+    if (link_batch_depth_ != 0) {
+        return;
     }
+    CQPLinkManager* links = GetLinkManagerObject(GetObjectManager());
+    CQPEventManager* events = Events();
+    if ((!removed_tasks_.empty() || !added_tasks_.empty()) && links != nullptr &&
+        events != nullptr) {
+        // The links whose two tasks both lost, or both gained, items; in the links' order.
+        std::vector<int32_t> removed;
+        std::vector<int32_t> added;
+        for (auto it = links->CreateLinkIterator(); !it.IsDone(); it.Next()) {
+            CQPLink* link = it.GetCurrent();
+            if (link == nullptr) {
+                continue;
+            }
+            if (removed_tasks_.count(link->GetFrom()) != 0 &&
+                removed_tasks_.count(link->GetTo()) != 0) {
+                removed.push_back(link->GetObjectID());
+            }
+            if (added_tasks_.count(link->GetFrom()) != 0 &&
+                added_tasks_.count(link->GetTo()) != 0) {
+                added.push_back(link->GetObjectID());
+            }
+        }
+        if (!removed.empty()) {
+            events->PostEventTreeItemLinksForDelTreeItems(std::move(removed));
+        }
+        if (!added.empty()) {
+            events->PostEventTreeItemLinksForAddTreeItems(std::move(added));
+        }
+    }
+    removed_tasks_.clear();
+    added_tasks_.clear();
 }
 
 CQPTreeItem* CQPTreeItemManager::InsertChild(CQPTreeItem* parent, int32_t index) {
@@ -527,6 +555,78 @@ void CQPTreeItemManager::RenumberPositions() {
             item->SetPosition(count);
         }
     }
+}
+
+void CQPTreeItemManager::OnObjectsLoaded(std::vector<int32_t> object_ids,
+                                         std::map<int32_t, int32_t> parameters) {
+    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
+    const auto parent = parameters.find(0);
+    auto* target = objects && parent != parameters.end()
+                       ? dynamic_cast<CQPTreeItem*>(objects->FindObjectById(parent->second, true))
+                       : nullptr;
+    if (target == nullptr || target->IsDeleted()) {
+        return;
+    }
+    target = target->GetMasterOrSelf();
+    CQPTreeItemManager* manager = target->GetManager();
+    if (manager == nullptr) {
+        return;
+    }
+    const auto at = parameters.find(1);
+    int32_t position = at == parameters.end() ? -1 : at->second;
+    const std::set<int32_t> pasted(object_ids.begin(), object_ids.end());
+    std::vector<CQPTreeItem*> items;
+    std::vector<CQPTreeItem*> tops;
+    for (int32_t id : object_ids) {
+        auto* item = dynamic_cast<CQPTreeItem*>(objects->FindObjectById(id, true));
+        if (item != nullptr && !item->IsDeleted()) {
+            items.push_back(item);
+        }
+    }
+    for (CQPTreeItem* item : items) {
+        item->SetTreeItemManager(manager);
+        CQPTreeItemProp* prop = item->GetCurrentState();
+        prop->linkedItems.clear();
+        prop->master = nullptr;
+        // Children that were not copied came back as empty references.
+        std::erase_if(prop->children, [](const auto& child) { return child.IsNull(); });
+        if (CQPTreeItemObject* object = item->GetObjectRef()) {
+            if (auto* task = dynamic_cast<CQPTask*>(object)) {
+                task->SetTreeItem(item);
+            }
+        }
+        CQPTreeItem* oldParent = item->GetParentItem();
+        if (oldParent == nullptr || pasted.count(oldParent->GetObjectID()) == 0) {
+            tops.push_back(item);
+            if (position < 0 || position > target->GetChildCount()) {
+                target->AppendChildRef(item);
+            } else {
+                target->InsertChildRef(position++, item);
+            }
+            item->SetParentRef(target);
+        }
+        if (CQPEventManager* events = manager->Events()) {
+            events->PostEventTreeItemAdd(item);
+        }
+    }
+    // Each mirror of a top pasted item gets the whole pasted subtree, so that later changes,
+    // repeated on the mirrors index by index, find the same children there.
+    manager->BeginLinkBatch();
+    for (CQPTreeItem* item : tops) {
+        CQPTreeItem* itemParent = item->GetParentItem();
+        const int32_t index = item->GetIndexInParent();
+        for (int32_t i = 0; itemParent != nullptr && i < itemParent->GetLinkedItemCount(); ++i) {
+            CQPTreeItem* linked = itemParent->GetLinkedTreeItem(i);
+            CQPTreeItemManager* linkedManager = linked ? linked->GetManager() : nullptr;
+            if (linkedManager == nullptr) {
+                continue;
+            }
+            if (CQPTreeItem* mirror = linkedManager->CreateTreeItem(linked, index, item)) {
+                linkedManager->CopySubtree(mirror, item);
+            }
+        }
+    }
+    manager->EndLinkBatch();
 }
 
 int32_t CQPTreeItemManager::OnEvent(const Event& event) {
