@@ -81,6 +81,23 @@ TEST(Assignments, HalfTimeOnAThirdOfADayOfWorkEndsTuesdayEvening) {
     EXPECT_NEAR(backward.back(), kMonday + Hours(8), 1e-9);
 }
 
+TEST(Assignments, AWorkResourceWithoutACalendarGetsOneWhenAssigned) {
+    ResourceFixture k;
+    auto* r = dynamic_cast<CQPResource*>(k.resources->CreateResource(kQPResourceWork, false));
+    auto* sand =
+        dynamic_cast<CQPResource*>(k.resources->CreateResource(kQPResourceMaterial, false));
+    CQPTask* t = OneDayTask(k);
+    k.Assign(sand, t, 4);
+    EXPECT_EQ(sand->GetCalendarMS(), nullptr);
+    CQPAssignment* a = k.Assign(r, t, 100);
+    ASSERT_NE(r->GetCalendarMS(), nullptr);
+    EXPECT_EQ(r->GetCalendarMS()->GetName(), r->GetName());
+    EXPECT_EQ(k.Periods(a).size(), 2u);
+    // Arguments that are not the model's objects make nothing.
+    EXPECT_EQ(k.assignments->AddAssignment(static_cast<IQPResource*>(r), nullptr, 100), nullptr);
+    EXPECT_EQ(k.assignments->AddAssignment(nullptr, static_cast<IQPTask*>(t), 100), nullptr);
+}
+
 TEST(Assignments, FollowTheResourceCalendarNotTheTasks) {
     ResourceFixture k;
     CQPResource* r = k.AddResource();
