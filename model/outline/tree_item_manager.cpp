@@ -529,6 +529,73 @@ void CQPTreeItemManager::RenumberPositions() {
     }
 }
 
+void CQPTreeItemManager::OnObjectsLoaded(std::vector<int32_t> object_ids,
+                                         std::map<int32_t, int32_t> parameters) {
+    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
+    const auto parent = parameters.find(0);
+    auto* target = objects && parent != parameters.end()
+                       ? dynamic_cast<CQPTreeItem*>(objects->FindObjectById(parent->second, true))
+                       : nullptr;
+    if (target == nullptr || target->IsDeleted()) {
+        return;
+    }
+    target = target->GetMasterOrSelf();
+    CQPTreeItemManager* manager = target->GetManager();
+    if (manager == nullptr) {
+        return;
+    }
+    const auto at = parameters.find(1);
+    int32_t position = at == parameters.end() ? -1 : at->second;
+    const std::set<int32_t> pasted(object_ids.begin(), object_ids.end());
+    std::vector<CQPTreeItem*> items;
+    for (int32_t id : object_ids) {
+        auto* item = dynamic_cast<CQPTreeItem*>(objects->FindObjectById(id, true));
+        if (item != nullptr && !item->IsDeleted()) {
+            items.push_back(item);
+        }
+    }
+    for (CQPTreeItem* item : items) {
+        item->SetTreeItemManager(manager);
+        CQPTreeItemProp* prop = item->GetCurrentState();
+        prop->linkedItems.clear();
+        prop->master = nullptr;
+        // Children that were not copied came back as empty references.
+        std::erase_if(prop->children, [](const auto& child) { return child.IsNull(); });
+        if (CQPTreeItemObject* object = item->GetObjectRef()) {
+            if (auto* task = dynamic_cast<CQPTask*>(object)) {
+                task->SetTreeItem(item);
+            }
+        }
+        CQPTreeItem* oldParent = item->GetParentItem();
+        if (oldParent == nullptr || pasted.count(oldParent->GetObjectID()) == 0) {
+            if (position < 0 || position > target->GetChildCount()) {
+                target->AppendChildRef(item);
+            } else {
+                target->InsertChildRef(position++, item);
+            }
+            item->SetParentRef(target);
+        }
+        if (CQPEventManager* events = manager->Events()) {
+            events->PostEventTreeItemAdd(item);
+        }
+    }
+    manager->BeginLinkBatch();
+    for (CQPTreeItem* item : items) {
+        CQPTreeItem* itemParent = item->GetParentItem();
+        if (itemParent == nullptr) {
+            continue;
+        }
+        const int32_t index = item->GetIndexInParent();
+        for (int32_t i = 0; i < itemParent->GetLinkedItemCount(); ++i) {
+            CQPTreeItem* linked = itemParent->GetLinkedTreeItem(i);
+            if (linked != nullptr && linked->GetManager() != nullptr) {
+                linked->GetManager()->CreateTreeItem(linked, index, item);
+            }
+        }
+    }
+    manager->EndLinkBatch();
+}
+
 int32_t CQPTreeItemManager::OnEvent(const Event& event) {
     const auto id = event.GetEventID();
     const bool structural = id == CQPEventTreeItemAdd::kId || id == CQPEventTreeItemDel::kId ||

@@ -14,6 +14,15 @@ public:
     virtual IQPAssignment* AddAssignment(IQPResource* resource, IQPTask* task, double units) = 0;
     virtual void DeleteAssignmentOf(IQPResource* resource, IQPTask* task) = 0;
     virtual IQPAssignment* FindAssignment(IQPResource* resource, IQPTask* task) const = 0;
+    // Places the task's work-resource assignments at the given dates, each date only when its
+    // flag is set; false when the task has no work-resource assignment. The task manager's shift
+    // calls it inside its transaction.
+    virtual bool UpdateTaskAssignments(IQPTask* task, bool hasStart, double start, bool hasFinish,
+                                       double finish) = 0;
+    // The assignment's cost between the two dates; 0 for null.
+    virtual double GetAssignmentCostInRange(IQPAssignment* assignment, double from,
+                                            double to) const = 0;
+
     virtual IteratorT<IQPAssignment*> CreateIterator() = 0;
     virtual IteratorT<IQPAssignment*> CreateReverseIterator() = 0;
     virtual IteratorT<IQPAssignment*> CreateIteratorByTask(IQPTask* task) = 0;
@@ -26,6 +35,16 @@ public:
                                                               bool includeMirrors) = 0;
     virtual IteratorT<IQPAssignment*> CreateReverseIteratorByProject(IQPProject* project,
                                                                      bool includeMirrors) = 0;
+
+    // What the task manager calls from its setters, inside its own transaction: the task's
+    // work-resource assignments are placed again from the new dates (material ones are left to
+    // the task's recalculation).
+    virtual void OnTaskStartChanged(IQPTask* task, double start) = 0;
+    virtual void OnTaskFinishChanged(IQPTask* task, double finish) = 0;
+    virtual void OnTaskStartAndFinishChanged(IQPTask* task, double start, double finish) = 0;
+    // duration in model days.
+    virtual void OnTaskDurationChanged(IQPTask* task, double duration) = 0;
+    virtual void OnTaskStartAndDurationChanged(IQPTask* task, double start, double duration) = 0;
 };
 
 // The kernel's assignment manager, or null when the kernel has none.
