@@ -20,7 +20,8 @@
 #include "model/resources/assignment_manager_interface.h"
 #include "model/resources/resource_manager_interface.h"
 #include "model/scheduling/calendar_manager_ms.h"
-#include "model/scheduling/link_manager_interface.h"
+#include "model/scheduling/dependency_manager.h"
+#include "model/scheduling/link_manager.h"
 #include "model/tasks/task_manager.h"
 #include "msproject/ms_project_import.h"
 #include "platform/utf.h"
@@ -59,18 +60,22 @@ struct ProjectKernel {
         kernel->SetObjectManager(std::make_unique<CZRObjectManager_RTTITyped<ql_ClassID>>());
         Objects().SetFormatVersion(11);
         kernel->BeginTransaction();
+        // In the project kernel's order: a manager may look up those registered before it.
         Objects().RegisterClass(kQPClassEventManager, &CQPEventManager::Create);
+        Objects().RegisterClass(kQPClassLinkManager, &CQPLinkManager::Create);
+        Objects().RegisterClass(kQPClassDependencyManager, &CQPDependencyManager::Create);
+        Objects().RegisterClass(kQPClassTaskManager, &CQPTaskManager::Create);
+        Objects().RegisterClass(kQPClassProjectManager, &CQPProjectManager::Create);
+        Objects().RegisterClass(kQPClassCalendarManagerMS, &CQPCalendarManagerMS::Create);
         Objects().RegisterClass(2, &CZRKernelProperty<ql_ClassID, 2>::Create);
         auto* properties =
             dynamic_cast<CZRKernelProperty<ql_ClassID, 2>*>(Objects().GetManagerByClassID(2));
         properties->SetInt(kQPPropHoursPerDay, kQPDefaultHoursPerDay);
         properties->SetInt(kQPPropHoursPerWeek, kQPDefaultHoursPerWeek);
         properties->SetInt(kQPPropDaysPerMonth, kQPDefaultDaysPerMonth);
-        properties->SetString(0x112, u"Project");
         properties->SetString(0x110, u"Task");
-        Objects().RegisterClass(kQPClassCalendarManagerMS, &CQPCalendarManagerMS::Create);
-        Objects().RegisterClass(kQPClassTaskManager, &CQPTaskManager::Create);
-        Objects().RegisterClass(kQPClassProjectManager, &CQPProjectManager::Create);
+        properties->SetString(0x112, u"Project");
+        properties->SetString(0x114, u"Resource");
         kernel->EndTransaction();
         undo.ClearUndo();
     }

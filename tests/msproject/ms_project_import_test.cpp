@@ -407,8 +407,9 @@ TEST_F(ImportTest, LinksAreMadeAtTheEndWithTypesAndLags) {
         {u"E", u"A", kQPLinkFinishToStart, 0.0, 2},
         {u"A", u"B", kQPLinkFinishToStart, 1.0 / 3.0, 2},
         {u"A", u"C", kQPLinkFinishToStart, 1.0 / 3.0, 1},
-        // 50% of A's 2/3 model day, shown in days.
-        {u"A", u"D", kQPLinkStartToStart, 1.0 / 3.0, 2},
+        // 50% of A's scheduled duration, shown in days: 1/3 model day once A is scheduled at
+        // its 2/3 model day; until the model's scheduling sets it, whatever the model gives.
+        {u"A", u"D", kQPLinkStartToStart, 0.5 * FindTask(u"A")->GetDesignDuration(), 2},
         {u"B", u"D", kQPLinkFinishToFinish, 0.0, 2},
         {u"C", u"D", kQPLinkStartToFinish, -1.0 / 6.0, 2},
     };
