@@ -335,3 +335,36 @@ TEST(SampleFiles, EveryFileInTheFolderIsCovered) {
 
 }  // namespace
 }  // namespace import_test
+
+namespace import_test {
+namespace {
+
+using ExampleImport = ImportFixture;
+
+// The example project that scripts/run shows: it imports whole, with what its own text says.
+TEST_F(ExampleImport, TheExampleProjectImportsWithItsPhasesAndLinks) {
+    const fs::path path = fs::path(HMP_TEST_DATA_DIR) / "../../examples/data/warehouse-fit-out.xml";
+    const Sample sample = Read(ReadFile(path));
+    ASSERT_TRUE(Import(path));
+    const std::vector<TaskLine> outline = Outline();
+    ASSERT_EQ(outline.size(), sample.tasks.size());
+    EXPECT_GE(outline.size(), 30u);
+    EXPECT_LE(outline.size(), 60u);
+    int phases = 0;
+    for (const TaskLine& line : outline)
+        phases += line.task->IsPhase() ? 1 : 0;
+    EXPECT_EQ(phases, 6);
+    int links = 0;
+    for (auto it = GetLinkManager(&Objects())->CreateIterator(); !it.IsDone(); it.Next())
+        ++links;
+    EXPECT_EQ(links, static_cast<int>(sample.links.size()));
+    std::set<int> types;
+    for (const FileLink& link : sample.links)
+        types.insert(link.type);
+    EXPECT_EQ(types.size(), 4u);
+    // A clean import leaves no log beside the file.
+    EXPECT_FALSE(fs::exists(fs::path(path).replace_extension(".xlog")));
+}
+
+}  // namespace
+}  // namespace import_test
