@@ -287,9 +287,9 @@ void CMSProjectXmlSerializer::OnTimephasedDataStart(CNewXmlArch* archive, const 
 }
 
 void CMSProjectXmlSerializer::OnBaselineEnd(CNewXmlArch* archive) {
-    const CPropInt number = Read(archive, u"Number", CPropInt(), false);
+    const CPropInt number = Read(archive, u"Number", CPropInt());
     const CPropInt costGiven = Read(archive, u"Cost", CPropInt(), false);
-    const CPropDouble cost = Read(archive, u"Cost", CPropDouble(), false);
+    const CPropDouble cost = Read(archive, u"Cost", CPropDouble());
     if (number.IsSet() && number.GetValue() == 0 && costGiven.IsSet())
         m_baselineCost = cost;
 }
