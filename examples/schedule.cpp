@@ -12,17 +12,13 @@
 #include <memory>
 #include <string>
 
+#include "app/document.h"
 #include "framework/kernel/kernel.h"
-#include "framework/kernel/kernel_property.h"
-#include "framework/kernel/state_undo_manager.h"
 #include "framework/services/date_time.h"
-#include "model/outline/event_manager.h"
-#include "model/outline/project_manager.h"
+#include "model/outline/project_manager_interface.h"
 #include "model/outline/tree_item_interface.h"
-#include "model/scheduling/calendar_manager_ms.h"
-#include "model/scheduling/dependency_manager.h"
-#include "model/scheduling/link_manager.h"
-#include "model/tasks/task_manager.h"
+#include "model/scheduling/calendar_manager_ms_interface.h"
+#include "model/tasks/task_interface.h"
 #include "msproject/ms_project_import.h"
 #include "platform/utf.h"
 #include "reports/format_manager.h"
@@ -37,36 +33,6 @@ using hmp::platform::ToUtf8;
 #endif
 
 const char* const kDefaultFile = HMP_EXAMPLES_DIR "/data/warehouse-fit-out.xml";
-
-// A document's kernel: the model's managers in the order a project document registers them,
-// and its working-time figures.
-std::unique_ptr<CZRKernel<ql_ClassID>> NewProjectKernel(CZRStateUndoManager* undo) {
-    std::unique_ptr<CZRKernel<ql_ClassID>> kernel = NewKernel(undo);
-    kernel->SetContext(std::make_unique<CZRKernelContext<ql_ClassID>>(kernel.get()));
-    kernel->SetObjectManager(std::make_unique<CZRObjectManager_RTTITyped<ql_ClassID>>());
-    CZRObjectManagerT<ql_ClassID>& objects = *kernel->GetObjectManager();
-    objects.SetFormatVersion(11);
-    kernel->BeginTransaction();
-    objects.RegisterClass(kQPClassEventManager, &CQPEventManager::Create);
-    objects.RegisterClass(kQPClassLinkManager, &CQPLinkManager::Create);
-    objects.RegisterClass(kQPClassDependencyManager, &CQPDependencyManager::Create);
-    objects.RegisterClass(kQPClassTaskManager, &CQPTaskManager::Create);
-    objects.RegisterClass(kQPClassProjectManager, &CQPProjectManager::Create);
-    objects.RegisterClass(kQPClassCalendarManagerMS, &CQPCalendarManagerMS::Create);
-    objects.RegisterClass(2, &CZRKernelProperty<ql_ClassID, 2>::Create);
-    auto* properties =
-        dynamic_cast<CZRKernelProperty<ql_ClassID, 2>*>(objects.GetManagerByClassID(2));
-    properties->SetInt(kQPPropHoursPerDay, kQPDefaultHoursPerDay);
-    properties->SetInt(kQPPropHoursPerWeek, kQPDefaultHoursPerWeek);
-    properties->SetInt(kQPPropDaysPerMonth, kQPDefaultDaysPerMonth);
-    properties->SetString(0x110, u"Task");
-    properties->SetString(0x112, u"Project");
-    properties->SetString(0x114, u"Resource");
-    kernel->EndTransaction();
-    if (undo != nullptr)
-        undo->ClearUndo();
-    return kernel;
-}
 
 bool EndsWith(const std::string& text, const char* ending) {
     const size_t n = std::strlen(ending);
@@ -101,9 +67,9 @@ void PrintTasks(IQPTreeItem* item, IQPCalendarManagerMS* calendars) {
         if (task == nullptr)
             continue;
         const std::string indent(static_cast<size_t>(child->GetLevel()) * 2, ' ');
-        // A task the model has not scheduled yet shows its entered values.
-        const bool scheduled =
-            task->GetDesignStartDate() != 0.0 || task->GetDesignFinishDate() != 0.0;
+        // A task the project's recalculation has not reached yet (its slack still the stored
+        // -1) shows its entered values.
+        const bool scheduled = task->GetDesignESEFSlack() != -1.0;
         const double start = scheduled ? task->GetDesignStartDate() : task->GetStartDate();
         const double finish = scheduled ? task->GetDesignFinishDate() : task->GetFinishDate();
         const double modelDays = scheduled ? task->GetDesignDuration() : task->GetDuration();
@@ -154,23 +120,27 @@ int main(int argc, char** argv) {
     if (input.empty())
         input = kDefaultFile;
 
-    CZRStateUndoManager undo;
-    std::unique_ptr<CZRKernel<ql_ClassID>> kernel = NewProjectKernel(&undo);
+    CQPDocument document;
+    if (!document.InitDocument()) {
+        std::fprintf(stderr, "cannot create a document\n");
+        return 1;
+    }
+    CZRKernel<ql_ClassID>* kernel = document.GetKernel();
     CQLFormatManager formats;
     CurrencySettingsOf<CQLFormatManager> currency(formats);
 
-    if (EndsWith(input, ".hmp")) {
-        std::fprintf(stderr, "%s: native .hmp documents are not available in this build\n",
-                     input.c_str());
-        return 1;
-    }
     if (std::FILE* file = std::fopen(input.c_str(), "rb")) {
         std::fclose(file);
     } else {
         std::fprintf(stderr, "%s: cannot open the file\n", input.c_str());
         return 1;
     }
-    if (!ImportMSProjectXml(FromUtf8(input).c_str(), kernel.get(), &currency)) {
+    if (EndsWith(input, ".hmp")) {
+        if (!document.LoadDocument(FromUtf8(input).c_str(), nullptr)) {
+            std::fprintf(stderr, "%s: not a readable project document\n", input.c_str());
+            return 1;
+        }
+    } else if (!ImportMSProjectXml(FromUtf8(input).c_str(), kernel, &currency)) {
         std::string log = input;
         const size_t dot = log.find_last_of('.');
         const size_t slash = log.find_last_of('/');
@@ -194,9 +164,8 @@ int main(int argc, char** argv) {
         PrintTasks(root != nullptr ? root->GetTreeItem() : nullptr, calendars);
     }
 
-    if (!save.empty()) {
-        std::fprintf(stderr, "%s: saving native .hmp documents is not available in this build\n",
-                     save.c_str());
+    if (!save.empty() && !document.SaveToFile(FromUtf8(save).c_str())) {
+        std::fprintf(stderr, "%s: could not save the document\n", save.c_str());
         return 1;
     }
     return 0;
