@@ -576,6 +576,7 @@ void CQPTreeItemManager::OnObjectsLoaded(std::vector<int32_t> object_ids,
     int32_t position = at == parameters.end() ? -1 : at->second;
     const std::set<int32_t> pasted(object_ids.begin(), object_ids.end());
     std::vector<CQPTreeItem*> items;
+    std::vector<CQPTreeItem*> tops;
     for (int32_t id : object_ids) {
         auto* item = dynamic_cast<CQPTreeItem*>(objects->FindObjectById(id, true));
         if (item != nullptr && !item->IsDeleted()) {
@@ -596,6 +597,7 @@ void CQPTreeItemManager::OnObjectsLoaded(std::vector<int32_t> object_ids,
         }
         CQPTreeItem* oldParent = item->GetParentItem();
         if (oldParent == nullptr || pasted.count(oldParent->GetObjectID()) == 0) {
+            tops.push_back(item);
             if (position < 0 || position > target->GetChildCount()) {
                 target->AppendChildRef(item);
             } else {
@@ -607,17 +609,20 @@ void CQPTreeItemManager::OnObjectsLoaded(std::vector<int32_t> object_ids,
             events->PostEventTreeItemAdd(item);
         }
     }
+    // Each mirror of a top pasted item gets the whole pasted subtree, so that later changes,
+    // repeated on the mirrors index by index, find the same children there.
     manager->BeginLinkBatch();
-    for (CQPTreeItem* item : items) {
+    for (CQPTreeItem* item : tops) {
         CQPTreeItem* itemParent = item->GetParentItem();
-        if (itemParent == nullptr) {
-            continue;
-        }
         const int32_t index = item->GetIndexInParent();
-        for (int32_t i = 0; i < itemParent->GetLinkedItemCount(); ++i) {
+        for (int32_t i = 0; itemParent != nullptr && i < itemParent->GetLinkedItemCount(); ++i) {
             CQPTreeItem* linked = itemParent->GetLinkedTreeItem(i);
-            if (linked != nullptr && linked->GetManager() != nullptr) {
-                linked->GetManager()->CreateTreeItem(linked, index, item);
+            CQPTreeItemManager* linkedManager = linked ? linked->GetManager() : nullptr;
+            if (linkedManager == nullptr) {
+                continue;
+            }
+            if (CQPTreeItem* mirror = linkedManager->CreateTreeItem(linked, index, item)) {
+                linkedManager->CopySubtree(mirror, item);
             }
         }
     }

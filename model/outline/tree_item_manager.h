@@ -2,8 +2,8 @@
 // One project's outline: creates, deletes and moves items, repeats every structural change on
 // the linked items of the master, and renumbers outline positions after each change.
 #include <cstdint>
-#include <memory>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -64,8 +64,8 @@ public:
     void RenumberPositions();
 
     // Places the items a paste inserted: parameter 0 is the target parent item, parameter 1 the
-    // insert position (appended without it); the top pasted items get mirrors under the target's
-    // linked items.
+    // insert position (appended without it); the top pasted items get mirrors, with their
+    // subtrees, under the target's linked items.
     void OnObjectsLoaded(std::vector<int32_t> object_ids,
                          std::map<int32_t, int32_t> parameters) override;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "framework/persistence/arch.h"
@@ -344,20 +345,27 @@ void CQPTaskManager::AddRelatedObjects(std::vector<int32_t>& ids) {
         return;
     }
     std::vector<int32_t> related;
-    for (int32_t id : ids) {
+    // An object listed twice would be stored, and pasted, twice.
+    const auto known = [&ids, &related](const CZRObjectT<ql_ClassID>* object) {
+        return object != nullptr &&
+               (std::find(ids.begin(), ids.end(), object->GetObjectID()) != ids.end() ||
+                std::find(related.begin(), related.end(), object->GetObjectID()) != related.end());
+    };
+    for (int32_t id : std::vector<int32_t>(ids)) {
         auto* item = dynamic_cast<CQPTreeItem*>(objects->FindObjectById(id, true));
         CQPTask* task = item ? item->GetTaskRef() : nullptr;
-        if (task == nullptr || !AddKnownObjectId(related, objects, task)) {
+        if (task == nullptr || known(task) || !AddKnownObjectId(related, objects, task)) {
             continue;
         }
         std::list<IQPAssignment*> assignments;
         task->CollectAssignments(assignments);
         for (IQPAssignment* assignment : assignments) {
-            AddKnownObjectId(related, objects, AsObject(assignment));
+            if (!known(AsObject(assignment))) {
+                AddKnownObjectId(related, objects, AsObject(assignment));
+            }
             const CZRObjectT<ql_ClassID>* resource =
                 assignment ? AsObject(assignment->GetResource()) : nullptr;
-            if (resource != nullptr && std::find(related.begin(), related.end(),
-                                                 resource->GetObjectID()) == related.end()) {
+            if (resource != nullptr && !known(resource)) {
                 AddKnownObjectId(related, objects, resource);
             }
         }
@@ -368,15 +376,16 @@ void CQPTaskManager::AddRelatedObjects(std::vector<int32_t>& ids) {
     if (links == nullptr) {
         return;
     }
-    const auto listed = [&ids](const IQPTask* task) {
-        const CZRObjectT<ql_ClassID>* object = AsObject(task);
+    const auto listed = [&ids](const IZRObject* listedObject) {
+        const CZRObjectT<ql_ClassID>* object = AsObject(listedObject);
         return object != nullptr &&
                std::find(ids.begin(), ids.end(), object->GetObjectID()) != ids.end();
     };
     std::vector<int32_t> linkIds;
     for (auto it = links->CreateIterator(); !it.IsDone(); it.Next()) {
         IQPLink* link = it.GetCurrent();
-        if (link != nullptr && listed(link->GetFromTask()) && listed(link->GetToTask())) {
+        if (link != nullptr && listed(link->GetFromTask()) && listed(link->GetToTask()) &&
+            !listed(link)) {
             AddKnownObjectId(linkIds, objects, AsObject(link));
         }
     }
@@ -596,8 +605,14 @@ void CQPTaskManager::SetTaskStartAndDuration(CQPTask* task, double start, double
     }
     days = std::max(days, 0.0);
     Begin();
-    bool changed = MarkLastEdited(task, kQPEditedStart);
-    changed = MarkLastEdited(task, kQPEditedDuration) || changed;
+    // Both marks are recorded so the start and the duration are kept; a repeated call leaves
+    // the same pair and is no change.
+    const std::pair<int32_t, int32_t> edited{task->State()->lastEditedItem,
+                                             task->State()->previouslyEditedItem};
+    MarkLastEdited(task, kQPEditedStart);
+    MarkLastEdited(task, kQPEditedDuration);
+    bool changed = edited != std::pair<int32_t, int32_t>{task->State()->lastEditedItem,
+                                                         task->State()->previouslyEditedItem};
     if (!changed) {
         const CQPTaskProp* current = task->State();
         changed = !Same(current->start, start) || !Same(current->duration, days) ||
@@ -626,8 +641,12 @@ void CQPTaskManager::SetTaskStartAndFinish(CQPTask* task, double start, double f
     }
     finish = std::max(finish, start);
     Begin();
-    bool changed = MarkLastEdited(task, kQPEditedFinish);
-    changed = MarkLastEdited(task, kQPEditedStart) || changed;
+    const std::pair<int32_t, int32_t> edited{task->State()->lastEditedItem,
+                                             task->State()->previouslyEditedItem};
+    MarkLastEdited(task, kQPEditedFinish);
+    MarkLastEdited(task, kQPEditedStart);
+    bool changed = edited != std::pair<int32_t, int32_t>{task->State()->lastEditedItem,
+                                                         task->State()->previouslyEditedItem};
     if (!changed) {
         const CQPTaskProp* current = task->State();
         changed = !Same(start, current->start) || !Same(finish, current->finish);
