@@ -26,6 +26,16 @@ public:
                                                               bool includeMirrors) = 0;
     virtual IteratorT<IQPAssignment*> CreateReverseIteratorByProject(IQPProject* project,
                                                                      bool includeMirrors) = 0;
+
+    // What the task manager calls from its setters, inside its own transaction: the task's
+    // work-resource assignments are placed again from the new dates (material ones are left to
+    // the task's recalculation).
+    virtual void OnTaskStartChanged(IQPTask* task, double start) = 0;
+    virtual void OnTaskFinishChanged(IQPTask* task, double finish) = 0;
+    virtual void OnTaskStartAndFinishChanged(IQPTask* task, double start, double finish) = 0;
+    // duration in model days.
+    virtual void OnTaskDurationChanged(IQPTask* task, double duration) = 0;
+    virtual void OnTaskStartAndDurationChanged(IQPTask* task, double start, double duration) = 0;
 };
 
 // The kernel's assignment manager, or null when the kernel has none.
