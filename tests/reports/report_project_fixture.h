@@ -19,14 +19,10 @@
 // No task is linked, so all start on 2 March: Alice carries 200% while Sketch and Review run
 // together, Bob 150% while Frame and Survey do.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "../framework/temp_folder.h"
 #include "../support/pinned_locale.h"
 #include "framework/kernel/kernel.h"
 #include "framework/kernel/kernel_property.h"
@@ -37,7 +33,6 @@
 #include "model/resources/resource_manager.h"
 #include "model/scheduling/calendar_manager_ms.h"
 #include "model/tasks/task_manager.h"
-#include "report_test_support.h"
 #include "report_tree_dump.h"
 #include "reports/format_manager.h"
 #include "reports/output_excel.h"
@@ -90,8 +85,8 @@ public:
 
     CZRObjectManagerT<ql_ClassID>& Objects() { return *kernel->GetObjectManager(); }
 
-    // What the model does not do yet that the reports of this fixture show; empty when the
-    // fixture came out as described above.
+    // What the model does not do yet that the reports of this fixture show, as a message for a
+    // skipped test; empty when the fixture came out as described above.
     std::string Missing() const {
         std::string missing;
         if (std::fabs(frame->GetDuration() - 5.0) > 1e-6)
@@ -108,7 +103,20 @@ public:
             missing += "resources; ";
         else if (!(alice->GetWork(kStart, kStart + 30) > 0.0))
             missing += "assignment work; ";
-        return missing;
+        return missing.empty() ? missing : "the model lacks " + missing;
+    }
+
+    // Fills the store with the report's own content only (no title, no header).
+    CQLReportStoreManager& BuildOnly(CQPReport* report) {
+        CQLReportStoreManager* store = manager.GetStore();
+        store->Clear();
+        report->Build(store);
+        return *store;
+    }
+
+    template <class Param>
+    Param* ParamOf(CQPReport* report, int32_t kind) {
+        return dynamic_cast<Param*>(report->GetParamManager()->FindByKind(kind));
     }
 
     // The report of the id with the fixture's default choices: both projects, all resources,
@@ -129,7 +137,8 @@ public:
                     resources->Add(resource->GetObjectID());
             }
         }
-        if (auto* period = dynamic_cast<IQPRParamDatePeriod*>(params->FindByKind(kParamDatePeriod))) {
+        if (auto* period =
+                dynamic_cast<IQPRParamDatePeriod*>(params->FindByKind(kParamDatePeriod))) {
             period->SetStart(kStart);
             period->SetFinish(kStart + 13);
         }

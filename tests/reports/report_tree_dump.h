@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "reports/report_store_manager.h"
 
@@ -123,6 +124,37 @@ inline std::string DumpTree(CQLReportStoreManager& store) {
     for (int32_t i = 0; i < root->GetChildCount(); ++i)
         DumpObject(root->GetChild(i), "", out);
     return out;
+}
+
+}  // namespace hmp::reports::test
+
+namespace hmp::reports::test {
+
+// The top-level tables of the tree, each as rows of cell texts.
+using TableTexts = std::vector<std::vector<std::string>>;
+
+inline TableTexts TextsOf(IQLRTable* table) {
+    TableTexts rows;
+    for (int32_t r = 0; r < table->GetRowCount(); ++r) {
+        IQLRTableRow* row = table->GetRow(r);
+        rows.emplace_back();
+        for (int32_t c = 0; c < row->GetCellCount(); ++c) {
+            auto* cell = dynamic_cast<CQLRTableCell*>(row->GetCell(c));
+            IQLRText* text = cell != nullptr ? cell->FindTextObject() : nullptr;
+            rows.back().push_back(text != nullptr ? Utf8(text->GetText()) : std::string());
+        }
+    }
+    return rows;
+}
+
+inline std::vector<IQLRTable*> Tables(CQLReportStoreManager& store) {
+    std::vector<IQLRTable*> tables;
+    IQLRRoot* root = store.GetRoot();
+    for (int32_t i = 0; i < root->GetChildCount(); ++i) {
+        if (auto* table = dynamic_cast<IQLRTable*>(root->GetChild(i)))
+            tables.push_back(table);
+    }
+    return tables;
 }
 
 }  // namespace hmp::reports::test
