@@ -84,7 +84,6 @@ TEST_F(WhoDoesWhat, TheDatePeriodIsInclusive) {
     period->SetFinish(p.sketch->GetStartDate() - 0.5);
     // Nothing left in the period: Bob's row follows Alice's headings.
     EXPECT_EQ(FirstCells(TextsOf(Tables(p.BuildOnly(report)).at(0)))[3], "   Bob");
-    the next row is Alice's heading row in order";
 }
 
 TEST_F(WhoDoesWhat, DeletedResourcesAndProjectsAreSkipped) {
