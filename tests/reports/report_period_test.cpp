@@ -10,6 +10,7 @@
 #include "report_golden.h"
 #include "report_project_fixture.h"
 #include "report_test_support.h"
+#include "reports/report_base_res_task.h"
 
 namespace {
 
@@ -162,6 +163,53 @@ TEST_F(PeriodReports, CashFlowWithoutProjects) {
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[2], (std::vector<std::string>{"Total", "$0.00", "$0.00", "$0.00", "$0.00",
                                                  "$0.00", "$0.00", "$0.00", "$0.00"}));
+}
+
+// Cash flow on resources with a fixed cost per resource and period: Alice 10, Bob 20, Concrete
+// 40, so each total row shows whose periods it summed.
+class FixedCostReport : public CQPReportResCostPeriod {
+public:
+    explicit FixedCostReport(ReportProject& project) : m_project(project) {}
+    void SetResourceCell(hmp::reports::ReportPeriod& period, IQLRTableCell* cell,
+                         IQPProject* project, IQPResource* resource) override {
+        const double cost = resource == m_project.alice ? 10.0
+                            : resource == m_project.bob ? 20.0
+                                                        : 40.0;
+        period.totals[KeyOf(project)] += cost;
+        cell->GetTextObject()->GetValue()->SetCurrency(cost);
+    }
+
+private:
+    ReportProject& m_project;
+};
+
+TEST_F(PeriodReports, EachTotalRowSumsOnlyItsOwnResource) {
+    FixedCostReport report(p);
+    report.SetManager(&p.manager);
+    auto* period = p.ParamOf<IQPRParamDatePeriod>(&report, kParamDatePeriod);
+    period->SetStart(ReportProject::kStart);
+    period->SetFinish(ReportProject::kStart + 6);
+    auto* projects = p.ParamOf<IQPRParamProjects>(&report, kParamProjects);
+    projects->Add(p.apollo->GetObjectID());
+    for (bool combine : {true, false}) {
+        projects->SetCombine(combine);
+        std::vector<std::vector<std::string>> totals;
+        for (IQLRTable* table : Tables(p.BuildOnly(&report))) {
+            const TableTexts rows = TextsOf(table);
+            if (rows.size() > 2)
+                totals.push_back(rows.back());
+        }
+        // Seven one-day periods, then the last table's period and "All period".
+        EXPECT_EQ(totals, (std::vector<std::vector<std::string>>{
+                              {"Total", "$10.00", "$10.00", "$10.00", "$10.00", "$10.00", "$10.00"},
+                              {"Total", "$10.00", "$10.00"},
+                              {"Total", "$20.00", "$20.00", "$20.00", "$20.00", "$20.00", "$20.00"},
+                              {"Total", "$20.00", "$20.00"},
+                              {"Total", "$40.00", "$40.00", "$40.00", "$40.00", "$40.00", "$40.00"},
+                              {"Total", "$40.00", "$40.00"},
+                          }))
+            << "combine " << combine;
+    }
 }
 
 // Values need work, costs and over-allocation from the model.
