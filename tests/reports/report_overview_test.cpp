@@ -96,15 +96,14 @@ TEST_F(Overview, ResourcesAndTheirCounts) {
     EXPECT_EQ(row("Completed").size(), 4u) << "label, number, gap, an empty half";
 }
 
-class OverviewFromTheModel : public Overview {
-protected:
-    void SetUp() override {
-        if (!p.Missing().empty())
-            GTEST_SKIP() << p.Missing();
-    }
-};
+// Figures that need more of the model; each test skips until the model has them.
+class OverviewFromTheModel : public Overview {};
 
 TEST_F(OverviewFromTheModel, TaskCountsFollowCompletion) {
+    if (const std::string missing =
+            p.Missing(ReportProject::kCompletion | ReportProject::kMilestones);
+        !missing.empty())
+        GTEST_SKIP() << missing;
     const TableTexts apollo = TextsOf(Tables(p.BuildOnly(p.Report(13))).at(0));
     std::vector<std::string> counts;
     for (const auto& r : apollo) {
@@ -119,6 +118,8 @@ TEST_F(OverviewFromTheModel, TaskCountsFollowCompletion) {
 }
 
 TEST_F(OverviewFromTheModel, GoldenDump) {
+    if (const std::string missing = p.Missing(ReportProject::kAll); !missing.empty())
+        GTEST_SKIP() << missing;
     ExpectGolden(p.Dump(p.Report(13)), "project_overview");
 }
 

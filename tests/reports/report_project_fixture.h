@@ -20,6 +20,7 @@
 // together, Bob 150% while Frame and Survey do.
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -85,23 +86,33 @@ public:
 
     CZRObjectManagerT<ql_ClassID>& Objects() { return *kernel->GetObjectManager(); }
 
-    // What the model does not do yet that the reports of this fixture show, as a message for a
-    // skipped test; empty when the fixture came out as described above.
-    std::string Missing() const {
+    // Parts of the model the fixture needs for a test.
+    enum Need : uint32_t {
+        kCompletion = 1,
+        kDeadlines = 2,
+        kMilestones = 4,
+        kBaseCosts = 8,
+        kSchedule = 16,  // finish dates from durations
+        kWork = 32,      // assignment work, costs and over-allocation
+        kAll = 63,
+    };
+
+    // What the model does not do yet of the needed parts, as the message of a skipped test;
+    // empty when the fixture came out as described above.
+    std::string Missing(uint32_t needs = kAll) const {
         std::string missing;
-        if (std::fabs(frame->GetDuration() - 5.0) > 1e-6)
-            missing += "task durations; ";
-        if (std::fabs(review->GetComplete() - 0.5) > 1e-9)
+        if ((needs & kCompletion) != 0 && std::fabs(review->GetComplete() - 0.5) > 1e-9)
             missing += "task completion; ";
-        if (!sketch->HasDeadline())
+        if ((needs & kDeadlines) != 0 && !sketch->HasDeadline())
             missing += "deadlines; ";
-        if (!launch->IsMilestone())
+        if ((needs & kMilestones) != 0 && !launch->IsMilestone())
             missing += "milestones; ";
-        if (std::fabs(sketch->GetBaseCost() - 100.0) > 1e-6)
+        if ((needs & kBaseCosts) != 0 && std::fabs(sketch->GetBaseCost() - 100.0) > 1e-6)
             missing += "base costs; ";
-        if (alice == nullptr || bob == nullptr || concrete == nullptr)
-            missing += "resources; ";
-        else if (!(alice->GetWork(kStart, kStart + 30) > 0.0))
+        if ((needs & kSchedule) != 0 && !(frame->GetFinishDate() > frame->GetStartDate() + 3))
+            missing += "task finish dates from durations; ";
+        if ((needs & kWork) != 0 &&
+            (alice == nullptr || !(alice->GetWork(kStart, kStart + 30) > 0.0)))
             missing += "assignment work; ";
         return missing.empty() ? missing : "the model lacks " + missing;
     }

@@ -131,16 +131,14 @@ TEST_F(TaskReports, NoProjectOrAnUnknownOneGivesNoTable) {
 // The filters need completion and durations from the model.
 class TaskReportFilters : public TaskReports {
 protected:
-    void SetUp() override {
-        if (!p.Missing().empty())
-            GTEST_SKIP() << p.Missing();
-    }
     static bool Lists(const std::vector<std::string>& names, const std::string& name) {
         return std::find(names.begin(), names.end(), name) != names.end();
     }
 };
 
 TEST_F(TaskReportFilters, CompletionStates) {
+    if (const std::string missing = p.Missing(ReportProject::kCompletion); !missing.empty())
+        GTEST_SKIP() << missing;
     const auto unstarted = Names(Run(4)[0]);
     const auto completed = Names(Run(6)[0]);
     const auto inProgress = Names(Run(8)[0]);
@@ -166,6 +164,8 @@ TEST_F(TaskReportFilters, CompletionStates) {
 }
 
 TEST_F(TaskReportFilters, PeriodReportsKeepTheTasksInThePeriod) {
+    if (const std::string missing = p.Missing(ReportProject::kSchedule); !missing.empty())
+        GTEST_SKIP() << missing;
     // From the second Monday on only Admin (ten days) still runs.
     CQPReport* report = p.Report(3);
     auto* period = p.ParamOf<IQPRParamDatePeriod>(report, kParamDatePeriod);
@@ -178,6 +178,8 @@ TEST_F(TaskReportFilters, PeriodReportsKeepTheTasksInThePeriod) {
 }
 
 TEST_F(TaskReportFilters, GoldenDumps) {
+    if (const std::string missing = p.Missing(ReportProject::kAll); !missing.empty())
+        GTEST_SKIP() << missing;
     struct Case {
         int32_t id;
         int32_t sortColumn;
