@@ -56,19 +56,61 @@ bool CQPProjectManager::OnCheckLoad() {
     if (objects == nullptr) {
         return true;
     }
+    std::vector<CQPTreeItem*> items;
     for (const auto& [id, object] : objects->GetObjects()) {
         auto* item = dynamic_cast<CQPTreeItem*>(object);
-        if (item == nullptr || item->IsDeleted()) {
-            continue;
+        if (item != nullptr && !item->IsDeleted()) {
+            items.push_back(item);
         }
+    }
+    for (CQPTreeItem* item : items) {
         std::set<const CQPTreeItem*> seen{item};
         for (const CQPTreeItem* p = item->GetParentItem(); p != nullptr; p = p->GetParentItem()) {
             if (!seen.insert(p).second) {
                 return false;
             }
         }
+        CQPTreeItemProp* prop = item->GetCurrentState();
+        const auto gone = [](const auto& ref) { return ref.IsNull() || ref->IsDeleted(); };
+        std::erase_if(prop->children, gone);
+        std::erase_if(prop->linkedItems, gone);
+        for (const auto& linked : prop->linkedItems) {
+            if (linked->GetMaster() != item || linked->GetLinkedItemCount() != 0) {
+                return false;
+            }
+        }
     }
     return true;
+}
+
+void CQPProjectManager::OnObjectsLoaded(std::vector<int32_t> object_ids,
+                                        std::map<int32_t, int32_t> parameters) {
+    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
+    CQPEventManager* events = GetEventManager(objects);
+    if (objects == nullptr || events == nullptr) {
+        return;
+    }
+    const std::set<int32_t> pasted(object_ids.begin(), object_ids.end());
+    for (int32_t id : object_ids) {
+        if (auto* project = dynamic_cast<CQPProject*>(objects->FindObjectById(id, true))) {
+            events->PostEventProjectAdd(project);
+        }
+    }
+    for (int32_t id : object_ids) {
+        auto* item = dynamic_cast<CQPTreeItem*>(objects->FindObjectById(id, true));
+        // Items pasted without their outline are placed by the target outline.
+        CQPTreeItemManager* outline = item ? item->GetManager() : nullptr;
+        if (outline == nullptr || pasted.count(outline->GetObjectID()) == 0) {
+            continue;
+        }
+        CQPTreeItemProp* prop = item->GetCurrentState();
+        prop->linkedItems.clear();
+        prop->master = nullptr;
+        if (auto* task = dynamic_cast<CQPTask*>(item->GetObjectRef())) {
+            task->SetTreeItem(item);
+        }
+        events->PostEventTreeItemAdd(item);
+    }
 }
 
 void CQPProjectManager::Begin() {

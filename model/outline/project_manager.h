@@ -2,8 +2,10 @@
 // The document's projects in creation order: adds and deletes them and carries the project
 // setters that post the project events.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/object_refs.h"
 
@@ -27,8 +29,14 @@ public:
     void Serialize(CZRArch& archive) override;
     void GetClassCreators(CreatorMap& creators) override;
     void OnSaveObjects(std::vector<int32_t>& object_ids) override;
-    // Refuses an outline whose parent chain loops.
+    // Refuses an outline whose parent chain loops, and linked items that do not point back at
+    // the master listing them or have linked items of their own. References to items that were
+    // not loaded (a paste of a part) leave the lists.
     bool OnCheckLoad() override;
+    // Announces pasted projects and makes the items pasted with their outlines stand for their
+    // objects.
+    void OnObjectsLoaded(std::vector<int32_t> object_ids,
+                         std::map<int32_t, int32_t> parameters) override;
 
     // IQPProjectManager
     IQPProject* AddProject() override;

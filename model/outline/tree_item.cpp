@@ -36,6 +36,12 @@ void CQPTreeItem::Serialize(CZRArch& archive) {
         objects->ReadObjectRefList(archive, prop->children);
         objects->ReadObjectRefList(archive, prop->linkedItems);
         archive >> prop->position;
+        // A live item never lists a missing child or mirror: such an entry is damage.
+        const auto missing = [](const auto& ref) { return ref.GetObjectID() == -1; };
+        if (std::any_of(prop->children.begin(), prop->children.end(), missing) ||
+            std::any_of(prop->linkedItems.begin(), prop->linkedItems.end(), missing)) {
+            archive.SetFailed();
+        }
     }
 }
 

@@ -557,6 +557,78 @@ void CQPTreeItemManager::RenumberPositions() {
     }
 }
 
+void CQPTreeItemManager::OnObjectsLoaded(std::vector<int32_t> object_ids,
+                                         std::map<int32_t, int32_t> parameters) {
+    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
+    const auto parent = parameters.find(0);
+    auto* target = objects && parent != parameters.end()
+                       ? dynamic_cast<CQPTreeItem*>(objects->FindObjectById(parent->second, true))
+                       : nullptr;
+    if (target == nullptr || target->IsDeleted()) {
+        return;
+    }
+    target = target->GetMasterOrSelf();
+    CQPTreeItemManager* manager = target->GetManager();
+    if (manager == nullptr) {
+        return;
+    }
+    const auto at = parameters.find(1);
+    int32_t position = at == parameters.end() ? -1 : at->second;
+    const std::set<int32_t> pasted(object_ids.begin(), object_ids.end());
+    std::vector<CQPTreeItem*> items;
+    std::vector<CQPTreeItem*> tops;
+    for (int32_t id : object_ids) {
+        auto* item = dynamic_cast<CQPTreeItem*>(objects->FindObjectById(id, true));
+        if (item != nullptr && !item->IsDeleted()) {
+            items.push_back(item);
+        }
+    }
+    for (CQPTreeItem* item : items) {
+        item->SetTreeItemManager(manager);
+        CQPTreeItemProp* prop = item->GetCurrentState();
+        prop->linkedItems.clear();
+        prop->master = nullptr;
+        // Children that were not copied came back as empty references.
+        std::erase_if(prop->children, [](const auto& child) { return child.IsNull(); });
+        if (CQPTreeItemObject* object = item->GetObjectRef()) {
+            if (auto* task = dynamic_cast<CQPTask*>(object)) {
+                task->SetTreeItem(item);
+            }
+        }
+        CQPTreeItem* oldParent = item->GetParentItem();
+        if (oldParent == nullptr || pasted.count(oldParent->GetObjectID()) == 0) {
+            tops.push_back(item);
+            if (position < 0 || position > target->GetChildCount()) {
+                target->AppendChildRef(item);
+            } else {
+                target->InsertChildRef(position++, item);
+            }
+            item->SetParentRef(target);
+        }
+        if (CQPEventManager* events = manager->Events()) {
+            events->PostEventTreeItemAdd(item);
+        }
+    }
+    // Each mirror of a top pasted item gets the whole pasted subtree, so that later changes,
+    // repeated on the mirrors index by index, find the same children there.
+    manager->BeginLinkBatch();
+    for (CQPTreeItem* item : tops) {
+        CQPTreeItem* itemParent = item->GetParentItem();
+        const int32_t index = item->GetIndexInParent();
+        for (int32_t i = 0; itemParent != nullptr && i < itemParent->GetLinkedItemCount(); ++i) {
+            CQPTreeItem* linked = itemParent->GetLinkedTreeItem(i);
+            CQPTreeItemManager* linkedManager = linked ? linked->GetManager() : nullptr;
+            if (linkedManager == nullptr) {
+                continue;
+            }
+            if (CQPTreeItem* mirror = linkedManager->CreateTreeItem(linked, index, item)) {
+                linkedManager->CopySubtree(mirror, item);
+            }
+        }
+    }
+    manager->EndLinkBatch();
+}
+
 int32_t CQPTreeItemManager::OnEvent(const Event& event) {
     const auto id = event.GetEventID();
     const bool structural = id == CQPEventTreeItemAdd::kId || id == CQPEventTreeItemDel::kId ||

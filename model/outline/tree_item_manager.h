@@ -2,8 +2,10 @@
 // One project's outline: creates, deletes and moves items, repeats every structural change on
 // the linked items of the master, and renumbers outline positions after each change.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "model/object_refs.h"
 
@@ -60,6 +62,12 @@ public:
     CQPTreeItem* FindLinkedItemInProject(CQPTreeItem* master, CQPProject* project);
     void DeleteChildOfMaster(CQPTreeItem* item, int32_t index);
     void RenumberPositions();
+
+    // Places the items a paste inserted: parameter 0 is the target parent item, parameter 1 the
+    // insert position (appended without it); the top pasted items get mirrors, with their
+    // subtrees, under the target's linked items.
+    void OnObjectsLoaded(std::vector<int32_t> object_ids,
+                         std::map<int32_t, int32_t> parameters) override;
 
     int32_t OnEvent(const Event& event) override;
     int32_t OnFlushBegin() override;

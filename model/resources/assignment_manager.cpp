@@ -554,6 +554,16 @@ bool CQPAssignmentManager::UpdateTaskAssignments(CQPTask* task, bool hasStart, d
     return any;
 }
 
+bool CQPAssignmentManager::UpdateTaskAssignments(IQPTask* task, bool hasStart, double start,
+                                                 bool hasFinish, double finish) {
+    return UpdateTaskAssignments(dynamic_cast<CQPTask*>(task), hasStart, start, hasFinish, finish);
+}
+
+double CQPAssignmentManager::GetAssignmentCostInRange(IQPAssignment* assignment, double from,
+                                                      double to) const {
+    return GetAssignmentCost(dynamic_cast<CQPAssignment*>(assignment), from, to);
+}
+
 bool CQPAssignmentManager::GetLinkLimits(CQPTask* task, SQPLinkDateLimits& limits) const {
     limits = SQPLinkDateLimits{};
     return task != nullptr && link_limits_ && link_limits_(task, limits);

@@ -64,6 +64,10 @@ public:
     IQPAssignment* AddAssignment(IQPResource* resource, IQPTask* task, double units) override;
     void DeleteAssignmentOf(IQPResource* resource, IQPTask* task) override;
     IQPAssignment* FindAssignment(IQPResource* resource, IQPTask* task) const override;
+    bool UpdateTaskAssignments(IQPTask* task, bool hasStart, double start, bool hasFinish,
+                               double finish) override;
+    double GetAssignmentCostInRange(IQPAssignment* assignment, double from,
+                                    double to) const override;
     IteratorT<IQPAssignment*> CreateIterator() override;
     IteratorT<IQPAssignment*> CreateReverseIterator() override;
     IteratorT<IQPAssignment*> CreateIteratorByTask(IQPTask* task) override;

@@ -14,6 +14,15 @@ public:
     virtual IQPAssignment* AddAssignment(IQPResource* resource, IQPTask* task, double units) = 0;
     virtual void DeleteAssignmentOf(IQPResource* resource, IQPTask* task) = 0;
     virtual IQPAssignment* FindAssignment(IQPResource* resource, IQPTask* task) const = 0;
+    // Places the task's work-resource assignments at the given dates, each date only when its
+    // flag is set; false when the task has no work-resource assignment. The task manager's shift
+    // calls it inside its transaction.
+    virtual bool UpdateTaskAssignments(IQPTask* task, bool hasStart, double start, bool hasFinish,
+                                       double finish) = 0;
+    // The assignment's cost between the two dates; 0 for null.
+    virtual double GetAssignmentCostInRange(IQPAssignment* assignment, double from,
+                                            double to) const = 0;
+
     virtual IteratorT<IQPAssignment*> CreateIterator() = 0;
     virtual IteratorT<IQPAssignment*> CreateReverseIterator() = 0;
     virtual IteratorT<IQPAssignment*> CreateIteratorByTask(IQPTask* task) = 0;

@@ -69,8 +69,10 @@ void CQPResourceManager::End() {
 }
 
 void CQPResourceManager::OnEndLoad() {
-    CQPCalendarManagerMS* calendars = GetCalendarManagerMS(GetObjectManager());
-    if (calendars == nullptr) {
+    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
+    CQPCalendarManagerMS* calendars = GetCalendarManagerMS(objects);
+    // A failed load has put everything back already.
+    if (calendars == nullptr || objects->GetLoadError() != hmp::kernel::LoadError::kNone) {
         return;
     }
     for (int32_t i = 0; i < GetResourceCount(); ++i) {

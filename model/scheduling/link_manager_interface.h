@@ -8,6 +8,8 @@
 #include "model/class_ids.h"
 #include "model/scheduling/link_interface.h"
 
+class IQPTreeItem;
+
 class IQPLinkManager : public virtual IZRObject {
 public:
     // 0 on success, 4 when a task is missing, else the admission code. With lagInUnit the lag is
@@ -28,6 +30,9 @@ public:
     // Links with the task at either end.
     virtual IteratorT<IQPLink*> CreateIteratorByTask(IQPTask* task) = 0;
     virtual IteratorT<IQPLink*> CreateReverseIteratorByTask(IQPTask* task) = 0;
+    // 0 when the task may be shown at the position under the target item's outline; else the
+    // cycle checker's code. The task manager asks before it places a task in another project.
+    virtual int32_t CheckTaskPlacement(IQPTreeItem* target, IQPTask* task, int32_t position) = 0;
 };
 
 // The kernel's link manager, or null when the kernel has none.

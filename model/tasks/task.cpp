@@ -4,6 +4,9 @@
 #include "framework/persistence/arch.h"
 #include "model/outline/project.h"
 #include "model/outline/tree_item_manager.h"
+#include "model/resources/assignment_manager_interface.h"
+#include "model/resources/resource_interface.h"
+#include "model/scheduling/calendar_manager_ms_interface.h"
 #include "model/tasks/task_manager.h"
 
 namespace {
@@ -220,46 +223,201 @@ IQPTreeItem* CQPTask::GetTreeItemInProject(IQPProject* project) const {
     return nullptr;
 }
 
-// Not yet carried by the task manager: the field setters, the calendar conversions, placing a
-// task in another project and the cost ranges. They change nothing and answer the stored or
-// neutral value until the task manager's field changes are built.
-void CQPTask::SetNote(const std::u16string&) {}
-void CQPTask::SetHyperlink(const std::u16string&, int32_t) {}
-void CQPTask::SetFinishDate(double) {}
-void CQPTask::SetDuration(double, int32_t) {}
-void CQPTask::SetDurationInUnit(double, int32_t) {}
+namespace {
+
+// The calendar manager's conversion from days into the unit; the days as they are without one.
+double FromDays(const CQPTask& task, double days, int32_t unit) {
+    IQPCalendarManagerMS* calendars = GetCalendarManager(task.GetObjectManager());
+    return calendars ? calendars->ConvertFromDays(days, unit) : days;
+}
+
+}  // namespace
+
+int32_t CQPTask::GetSchedulingType() const {
+    const CQPTaskProp* p = State();
+    if (p == nullptr) {
+        return 0;
+    }
+    switch (p->lastEditedItem) {
+        case kQPEditedStart:
+            return p->previouslyEditedItem == kQPEditedFinish ? 3 : 2;
+        case kQPEditedFinish:
+            return p->previouslyEditedItem == kQPEditedStart ? 3 : 1;
+        case kQPEditedDuration:
+            return p->previouslyEditedItem == kQPEditedFinish ? 1 : 2;
+        default:
+            return 0;
+    }
+}
+
+int32_t CQPTask::GetLastEditedDate() const {
+    const CQPTaskProp* p = State();
+    if (p == nullptr) {
+        return kQPEditedStart;
+    }
+    if (p->lastEditedItem == kQPEditedStart || p->lastEditedItem == kQPEditedFinish) {
+        return p->lastEditedItem;
+    }
+    if (p->previouslyEditedItem == kQPEditedStart || p->previouslyEditedItem == kQPEditedFinish) {
+        return p->previouslyEditedItem;
+    }
+    return kQPEditedStart;
+}
+
+void CQPTask::Recalculate(bool keepAssignments) {
+    if (CQPTaskManager* manager = Manager(); manager != nullptr && !IsDeleted()) {
+        manager->RecalculateTask(this, keepAssignments);
+    }
+}
+
+bool CQPTask::CollectAssignments(std::list<IQPAssignment*>& assignments) const {
+    IQPAssignmentManager* manager = GetAssignmentManager(GetObjectManager());
+    if (manager == nullptr) {
+        return false;
+    }
+    bool work = false;
+    for (auto it = manager->CreateIteratorByTask(const_cast<CQPTask*>(this)); !it.IsDone();
+         it.Next()) {
+        IQPAssignment* assignment = it.GetCurrent();
+        if (assignment == nullptr) {
+            continue;
+        }
+        IQPResource* resource = assignment->GetResource();
+        if (resource != nullptr && resource->GetType() == kQPResourceWork) {
+            assignments.push_front(assignment);
+            work = true;
+        } else {
+            assignments.push_back(assignment);
+        }
+    }
+    return work;
+}
+
+void CQPTask::SetNote(const std::u16string& note) {
+    if (CQPTaskManager* manager = Manager()) {
+        manager->SetTaskNote(this, note);
+    }
+}
+void CQPTask::SetHyperlink(const std::u16string& hyperlink, int32_t value) {
+    if (CQPTaskManager* manager = Manager()) {
+        manager->SetTaskHyperlink(this, hyperlink, value);
+    }
+}
+void CQPTask::SetFinishDate(double date) {
+    if (CQPTaskManager* manager = Manager()) {
+        manager->SetTaskFinishDate(this, date);
+    }
+}
+void CQPTask::SetDuration(double days, int32_t unit) {
+    if (CQPTaskManager* manager = Manager()) {
+        manager->SetTaskDuration(this, days, unit);
+    }
+}
+void CQPTask::SetDurationInUnit(double value, int32_t unit) {
+    if (CQPTaskManager* manager = Manager()) {
+        manager->SetTaskDurationInUnit(this, value, unit);
+    }
+}
 double CQPTask::GetDurationInUnit() const {
-    return GetDuration();
+    return FromDays(*this, GetDuration(), GetDurationUnit());
 }
-void CQPTask::SetStartAndDuration(double, double, int32_t) {}
-void CQPTask::SetStartAndFinish(double, double) {}
-void CQPTask::ShiftBy(double) {}
+void CQPTask::SetStartAndDuration(double start, double days, int32_t unit) {
+    if (CQPTaskManager* manager = Manager()) {
+        manager->SetTaskStartAndDuration(this, start, days, unit);
+    }
+}
+void CQPTask::SetStartAndFinish(double start, double finish) {
+    if (CQPTaskManager* manager = Manager()) {
+        manager->SetTaskStartAndFinish(this, start, finish);
+    }
+}
+void CQPTask::ShiftBy(double days) {
+    if (CQPTaskManager* manager = Manager()) {
+        manager->ShiftTask(this, days);
+    }
+}
 double CQPTask::GetDesignDurationInUnit() const {
-    return GetDesignDuration();
+    double days = GetDesignDuration();
+    if (IsPhase()) {
+        IQPCalendarManagerMS* calendars = GetCalendarManager(GetObjectManager());
+        IQPCalendarMS* calendar = calendars ? calendars->GetDefaultCalendar() : nullptr;
+        double work = 0.0;
+        if (calendar != nullptr &&
+            calendar->GetWorkingTimeBetween(GetDesignStartDate(), GetDesignFinishDate(), work,
+                                            nullptr)) {
+            days = work;
+        }
+    }
+    return FromDays(*this, days, GetDurationUnit());
 }
-IQPTask* CQPTask::InsertIntoProject(int32_t, IQPTreeItem*) {
-    return nullptr;
+IQPTask* CQPTask::InsertIntoProject(int32_t position, IQPTreeItem* treeItem) {
+    CQPTaskManager* manager = Manager();
+    return manager ? manager->InsertTaskIntoProject(this, position, treeItem) : nullptr;
 }
-bool CQPTask::SetMilestone(bool) {
-    return false;
+bool CQPTask::SetMilestone(bool milestone) {
+    CQPTaskManager* manager = Manager();
+    return manager ? manager->SetTaskMilestone(this, milestone) : false;
 }
-void CQPTask::SetBaseCost(double) {}
-double CQPTask::GetCostInRange(double, double) const {
-    return 0.0;
+void CQPTask::SetBaseCost(double value) {
+    if (CQPTaskManager* manager = Manager()) {
+        manager->SetTaskBaseCost(this, value);
+    }
 }
-double CQPTask::GetBaseCostInRange(double, double) const {
-    return 0.0;
+double CQPTask::GetCostInRange(double from, double to) const {
+    CQPTaskManager* manager = Manager();
+    return manager ? manager->GetTaskCostInRange(const_cast<CQPTask*>(this), from, to, false) : 0.0;
 }
-void CQPTask::SetComplete(double) {}
-void CQPTask::SetCompleteByDate(double) {}
+double CQPTask::GetBaseCostInRange(double from, double to) const {
+    CQPTaskManager* manager = Manager();
+    return manager ? manager->GetTaskCostInRange(const_cast<CQPTask*>(this), from, to, true) : 0.0;
+}
+void CQPTask::SetComplete(double fraction) {
+    if (CQPTaskManager* manager = Manager()) {
+        manager->SetTaskComplete(this, fraction);
+    }
+}
+void CQPTask::SetCompleteByDate(double date) {
+    if (CQPTaskManager* manager = Manager()) {
+        manager->SetTaskCompleteByDate(this, date);
+    }
+}
 double CQPTask::GetCompleteDate() const {
-    return GetStartDate();
+    CQPTaskManager* manager = Manager();
+    return manager ? manager->GetTaskCompleteDate(const_cast<CQPTask*>(this)) : 0.0;
 }
-void CQPTask::SetHasDeadline(bool) {}
-void CQPTask::SetDeadline(double) {}
-double CQPTask::GetDesignESEFSlackInUnit(int32_t) const {
-    return GetDesignESEFSlack();
+void CQPTask::SetHasDeadline(bool hasDeadline) {
+    if (CQPTaskManager* manager = Manager()) {
+        manager->SetTaskHasDeadline(this, hasDeadline);
+    }
 }
-double CQPTask::GetDesignLSLFSlackInUnit(int32_t) const {
-    return GetDesignLSLFSlack();
+void CQPTask::SetDeadline(double date) {
+    if (CQPTaskManager* manager = Manager()) {
+        manager->SetTaskDeadline(this, date);
+    }
+}
+double CQPTask::GetDesignESEFSlackInUnit(int32_t unit) const {
+    return FromDays(*this, GetDesignESEFSlack(), unit);
+}
+double CQPTask::GetDesignLSLFSlackInUnit(int32_t unit) const {
+    return FromDays(*this, GetDesignLSLFSlack(), unit);
+}
+void CQPTask::SetDesignStartDate(double date) {
+    if (CQPTaskManager* manager = Manager()) {
+        manager->SetTaskDesignStartDate(this, date);
+    }
+}
+void CQPTask::SetDesignFinishDate(double date) {
+    if (CQPTaskManager* manager = Manager()) {
+        manager->SetTaskDesignFinishDate(this, date);
+    }
+}
+void CQPTask::SetDesignDuration(double days) {
+    if (CQPTaskManager* manager = Manager()) {
+        manager->SetTaskDesignDuration(this, days);
+    }
+}
+void CQPTask::SetCost(double value) {
+    if (CQPTaskManager* manager = Manager()) {
+        manager->SetTaskCost(this, value);
+    }
 }

@@ -2,6 +2,7 @@
 // A task: one node of a project's outline. It reads its own record; setters go to the task
 // manager.
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "model/tasks/tree_item_object.h"
 
 class CQPTaskManager;
+class IQPAssignment;
 
 class CQPTask : public IQPTask, public CQPTreeItemObject {
 public:
@@ -36,6 +38,22 @@ public:
     const CQPTaskProp* State() const {
         return const_cast<CQPTask*>(this)->GetCurrentStateAs<CQPTaskProp>();
     }
+
+    // 1 the finish drives, 2 the start drives, 3 both dates are fixed, 0 none; from the last and
+    // the previously edited item.
+    int32_t GetSchedulingType() const;
+    // Which date is fixed: the last edited date, else the one edited before it, else the start.
+    int32_t GetLastEditedDate() const;
+    // Asks the task manager to recalculate the task unless it is deleted.
+    void Recalculate(bool keepAssignments);
+    // The computed values, written by the recalculation through the task manager.
+    void SetDesignStartDate(double date);
+    void SetDesignFinishDate(double date);
+    void SetDesignDuration(double days);
+    void SetCost(double value);
+    // The task's assignments, work-resource ones first (in reverse iteration order), the others
+    // after them; true when a work-resource assignment was found.
+    bool CollectAssignments(std::list<IQPAssignment*>& assignments) const;
 
     // Stores the reference and makes the item, and each of its linked items, stand for the task.
     void SetTreeItem(CQPTreeItem* item);

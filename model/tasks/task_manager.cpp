@@ -3,30 +3,93 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 #include <vector>
 
+#include "framework/persistence/arch.h"
 #include "model/outline/event_manager.h"
 #include "model/outline/project.h"
 #include "model/outline/tree_item_manager.h"
+#include "model/resources/assignment_manager_interface.h"
+#include "model/resources/resource_manager_interface.h"
+#include "model/scheduling/calendar_manager_ms_interface.h"
+#include "model/scheduling/link_manager_interface.h"
+#include "model/tasks/task_algorithm.h"
+
+namespace {
+
+bool Same(double a, double b) {
+    return hmp::framework::EqualWithinBand(a, b);
+}
+
+}  // namespace
 
 CQPTaskManager::CQPTaskManager(CZRContextT<ql_ClassID>* context)
     : CZRKernelManager<ql_ClassID>(context) {}
+
+CQPTaskManager::~CQPTaskManager() = default;
 
 CZRObjectT<ql_ClassID>* CQPTaskManager::Create(CZRContextT<ql_ClassID>* context) {
     return new CQPTaskManager(context);
 }
 
-void CQPTaskManager::GetClassCreators(CreatorMap& creators) {
+void CQPTaskManager::RegisterCreators(CreatorMap& creators) {
     creators[kQPClassTask] = &CQPTask::Create;
 }
 
-IteratorT<IQPTask*> CQPTaskManager::CreateTaskIterator(bool) {
-    return IteratorT<IQPTask*>();
+void CQPTaskManager::Serialize(CZRArch& archive) {
+    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
+    auto* prop = GetCurrentStateAs<CQPTaskManagerProp>();
+    if (objects == nullptr || prop == nullptr) {
+        return;
+    }
+    if (archive.IsStoring()) {
+        objects->WriteObjectRefList(archive, prop->tasks);
+    } else {
+        objects->ReadObjectRefList(archive, prop->tasks);
+    }
 }
 
-IteratorT<IQPTask*> CQPTaskManager::CreateReverseTaskIterator(bool) {
-    return IteratorT<IQPTask*>();
+// ---------------------------------------------------------------------------------------------
+// Iteration
+
+IteratorT<IQPTask*> CQPTaskManager::CreateTaskIterator(bool tasksOnly) {
+    if (tasksOnly) {
+        return IteratorT<IQPTask*>(std::make_unique<CTaskAlgorithmTaskOnly>(this, 0, 1));
+    }
+    return IteratorT<IQPTask*>(std::make_unique<CTaskAlgorithm>(this, 0, 1));
 }
+
+IteratorT<IQPTask*> CQPTaskManager::CreateReverseTaskIterator(bool tasksOnly) {
+    const int32_t last = GetTaskCount() - 1;
+    if (tasksOnly) {
+        return IteratorT<IQPTask*>(std::make_unique<CTaskAlgorithmTaskOnly>(this, last, -1));
+    }
+    return IteratorT<IQPTask*>(std::make_unique<CTaskAlgorithm>(this, last, -1));
+}
+
+IteratorT<CQPTask*> CQPTaskManager::CreateConcreteTaskIterator(bool tasksOnly) {
+    if (tasksOnly) {
+        return IteratorT<CQPTask*>(std::make_unique<CTaskAlgorithmTaskOnly>(this, 0, 1));
+    }
+    return IteratorT<CQPTask*>(std::make_unique<CTaskAlgorithm>(this, 0, 1));
+}
+
+int32_t CQPTaskManager::GetTaskCount() const {
+    const auto* prop = const_cast<CQPTaskManager*>(this)->GetCurrentStateAs<CQPTaskManagerProp>();
+    return prop ? static_cast<int32_t>(prop->tasks.size()) : 0;
+}
+
+CQPTask* CQPTaskManager::GetTaskAt(int32_t i) const {
+    const auto* prop = const_cast<CQPTaskManager*>(this)->GetCurrentStateAs<CQPTaskManagerProp>();
+    if (prop == nullptr || i < 0 || i >= static_cast<int32_t>(prop->tasks.size())) {
+        return nullptr;
+    }
+    return prop->tasks[static_cast<size_t>(i)].Get();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Helpers
 
 void CQPTaskManager::Begin() {
     if (IZRKernel<ql_ClassID>* kernel = GetKernel()) {
@@ -40,49 +103,48 @@ void CQPTaskManager::End() {
     }
 }
 
-int32_t CQPTaskManager::GetTaskCount() const {
-    const auto* prop = const_cast<CQPTaskManager*>(this)->GetCurrentStateAs<CQPTaskManagerProp>();
-    return prop ? static_cast<int32_t>(prop->tasks.size()) : 0;
+CQPEventManager* CQPTaskManager::Events() const {
+    return GetEventManager(GetObjectManager());
 }
 
-CQPTask* CQPTaskManager::CreateTask(CQPTreeItem* treeItem) {
-    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
-    auto* task = objects ? dynamic_cast<CQPTask*>(objects->CreateObject(kQPClassTask)) : nullptr;
-    if (task == nullptr) {
-        return nullptr;
+IQPAssignmentManager* CQPTaskManager::Assignments() const {
+    return GetAssignmentManager(GetObjectManager());
+}
+
+IQPCalendarMS* CQPTaskManager::DefaultCalendar() const {
+    IQPCalendarManagerMS* calendars = GetCalendarManager(GetObjectManager());
+    return calendars ? calendars->GetDefaultCalendar() : nullptr;
+}
+
+double CQPTaskManager::AddWork(double start, double work) const {
+    double finish = start + work;
+    if (IQPCalendarMS* calendar = DefaultCalendar()) {
+        if (!calendar->AddWorkingTime(start, work, finish, nullptr)) {
+            finish = start + work;
+        }
     }
+    return finish;
+}
+
+bool CQPTaskManager::WorkBetween(double from, double to, double& work) const {
+    if (IQPCalendarMS* calendar = DefaultCalendar()) {
+        return calendar->GetWorkingTimeBetween(from, to, work, nullptr);
+    }
+    work = to - from;
+    return true;
+}
+
+double CQPTaskManager::ToDays(double value, int32_t unit) const {
+    IQPCalendarManagerMS* calendars = GetCalendarManager(GetObjectManager());
+    return calendars ? calendars->ConvertToDays(value, unit) : value;
+}
+
+void CQPTaskManager::AppendToList(CQPTask* task) {
     if (auto* prop = GetCurrentStateAs<CQPTaskManagerProp>()) {
         CZRObjectPtrT<CQPTask, ql_ClassID> ref;
         ref = task;
         prop->tasks.push_back(ref);
     }
-    if (CQPEventManager* events = GetEventManager(objects)) {
-        events->PostEventTaskAdd(task);
-    }
-    task->SetTreeItem(treeItem);
-    return task;
-}
-
-CQPTask* CQPTaskManager::AddChildTask(CQPTask* parent, int32_t index) {
-    CQPTreeItem* parentItem = parent ? parent->GetTreeItem() : nullptr;
-    if (parentItem == nullptr) {
-        return nullptr;
-    }
-    if (index < 0 || index > parentItem->GetChildCount()) {
-        index = parentItem->GetChildCount();
-    }
-    Begin();
-    CQPTreeItem* item = parentItem->InsertChild(index);
-    CQPTask* task = item ? CreateTask(item) : nullptr;
-    if (task != nullptr) {
-        if (item->GetLevel() != 0) {
-            task->SetStartDate(parent->GetDesignStartDate());
-        } else if (CQPProject* project = item->GetProject()) {
-            task->SetStartDate(project->GetStartDate());
-        }
-    }
-    End();
-    return task;
 }
 
 void CQPTaskManager::RemoveFromList(CQPTask* task) {
@@ -98,13 +160,54 @@ void CQPTaskManager::RemoveFromList(CQPTask* task) {
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Creation, deletion, placement
+
+CQPTask* CQPTaskManager::CreateTask(CQPTreeItem* treeItem) {
+    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
+    auto* task = objects ? dynamic_cast<CQPTask*>(objects->CreateObject(kQPClassTask)) : nullptr;
+    if (task == nullptr) {
+        return nullptr;
+    }
+    AppendToList(task);
+    if (CQPEventManager* events = Events()) {
+        events->PostEventTaskAdd(task);
+    }
+    task->SetTreeItem(treeItem);
+    return task;
+}
+
+CQPTask* CQPTaskManager::AddChildTask(CQPTask* parent, int32_t index) {
+    CQPTreeItem* parentItem = parent ? parent->GetTreeItem() : nullptr;
+    if (parentItem == nullptr || parent->IsDeleted()) {
+        return nullptr;
+    }
+    if (index < 0 || index > parentItem->GetChildCount()) {
+        index = parentItem->GetChildCount();
+    }
+    Begin();
+    SetTaskMilestone(parent, false);
+    CQPTreeItem* item = parentItem->InsertChild(index);
+    CQPTask* task = item ? CreateTask(item) : nullptr;
+    if (task != nullptr) {
+        task->SetDurationInUnit(1.0, 2);
+        if (item->GetLevel() != 0) {
+            task->SetStartDate(parent->GetDesignStartDate());
+        } else if (CQPProject* project = item->GetProject()) {
+            task->SetStartDate(project->GetStartDate());
+        }
+    }
+    End();
+    return task;
+}
+
 void CQPTaskManager::DeleteTask(CQPTask* task) {
     if (task == nullptr || task->IsDeleted()) {
         return;
     }
     CQPTreeItem* item = task->GetTreeItem();
     CQPTreeItemManager* outline = item ? item->GetManager() : nullptr;
-    CQPEventManager* events = GetEventManager(GetObjectManager());
+    CQPEventManager* events = Events();
     // Subprojects shown below stay whole: their items are not walked.
     std::set<CQPTreeItemObject*> below;
     if (outline != nullptr) {
@@ -153,33 +256,734 @@ void CQPTaskManager::DeleteChildTask(CQPTask* parent, int32_t index) {
     End();
 }
 
+CQPTask* CQPTaskManager::InsertTaskIntoProject(CQPTask* task, int32_t position,
+                                               IQPTreeItem* target) {
+    auto* targetItem = dynamic_cast<CQPTreeItem*>(target);
+    CQPTreeItem* own = task ? task->GetTreeItem() : nullptr;
+    if (targetItem == nullptr || own == nullptr) {
+        return nullptr;
+    }
+    position = std::clamp(position, 0, GetTaskCount());
+    if (IQPLinkManager* links = GetLinkManager(GetObjectManager())) {
+        if (links->CheckTaskPlacement(target, task, position) != 0) {
+            return nullptr;
+        }
+    }
+    CQPTreeItemManager* outline = targetItem->GetManager();
+    CQPTreeItem* targetRoot = outline ? outline->GetRoot() : nullptr;
+    Begin();
+    CQPTreeItem* placed =
+        targetRoot ? targetRoot->InsertProjectItem(position, own->GetMasterOrSelf()) : nullptr;
+    task->Recalculate(false);
+    if (outline != nullptr) {
+        for (auto it = outline->CreateItemIterator(nullptr, true); !it.IsDone(); it.Next()) {
+            if (CQPTask* shown = it.GetCurrent()->GetTaskRef()) {
+                shown->Recalculate(false);
+            }
+        }
+    }
+    CQPTask* result = placed ? placed->GetTaskRef() : nullptr;
+    End();
+    return result;
+}
+
+bool CQPTaskManager::CollectTaskProjects(CQPTreeItemObject* object,
+                                         std::vector<CQPProject*>& projects) const {
+    CQPTreeItem* item = object ? object->GetTreeItem() : nullptr;
+    if (item != nullptr) {
+        projects.push_back(item->GetProject());
+        for (int32_t i = 0; i < item->GetLinkedItemCount(); ++i) {
+            if (CQPTreeItem* linked = item->GetLinkedTreeItem(i)) {
+                projects.push_back(linked->GetProject());
+            }
+        }
+    }
+    return !projects.empty();
+}
+
+bool CQPTaskManager::CollectCommonProjects(CQPTreeItemObject* a, CQPTreeItemObject* b,
+                                           std::vector<CQPProject*>& projects) const {
+    projects.clear();
+    std::vector<CQPProject*> ofA;
+    CollectTaskProjects(a, ofA);
+    const std::set<CQPProject*> set(ofA.begin(), ofA.end());
+    std::vector<CQPProject*> ofB;
+    CollectTaskProjects(b, ofB);
+    for (CQPProject* project : ofB) {
+        if (set.count(project) != 0) {
+            projects.push_back(project);
+        }
+    }
+    return !projects.empty();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Copy and paste
+
+bool CQPTaskManager::AddKnownObjectId(std::vector<int32_t>& ids,
+                                      CZRObjectManagerT<ql_ClassID>* objects,
+                                      const CZRObjectT<ql_ClassID>* object) {
+    if (objects == nullptr || object == nullptr ||
+        objects->FindObjectById(object->GetObjectID(), false) != object) {
+        return false;
+    }
+    ids.push_back(object->GetObjectID());
+    return true;
+}
+
+namespace {
+
+const CZRObjectT<ql_ClassID>* AsObject(const IZRObject* object) {
+    return dynamic_cast<const CZRObjectT<ql_ClassID>*>(object);
+}
+
+}  // namespace
+
+void CQPTaskManager::AddRelatedObjects(std::vector<int32_t>& ids) {
+    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
+    if (objects == nullptr) {
+        return;
+    }
+    std::vector<int32_t> related;
+    // An object listed twice would be stored, and pasted, twice.
+    const auto known = [&ids, &related](const CZRObjectT<ql_ClassID>* object) {
+        return object != nullptr &&
+               (std::find(ids.begin(), ids.end(), object->GetObjectID()) != ids.end() ||
+                std::find(related.begin(), related.end(), object->GetObjectID()) != related.end());
+    };
+    for (int32_t id : std::vector<int32_t>(ids)) {
+        auto* item = dynamic_cast<CQPTreeItem*>(objects->FindObjectById(id, true));
+        CQPTask* task = item ? item->GetTaskRef() : nullptr;
+        if (task == nullptr || known(task) || !AddKnownObjectId(related, objects, task)) {
+            continue;
+        }
+        std::list<IQPAssignment*> assignments;
+        task->CollectAssignments(assignments);
+        for (IQPAssignment* assignment : assignments) {
+            if (!known(AsObject(assignment))) {
+                AddKnownObjectId(related, objects, AsObject(assignment));
+            }
+            const CZRObjectT<ql_ClassID>* resource =
+                assignment ? AsObject(assignment->GetResource()) : nullptr;
+            if (resource != nullptr && !known(resource)) {
+                AddKnownObjectId(related, objects, resource);
+            }
+        }
+    }
+    ids.insert(ids.end(), related.begin(), related.end());
+
+    IQPLinkManager* links = GetLinkManager(objects);
+    if (links == nullptr) {
+        return;
+    }
+    const auto listed = [&ids](const IZRObject* listedObject) {
+        const CZRObjectT<ql_ClassID>* object = AsObject(listedObject);
+        return object != nullptr &&
+               std::find(ids.begin(), ids.end(), object->GetObjectID()) != ids.end();
+    };
+    std::vector<int32_t> linkIds;
+    for (auto it = links->CreateIterator(); !it.IsDone(); it.Next()) {
+        IQPLink* link = it.GetCurrent();
+        if (link != nullptr && listed(link->GetFromTask()) && listed(link->GetToTask()) &&
+            !listed(link)) {
+            AddKnownObjectId(linkIds, objects, AsObject(link));
+        }
+    }
+    ids.insert(ids.end(), linkIds.begin(), linkIds.end());
+}
+
+namespace {
+
+bool SameResource(IQPResource* a, IQPResource* b) {
+    return a->GetName() == b->GetName() && a->GetHyperlink() == b->GetHyperlink() &&
+           a->GetEmail() == b->GetEmail() && a->GetStandardRate() == b->GetStandardRate() &&
+           a->GetType() == b->GetType() && a->GetCostAccrual() == b->GetCostAccrual() &&
+           a->GetRateUnit() == b->GetRateUnit();
+}
+
+}  // namespace
+
+void CQPTaskManager::OnObjectsInserted(const std::vector<int32_t>& ids,
+                                       const std::map<int32_t, int32_t>& parameters) {
+    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
+    if (objects == nullptr) {
+        return;
+    }
+    IQPResourceManager* resources = GetResourceManager(objects);
+    std::set<IQPResource*> duplicates;
+    for (int32_t id : ids) {
+        auto* task = dynamic_cast<CQPTask*>(objects->FindObjectById(id, true));
+        if (task == nullptr || task->IsDeleted()) {
+            continue;
+        }
+        std::list<IQPAssignment*> assignments;
+        task->CollectAssignments(assignments);
+        for (IQPAssignment* assignment : assignments) {
+            IQPResource* pasted = assignment ? assignment->GetResource() : nullptr;
+            if (pasted == nullptr || resources == nullptr) {
+                continue;
+            }
+            for (auto it = resources->CreateIterator(); !it.IsDone(); it.Next()) {
+                IQPResource* existing = it.GetCurrent();
+                if (existing != nullptr && existing != pasted && SameResource(existing, pasted)) {
+                    assignment->SetResource(existing);
+                    duplicates.insert(pasted);
+                }
+            }
+        }
+        AppendToList(task);
+        if (CQPEventManager* events = Events()) {
+            events->PostEventTaskAdd(task);
+        }
+    }
+    for (IQPResource* duplicate : duplicates) {
+        resources->DeleteResource(duplicate);
+    }
+    const auto target = parameters.find(0);
+    auto* item = target == parameters.end()
+                     ? nullptr
+                     : dynamic_cast<CQPTreeItem*>(objects->FindObjectById(target->second, true));
+    if (item != nullptr && !item->IsDeleted()) {
+        CQPTreeItem* master = item->GetMasterOrSelf();
+        if (CQPTreeItemManager* outline = master->GetManager()) {
+            outline->OnObjectsLoaded(ids, parameters);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Field changes
+
+template <class Value, class Equal, class Post>
+void CQPTaskManager::SetPlain(CQPTask* task, Value CQPTaskProp::*field, const Value& value,
+                              bool own, Equal equal, Post post) {
+    const CQPTaskProp* current = task ? task->State() : nullptr;
+    if (current == nullptr || equal(current->*field, value)) {
+        return;
+    }
+    if (own) {
+        Begin();
+    }
+    if (CQPTaskProp* prop = task->GetCurrentState()) {
+        prop->*field = value;
+    }
+    if (CQPEventManager* events = Events()) {
+        post(*events);
+    }
+    if (own) {
+        End();
+    }
+}
+
+namespace {
+
+auto Exact = [](const auto& a, const auto& b) { return a == b; };
+auto Band = [](double a, double b) { return Same(a, b); };
+
+}  // namespace
+
 void CQPTaskManager::SetTaskName(CQPTask* task, const std::u16string& name) {
-    CQPTaskProp* prop = task ? task->GetCurrentState() : nullptr;
-    if (prop == nullptr || prop->name == name) {
+    SetPlain(task, &CQPTaskProp::name, name, true, Exact, [task](CQPEventManager& events) {
+        events.PostEventTaskUpdateName(task);
+        if (CQPProject* project = task->GetProject()) {
+            events.PostEventProjectUpdateName(project);
+        }
+    });
+}
+
+// Every change of the note is one undoable step with its event, so views refresh and the
+// document is marked modified.
+void CQPTaskManager::SetTaskNote(CQPTask* task, const std::u16string& note) {
+    SetPlain(task, &CQPTaskProp::note, note, true, Exact,
+             [task](CQPEventManager& events) { events.PostEventTaskUpdateNote(task); });
+}
+
+void CQPTaskManager::SetTaskHyperlink(CQPTask* task, const std::u16string& hyperlink,
+                                      int32_t value) {
+    const CQPTaskProp* current = task ? task->State() : nullptr;
+    if (current == nullptr ||
+        (current->hyperlink == hyperlink && current->hyperlinkValue == value)) {
         return;
     }
     Begin();
-    prop->name = name;
-    if (CQPEventManager* events = GetEventManager(GetObjectManager())) {
-        events->PostEventTaskUpdateName(task);
-        if (task->StandsForProject()) {
-            events->PostEventProjectUpdateName(task->GetProject());
-        }
+    if (CQPTaskProp* prop = task->GetCurrentState()) {
+        prop->hyperlink = hyperlink;
+        prop->hyperlinkValue = value;
+    }
+    if (CQPEventManager* events = Events()) {
+        events->PostEventTaskUpdateHyperlink(task);
     }
     End();
 }
 
+bool CQPTaskManager::MarkLastEdited(CQPTask* task, int32_t item) {
+    const CQPTaskProp* current = task ? task->State() : nullptr;
+    if (current == nullptr || current->lastEditedItem == item) {
+        return false;
+    }
+    CQPTaskProp* prop = task->GetCurrentState();
+    prop->previouslyEditedItem = prop->lastEditedItem;
+    prop->lastEditedItem = item;
+    return true;
+}
+
 void CQPTaskManager::SetTaskStartDate(CQPTask* task, double date) {
-    CQPTaskProp* prop = task ? task->GetCurrentState() : nullptr;
-    if (prop == nullptr || std::fabs(prop->start - date) <= 1e-6) {
+    if (task == nullptr || task->State() == nullptr) {
         return;
     }
     Begin();
-    prop->start = date;
-    if (CQPEventManager* events = GetEventManager(GetObjectManager())) {
+    const bool changed = MarkLastEdited(task, kQPEditedStart);
+    if (!changed && Same(task->State()->start, date)) {
+        End();
+        return;
+    }
+    task->GetCurrentState()->start = date;
+    if (CQPEventManager* events = Events()) {
         events->PostEventTaskUpdateStartDate(task);
     }
+    if (IQPAssignmentManager* assignments = Assignments()) {
+        assignments->OnTaskStartChanged(task, date);
+    }
+    RecalculateTask(task, true);
     End();
+}
+
+void CQPTaskManager::SetTaskFinishDate(CQPTask* task, double date) {
+    if (task == nullptr || task->State() == nullptr) {
+        return;
+    }
+    Begin();
+    const bool changed = MarkLastEdited(task, kQPEditedFinish);
+    if (!changed && Same(task->State()->finish, date)) {
+        End();
+        return;
+    }
+    task->GetCurrentState()->finish = date;
+    if (CQPEventManager* events = Events()) {
+        events->PostEventTaskUpdateFinishDate(task);
+    }
+    if (IQPAssignmentManager* assignments = Assignments()) {
+        assignments->OnTaskFinishChanged(task, date);
+    }
+    RecalculateTask(task, true);
+    End();
+}
+
+void CQPTaskManager::SetTaskDuration(CQPTask* task, double days, int32_t unit) {
+    if (task == nullptr || task->State() == nullptr) {
+        return;
+    }
+    days = std::max(days, 0.0);
+    Begin();
+    const bool marked = MarkLastEdited(task, kQPEditedDuration);
+    const CQPTaskProp* current = task->State();
+    if (marked || std::fabs(current->duration - days) > 1e-6 || current->durationUnit != unit) {
+        CQPTaskProp* prop = task->GetCurrentState();
+        prop->duration = days;
+        prop->durationUnit = unit;
+        if (CQPEventManager* events = Events()) {
+            events->PostEventTaskUpdateDuration(task);
+        }
+        if (IQPAssignmentManager* assignments = Assignments()) {
+            assignments->OnTaskDurationChanged(task, days);
+        }
+        RecalculateTask(task, true);
+    }
+    End();
+}
+
+void CQPTaskManager::SetTaskDurationInUnit(CQPTask* task, double value, int32_t unit) {
+    if (task != nullptr) {
+        SetTaskDuration(task, ToDays(value, unit), unit);
+    }
+}
+
+void CQPTaskManager::SetTaskStartAndDuration(CQPTask* task, double start, double days,
+                                             int32_t unit) {
+    if (task == nullptr || task->State() == nullptr) {
+        return;
+    }
+    days = std::max(days, 0.0);
+    Begin();
+    // Both marks are recorded so the start and the duration are kept; a repeated call leaves
+    // the same pair and is no change.
+    const std::pair<int32_t, int32_t> edited{task->State()->lastEditedItem,
+                                             task->State()->previouslyEditedItem};
+    MarkLastEdited(task, kQPEditedStart);
+    MarkLastEdited(task, kQPEditedDuration);
+    bool changed = edited != std::pair<int32_t, int32_t>{task->State()->lastEditedItem,
+                                                         task->State()->previouslyEditedItem};
+    if (!changed) {
+        const CQPTaskProp* current = task->State();
+        changed = !Same(current->start, start) || !Same(current->duration, days) ||
+                  current->durationUnit != unit;
+    }
+    if (changed) {
+        CQPTaskProp* prop = task->GetCurrentState();
+        prop->start = start;
+        prop->duration = days;
+        prop->durationUnit = unit;
+        if (CQPEventManager* events = Events()) {
+            events->PostEventTaskUpdateStartDate(task);
+            events->PostEventTaskUpdateDuration(task);
+        }
+        if (IQPAssignmentManager* assignments = Assignments()) {
+            assignments->OnTaskStartAndDurationChanged(task, start, days);
+        }
+        RecalculateTask(task, true);
+    }
+    End();
+}
+
+void CQPTaskManager::SetTaskStartAndFinish(CQPTask* task, double start, double finish) {
+    if (task == nullptr || task->State() == nullptr) {
+        return;
+    }
+    finish = std::max(finish, start);
+    Begin();
+    const std::pair<int32_t, int32_t> edited{task->State()->lastEditedItem,
+                                             task->State()->previouslyEditedItem};
+    MarkLastEdited(task, kQPEditedFinish);
+    MarkLastEdited(task, kQPEditedStart);
+    bool changed = edited != std::pair<int32_t, int32_t>{task->State()->lastEditedItem,
+                                                         task->State()->previouslyEditedItem};
+    if (!changed) {
+        const CQPTaskProp* current = task->State();
+        changed = !Same(start, current->start) || !Same(finish, current->finish);
+    }
+    if (changed) {
+        CQPTaskProp* prop = task->GetCurrentState();
+        prop->start = start;
+        prop->finish = finish;
+        if (CQPEventManager* events = Events()) {
+            events->PostEventTaskUpdateStartDate(task);
+            events->PostEventTaskUpdateFinishDate(task);
+        }
+        if (IQPAssignmentManager* assignments = Assignments()) {
+            assignments->OnTaskStartAndFinishChanged(task, start, finish);
+        }
+        RecalculateTask(task, true);
+    }
+    End();
+}
+
+void CQPTaskManager::ShiftTask(CQPTask* task, double days) {
+    if (task == nullptr || task->State() == nullptr || days == 0.0) {
+        return;
+    }
+    Begin();
+    const double s = task->State()->designStart + days;
+    IQPAssignmentManager* assignments = Assignments();
+    if (assignments != nullptr && assignments->UpdateTaskAssignments(task, true, s, false, 0.0)) {
+        MarkLastEdited(task, kQPEditedDuration);
+        MarkLastEdited(task, kQPEditedStart);
+        if (!Same(task->State()->start, s)) {
+            task->GetCurrentState()->start = s;
+            if (CQPEventManager* events = Events()) {
+                events->PostEventTaskUpdateStartDate(task);
+            }
+        }
+        RecalculateTask(task, true);
+        if (CQPTaskProp* prop = task->GetCurrentState()) {
+            prop->duration = prop->designDuration;
+        }
+    } else {
+        const double d = task->State()->designDuration;
+        task->SetStartDate(s);
+        task->SetDuration(d, task->GetDurationUnit());
+    }
+    End();
+}
+
+bool CQPTaskManager::SetTaskMilestone(CQPTask* task, bool milestone) {
+    if (task == nullptr || task->State() == nullptr || task->IsPhase()) {
+        return false;
+    }
+    if (task->State()->milestone == milestone) {
+        return true;
+    }
+    Begin();
+    task->GetCurrentState()->milestone = milestone;
+    if (CQPEventManager* events = Events()) {
+        if (milestone) {
+            events->PostEventTaskUpdateSetMiletone(task);
+        } else {
+            events->PostEventTaskUpdateResetMiletone(task);
+        }
+    }
+    RecalculateTask(task, false);
+    End();
+    return true;
+}
+
+void CQPTaskManager::SetTaskComplete(CQPTask* task, double fraction) {
+    SetPlain(task, &CQPTaskProp::complete, fraction, true, Band,
+             [task](CQPEventManager& events) { events.PostEventTaskUpdateComplete(task); });
+}
+
+void CQPTaskManager::SetTaskBaseCost(CQPTask* task, double value) {
+    SetPlain(task, &CQPTaskProp::baseCost, value, true, Band,
+             [task](CQPEventManager& events) { events.PostEventTaskUpdateBaseCost(task); });
+}
+
+void CQPTaskManager::SetTaskCost(CQPTask* task, double value) {
+    SetPlain(task, &CQPTaskProp::cost, value, true, Band,
+             [task](CQPEventManager& events) { events.PostEventTaskUpdateCost(task); });
+}
+
+void CQPTaskManager::SetTaskHasDeadline(CQPTask* task, bool hasDeadline) {
+    SetPlain(task, &CQPTaskProp::hasDeadline, hasDeadline, true, Exact,
+             [task](CQPEventManager& events) { events.PostEventTaskUpdateDeadline(task); });
+}
+
+void CQPTaskManager::SetTaskDeadline(CQPTask* task, double date) {
+    SetPlain(task, &CQPTaskProp::deadline, date, true, Band,
+             [task](CQPEventManager& events) { events.PostEventTaskUpdateDeadline(task); });
+}
+
+void CQPTaskManager::SetTaskDesignStartDate(CQPTask* task, double date) {
+    SetPlain(task, &CQPTaskProp::designStart, date, false, Band,
+             [task](CQPEventManager& events) { events.PostEventTaskUpdateDesignStartDate(task); });
+}
+
+void CQPTaskManager::SetTaskDesignFinishDate(CQPTask* task, double date) {
+    SetPlain(task, &CQPTaskProp::designFinish, date, false, Band,
+             [task](CQPEventManager& events) { events.PostEventTaskUpdateDesignFinishDate(task); });
+}
+
+void CQPTaskManager::SetTaskDesignDuration(CQPTask* task, double days) {
+    SetPlain(task, &CQPTaskProp::designDuration, days, false, Band,
+             [task](CQPEventManager& events) { events.PostEventTaskUpdateDesignDuration(task); });
+}
+
+void CQPTaskManager::SetTaskDesignEarlyStart(CQPTask* task, double date) {
+    SetPlain(task, &CQPTaskProp::earlyStart, date, false, Band,
+             [task](CQPEventManager& events) { events.PostEventTaskUpdateDesignEarlyStart(task); });
+}
+
+void CQPTaskManager::SetTaskDesignEarlyFinish(CQPTask* task, double date) {
+    SetPlain(task, &CQPTaskProp::earlyFinish, date, false, Band, [task](CQPEventManager& events) {
+        events.PostEventTaskUpdateDesignEarlyFinish(task);
+    });
+}
+
+void CQPTaskManager::SetTaskDesignLateStart(CQPTask* task, double date) {
+    SetPlain(task, &CQPTaskProp::lateStart, date, false, Band,
+             [task](CQPEventManager& events) { events.PostEventTaskUpdateDesignLateStart(task); });
+}
+
+void CQPTaskManager::SetTaskDesignLateFinish(CQPTask* task, double date) {
+    SetPlain(task, &CQPTaskProp::lateFinish, date, false, Band,
+             [task](CQPEventManager& events) { events.PostEventTaskUpdateDesignLateFinish(task); });
+}
+
+void CQPTaskManager::SetTaskDesignESEFSlack(CQPTask* task, double days) {
+    SetPlain(task, &CQPTaskProp::esefSlack, days, false, Band,
+             [task](CQPEventManager& events) { events.PostEventTaskUpdateDesignESEFSlack(task); });
+}
+
+void CQPTaskManager::SetTaskDesignLSLFSlack(CQPTask* task, double days) {
+    SetPlain(task, &CQPTaskProp::lslfSlack, days, false, Band,
+             [task](CQPEventManager& events) { events.PostEventTaskUpdateDesignLSLFSlack(task); });
+}
+
+void CQPTaskManager::SetTaskCriticalPath(CQPTask* task, bool critical) {
+    CQPTaskProp* prop = task ? task->GetCurrentState() : nullptr;
+    if (prop == nullptr) {
+        return;
+    }
+    prop->criticalPath = critical;
+    if (CQPEventManager* events = Events()) {
+        events->PostEventTaskUpdateDesignIsCriticalPath(task);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Recalculation
+
+CQPTaskRecalcStrategyFactory* CQPTaskManager::GetRecalcStrategyFactory() {
+    if (strategies_ == nullptr) {
+        strategies_ = std::make_unique<CQPTaskRecalcStrategyFactory>(GetContext());
+    }
+    return strategies_.get();
+}
+
+void CQPTaskManager::RecalculateTask(CQPTask* task, bool keep) {
+    if (task == nullptr) {
+        return;
+    }
+    Begin();
+    if (CQPTaskRecalcStrategy* strategy = GetRecalcStrategyFactory()->GetStrategy(task)) {
+        strategy->task = task;
+        strategy->assignmentsFixed = keep ? 1 : 0;
+        strategy->Recalc();
+        strategy->task = nullptr;
+    }
+    End();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Completion and cost
+
+void CQPTaskManager::AddToWorkProfile(WorkProfile& profile, double date, double delta) {
+    profile[date] += delta;
+}
+
+double CQPTaskManager::BuildWorkProfile(CQPTask* task, WorkProfile& profile) {
+    profile.clear();
+    double total = 0.0;
+    std::list<IQPAssignment*> assignments;
+    if (task == nullptr || !task->CollectAssignments(assignments)) {
+        return total;
+    }
+    for (IQPAssignment* assignment : assignments) {
+        IQPResource* resource = assignment ? assignment->GetResource() : nullptr;
+        if (resource == nullptr || resource->GetType() == kQPResourceMaterial) {
+            continue;
+        }
+        for (auto it = assignment->CreatePeriodIterator(); !it.IsDone(); it.Next()) {
+            const IQPAssignment::SQPManHourPeriod period = it.GetCurrent();
+            const double length = period.finish - period.start;
+            // A period without length holds no working time to spread its work over.
+            if (!(length > 0.0) || !std::isfinite(period.work)) {
+                continue;
+            }
+            total += period.work;
+            const double rate = period.work / length;
+            AddToWorkProfile(profile, period.start, rate);
+            AddToWorkProfile(profile, period.finish, -rate);
+        }
+    }
+    return total;
+}
+
+void CQPTaskManager::SetTaskCompleteByDate(CQPTask* task, double date) {
+    const CQPTaskProp* current = task ? task->State() : nullptr;
+    if (current == nullptr) {
+        return;
+    }
+    WorkProfile profile;
+    const double total = BuildWorkProfile(task, profile);
+    double fraction = 0.0;
+    if (!profile.empty() && total > 0.0) {
+        double rate = 0.0;
+        double done = 0.0;
+        for (auto a = profile.begin(); a != profile.end(); ++a) {
+            rate += a->second;
+            const auto b = std::next(a);
+            if (b == profile.end()) {
+                break;
+            }
+            const double end = std::min(b->first, date);
+            if (!(a->first < end)) {
+                break;
+            }
+            done += (end - a->first) * rate;
+        }
+        fraction = done / total;
+    } else if (current->designStart < date) {
+        // Without work to measure, the scheduled span is the measure; a task of no duration is
+        // done once its date has passed.
+        double work = 0.0;
+        if (current->designDuration > 0.0 && WorkBetween(current->designStart, date, work)) {
+            fraction = std::clamp(work / current->designDuration, 0.0, 1.0);
+        } else if (!(current->designDuration > 0.0)) {
+            fraction = 1.0;
+        }
+    }
+    SetTaskComplete(task, fraction);
+}
+
+double CQPTaskManager::GetTaskCompleteDate(CQPTask* task) {
+    const CQPTaskProp* current = task ? task->State() : nullptr;
+    if (current == nullptr) {
+        return 0.0;
+    }
+    const double c = current->complete;
+    if (Same(c, 0.0)) {
+        return current->designStart;
+    }
+    if (Same(c, 1.0)) {
+        return current->designFinish;
+    }
+    if (task->IsPhase()) {
+        return current->designStart + (current->designFinish - current->designStart) * c;
+    }
+    WorkProfile profile;
+    const double total = BuildWorkProfile(task, profile);
+    if (profile.empty() || !(total > 0.0)) {
+        return AddWork(current->designStart, c * current->designDuration);
+    }
+    double target = c * total;
+    double result = current->designStart;
+    if (target <= 0.0) {
+        return result;
+    }
+    double rate = 0.0;
+    for (auto a = profile.begin(); a != profile.end(); ++a) {
+        rate += a->second;
+        const auto b = std::next(a);
+        if (b == profile.end()) {
+            break;
+        }
+        const double segment = (b->first - a->first) * rate;
+        if (segment < target) {
+            target -= segment;
+            result = b->first;
+            if (target <= 0.0) {
+                break;
+            }
+        } else {
+            result = a->first + (b->first - a->first) * target / segment;
+            break;
+        }
+    }
+    return result;
+}
+
+double CQPTaskManager::GetTaskCostInRange(CQPTask* task, double from, double to,
+                                          bool proratedBaseCost) {
+    const CQPTaskProp* current = task ? task->State() : nullptr;
+    if (current == nullptr) {
+        return 0.0;
+    }
+    if (task->IsPhase()) {
+        double sum = 0.0;
+        CQPTreeItem* item = task->GetTreeItem();
+        CQPTreeItemManager* outline = item ? item->GetManager() : nullptr;
+        for (auto it = outline ? outline->CreateItemIterator(item, true)
+                               : IteratorT<CQPTreeItem*>();
+             !it.IsDone(); it.Next()) {
+            CQPTask* below = it.GetCurrent()->GetTaskRef();
+            if (below != nullptr && !below->IsPhase()) {
+                sum += GetTaskCostInRange(below, from, to, proratedBaseCost);
+            }
+        }
+        return sum;
+    }
+    if (proratedBaseCost) {
+        from = std::max(from, current->designStart);
+        to = std::min(to, current->designFinish);
+        double work = 0.0;
+        if (to > from && current->designDuration > 0.0 && WorkBetween(from, to, work)) {
+            return current->baseCost * work / current->designDuration;
+        }
+        return 0.0;
+    }
+    IQPAssignmentManager* manager = Assignments();
+    if (manager == nullptr) {
+        return 0.0;
+    }
+    double sum = 0.0;
+    std::list<IQPAssignment*> assignments;
+    task->CollectAssignments(assignments);
+    for (IQPAssignment* assignment : assignments) {
+        const double cost = manager->GetAssignmentCostInRange(assignment, from, to);
+        if (std::isfinite(cost)) {
+            sum += cost;
+        }
+    }
+    return sum;
 }
 
 CQPTaskManager* GetTaskManagerObject(CZRObjectManagerT<ql_ClassID>* object_manager) {

@@ -1,19 +1,34 @@
 #pragma once
-// The kernel's task manager: creates and deletes tasks in the outline and carries the task
-// setters that post the task events.
+// The kernel's task manager: keeps the list of all tasks, creates and deletes tasks in the
+// outline, places tasks in other projects, completes copies and pastes, and carries every task
+// setter: compare first, then one transaction, the task's record, the event, the assignments and
+// the task's recalculation.
 #include <cstdint>
+#include <list>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/object_refs.h"
 
 #include "model/tasks/task.h"
 #include "model/tasks/task_manager_interface.h"
 #include "model/tasks/task_manager_prop.h"
+#include "model/tasks/task_recalc_strategy.h"
+
+class IQPAssignment;
+class IQPAssignmentManager;
+class IQPCalendarMS;
+class CQPEventManager;
 
 class CQPTaskManager : public IQPTaskManager, public CZRKernelManager<ql_ClassID> {
 public:
+    // Date -> change of the work rate at that date.
+    using WorkProfile = std::map<double, double>;
+
     explicit CQPTaskManager(CZRContextT<ql_ClassID>* context);
+    ~CQPTaskManager() override;
     static CZRObjectT<ql_ClassID>* Create(CZRContextT<ql_ClassID>* context);
 
     ql_ClassID GetClassID() const override { return kQPClassTaskManager; }
@@ -23,28 +38,117 @@ public:
     std::unique_ptr<CZRStateUndoObjectData> CreateStateData() const override {
         return std::make_unique<CQPTaskManagerProp>();
     }
-    void Serialize(CZRArch& archive) override {}
-    void GetClassCreators(CreatorMap& creators) override;
+    // The task list: a count, then each task's id (-1 for a reference that no longer resolves).
+    void Serialize(CZRArch& archive) override;
+    void GetClassCreators(CreatorMap& creators) override { RegisterCreators(creators); }
+    void OnSaveObjects(std::vector<int32_t>& object_ids) override { AddRelatedObjects(object_ids); }
+    void OnObjectsLoaded(std::vector<int32_t> object_ids,
+                         std::map<int32_t, int32_t> parameters) override {
+        OnObjectsInserted(object_ids, parameters);
+    }
 
     // IQPTaskManager
     IteratorT<IQPTask*> CreateTaskIterator(bool tasksOnly) override;
     IteratorT<IQPTask*> CreateReverseTaskIterator(bool tasksOnly) override;
+    // The model's own walk over the concrete tasks, first to last.
+    IteratorT<CQPTask*> CreateConcreteTaskIterator(bool tasksOnly);
 
-    // A new task standing for the item.
+    int32_t GetTaskCount() const;
+    // Entry i of the task list; null when out of range or the reference is empty.
+    CQPTask* GetTaskAt(int32_t i) const;
+
+    // Creation, deletion and placement.
+    // A new task standing for the item; the caller holds the transaction.
     CQPTask* CreateTask(CQPTreeItem* treeItem);
     CQPTask* AddChildTask(CQPTask* parent, int32_t index);
-    // The task, every task below it and its outline items.
+    // The task, every task below it and its outline items; the caller holds the transaction.
     void DeleteTask(CQPTask* task);
     void DeleteChildTask(CQPTask* parent, int32_t index);
-    int32_t GetTaskCount() const;
+    // Shows the task's outline under the root of the target item's outline; the task of the new
+    // item, or null when nothing was placed.
+    CQPTask* InsertTaskIntoProject(CQPTask* task, int32_t position, IQPTreeItem* target);
+    bool CollectTaskProjects(CQPTreeItemObject* object, std::vector<CQPProject*>& projects) const;
+    bool CollectCommonProjects(CQPTreeItemObject* a, CQPTreeItemObject* b,
+                               std::vector<CQPProject*>& projects) const;
 
+    // Copy and paste.
+    void RegisterCreators(CreatorMap& creators);
+    // Completes a selection of tree items with their tasks, assignments, resources and the links
+    // between the chosen tasks.
+    void AddRelatedObjects(std::vector<int32_t>& ids);
+    // Lists pasted tasks, merges pasted resources with equal existing ones, and has the target
+    // outline place the pasted items.
+    void OnObjectsInserted(const std::vector<int32_t>& ids,
+                           const std::map<int32_t, int32_t>& parameters);
+    // Appends the object's id when the object manager knows it and the object belongs to it.
+    static bool AddKnownObjectId(std::vector<int32_t>& ids, CZRObjectManagerT<ql_ClassID>* objects,
+                                 const CZRObjectT<ql_ClassID>* object);
+
+    // Field changes.
     void SetTaskName(CQPTask* task, const std::u16string& name);
+    void SetTaskNote(CQPTask* task, const std::u16string& note);
+    void SetTaskHyperlink(CQPTask* task, const std::u16string& hyperlink, int32_t value);
     void SetTaskStartDate(CQPTask* task, double date);
+    void SetTaskFinishDate(CQPTask* task, double date);
+    void SetTaskDuration(CQPTask* task, double days, int32_t unit);
+    void SetTaskDurationInUnit(CQPTask* task, double value, int32_t unit);
+    void SetTaskStartAndDuration(CQPTask* task, double start, double days, int32_t unit);
+    void SetTaskStartAndFinish(CQPTask* task, double start, double finish);
+    void ShiftTask(CQPTask* task, double days);
+    // False for a null task or a phase.
+    bool SetTaskMilestone(CQPTask* task, bool milestone);
+    void SetTaskComplete(CQPTask* task, double fraction);
+    void SetTaskCompleteByDate(CQPTask* task, double date);
+    double GetTaskCompleteDate(CQPTask* task);
+    void SetTaskBaseCost(CQPTask* task, double value);
+    void SetTaskCost(CQPTask* task, double value);
+    void SetTaskHasDeadline(CQPTask* task, bool hasDeadline);
+    void SetTaskDeadline(CQPTask* task, double date);
+    // Computed values: no transaction of their own; they run inside the recalculation.
+    void SetTaskDesignStartDate(CQPTask* task, double date);
+    void SetTaskDesignFinishDate(CQPTask* task, double date);
+    void SetTaskDesignDuration(CQPTask* task, double days);
+    void SetTaskDesignEarlyStart(CQPTask* task, double date);
+    void SetTaskDesignEarlyFinish(CQPTask* task, double date);
+    void SetTaskDesignLateStart(CQPTask* task, double date);
+    void SetTaskDesignLateFinish(CQPTask* task, double date);
+    void SetTaskDesignESEFSlack(CQPTask* task, double days);
+    void SetTaskDesignLSLFSlack(CQPTask* task, double days);
+    // Always writes and posts, equal or not.
+    void SetTaskCriticalPath(CQPTask* task, bool critical);
+    double GetTaskCostInRange(CQPTask* task, double from, double to, bool proratedBaseCost);
+
+    // Recalculation: the strategy of the task's kind, in a transaction. keep: the task's
+    // work-resource assignments already stand where they belong.
+    void RecalculateTask(CQPTask* task, bool keep);
+    // Made on first use and kept.
+    CQPTaskRecalcStrategyFactory* GetRecalcStrategyFactory();
+    // Records item as the last edited one; false when it already was.
+    bool MarkLastEdited(CQPTask* task, int32_t item);
+    // The task's work-resource periods as rate changes; answers their total work. Periods of no
+    // length carry no rate and count no work.
+    double BuildWorkProfile(CQPTask* task, WorkProfile& profile);
+    static void AddToWorkProfile(WorkProfile& profile, double date, double delta);
 
 private:
     void Begin();
     void End();
     void RemoveFromList(CQPTask* task);
+    void AppendToList(CQPTask* task);
+    CQPEventManager* Events() const;
+    IQPAssignmentManager* Assignments() const;
+    IQPCalendarMS* DefaultCalendar() const;
+    // Working time on the default calendar; without one, plain time.
+    double AddWork(double start, double work) const;
+    bool WorkBetween(double from, double to, double& work) const;
+    double ToDays(double value, int32_t unit) const;
+
+    // Compare, transaction, write, event: the plain setters.
+    template <class Value, class Equal, class Post>
+    void SetPlain(CQPTask* task, Value CQPTaskProp::*field, const Value& value, bool own,
+                  Equal equal, Post post);
+
+    std::unique_ptr<CQPTaskRecalcStrategyFactory> strategies_;
 };
 
 // The kernel's task manager as its class, or null.

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <list>
+#include <map>
+#include <memory>
 
 #include "framework/kernel/object_manager.h"
 
@@ -37,4 +39,30 @@ public:
     virtual void RecalcDates() = 0;
     virtual void RecalcFromAssignments(const std::list<CQPAssignment*>& assignments) = 0;
     virtual bool IsApplicable() const = 0;
+};
+
+// One strategy per task kind (0 task, 1 phase, 2 milestone), made on first request and kept.
+// Kinds without a strategy maker answer null and their tasks are left as they stand.
+class CQPTaskRecalcStrategyFactory {
+public:
+    using Maker = std::unique_ptr<CQPTaskRecalcStrategy> (*)(int32_t kind,
+                                                             CZRContextT<ql_ClassID>* context);
+
+    explicit CQPTaskRecalcStrategyFactory(CZRContextT<ql_ClassID>* context) : context_(context) {}
+    CQPTaskRecalcStrategyFactory(const CQPTaskRecalcStrategyFactory&) = delete;
+    CQPTaskRecalcStrategyFactory& operator=(const CQPTaskRecalcStrategyFactory&) = delete;
+    virtual ~CQPTaskRecalcStrategyFactory() = default;
+
+    // The strategy of the task's kind; it does not set the strategy's task.
+    CQPTaskRecalcStrategy* GetStrategy(const CQPTask* task);
+    // Puts a strategy in place of the one made for the kind.
+    void SetStrategy(int32_t kind, std::unique_ptr<CQPTaskRecalcStrategy> strategy);
+
+    // The process-wide maker of the kind strategies; null until the strategies are linked in.
+    static void SetMaker(Maker maker);
+    static Maker GetMaker();
+
+private:
+    CZRContextT<ql_ClassID>* context_;
+    std::map<int32_t, std::unique_ptr<CQPTaskRecalcStrategy>> strategies_;
 };

@@ -81,6 +81,23 @@ TEST(Assignments, HalfTimeOnAThirdOfADayOfWorkEndsTuesdayEvening) {
     EXPECT_NEAR(backward.back(), kMonday + Hours(8), 1e-9);
 }
 
+TEST(Assignments, AWorkResourceWithoutACalendarGetsOneWhenAssigned) {
+    ResourceFixture k;
+    auto* r = dynamic_cast<CQPResource*>(k.resources->CreateResource(kQPResourceWork, false));
+    auto* sand =
+        dynamic_cast<CQPResource*>(k.resources->CreateResource(kQPResourceMaterial, false));
+    CQPTask* t = OneDayTask(k);
+    k.Assign(sand, t, 4);
+    EXPECT_EQ(sand->GetCalendarMS(), nullptr);
+    CQPAssignment* a = k.Assign(r, t, 100);
+    ASSERT_NE(r->GetCalendarMS(), nullptr);
+    EXPECT_EQ(r->GetCalendarMS()->GetName(), r->GetName());
+    EXPECT_EQ(k.Periods(a).size(), 2u);
+    // Arguments that are not the model's objects make nothing.
+    EXPECT_EQ(k.assignments->AddAssignment(static_cast<IQPResource*>(r), nullptr, 100), nullptr);
+    EXPECT_EQ(k.assignments->AddAssignment(nullptr, static_cast<IQPTask*>(t), 100), nullptr);
+}
+
 TEST(Assignments, FollowTheResourceCalendarNotTheTasks) {
     ResourceFixture k;
     CQPResource* r = k.AddResource();
@@ -444,6 +461,19 @@ TEST(Assignments, TaskChangesPlaceTheWorkAssignmentsAgain) {
     k.assignments->RecalcMaterialAssignments(list);
     EXPECT_NEAR(k.Periods(m).front().start, kWednesday + Hours(8), 1e-9);
     EXPECT_NEAR(Sum(k.Periods(m)), 3, 1e-9);
+}
+
+TEST(Assignments, TheTaskSettersMoveTheWorkAssignmentsInTheSameUndoStep) {
+    ResourceFixture k;
+    CQPResource* r = k.AddResource();
+    CQPTask* t = OneDayTask(k);
+    CQPAssignment* a = k.Assign(r, t, 100);
+    k.undo.ClearUndo();
+    t->SetStartDate(kTuesday + Hours(8));
+    EXPECT_NEAR(k.Periods(a).front().start, kTuesday + Hours(8), 1e-9);
+    ASSERT_TRUE(k.undo.Undo());
+    EXPECT_FALSE(k.undo.CanUndo());
+    EXPECT_NEAR(k.Periods(a).front().start, kMonday + Hours(8), 1e-9);
 }
 
 // Assignment records of older and current documents.
