@@ -520,3 +520,37 @@ TEST_F(LinksTest, DocumentRoundTripRebuildsTheGraph) {
 }
 
 }  // namespace
+
+namespace {
+
+// A document that holds two links between the same tasks (written by an older version, or
+// damaged): changing the type of one still answers the duplicate, and changes it.
+TEST_F(LinksTest, RealDuplicateStillAnswersThree) {
+    ASSERT_EQ(Link(T("A"), T("B")), 0);
+    ASSERT_EQ(Link(T("A"), T("C")), 0);
+    CZRMemoryFile file(size_t{0}, 1024);
+    CZRArch out(&file, false);
+    ASSERT_TRUE(Objects().Serialize(out));
+    std::vector<uint8_t> bytes(file.GetBuffer(), file.GetBuffer() + file.Tell());
+    // The second link's record: class id, its id, from id, to id. Point it at B.
+    const int32_t record[] = {kQPClassLink, Links()->GetLinkAt(1)->GetObjectID(),
+                              T("A")->GetObjectID(), T("C")->GetObjectID()};
+    const auto* pattern = reinterpret_cast<const uint8_t*>(record);
+    const auto at = std::search(bytes.begin(), bytes.end(), pattern, pattern + sizeof record);
+    ASSERT_NE(at, bytes.end());
+    const int32_t b = T("B")->GetObjectID();
+    std::memcpy(&*(at + 12), &b, sizeof b);
+
+    LinkKernel loaded;
+    CZRArch in(bytes.data(), bytes.size(), true);
+    ASSERT_TRUE(loaded.Objects().Serialize(in));
+    ASSERT_EQ(loaded.Links()->GetLinkCount(), 2);
+    CQPLink* second = loaded.Links()->GetLinkAt(1);
+    ASSERT_EQ(second->GetTo(), loaded.Links()->GetLinkAt(0)->GetTo());
+    EXPECT_EQ(second->SetType(kQPLinkFinishToFinish), 3);
+    EXPECT_EQ(second->GetType(), kQPLinkFinishToFinish);
+    EXPECT_EQ(loaded.Links()->GetLinkAt(0)->SetType(kQPLinkStartToStart), 3);
+    EXPECT_EQ(loaded.Links()->GetLinkAt(0)->SetType(kQPLinkStartToStart), 0);
+}
+
+}  // namespace
