@@ -1,0 +1,166 @@
+// The task manager's project recalculation (critical path) and its change tracking, on the
+// project kernel.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/kernel/kernel.h"
+#include "framework/kernel/state_undo_manager.h"
+#include "model/kernel_factory.h"
+#include "model/outline/project.h"
+#include "model/outline/project_manager.h"
+#include "model/scheduling/calendar_manager_ms.h"
+#include "model/scheduling/link_manager_interface.h"
+#include "model/tasks/task_manager.h"
+#include "tests/model/calendar_test_support.h"
+
+namespace {
+
+using hmp::model::test::Hours;
+using hmp::model::test::kMonday;
+
+// Working day w (1 = the first Monday) of the standard calendar with the second week's Wednesday
+// excepted: its start (8:00) and finish (17:00).
+double Day(int w) {
+    static const int kOffsets[] = {0, 0, 1, 2, 3, 4, 7, 8, 10, 11, 14, 15, 16, 17, 18};
+    return kMonday + kOffsets[w];
+}
+double S(int w) {
+    return Day(w) + Hours(8);
+}
+double F(int w) {
+    return Day(w) + Hours(17);
+}
+double Days(double n) {
+    return Hours(8) * n;
+}
+
+class ProjectKernel {
+public:
+    ProjectKernel() : kernel(CreateProjectKernel(&undo)) {
+        objects = kernel->GetObjectManager();
+        tasks = GetTaskManagerObject(objects);
+        links = GetLinkManager(objects);
+        auto* projects =
+            dynamic_cast<CQPProjectManager*>(objects->GetManagerByClassID(kQPClassProjectManager));
+        project = dynamic_cast<CQPProject*>(projects->AddProject());
+        root = project->GetTask();
+    }
+
+    CQPTask* Add(CQPTask* parent) { return dynamic_cast<CQPTask*>(parent->AddChildTask(-1)); }
+    int32_t Link(CQPTask* from, CQPTask* to, int32_t type, double lag) {
+        return links->AddLink(from, to, type, lag, 2, false);
+    }
+    // The scheduled duration as the task recalculation would have left it.
+    void Schedule(CQPTask* task, double duration, double start = 0.0) {
+        kernel->BeginTransaction();
+        CQPTaskProp* prop = task->GetCurrentState();
+        prop->designDuration = duration;
+        prop->designStart = start;
+        kernel->EndTransaction();
+    }
+
+    CZRStateUndoManager undo;
+    std::unique_ptr<CZRKernel<ql_ClassID>> kernel;
+    CZRObjectManagerT<ql_ClassID>* objects = nullptr;
+    CQPTaskManager* tasks = nullptr;
+    IQPLinkManager* links = nullptr;
+    CQPProject* project = nullptr;
+    CQPTask* root = nullptr;
+};
+
+// A network of twelve tasks under the project's root. Working days are numbered from the first
+// Monday; S(w) and F(w) are the start and the finish of working day w; the weekends and the
+// excepted Wednesday of the second week are skipped.
+//
+//   A  2d  start task
+//   B  3d  A -> B  finish-start
+//   C  1d  A -> C  start-start +1d
+//   P  phase of P1 and P2
+//   P1 2d  C -> P1 finish-start +2d
+//   P2 1d  B -> P2 start-finish
+//   D  2d  P -> D  finish-start (across the excepted day)
+//   E  1d  B -> E  finish-finish -1d
+//   M  milestone; D -> M and E -> M finish-start
+//   G  2d  M -> G  start-start +1d (across a weekend)
+//   H  1d  H -> G  finish-finish
+//   I  1d  C -> I  finish-start
+//
+// Critical: A, C, P1, P, D, M, G (and the project's root).
+struct Expected {
+    const char* name;
+    double es, ef, ls, lf;
+    double esefDays, lslfDays;
+    bool critical;
+};
+
+const Expected kExpected[] = {
+    {"A", S(1), F(2), S(1), F(2), 0, 0, true},      {"B", F(2), F(5), S(7), F(9), 4, 4, false},
+    {"C", F(1), F(2), S(2), S(3), 0, 0, true},      {"P", S(2), F(6), S(2), S(7), 0, 0, true},
+    {"P1", F(4), F(6), S(5), S(7), 0, 0, true},     {"P2", S(2), F(2), S(6), S(7), 4, 4, false},
+    {"D", F(6), F(8), S(7), S(9), 0, 0, true},      {"E", S(4), S(5), S(8), S(9), 4, 4, false},
+    {"M", F(8), F(8), S(9), S(9), 0, 0, true},      {"G", F(9), F(11), S(10), F(11), 0, 0, true},
+    {"H", S(1), F(1), S(11), F(11), 10, 10, false}, {"I", F(2), F(3), S(11), F(11), 8, 8, false},
+    {"root", S(1), F(11), S(1), F(11), 0, 0, true},
+};
+
+TEST(ProjectRecalcTest, HandComputedNetwork) {
+    ProjectKernel k;
+    k.kernel->BeginTransaction();
+    GetCalendarManager(k.objects)->GetDefaultCalendar()->SetExceptedDay(Day(8) - 1, true);
+    k.kernel->EndTransaction();
+    ASSERT_FALSE(GetCalendarManager(k.objects)->GetDefaultCalendar()->IsWorkingDate(kMonday + 9));
+
+    std::map<std::string, CQPTask*> t;
+    for (const char* name : {"A", "B", "C", "P", "D", "E", "M", "G", "H", "I"}) {
+        t[name] = k.Add(k.root);
+    }
+    t["P1"] = k.Add(t["P"]);
+    t["P2"] = k.Add(t["P"]);
+    t["root"] = k.root;
+    ASSERT_EQ(k.Link(t["A"], t["B"], 2, 0), 0);
+    ASSERT_EQ(k.Link(t["A"], t["C"], 0, Days(1)), 0);
+    ASSERT_EQ(k.Link(t["C"], t["P1"], 2, Days(2)), 0);
+    ASSERT_EQ(k.Link(t["B"], t["P2"], 1, 0), 0);
+    ASSERT_EQ(k.Link(t["P"], t["D"], 2, 0), 0);
+    ASSERT_EQ(k.Link(t["B"], t["E"], 3, -Days(1)), 0);
+    ASSERT_EQ(k.Link(t["D"], t["M"], 2, 0), 0);
+    ASSERT_EQ(k.Link(t["E"], t["M"], 2, 0), 0);
+    ASSERT_EQ(k.Link(t["M"], t["G"], 0, Days(1)), 0);
+    ASSERT_EQ(k.Link(t["H"], t["G"], 3, 0), 0);
+    ASSERT_EQ(k.Link(t["C"], t["I"], 2, 0), 0);
+    const std::map<std::string, double> durations = {
+        {"A", 2}, {"B", 3}, {"C", 1}, {"P", 5}, {"P1", 2}, {"P2", 1},   {"D", 2},
+        {"E", 1}, {"M", 0}, {"G", 2}, {"H", 1}, {"I", 1},  {"root", 11}};
+    for (const auto& [name, days] : durations) {
+        k.Schedule(t[name], Days(days), name == "root" ? S(1) : 0.0);
+    }
+    k.kernel->BeginTransaction();
+    ASSERT_TRUE(k.tasks->SetTaskMilestone(t["M"], true));
+    k.kernel->EndTransaction();
+
+    k.tasks->RecalculateProject();
+
+    constexpr double kEps = 1e-9;
+    for (const Expected& e : kExpected) {
+        SCOPED_TRACE(e.name);
+        CQPTask* task = t[e.name];
+        EXPECT_NEAR(task->GetDesignEarlyStart(), e.es, kEps);
+        EXPECT_NEAR(task->GetDesignEarlyFinish(), e.ef, kEps);
+        EXPECT_NEAR(task->GetDesignLateStart(), e.ls, kEps);
+        EXPECT_NEAR(task->GetDesignLateFinish(), e.lf, kEps);
+        EXPECT_NEAR(task->GetDesignESEFSlack(), Days(e.esefDays), kEps);
+        EXPECT_NEAR(task->GetDesignLSLFSlack(), Days(e.lslfDays), kEps);
+        EXPECT_EQ(task->IsCriticalPath(), e.critical);
+    }
+    const auto* prop = k.tasks->GetCurrentStateAs<CQPTaskManagerProp>();
+    EXPECT_EQ(prop->startTasks, (CQPTaskIdSet{t["A"], t["H"]}));
+    EXPECT_EQ(prop->endTasks, (CQPTaskIdSet{t["root"]}));
+}
+
+}  // namespace
