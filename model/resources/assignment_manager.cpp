@@ -554,11 +554,6 @@ bool CQPAssignmentManager::UpdateTaskAssignments(CQPTask* task, bool hasStart, d
     return any;
 }
 
-bool CQPAssignmentManager::GetLinkLimits(CQPTask* task, SQPLinkDateLimits& limits) const {
-    limits = SQPLinkDateLimits{};
-    return task != nullptr && link_limits_ && link_limits_(task, limits);
-}
-
 bool CQPAssignmentManager::UpdateTaskAssignments(IQPTask* task, bool hasStart, double start,
                                                  bool hasFinish, double finish) {
     return UpdateTaskAssignments(dynamic_cast<CQPTask*>(task), hasStart, start, hasFinish, finish);
@@ -566,7 +561,12 @@ bool CQPAssignmentManager::UpdateTaskAssignments(IQPTask* task, bool hasStart, d
 
 double CQPAssignmentManager::GetAssignmentCostInRange(IQPAssignment* assignment, double from,
                                                       double to) const {
-    return GetAssignmentCost(dynamic_cast<const CQPAssignment*>(assignment), from, to);
+    return GetAssignmentCost(dynamic_cast<CQPAssignment*>(assignment), from, to);
+}
+
+bool CQPAssignmentManager::GetLinkLimits(CQPTask* task, SQPLinkDateLimits& limits) const {
+    limits = SQPLinkDateLimits{};
+    return task != nullptr && link_limits_ && link_limits_(task, limits);
 }
 
 // Task-change entry points.

@@ -64,6 +64,10 @@ public:
     IQPAssignment* AddAssignment(IQPResource* resource, IQPTask* task, double units) override;
     void DeleteAssignmentOf(IQPResource* resource, IQPTask* task) override;
     IQPAssignment* FindAssignment(IQPResource* resource, IQPTask* task) const override;
+    bool UpdateTaskAssignments(IQPTask* task, bool hasStart, double start, bool hasFinish,
+                               double finish) override;
+    double GetAssignmentCostInRange(IQPAssignment* assignment, double from,
+                                    double to) const override;
     IteratorT<IQPAssignment*> CreateIterator() override;
     IteratorT<IQPAssignment*> CreateReverseIterator() override;
     IteratorT<IQPAssignment*> CreateIteratorByTask(IQPTask* task) override;
@@ -79,10 +83,6 @@ public:
     void OnTaskStartAndFinishChanged(IQPTask* task, double start, double finish) override;
     void OnTaskDurationChanged(IQPTask* task, double duration) override;
     void OnTaskStartAndDurationChanged(IQPTask* task, double start, double duration) override;
-    bool UpdateTaskAssignments(IQPTask* task, bool hasStart, double start, bool hasFinish,
-                               double finish) override;
-    double GetAssignmentCostInRange(IQPAssignment* assignment, double from,
-                                    double to) const override;
 
     CQPAssignment* AddAssignment(CQPResAssignObject* resource, CQPTask* task, double units);
     void DeleteAssignment(CQPAssignment* assignment);

@@ -463,6 +463,19 @@ TEST(Assignments, TaskChangesPlaceTheWorkAssignmentsAgain) {
     EXPECT_NEAR(Sum(k.Periods(m)), 3, 1e-9);
 }
 
+TEST(Assignments, TheTaskSettersMoveTheWorkAssignmentsInTheSameUndoStep) {
+    ResourceFixture k;
+    CQPResource* r = k.AddResource();
+    CQPTask* t = OneDayTask(k);
+    CQPAssignment* a = k.Assign(r, t, 100);
+    k.undo.ClearUndo();
+    t->SetStartDate(kTuesday + Hours(8));
+    EXPECT_NEAR(k.Periods(a).front().start, kTuesday + Hours(8), 1e-9);
+    ASSERT_TRUE(k.undo.Undo());
+    EXPECT_FALSE(k.undo.CanUndo());
+    EXPECT_NEAR(k.Periods(a).front().start, kMonday + Hours(8), 1e-9);
+}
+
 // Assignment records of older and current documents.
 class AssignmentPersistence : public ::testing::Test {
 protected:
