@@ -134,15 +134,16 @@ TEST(ProjectRecalcTest, HandComputedNetwork) {
     ASSERT_EQ(k.Link(t["M"], t["G"], 0, Days(1)), 0);
     ASSERT_EQ(k.Link(t["H"], t["G"], 3, 0), 0);
     ASSERT_EQ(k.Link(t["C"], t["I"], 2, 0), 0);
+    k.kernel->BeginTransaction();
+    ASSERT_TRUE(k.tasks->SetTaskMilestone(t["M"], true));
+    k.kernel->EndTransaction();
+    // The scheduled durations as the task recalculation would have left them.
     const std::map<std::string, double> durations = {
         {"A", 2}, {"B", 3}, {"C", 1}, {"P", 5}, {"P1", 2}, {"P2", 1},   {"D", 2},
         {"E", 1}, {"M", 0}, {"G", 2}, {"H", 1}, {"I", 1},  {"root", 11}};
     for (const auto& [name, days] : durations) {
         k.Schedule(t[name], Days(days), name == "root" ? S(1) : 0.0);
     }
-    k.kernel->BeginTransaction();
-    ASSERT_TRUE(k.tasks->SetTaskMilestone(t["M"], true));
-    k.kernel->EndTransaction();
 
     k.tasks->RecalculateProject();
 
