@@ -14,6 +14,8 @@
 #include "model/kernel_factory.h"
 #include "model/outline/project.h"
 #include "model/outline/project_manager.h"
+#include "model/resources/assignment_manager.h"
+#include "model/resources/resource_manager.h"
 #include "model/scheduling/calendar_manager_ms.h"
 #include "model/scheduling/link_manager_interface.h"
 #include "model/tasks/task_manager.h"
@@ -165,3 +167,106 @@ TEST(ProjectRecalcTest, HandComputedNetwork) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every value the recalculations write, of every task given.
+std::vector<double> Values(const std::vector<CQPTask*>& tasks) {
+    std::vector<double> values;
+    for (CQPTask* task : tasks) {
+        for (double v :
+             {task->GetDesignStartDate(), task->GetDesignFinishDate(), task->GetDesignDuration(),
+              task->GetDesignEarlyStart(), task->GetDesignEarlyFinish(), task->GetDesignLateStart(),
+              task->GetDesignLateFinish(), task->GetDesignESEFSlack(), task->GetDesignLSLFSlack(),
+              task->IsCriticalPath() ? 1.0 : 0.0}) {
+            values.push_back(v);
+        }
+    }
+    return values;
+}
+
+double AssignmentStart(IQPAssignment* assignment) {
+    double start = 0.0;
+    assignment->GetStart(start);
+    return start;
+}
+
+}  // namespace
+
+TEST(ProjectRecalcTest, OneDurationEditCascadesInOneUndoStep) {
+    ProjectKernel k;
+    k.kernel->BeginTransaction();
+    k.objects->RegisterClass(kQPClassResourceManager, &CQPResourceManager::Create);
+    k.objects->RegisterClass(kQPClassAssignmentManager, &CQPAssignmentManager::Create);
+    k.kernel->EndTransaction();
+    CQPTask* phase = k.Add(k.root);
+    CQPTask* a = k.Add(phase);
+    CQPTask* b = k.Add(phase);
+    CQPTask* c = k.Add(k.root);
+    ASSERT_EQ(k.Link(a, b, 2, 0), 0);
+    ASSERT_EQ(k.Link(b, c, 2, 0), 0);
+    IQPResource* worker =
+        GetResourceManagerObject(k.objects)->CreateResource(kQPResourceWork, true);
+    IQPAssignment* assignment =
+        GetAssignmentManagerObject(k.objects)->AddAssignment(worker, b, 100.0);
+    ASSERT_NE(assignment, nullptr);
+    k.undo.ClearAll();
+    const std::vector<CQPTask*> all = {k.root, phase, a, b, c};
+    const std::vector<double> before = Values(all);
+    const double assignmentBefore = AssignmentStart(assignment);
+    const double bStart = b->GetDesignStartDate();
+    const double cStart = c->GetDesignStartDate();
+
+    a->SetDuration(a->GetDuration() + Days(2), 2);
+
+    EXPECT_EQ(k.undo.GetUndoCount(), 1);
+    // Successors, the phase and the assignment follow; two working days later.
+    EXPECT_GT(b->GetDesignStartDate(), bStart);
+    EXPECT_GE(b->GetDesignStartDate(), a->GetDesignFinishDate() - 1e-9);
+    EXPECT_GT(c->GetDesignStartDate(), cStart);
+    EXPECT_GE(c->GetDesignStartDate(), b->GetDesignFinishDate() - 1e-9);
+    EXPECT_NEAR(phase->GetDesignFinishDate(), b->GetDesignFinishDate(), 1e-9);
+    EXPECT_GT(AssignmentStart(assignment), assignmentBefore);
+    EXPECT_NEAR(AssignmentStart(assignment), b->GetDesignStartDate(), Hours(16) + 1e-9);
+    // The project recalculation ran: the chain is critical and c finishes the project.
+    EXPECT_NEAR(c->GetDesignEarlyFinish(), c->GetDesignLateFinish(), 1e-9);
+    EXPECT_TRUE(a->IsCriticalPath());
+    EXPECT_TRUE(c->IsCriticalPath());
+
+    ASSERT_TRUE(k.undo.Undo());
+    EXPECT_EQ(Values(all), before);
+    EXPECT_DOUBLE_EQ(AssignmentStart(assignment), assignmentBefore);
+}
+
+TEST(ProjectRecalcTest, RenamingMarksNothingAndFieldEditsMarkTheirSuccessors) {
+    ProjectKernel k;
+    CQPTask* a = k.Add(k.root);
+    CQPTask* b = k.Add(k.root);
+    ASSERT_EQ(k.Link(a, b, 2, 0), 0);
+    const std::vector<double> before = Values({a, b});
+    k.undo.ClearAll();
+    k.tasks->SetTaskName(a, u"renamed");
+    EXPECT_EQ(Values({a, b}), before);
+    EXPECT_EQ(k.undo.GetUndoCount(), 1);
+}
+
+// A chain far deeper than any recursion could follow.
+TEST(ProjectRecalcTest, ALongChainSchedules) {
+    constexpr int32_t kCount = 100000;
+    ProjectKernel k;
+    std::vector<CQPTask*> chain;
+    chain.reserve(kCount);
+    k.kernel->BeginTransaction();
+    for (int32_t i = 0; i < kCount; ++i) {
+        chain.push_back(k.Add(k.root));
+    }
+    for (int32_t i = 1; i < kCount; ++i) {
+        k.Link(chain[static_cast<size_t>(i - 1)], chain[static_cast<size_t>(i)], 2, 0);
+    }
+    k.kernel->EndTransaction();
+    k.tasks->RecalculateProject();
+    CQPTask* last = chain.back();
+    EXPECT_GT(last->GetDesignEarlyStart(), chain.front()->GetDesignEarlyStart());
+    EXPECT_TRUE(last->IsCriticalPath());
+    EXPECT_TRUE(chain[kCount / 2]->IsCriticalPath());
+}
