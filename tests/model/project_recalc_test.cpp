@@ -11,7 +11,10 @@
 
 #include "framework/kernel/kernel.h"
 #include "framework/kernel/state_undo_manager.h"
+#include "framework/persistence/arch.h"
+#include "framework/persistence/memory_file.h"
 #include "model/kernel_factory.h"
+#include "model/outline/old_kernel_prop.h"
 #include "model/outline/project.h"
 #include "model/outline/project_manager.h"
 #include "model/resources/assignment_manager.h"
@@ -269,4 +272,53 @@ TEST(ProjectRecalcTest, ALongChainSchedules) {
     EXPECT_GT(last->GetDesignEarlyStart(), chain.front()->GetDesignEarlyStart());
     EXPECT_TRUE(last->IsCriticalPath());
     EXPECT_TRUE(chain[kCount / 2]->IsCriticalPath());
+}
+
+namespace {
+
+bool LoadKernel(CZRKernel<ql_ClassID>& kernel, std::vector<uint8_t> bytes) {
+    CZRArch archive(bytes.data(), bytes.size(), true);
+    return kernel.GetObjectManager()->Serialize(archive);
+}
+
+}  // namespace
+
+// A kernel object list of the given version holding only the old-settings object (whose data
+// a version-10 list leaves out).
+std::vector<uint8_t> OldSettingsOnly(int32_t version) {
+    std::vector<uint8_t> bytes;
+    const auto put = [&bytes](const auto& value) {
+        const auto* data = reinterpret_cast<const uint8_t*>(&value);
+        bytes.insert(bytes.end(), data, data + sizeof(value));
+    };
+    put(version);
+    put(int32_t{1});
+    put(int32_t{kQPClassOldKernelProp});
+    put(int32_t{9});
+    if (version <= 9) {
+        bytes.push_back(0);
+        put(40.0);
+        put(20.0);
+        put(8.0);
+    }
+    return bytes;
+}
+
+// Documents older than kernel version 10 carry no critical-path values: the end of their load
+// recalculates the project; a newer one keeps what it holds.
+TEST(ProjectRecalcTest, OlderDocumentsAreRecalculatedAfterLoading) {
+    for (int32_t version : {9, 10}) {
+        SCOPED_TRACE(version);
+        ProjectKernel k;
+        CQPTask* a = k.Add(k.root);
+        CQPTask* b = k.Add(k.root);
+        ASSERT_EQ(k.Link(a, b, 2, 0), 0);
+        ASSERT_TRUE(b->IsCriticalPath());
+        k.kernel->BeginTransaction();
+        b->GetCurrentState()->criticalPath = false;
+        k.kernel->EndTransaction();
+
+        ASSERT_TRUE(LoadKernel(*k.kernel, OldSettingsOnly(version)));
+        EXPECT_EQ(b->IsCriticalPath(), version < 10);
+    }
 }
