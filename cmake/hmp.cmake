@@ -6,8 +6,11 @@ if(HMP_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Where shared/testdata lives (beside the checkout); tests skip when it is absent.
-get_filename_component(HMP_SHARED_TESTDATA "${CMAKE_SOURCE_DIR}/../shared/testdata" ABSOLUTE)
+# Where shared/testdata lives (beside the checkout, unless given with -DHMP_SHARED_TESTDATA=...,
+# as a worktree elsewhere needs); tests skip when it is absent.
+if(NOT HMP_SHARED_TESTDATA)
+  get_filename_component(HMP_SHARED_TESTDATA "${CMAKE_SOURCE_DIR}/../shared/testdata" ABSOLUTE)
+endif()
 
 # hmp_add_library(<name> [DEPENDS <lib>...] [LIBS <system lib>...])
 # One static library per subsystem folder, built from every .cpp below it.

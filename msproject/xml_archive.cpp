@@ -425,6 +425,23 @@ int32_t CNewXmlArch::LogError(const char16_t* text) {
     return kErrorUnknown;
 }
 
+void CNewXmlArch::LogWarning(const char16_t* text) {
+    if (text == nullptr)
+        return;
+    const std::string utf8 = ToUtf8(text);
+    const int32_t line = GetLineNumber();
+    char entry[1024];
+    auto format = [&](const char* end) {
+        if (line >= 1)
+            std::snprintf(entry, sizeof entry, "Warning [Line %d]: %s%s", line, utf8.c_str(), end);
+        else
+            std::snprintf(entry, sizeof entry, "Warning: %s%s", utf8.c_str(), end);
+        return std::string(entry);
+    };
+    m_errorText += FromUtf8(format("\r\n"));
+    WriteLogEntry(format("\n"));
+}
+
 int32_t CNewXmlArch::SetError(int32_t code) {
     if (code < 0 || code > kErrorUnknown)
         code = kErrorUnknown;
@@ -518,6 +535,7 @@ void CNewXmlArch::RethrowPending() {
 
 int32_t CNewXmlArch::Parse() {
     m_errorCode = kErrorNone;
+    m_unknownDepth = 0;
     if (!IsReading() || IsParsing())
         return SetError(kErrorCommand);
     if (!IsOpen() && !Open(m_path.c_str(), m_mode, m_logFlag))
@@ -650,11 +668,16 @@ void CNewXmlArch::OnStartElement(const char* name, const char** attributes) {
     if (m_tagTable == nullptr)
         return;
     CTagItem* item = FindTag(wideName.c_str());
-    if (item == nullptr)
-        return;  // unknown elements are transparent
+    if (item == nullptr) {
+        // A wrapper around the outermost element is transparent; an unknown element inside a
+        // known one keeps its content to itself.
+        if (m_unknownDepth > 0 || !m_elementStack.empty())
+            ++m_unknownDepth;
+        return;
+    }
     CTagItem* parent = m_elementStack.empty() ? nullptr : m_elementStack.back();
     m_elementStack.push_back(item);
-    if (IsSkipping())
+    if (IsSkipping() || m_unknownDepth > 0)
         return;
     if (item->AcceptsParent(parent)) {
         CNewParamCell cell(CNewParamCell::kAttributes | CNewParamCell::kText);
@@ -676,12 +699,17 @@ void CNewXmlArch::OnStartElement(const char* name, const char** attributes) {
 
 void CNewXmlArch::OnEndElement(const char* name) {
     const std::u16string wideName = Utf8Name(name);
-    if (m_tagTable == nullptr || m_elementStack.empty())
+    if (m_tagTable == nullptr)
         return;
     CTagItem* item = FindTag(wideName.c_str());
-    if (item == nullptr || item != m_elementStack.back())
+    if (item == nullptr) {
+        if (m_unknownDepth > 0)
+            --m_unknownDepth;
         return;
-    if (IsSkipping()) {
+    }
+    if (m_elementStack.empty() || item != m_elementStack.back())
+        return;
+    if (IsSkipping() || m_unknownDepth > 0) {
         if (IsSkipping(wideName.c_str()))
             EndSkip();
         m_elementStack.pop_back();
@@ -693,7 +721,7 @@ void CNewXmlArch::OnEndElement(const char* name) {
 }
 
 void CNewXmlArch::OnCharacters(const char* text, int length) {
-    if (IsSkipping() || text == nullptr || length <= 0)
+    if (IsSkipping() || m_unknownDepth > 0 || text == nullptr || length <= 0)
         return;
     CNewParamCell* cell = TopCell();
     if (cell == nullptr)
@@ -712,7 +740,7 @@ void CNewXmlArch::OnCharacters(const char* text, int length) {
 }
 
 void CNewXmlArch::OnCDataBlock(const char* text, int length) {
-    if (IsSkipping() || text == nullptr || length <= 0)
+    if (IsSkipping() || m_unknownDepth > 0 || text == nullptr || length <= 0)
         return;
     CNewParamCell* cell = TopCell();
     if (cell == nullptr)

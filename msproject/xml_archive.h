@@ -93,6 +93,9 @@ public:
     // Appends an entry (with the parser's line when known) to the error text and the log;
     // the error code becomes 13, which is returned.
     int32_t LogError(const char16_t* text);
+    // Appends a "Warning" entry the same way, leaving the error code as it is: the input was
+    // read, but a value in it was skipped.
+    void LogWarning(const char16_t* text);
     // Records a code (out-of-range codes become 13) with its text; 0 clears the code.
     int32_t SetError(int32_t code);
     void LogMessage(const char16_t* text) {}
@@ -195,6 +198,9 @@ private:
     std::vector<CTagItem*> m_elementStack;
     std::u16string m_skipTag;
     int32_t m_skipPosition = -1;
+    // Open unknown elements inside a known one: what they hold belongs to them, so known
+    // names inside them are not collected.
+    int32_t m_unknownDepth = 0;
     int32_t m_depth = 0;
     bool m_lineStart = false;
     bool m_writeFailed = false;

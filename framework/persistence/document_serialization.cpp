@@ -6,7 +6,8 @@
 
 namespace hmp::persistence {
 
-bool SerializeDocument(IZRDocument& document, CZRSerializationManager& sections, CZRArch& archive) {
+bool SerializeDocument(IZRDocument& document, CZRSerializationManager& sections, CZRArch& archive,
+                       const std::function<void()>& after_load) {
     if (archive.IsStoring()) {
         const bool stored = sections.Serialize(archive);
         if (stored) {
@@ -18,6 +19,8 @@ bool SerializeDocument(IZRDocument& document, CZRSerializationManager& sections,
     const bool loaded = sections.Serialize(archive);
     if (!loaded) {
         document.CancelUndoGroup();
+    } else if (after_load) {
+        after_load();
     }
     document.EndUndoGroup();
     // A failed load changed nothing, so an unsaved document must still count as modified.

@@ -8,6 +8,7 @@
 #include "model/outline/event_manager.h"
 #include "model/outline/project.h"
 #include "model/outline/tree_item_algorithm.h"
+#include "model/scheduling/link_manager.h"
 #include "model/tasks/task.h"
 
 CQPTreeItemManager::CQPTreeItemManager(CZRContextT<ql_ClassID>* context)
@@ -251,12 +252,39 @@ void CQPTreeItemManager::EndLinkBatch() {
     if (link_batch_depth_ > 0) {
         --link_batch_depth_;
     }
-    // The links between tasks that lost or gained items are reported by the link manager's
-    // walk; without a link manager there is nothing to report.
-    if (link_batch_depth_ == 0) {
-        removed_tasks_.clear();
-        added_tasks_.clear();
+    if (link_batch_depth_ != 0) {
+        return;
     }
+    CQPLinkManager* links = GetLinkManagerObject(GetObjectManager());
+    CQPEventManager* events = Events();
+    if ((!removed_tasks_.empty() || !added_tasks_.empty()) && links != nullptr &&
+        events != nullptr) {
+        // The links whose two tasks both lost, or both gained, items; in the links' order.
+        std::vector<int32_t> removed;
+        std::vector<int32_t> added;
+        for (auto it = links->CreateLinkIterator(); !it.IsDone(); it.Next()) {
+            CQPLink* link = it.GetCurrent();
+            if (link == nullptr) {
+                continue;
+            }
+            if (removed_tasks_.count(link->GetFrom()) != 0 &&
+                removed_tasks_.count(link->GetTo()) != 0) {
+                removed.push_back(link->GetObjectID());
+            }
+            if (added_tasks_.count(link->GetFrom()) != 0 &&
+                added_tasks_.count(link->GetTo()) != 0) {
+                added.push_back(link->GetObjectID());
+            }
+        }
+        if (!removed.empty()) {
+            events->PostEventTreeItemLinksForDelTreeItems(std::move(removed));
+        }
+        if (!added.empty()) {
+            events->PostEventTreeItemLinksForAddTreeItems(std::move(added));
+        }
+    }
+    removed_tasks_.clear();
+    added_tasks_.clear();
 }
 
 CQPTreeItem* CQPTreeItemManager::InsertChild(CQPTreeItem* parent, int32_t index) {

@@ -45,6 +45,8 @@ public:
     void Prev() override;
 
 protected:
+    bool Matches() const;
+
     CQPTask* task_;
     int32_t mode_;
 };

@@ -27,7 +27,8 @@ void CQPTask::OnCreated() {
     auto* properties =
         objects ? dynamic_cast<CZRKernelProperty<ql_ClassID, 2>*>(objects->GetManagerByClassID(2))
                 : nullptr;
-    if (prop == nullptr || properties == nullptr) {
+    // A loaded or pasted task reads its own name; numbering it would move the counter on.
+    if (prop == nullptr || properties == nullptr || objects->IsLoading()) {
         return;
     }
     prop->name = properties->MakeNumberedName(kTaskNameProperty, kTaskCounterProperty);

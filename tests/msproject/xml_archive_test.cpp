@@ -150,8 +150,7 @@ TEST_F(XmlArchiveTest, FixtureDrivesTheHandlersAndSkipsMisplacedElements) {
         "CalendarEnd Standard",
         // The Task directly inside Project is misplaced: nothing inside it is handled.
         "TaskStart",
-        // The unknown Extended element is transparent: its Type counts as the task's.
-        "TypeEnd depth=3",
+        // What the unknown Extended element holds is its own: its Type is not the task's.
         // The second UID replaced the first; U+E00A is a line feed; the second CDATA wins.
         "TaskEnd uid=2 name=Line\nbreak notes=second",
     };

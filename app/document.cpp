@@ -1,0 +1,159 @@
+#include "app/document.h"
+
+#include "framework/kernel/kernel_property.h"
+#include "framework/kernel/state_undo_manager.h"
+#include "framework/persistence/arch.h"
+#include "framework/persistence/document_serialization.h"
+#include "framework/persistence/safe_save.h"
+#include "framework/services/keyed_texts.h"
+#include "framework/services/string_manager.h"
+#include "model/kernel_factory.h"
+#include "model/project_recalculation.h"
+#include "model/scheduling/calendar_manager_ms.h"
+#include "model/scheduling/default_calendar.h"
+
+namespace texts = hmp::services::texts;
+
+// --- CQPDocumentController --------------------------------------------------------------------
+
+IZRDocument* CQPDocumentController::GetControlledDocument() const {
+    return document_;
+}
+
+std::unique_ptr<IZRUndoManager> CQPDocumentController::CreateUndoManager() {
+    if (document_ == nullptr || document_->GetStateUndoManager() != nullptr) {
+        return nullptr;
+    }
+    auto undo = std::make_unique<CZRStateUndoManager>();
+    undo->SetLimit(kUndoLimit);
+    return undo;
+}
+
+// --- CQPDocument ------------------------------------------------------------------------------
+
+CQPDocument::CQPDocument() : CZRDocument(std::make_unique<CQPDocumentController>()) {
+    static_cast<CQPDocumentController*>(GetDocumentController())->SetDocument(this);
+}
+
+CQPDocument::~CQPDocument() {
+    Clear();
+}
+
+void CQPDocument::Clear() {
+    // The manager first, so the sections do not unregister from it one by one.
+    sections_.reset();
+    kernel_section_.reset();
+    kernel_.reset();
+}
+
+CZRStateUndoManager* CQPDocument::GetStateUndoManager() const {
+    return dynamic_cast<CZRStateUndoManager*>(GetUndoManager());
+}
+
+bool CQPDocument::InitDocument() {
+    // The old kernel's objects are registered with the old undo manager, which goes next.
+    ClearModified();
+    Clear();
+    CZRDocument::InitDocument();
+    CZRStateUndoManager* undo = GetStateUndoManager();
+    if (undo == nullptr) {
+        return false;
+    }
+    kernel_ = CreateProjectKernel(undo);
+    if (!kernel_) {
+        return false;
+    }
+    kernel_->BeginTransaction();
+    InitializeKernel();
+    sections_ = std::make_unique<CZRSerializationManager>();
+    // Sets the object manager's format version to the document's, so copies made before the
+    // first save carry it too.
+    kernel_section_ =
+        std::make_unique<CZRSerializationKernelItem<ql_ClassID>>(kernel_.get(), kVersion);
+    sections_->RegisterItem(kernel_section_.get());
+    sections_->SetSignature(kSignature);
+    sections_->AddAcceptedSignature(kOlderSignature);
+    sections_->SetVersion(kVersion);
+    kernel_->EndTransaction();
+    ClearModified();
+    return true;
+}
+
+void CQPDocument::InitializeKernel() {
+    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
+    auto* properties =
+        dynamic_cast<CZRKernelProperty<ql_ClassID, 2>*>(objects->GetManagerByClassID(2));
+    if (properties != nullptr) {
+        CZRStringManager* strings = GetStringManager();
+        const auto copy = [&](int32_t id, int32_t text) {
+            if (const char16_t* value = strings->GetText(text)) {
+                properties->SetString(id, value);
+            }
+        };
+        copy(kQPPropTaskNameBase, texts::KernelDefaultTaskName);
+        copy(kQPPropProjectNameBase, texts::KernelDefaultProjectName);
+        copy(kQPPropResourceNameBase, texts::KernelDefaultResourceName);
+    }
+    // The workspace calendar follows the application's default working week.
+    CQPCalendarManagerMS* calendars = GetCalendarManagerMS(objects);
+    if (IQPCalendarMS* standard = calendars ? calendars->GetDefaultCalendar() : nullptr) {
+        GetApplicationDefaultCalendar().ApplyTo(*standard);
+    }
+}
+
+bool CQPDocument::Serialize(CZRArch& archive) {
+    if (!sections_) {
+        return false;
+    }
+    return hmp::persistence::SerializeDocument(*this, *sections_, archive, [this] { AfterLoad(); });
+}
+
+void CQPDocument::AfterLoad() {
+    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
+    if (objects == nullptr || !kernel_section_->WasLoaded() ||
+        !NeedsProjectRecalculation(*objects)) {
+        return;
+    }
+    kernel_->BeginTransaction();
+    RecalculateProjects(*objects);
+    kernel_->EndTransaction();
+}
+
+bool CQPDocument::LoadDocument(const char16_t* path, void* data) {
+    if (path == nullptr || !sections_) {
+        return false;
+    }
+    CZRArch archive(path, true);
+    if (!archive.IsOpen() || !Serialize(archive)) {
+        return false;
+    }
+    SetPathName(path);
+    SetSaveData(data);
+    // An opened document starts with nothing to undo.
+    ClearModified();
+    return true;
+}
+
+bool CQPDocument::DoSave() {
+    const char16_t* path = GetPathName();
+    return path != nullptr && SaveToFile(path);
+}
+
+bool CQPDocument::SaveToFile(const char16_t* path) {
+    if (path == nullptr || !sections_) {
+        return false;
+    }
+    const bool was_modified = IsModified();
+    const bool saved = hmp::persistence::SaveFileSafely(
+        path, [this](CZRArch& archive) { return Serialize(archive); });
+    if (!saved) {
+        // The data may have been written before the file failed to reach the disk.
+        SetModified(was_modified);
+        return false;
+    }
+    // SaveAs passes the document's own path back in.
+    if (path != GetPathName()) {
+        SetPathName(path);
+    }
+    return true;
+}

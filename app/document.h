@@ -1,0 +1,87 @@
+#pragma once
+// The project document: the object kernel with every model object, the container of document
+// sections that makes up the native file, and the document's undo manager (through its
+// controller, with a depth limit of 30).
+
+#include <cstdint>
+#include <memory>
+
+#include "framework/kernel/document.h"
+#include "framework/kernel/kernel.h"
+#include "framework/persistence/serialization_kernel_item.h"
+#include "framework/persistence/serialization_manager.h"
+
+class CQPDocument;
+class CZRStateUndoManager;
+
+// Makes the project document's undo manager.
+class CQPDocumentController : public IZRDocumentController {
+public:
+    static constexpr int32_t kUndoLimit = 30;
+
+    // Set once, right after the document is made.
+    void SetDocument(CQPDocument* document) { document_ = document; }
+    IZRDocument* GetControlledDocument() const override;
+    // A state-undo manager with the depth limit 30; null without a document or when the
+    // document already has one.
+    std::unique_ptr<IZRUndoManager> CreateUndoManager() override;
+
+private:
+    CQPDocument* document_ = nullptr;
+};
+
+class CQPDocument : public CZRDocument {
+public:
+    // "HMPR" as a little-endian int32.
+    static constexpr uint32_t kSignature = 0x52504D48;
+    // Written by older versions; still read.
+    static constexpr uint32_t kOlderSignature = 0x37898563;
+    static constexpr int32_t kVersion = 11;
+
+    // Empty until InitDocument builds it.
+    CQPDocument();
+    // The kernel and the sections go before the undo manager their objects are registered with.
+    ~CQPDocument() override;
+
+    // Builds the document: the undo manager, the kernel with its default properties and
+    // workspace calendar, the sections, the signature and version. A second call starts a new,
+    // empty document. Leaves nothing to undo and the document unmodified.
+    bool InitDocument() override;
+    // Stores or loads the whole container. A load is one undo group: a failed one (a foreign
+    // signature, a newer version, an unknown section, damaged data) is rolled back and leaves the
+    // document as it was; a kernel older than format version 10 gets a full project
+    // recalculation after it.
+    bool Serialize(CZRArch& archive) override;
+    // Opens a native file into the document; on success the document takes the path and nothing
+    // is left to undo.
+    bool LoadDocument(const char16_t* path, void* data) override;
+    // Saves to the document's path (see SaveToFile).
+    bool DoSave() override;
+    // Saves through a temporary file beside the target that replaces it only once completely
+    // written; a failed save leaves the old file and the modified flag as they were. On success
+    // the document takes the path.
+    bool SaveToFile(const char16_t* path);
+
+    CZRStateUndoManager* GetStateUndoManager() const;
+    CZRKernel<ql_ClassID>* GetKernel() const { return kernel_.get(); }
+    CZRObjectManagerT<ql_ClassID>* GetObjectManager() const {
+        return kernel_ ? kernel_->GetObjectManager() : nullptr;
+    }
+    // The sections of the native file: the kernel section is registered here; the sections of
+    // the other subsystems register themselves with RegisterItem when the document makes them.
+    CZRSerializationManager* GetSerializationManager() const { return sections_.get(); }
+    CZRSerializationKernelItem<ql_ClassID>* GetKernelSection() const {
+        return kernel_section_.get();
+    }
+
+private:
+    // Kernel properties and the workspace calendar of a new document.
+    void InitializeKernel();
+    // What a loaded document still needs, inside the load's undo group.
+    void AfterLoad();
+    void Clear();
+
+    std::unique_ptr<CZRKernel<ql_ClassID>> kernel_;
+    std::unique_ptr<CZRSerializationManager> sections_;
+    std::unique_ptr<CZRSerializationKernelItem<ql_ClassID>> kernel_section_;
+};

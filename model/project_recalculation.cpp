@@ -1,0 +1,8 @@
+#include "model/project_recalculation.h"
+
+bool NeedsProjectRecalculation(const CZRObjectManagerT<ql_ClassID>& objects) {
+    const int32_t version = objects.GetLoadedFormatVersion();
+    return version >= 0 && version < kQPFirstCriticalPathVersion;
+}
+
+void RecalculateProjects(CZRObjectManagerT<ql_ClassID>& /*objects*/) {}

@@ -1,0 +1,459 @@
+#include "model/scheduling/dependency_manager.h"
+
+#include "framework/kernel/kernel_event_manager.h"
+#include "framework/kernel/state_undo_manager.h"
+#include "model/outline/project.h"
+#include "model/outline/tree_item.h"
+#include "model/scheduling/link_manager.h"
+#include "model/tasks/task.h"
+#include "model/tasks/task_manager.h"
+
+namespace {
+
+CQPTreeItem* OwnItem(CQPTask* task) {
+    return task ? task->GetTreeItem() : nullptr;
+}
+
+bool HasChildren(CQPTask* task) {
+    CQPTreeItem* item = OwnItem(task);
+    return item != nullptr && item->GetChildCount() > 0;
+}
+
+bool Gone(const CQPTask* task) {
+    return task == nullptr || task->IsDeleted();
+}
+
+// Whether the link into a phase reaches the task: the task's item in the phase's project lies
+// below the phase's own item.
+bool InsidePhase(CQPTask* task, CQPTask* phase) {
+    CQPTreeItem* phaseItem = OwnItem(phase);
+    if (task == nullptr || phaseItem == nullptr || phaseItem->GetChildCount() == 0) {
+        return false;
+    }
+    auto* item = dynamic_cast<CQPTreeItem*>(task->GetTreeItemInProject(phaseItem->GetProject()));
+    return item != nullptr && item != phaseItem && item->HasAncestor(phaseItem);
+}
+
+}  // namespace
+
+bool CQPDependencyManagerUndoRedoListener::OnNotify(CZRBroadcaster* /*broadcaster*/,
+                                                    CZRNotification* message) {
+    const auto* undo = dynamic_cast<CZRStateUndoNotification*>(message);
+    if (undo == nullptr || (undo->GetCode() != 0 && undo->GetCode() != 1)) {
+        return false;
+    }
+    manager_->BuildGraph(true);
+    return true;
+}
+
+CQPDependencyManager::CQPDependencyManager(CZRContextT<ql_ClassID>* context)
+    : CZRKernelManager<ql_ClassID>(context),
+      undoListener_(std::make_unique<CQPDependencyManagerUndoRedoListener>(this)) {
+    handlers_.Add(CQPEventTaskAdd::kId, &CQPDependencyManager::OnTaskAdded);
+    handlers_.Add(CQPEventTaskDel::kId, &CQPDependencyManager::OnTaskDeleted);
+    handlers_.Add(CQPEventTreeItemChangeParent::kId, &CQPDependencyManager::OnParentChanged);
+    handlers_.Add(CQPEventTreeItemDel::kId, &CQPDependencyManager::OnTreeItemDeleted);
+    handlers_.Add(CQPEventLinkAdd::kId, &CQPDependencyManager::OnLinkAdded);
+    handlers_.Add(CQPEventLinkDel::kId, &CQPDependencyManager::OnLinkDeleted);
+    handlers_.Add(CQPEventLinkUpdateFrom::kId, &CQPDependencyManager::OnLinkFromChanged);
+    handlers_.Add(CQPEventLinkUpdateTo::kId, &CQPDependencyManager::OnLinkToChanged);
+    IZRKernel<ql_ClassID>* kernel = GetKernel();
+    if (CZRStateUndoManager* undo = kernel ? kernel->GetUndoOwner() : nullptr) {
+        undoListener_->AddBroadcaster(undo);
+    }
+}
+
+CZRObjectT<ql_ClassID>* CQPDependencyManager::Create(CZRContextT<ql_ClassID>* context) {
+    return new CQPDependencyManager(context);
+}
+
+void CQPDependencyManager::OnCreated() {
+    if (IZRKernel<ql_ClassID>* kernel = GetKernel()) {
+        kernel->GetKernelEventManager()->AddListener(this);
+    }
+}
+
+void CQPDependencyManager::OnEndLoad() {
+    BuildGraph(true);
+    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
+    if (objects != nullptr && objects->GetLoadedFormatVersion() < 10 && recalculate_old_) {
+        recalculate_old_(objects);
+    }
+}
+
+// --- Queries --------------------------------------------------------------------------------
+
+bool CQPDependencyManager::GetSuccessors(CQPTask* task, hmp::model::TaskLinkList& successors) {
+    BuildGraph(false);
+    successors.clear();
+    Graph().ForEachEdgeFrom(task, [&successors](const CQPGraphItem& edge) {
+        successors.emplace_back(edge.to, edge.link);
+    });
+    return !successors.empty();
+}
+
+bool CQPDependencyManager::GetPredecessors(CQPTask* task,
+                                           hmp::model::TaskLinkList& predecessors) {
+    BuildGraph(false);
+    predecessors.clear();
+    Graph().ForEachEdgeTo(task, [&predecessors](const CQPGraphItem& edge) {
+        predecessors.emplace_back(edge.from, edge.link);
+    });
+    return !predecessors.empty();
+}
+
+namespace {
+
+// The task manager's tasks whose own item has a parent.
+template <class Test>
+bool CollectTasks(CZRObjectManagerT<ql_ClassID>* objects, std::vector<CQPTask*>& tasks,
+                  Test test) {
+    tasks.clear();
+    CQPTaskManager* manager = GetTaskManagerObject(objects);
+    const auto* list = manager ? manager->GetCurrentStateAs<CQPTaskManagerProp>() : nullptr;
+    if (list == nullptr) {
+        return false;
+    }
+    for (const auto& ref : list->tasks) {
+        CQPTask* task = ref.Get();
+        CQPTreeItem* item = OwnItem(task);
+        if (task != nullptr && item != nullptr && !item->IsRoot() && test(task)) {
+            tasks.push_back(task);
+        }
+    }
+    return !tasks.empty();
+}
+
+}  // namespace
+
+bool CQPDependencyManager::GetStartTasks(std::vector<CQPTask*>& tasks) {
+    BuildGraph(false);
+    const CQPDependencyGraph& graph = Graph();
+    return CollectTasks(GetObjectManager(), tasks,
+                        [&graph](CQPTask* task) { return !graph.HasEdgesTo(task); });
+}
+
+bool CQPDependencyManager::GetEndTasks(std::vector<CQPTask*>& tasks) {
+    BuildGraph(false);
+    const CQPDependencyGraph& graph = Graph();
+    return CollectTasks(GetObjectManager(), tasks,
+                        [&graph](CQPTask* task) { return !graph.HasEdgesFrom(task); });
+}
+
+const CQPDependencyGraph& CQPDependencyManager::GetGraph() {
+    BuildGraph(false);
+    return Graph();
+}
+
+int32_t CQPDependencyManager::CollectTaskLinks(CQPTask* task,
+                                               std::vector<SQPTaskLinkRecord>& records) {
+    records.clear();
+    CQPLinkManager* links = GetLinkManagerObject(GetObjectManager());
+    if (task == nullptr || links == nullptr) {
+        return 0;
+    }
+    for (int32_t i = 0, n = links->GetLinkCount(); i < n; ++i) {
+        CQPLink* link = links->GetLinkAt(i);
+        CQPTask* to = link ? link->GetTo() : nullptr;
+        if (to != nullptr && (to == task || InsidePhase(task, to))) {
+            records.push_back(SQPTaskLinkRecord{link->GetFrom(), link->GetType(), link->GetLag(),
+                                                link});
+        }
+    }
+    return static_cast<int32_t>(records.size());
+}
+
+// --- Building -------------------------------------------------------------------------------
+
+bool CQPDependencyManager::BuildGraph(bool force) {
+    CQPDependencyManagerProp* record = Record();
+    if (record == nullptr || (record->built != 0 && !force)) {
+        return true;
+    }
+    record->graph.Clear();
+    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
+    CQPTaskManager* tasks = GetTaskManagerObject(objects);
+    if (const auto* list = tasks ? tasks->GetCurrentStateAs<CQPTaskManagerProp>() : nullptr) {
+        for (const auto& ref : list->tasks) {
+            if (CQPTask* task = ref.Get()) {
+                AddTaskStructure(task);
+            }
+        }
+    }
+    if (CQPLinkManager* links = GetLinkManagerObject(objects)) {
+        for (int32_t i = 0, n = links->GetLinkCount(); i < n; ++i) {
+            CQPLink* link = links->GetLinkAt(i);
+            CQPTask* from = link ? link->GetFrom() : nullptr;
+            CQPTask* to = link ? link->GetTo() : nullptr;
+            if (!Gone(from) && !Gone(to)) {
+                AddLinkEdges(from, to, link);
+            }
+        }
+    }
+    Record()->built = 1;
+    return true;
+}
+
+void CQPDependencyManager::ChangeTask(CQPTask* task) {
+    if (task != nullptr) {
+        changedTasks_.emplace(task->GetObjectID(), task);
+    }
+}
+
+void CQPDependencyManager::AddTaskStructure(CQPTask* task) {
+    CQPTreeItem* own = OwnItem(task);
+    ChangeTask(task);
+    if (own == nullptr) {
+        return;
+    }
+    std::set<CQPTask*> parents;
+    const auto add = [&](CQPTreeItem* item) {
+        CQPTreeItem* parent = item ? item->GetParentItem() : nullptr;
+        CQPTask* object = parent ? parent->GetTaskRef() : nullptr;
+        if (object != nullptr && parents.insert(object).second) {
+            Graph().AddEdge(task, object, nullptr);
+        }
+    };
+    add(own);
+    for (int32_t i = 0; i < own->GetLinkedItemCount(); ++i) {
+        add(own->GetLinkedTreeItem(i));
+    }
+}
+
+std::vector<CQPTask*> CQPDependencyManager::LinkTargets(CQPTask* from, CQPTask* to) {
+    std::vector<CQPTask*> targets;
+    std::vector<CQPTask*> stack{to};
+    std::set<CQPTask*> seen;  // a damaged outline that loops ends here
+    while (!stack.empty()) {
+        CQPTask* task = stack.back();
+        stack.pop_back();
+        if (task == nullptr || !seen.insert(task).second) {
+            continue;
+        }
+        if (!HasChildren(task) || CQPLinkManager::IsInSubtree(from, task)) {
+            targets.push_back(task);
+            continue;
+        }
+        CQPTreeItem* item = OwnItem(task);
+        for (int32_t i = item->GetChildCount() - 1; i >= 0; --i) {
+            CQPTreeItem* child = item->GetChildItem(i);
+            stack.push_back(child ? child->GetTaskRef() : nullptr);
+        }
+    }
+    return targets;
+}
+
+void CQPDependencyManager::AddLinkEdges(CQPTask* from, CQPTask* to, CQPLink* link) {
+    for (CQPTask* target : LinkTargets(from, to)) {
+        Graph().AddEdge(from, target, link);
+    }
+}
+
+void CQPDependencyManager::RemoveLinkEdges(CQPTask* from, CQPTask* to) {
+    if (Gone(from) || Gone(to)) {
+        for (CQPTask* task : {from, to}) {
+            if (task != nullptr && task->IsDeleted()) {
+                Graph().RemoveTask(task);
+            }
+        }
+        return;
+    }
+    for (CQPTask* target : LinkTargets(from, to)) {
+        Graph().RemoveEdge(from, target);
+    }
+}
+
+void CQPDependencyManager::DetachLinksFromPhase(CQPTreeItem* item) {
+    CQPTask* phase = item ? item->GetTaskRef() : nullptr;
+    if (phase == nullptr || item->GetChildCount() == 0) {
+        return;
+    }
+    std::vector<CQPTask*> sources;
+    Graph().ForEachLinkEdgeTo(phase,
+                              [&sources](const CQPGraphItem& edge) { sources.push_back(edge.from); });
+    for (CQPTask* from : sources) {
+        Graph().RemoveEdge(from, phase);
+    }
+}
+
+// --- Events ---------------------------------------------------------------------------------
+
+int32_t CQPDependencyManager::OnEvent(const Event& event) {
+    return handlers_.Dispatch(*this, event);
+}
+
+int32_t CQPDependencyManager::OnTaskAdded(const CQPEventTaskAdd& event) {
+    CQPTask* task = event.GetObject();
+    CQPTreeItem* item = OwnItem(task);
+    if (item != nullptr && item->GetParentItem() != nullptr) {
+        DetachLinksFromPhase(item->GetParentItem());
+    }
+    AddTaskStructure(task);
+    return 0;
+}
+
+int32_t CQPDependencyManager::OnTaskDeleted(const CQPEventTaskDel& event) {
+    Graph().RemoveTask(event.GetObject());
+    return 0;
+}
+
+int32_t CQPDependencyManager::OnParentChanged(const CQPEventTreeItemChangeParent& event) {
+    CQPTreeItem* item = event.GetObject();
+    CQPTask* task = item != nullptr && !item->IsDeleted() ? item->GetTaskRef() : nullptr;
+    if (task == nullptr) {
+        return 0;
+    }
+    CQPTreeItem* oldParent = event.GetOldParent();
+    if (oldParent != nullptr && !oldParent->IsDeleted()) {
+        CQPTask* parentTask = oldParent->GetTaskRef();
+        if (oldParent->GetChildCount() == 0) {
+            ChangeTask(parentTask);
+        }
+        if (Gone(task) || Gone(parentTask)) {
+            for (CQPTask* gone : {task, parentTask}) {
+                if (gone != nullptr && gone->IsDeleted()) {
+                    Graph().RemoveTask(gone);
+                }
+            }
+        } else {
+            Graph().RemoveEdge(task, parentTask);
+        }
+        BuildGraph(true);
+    }
+    CQPTreeItem* newParent = event.GetNewParent();
+    if (newParent != nullptr && !newParent->IsDeleted()) {
+        DetachLinksFromPhase(newParent);
+        Graph().AddEdge(task, newParent->GetTaskRef(), nullptr);
+        ChangeTask(task);
+    }
+    return 0;
+}
+
+int32_t CQPDependencyManager::OnTreeItemDeleted(const CQPEventTreeItemDel& event) {
+    CQPTreeItem* parent = event.GetParent();
+    if (parent != nullptr && !parent->IsDeleted() && parent->GetChildCount() == 0) {
+        ChangeTask(parent->GetTaskRef());
+    }
+    return 0;
+}
+
+void CQPDependencyManager::ChangeLink(CQPLink* link, int32_t flag, CQPTask* oldFrom,
+                                      CQPTask* oldTo) {
+    if (link == nullptr) {
+        return;
+    }
+    LinkChange& change = linkChanges_[link->GetObjectID()];
+    change.link = link;
+    change.flags |= flag;
+    if (flag == 2 || flag == 4) {
+        change.oldFrom = oldFrom;
+    }
+    if (flag == 2 || flag == 8) {
+        change.oldTo = oldTo;
+    }
+}
+
+int32_t CQPDependencyManager::OnLinkAdded(const CQPEventLinkAdd& event) {
+    ChangeLink(event.GetObject(), 1, nullptr, nullptr);
+    return 0;
+}
+
+int32_t CQPDependencyManager::OnLinkDeleted(const CQPEventLinkDel& event) {
+    ChangeLink(event.GetObject(), 2, event.GetFrom(), event.GetTo());
+    return 0;
+}
+
+int32_t CQPDependencyManager::OnLinkFromChanged(const CQPEventLinkUpdateFrom& event) {
+    ChangeLink(event.GetObject(), 4, event.GetOldValue(), nullptr);
+    return 0;
+}
+
+int32_t CQPDependencyManager::OnLinkToChanged(const CQPEventLinkUpdateTo& event) {
+    ChangeLink(event.GetObject(), 8, nullptr, event.GetOldValue());
+    return 0;
+}
+
+int32_t CQPDependencyManager::OnBatchBegin(const Batch& /*batch*/) {
+    changedTasks_.clear();
+    linkChanges_.clear();
+    return 0;
+}
+
+int32_t CQPDependencyManager::OnBatchEnd(const Batch& /*batch*/) {
+    CQPLinkManager* links = GetLinkManagerObject(GetObjectManager());
+    if (links != nullptr && !changedTasks_.empty()) {
+        // Links into phases reach the changed leaf tasks inside them. One pass over the links
+        // and one walk up each changed task's outline items, so a rebuild that marks every task
+        // stays linear.
+        std::multimap<int32_t, CQPLink*> intoPhase;  // successor id -> links, list order
+        for (int32_t i = 0, n = links->GetLinkCount(); i < n; ++i) {
+            CQPLink* link = links->GetLinkAt(i);
+            CQPTask* to = link ? link->GetTo() : nullptr;
+            if (to != nullptr && HasChildren(to)) {
+                intoPhase.emplace(to->GetObjectID(), link);
+            }
+        }
+        for (const auto& [id, task] : changedTasks_) {
+            CQPTreeItem* own = OwnItem(task);
+            if (intoPhase.empty() || task->IsDeleted() || own == nullptr || HasChildren(task)) {
+                continue;
+            }
+            std::vector<CQPTreeItem*> items{own};
+            for (int32_t i = 0; i < own->GetLinkedItemCount(); ++i) {
+                items.push_back(own->GetLinkedTreeItem(i));
+            }
+            std::set<CQPTreeItem*> seen;
+            for (CQPTreeItem* item : items) {
+                for (CQPTreeItem* up = item ? item->GetParentItem() : nullptr;
+                     up != nullptr && seen.insert(up).second; up = up->GetParentItem()) {
+                    CQPTask* phase = up->GetTaskRef();
+                    if (phase == nullptr || OwnItem(phase) != up) {
+                        continue;
+                    }
+                    const auto [first, last] = intoPhase.equal_range(phase->GetObjectID());
+                    for (auto it = first; it != last; ++it) {
+                        CQPTask* from = it->second->GetFrom();
+                        // A predecessor inside the phase keeps its edge into the phase itself.
+                        if (!Gone(from) && from != task && !CQPLinkManager::IsInSubtree(from, phase)) {
+                            Graph().AddEdge(from, task, it->second);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    for (const auto& [id, change] : linkChanges_) {
+        if ((change.flags & 2) != 0 && change.oldFrom != nullptr && change.oldTo != nullptr) {
+            RemoveLinkEdges(change.oldFrom, change.oldTo);
+        }
+    }
+    for (const auto& [id, change] : linkChanges_) {
+        if ((change.flags & 2) != 0) {
+            continue;
+        }
+        CQPTask* from = change.link->GetFrom();
+        CQPTask* to = change.link->GetTo();
+        if ((change.flags & 1) != 0) {
+            if (!Gone(from) && !Gone(to)) {
+                AddLinkEdges(from, to, change.link);
+            }
+            continue;
+        }
+        CQPTask* oldFrom = (change.flags & 4) != 0 ? change.oldFrom : from;
+        CQPTask* oldTo = (change.flags & 4) != 0 ? to : change.oldTo;
+        if (oldFrom != nullptr && oldTo != nullptr && !oldFrom->IsDeleted() &&
+            !oldTo->IsDeleted()) {
+            RemoveLinkEdges(oldFrom, oldTo);
+        }
+        if (!Gone(from) && !Gone(to)) {
+            AddLinkEdges(from, to, change.link);
+        }
+    }
+    return 0;
+}
+
+CQPDependencyManager* GetDependencyManagerObject(CZRObjectManagerT<ql_ClassID>* object_manager) {
+    return object_manager ? dynamic_cast<CQPDependencyManager*>(
+                                object_manager->GetManagerByClassID(kQPClassDependencyManager))
+                          : nullptr;
+}

@@ -1,0 +1,119 @@
+#pragma once
+// Keeps the dependency graph in step with the model: collects the task, outline and link changes
+// of each event batch and patches the graph at the batch end; undo, redo and loading rebuild it.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "framework/kernel/broadcaster.h"
+#include "framework/kernel/event_manager.h"
+#include "framework/kernel/kernel_object.h"
+#include "model/outline/project_events.h"
+#include "model/scheduling/dependency_manager_interface.h"
+#include "model/scheduling/dependency_manager_prop.h"
+
+class CQPDependencyManager;
+class CQPTreeItem;
+
+// One link that bears on a task: its predecessor, type and lag in model days.
+struct SQPTaskLinkRecord {
+    CQPTask* from = nullptr;
+    int32_t type = -1;
+    double lag = 0.0;
+    CQPLink* link = nullptr;
+};
+
+// Rebuilds the graph after an undo or a redo.
+class CQPDependencyManagerUndoRedoListener : public CZRListener {
+public:
+    explicit CQPDependencyManagerUndoRedoListener(CQPDependencyManager* manager)
+        : manager_(manager) {}
+    bool OnNotify(CZRBroadcaster* broadcaster, CZRNotification* message) override;
+
+private:
+    CQPDependencyManager* manager_;
+};
+
+class CQPDependencyManager : public CZRKernelManager<ql_ClassID>,
+                             public CZREventListenerT<CZREventEnum>,
+                             public IQPDependencyManager {
+public:
+    explicit CQPDependencyManager(CZRContextT<ql_ClassID>* context);
+    static CZRObjectT<ql_ClassID>* Create(CZRContextT<ql_ClassID>* context);
+
+    ql_ClassID GetClassID() const override { return kQPClassDependencyManager; }
+    bool IsKindOfClass(ql_ClassID id) const override { return id == kQPClassDependencyManager; }
+    std::unique_ptr<CZRStateUndoObjectData> CreateStateData() const override {
+        return std::make_unique<CQPDependencyManagerProp>();
+    }
+    // The graph is never stored.
+    void Serialize(CZRArch&) override {}
+    void OnCreated() override;
+    // Rebuilds the graph (and, for a kernel older than format 10, recalculates the project
+    // through the hook below).
+    void OnEndLoad() override;
+
+    // IQPDependencyManager
+    bool GetSuccessors(CQPTask* task, hmp::model::TaskLinkList& successors) override;
+    bool GetPredecessors(CQPTask* task, hmp::model::TaskLinkList& predecessors) override;
+    bool GetStartTasks(std::vector<CQPTask*>& tasks) override;
+    bool GetEndTasks(std::vector<CQPTask*>& tasks) override;
+
+    // Builds the graph from the whole model when it is not built yet, or always with force.
+    bool BuildGraph(bool force);
+    // The links that bear on the task: those into it and those into a phase above it, in the
+    // link list's order. Returns the count.
+    int32_t CollectTaskLinks(CQPTask* task, std::vector<SQPTaskLinkRecord>& records);
+    // The current graph, built first.
+    const CQPDependencyGraph& GetGraph();
+    // Called after a load of a kernel older than format 10; the task manager's full project
+    // recalculation belongs here once it exists.
+    void SetOldDocumentRecalculation(void (*recalculate)(CZRObjectManagerT<ql_ClassID>*)) {
+        recalculate_old_ = recalculate;
+    }
+
+    int32_t OnBatchBegin(const Batch& batch) override;
+    int32_t OnBatchEnd(const Batch& batch) override;
+    int32_t OnEvent(const Event& event) override;
+
+private:
+    CQPDependencyManagerProp* Record() { return GetCurrentStateAs<CQPDependencyManagerProp>(); }
+    CQPDependencyGraph& Graph() { return Record()->graph; }
+    void AddTaskStructure(CQPTask* task);
+    void AddLinkEdges(CQPTask* from, CQPTask* to, CQPLink* link);
+    void RemoveLinkEdges(CQPTask* from, CQPTask* to);
+    // The leaf tasks that a link into `to` reaches (`to` itself when it is a leaf or from lies
+    // inside it), in outline order.
+    static std::vector<CQPTask*> LinkTargets(CQPTask* from, CQPTask* to);
+    void DetachLinksFromPhase(CQPTreeItem* item);
+    void ChangeTask(CQPTask* task);
+    void ChangeLink(CQPLink* link, int32_t flag, CQPTask* oldFrom, CQPTask* oldTo);
+
+    int32_t OnTaskAdded(const CQPEventTaskAdd& event);
+    int32_t OnTaskDeleted(const CQPEventTaskDel& event);
+    int32_t OnParentChanged(const CQPEventTreeItemChangeParent& event);
+    int32_t OnTreeItemDeleted(const CQPEventTreeItemDel& event);
+    int32_t OnLinkAdded(const CQPEventLinkAdd& event);
+    int32_t OnLinkDeleted(const CQPEventLinkDel& event);
+    int32_t OnLinkFromChanged(const CQPEventLinkUpdateFrom& event);
+    int32_t OnLinkToChanged(const CQPEventLinkUpdateTo& event);
+
+    struct LinkChange {
+        CQPLink* link = nullptr;
+        int32_t flags = 0;  // 1 added, 2 deleted, 4 predecessor changed, 8 successor changed
+        CQPTask* oldFrom = nullptr;
+        CQPTask* oldTo = nullptr;
+    };
+
+    CZREventHandlerTableT<CZREventEnum, CQPDependencyManager> handlers_;
+    std::map<int32_t, CQPTask*> changedTasks_;    // by object id
+    std::map<int32_t, LinkChange> linkChanges_;   // by link object id
+    std::unique_ptr<CQPDependencyManagerUndoRedoListener> undoListener_;
+    void (*recalculate_old_)(CZRObjectManagerT<ql_ClassID>*) = nullptr;
+};
+
+// The kernel's dependency manager as its class, or null.
+CQPDependencyManager* GetDependencyManagerObject(CZRObjectManagerT<ql_ClassID>* object_manager);

@@ -1,0 +1,539 @@
+#include "model/scheduling/link_manager.h"
+
+#include <algorithm>
+
+#include "framework/kernel/kernel_event_manager.h"
+#include "framework/persistence/arch.h"
+#include "model/outline/event_manager.h"
+#include "model/outline/project.h"
+#include "model/outline/tree_item_manager.h"
+#include "model/scheduling/calendar_manager_ms_interface.h"
+#include "model/scheduling/dependency_manager.h"
+#include "model/scheduling/link_alg_full.h"
+#include "model/tasks/task.h"
+
+CQPLinkManager::CQPLinkManager(CZRContextT<ql_ClassID>* context)
+    : CZRKernelManager<ql_ClassID>(context) {
+    handlers_.Add(CQPEventTaskDel::kId, &CQPLinkManager::OnTaskDeleted);
+    handlers_.Add(CQPEventTreeItemDel::kId, &CQPLinkManager::OnTreeItemDeleted);
+    handlers_.Add<CQPEventTreeItem>(CQPEventTreeItemShiftLeft::kId, &CQPLinkManager::OnShifted);
+    handlers_.Add<CQPEventTreeItem>(CQPEventTreeItemShiftRight::kId, &CQPLinkManager::OnShifted);
+    handlers_.Add(CQPEventTreeItemChangeParent::kId, &CQPLinkManager::OnParentChanged);
+}
+
+CZRObjectT<ql_ClassID>* CQPLinkManager::Create(CZRContextT<ql_ClassID>* context) {
+    return new CQPLinkManager(context);
+}
+
+void CQPLinkManager::Serialize(CZRArch& archive) {
+    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
+    if (archive.IsStoring() || objects == nullptr || objects->GetLoadedFormatVersion() > 1) {
+        return;
+    }
+    // The old list of link ids; the list is rebuilt as the links are loaded.
+    int32_t count = 0;
+    archive >> count;
+    if (!archive.CheckCount(count, 4)) {
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t id = -1;
+        archive >> id;
+    }
+}
+
+void CQPLinkManager::GetClassCreators(CreatorMap& creators) {
+    creators[kQPClassLink] = &CQPLink::Create;
+    creators[kQPClassLinkCycleCheckerEx] = &CQPLinkCycleCheckerEx::Create;
+}
+
+void CQPLinkManager::OnRegistered() {
+    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
+    if (objects == nullptr) {
+        return;
+    }
+    // Made first, then single-instance: a load hands its record to this one.
+    CZRObjectT<ql_ClassID>* object = objects->CreateObject(kQPClassLinkCycleCheckerEx);
+    objects->AddSingleInstanceClass(kQPClassLinkCycleCheckerEx);
+    if (object == nullptr) {
+        object = objects->CreateObject(kQPClassLinkCycleCheckerEx);
+    }
+    checker_ = dynamic_cast<IQPLinkCycleChecker*>(object);
+}
+
+void CQPLinkManager::OnCreated() {
+    if (IZRKernel<ql_ClassID>* kernel = GetKernel()) {
+        kernel->GetKernelEventManager()->AddListener(this);
+    }
+}
+
+void CQPLinkManager::OnObjectsLoaded(std::vector<int32_t> object_ids,
+                                     std::map<int32_t, int32_t> /*parameters*/) {
+    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
+    CQPEventManager* events = GetEventManager(objects);
+    if (objects == nullptr || events == nullptr) {
+        return;
+    }
+    for (int32_t id : object_ids) {
+        CZRObjectT<ql_ClassID>* object = objects->FindObjectById(id, true);
+        if (object != nullptr && object->IsKindOfClass(kQPClassLink)) {
+            events->PostEventLinkAdd(static_cast<CQPLink*>(object));
+        }
+    }
+}
+
+void CQPLinkManager::Begin() {
+    if (IZRKernel<ql_ClassID>* kernel = GetKernel()) {
+        kernel->BeginTransaction();
+    }
+}
+
+void CQPLinkManager::End() {
+    if (IZRKernel<ql_ClassID>* kernel = GetKernel()) {
+        kernel->EndTransaction();
+    }
+}
+
+int32_t CQPLinkManager::GetLinkCount() const {
+    const CQPLinkManagerProp* prop = State();
+    return prop ? static_cast<int32_t>(prop->links.size()) : 0;
+}
+
+CQPLink* CQPLinkManager::GetLinkAt(int32_t index) const {
+    const CQPLinkManagerProp* prop = State();
+    if (prop == nullptr || index < 0 || index >= static_cast<int32_t>(prop->links.size())) {
+        return nullptr;
+    }
+    return prop->links[static_cast<size_t>(index)].Get();
+}
+
+void CQPLinkManager::AddToList(CQPLink* link) {
+    auto* prop = GetCurrentStateAs<CQPLinkManagerProp>();
+    if (prop == nullptr || link == nullptr) {
+        return;
+    }
+    const int32_t id = link->GetObjectID();
+    for (const auto& listed : prop->links) {
+        if (listed.GetObjectID() == id) {
+            return;
+        }
+    }
+    prop->links.emplace_back(link);
+}
+
+IQPLink* CQPLinkManager::FindLink(IQPTask* from, IQPTask* to, int32_t /*type*/) const {
+    if (from == nullptr || to == nullptr) {
+        return nullptr;
+    }
+    for (int32_t i = 0, n = GetLinkCount(); i < n; ++i) {
+        CQPLink* link = GetLinkAt(i);
+        if (link != nullptr && static_cast<IQPTask*>(link->GetFrom()) == from &&
+            static_cast<IQPTask*>(link->GetTo()) == to) {
+            return link;
+        }
+    }
+    return nullptr;
+}
+
+int32_t CQPLinkManager::ValidateLink(CQPTask* from, CQPTask* to, int32_t type, CQPLink* link) {
+    if (from == nullptr || to == nullptr) {
+        return kQPLinkMissingTask;
+    }
+    // Another link between the same two tasks, whatever its type; the link itself does not
+    // count, so changing a link's type is not refused as its own duplicate.
+    for (int32_t i = 0, n = GetLinkCount(); i < n; ++i) {
+        CQPLink* listed = GetLinkAt(i);
+        if (listed != nullptr && listed != link && listed->GetFrom() == from &&
+            listed->GetTo() == to) {
+            return kQPLinkDuplicate;
+        }
+    }
+    bool shared = false;
+    if (CQPTreeItem* own = from->GetTreeItem()) {
+        shared = to->GetTreeItemInProject(own->GetProject()) != nullptr;
+        for (int32_t i = 0; !shared && i < own->GetLinkedItemCount(); ++i) {
+            CQPTreeItem* linked = own->GetLinkedTreeItem(i);
+            shared = linked != nullptr && to->GetTreeItemInProject(linked->GetProject()) != nullptr;
+        }
+    }
+    if (!shared) {
+        return kQPLinkNoSharedProject;
+    }
+    return checker_ ? checker_->CheckLinkCycle(from, to, type, link) : kQPLinkDone;
+}
+
+int32_t CQPLinkManager::AddLink(IQPTask* from_task, IQPTask* to_task, int32_t type, double lag,
+                                int32_t lagUnit, bool lagInUnit) {
+    auto* from = dynamic_cast<CQPTask*>(from_task);
+    auto* to = dynamic_cast<CQPTask*>(to_task);
+    if (from == nullptr || to == nullptr) {
+        return kQPLinkMissingTask;
+    }
+    const int32_t code = ValidateLink(from, to, type, nullptr);
+    if (code != kQPLinkDone) {
+        return code;
+    }
+    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
+    Begin();
+    auto* link = dynamic_cast<CQPLink*>(objects->CreateObject(kQPClassLink));
+    CQPLinkProp* prop = link ? link->GetCurrentState() : nullptr;
+    if (prop == nullptr) {
+        End();
+        return kQPLinkMissingTask;
+    }
+    prop->fromTask = from;
+    prop->toTask = to;
+    prop->type = type;
+    if (lagInUnit) {
+        if (IQPCalendarManagerMS* calendars = GetCalendarManager(objects)) {
+            lag = calendars->ConvertToDays(lag, lagUnit);
+        }
+    }
+    prop->lag = lag;
+    prop->lagUnit = lagUnit;
+    if (CQPEventManager* events = GetEventManager(objects)) {
+        events->PostEventLinkAdd(link);
+    }
+    End();
+    return kQPLinkDone;
+}
+
+void CQPLinkManager::DeleteLink(IQPTask* from, IQPTask* to, int32_t type) {
+    if (from == nullptr || to == nullptr) {
+        return;
+    }
+    int32_t index = 0;
+    CQPLink* link = nullptr;
+    for (const int32_t n = GetLinkCount(); index < n; ++index) {
+        CQPLink* listed = GetLinkAt(index);
+        if (listed != nullptr && static_cast<IQPTask*>(listed->GetFrom()) == from &&
+            static_cast<IQPTask*>(listed->GetTo()) == to && listed->GetType() == type) {
+            link = listed;
+            break;
+        }
+    }
+    if (link == nullptr) {
+        return;
+    }
+    CQPTask* predecessor = link->GetFrom();
+    CQPTask* successor = link->GetTo();
+    Begin();
+    auto* prop = GetCurrentStateAs<CQPLinkManagerProp>();
+    prop->links.erase(prop->links.begin() + index);
+    link->MarkDeleted();
+    if (CQPEventManager* events = GetEventManager(GetObjectManager())) {
+        events->PostEventLinkDel(link, predecessor, successor);
+    }
+    End();
+}
+
+int32_t CQPLinkManager::SetLinkFromTask(CQPLink* link, CQPTask* task) {
+    CQPLinkProp* prop = link ? link->GetCurrentState() : nullptr;
+    if (prop == nullptr || task == nullptr) {
+        return kQPLinkMissingTask;
+    }
+    CQPTask* old = prop->fromTask.Get();
+    if (old == task) {
+        return kQPLinkDone;
+    }
+    const int32_t code = ValidateLink(task, prop->toTask.Get(), prop->type, link);
+    if (code != kQPLinkDone) {
+        return code;
+    }
+    Begin();
+    if (CQPEventManager* events = GetEventManager(GetObjectManager())) {
+        events->PostEventLinkUpdateFrom(link, old, task);
+    }
+    link->GetCurrentState()->fromTask = task;
+    End();
+    return kQPLinkDone;
+}
+
+int32_t CQPLinkManager::SetLinkToTask(CQPLink* link, CQPTask* task) {
+    CQPLinkProp* prop = link ? link->GetCurrentState() : nullptr;
+    if (prop == nullptr || task == nullptr) {
+        return kQPLinkMissingTask;
+    }
+    CQPTask* old = prop->toTask.Get();
+    if (old == task) {
+        return kQPLinkDone;
+    }
+    const int32_t code = ValidateLink(prop->fromTask.Get(), task, prop->type, link);
+    if (code != kQPLinkDone) {
+        return code;
+    }
+    Begin();
+    if (CQPEventManager* events = GetEventManager(GetObjectManager())) {
+        events->PostEventLinkUpdateTo(link, old, task);
+    }
+    link->GetCurrentState()->toTask = task;
+    End();
+    return kQPLinkDone;
+}
+
+int32_t CQPLinkManager::SetLinkType(CQPLink* link, int32_t type) {
+    CQPLinkProp* prop = link ? link->GetCurrentState() : nullptr;
+    if (prop == nullptr) {
+        return kQPLinkMissingTask;
+    }
+    const int32_t old = prop->type;
+    if (old == type) {
+        return kQPLinkDone;
+    }
+    // A duplicate (another link between the same tasks) does not stop the change; it is
+    // reported.
+    const int32_t code = ValidateLink(prop->fromTask.Get(), prop->toTask.Get(), type, link);
+    if (code != kQPLinkDone && code != kQPLinkDuplicate) {
+        return code;
+    }
+    Begin();
+    if (CQPEventManager* events = GetEventManager(GetObjectManager())) {
+        events->PostEventLinkUpdateType(link, old, type);
+    }
+    link->GetCurrentState()->type = type;
+    End();
+    return code;
+}
+
+void CQPLinkManager::SetLinkLag(CQPLink* link, double lag, int32_t unit) {
+    CQPLinkProp* prop = link ? link->GetCurrentState() : nullptr;
+    if (prop == nullptr || (prop->lag == lag && prop->lagUnit == unit)) {
+        return;
+    }
+    const double old = prop->lag;
+    Begin();
+    if (CQPEventManager* events = GetEventManager(GetObjectManager())) {
+        events->PostEventLinkUpdateLag(link, old, lag);
+    }
+    prop = link->GetCurrentState();
+    prop->lag = lag;
+    prop->lagUnit = unit;
+    End();
+}
+
+void CQPLinkManager::SetLinkLagInUnit(CQPLink* link, double value, int32_t unit) {
+    IQPCalendarManagerMS* calendars = GetCalendarManager(GetObjectManager());
+    SetLinkLag(link, calendars ? calendars->ConvertToDays(value, unit) : value, unit);
+}
+
+bool CQPLinkManager::GetLinkDateLimit(CQPTask* predecessor, int32_t type, double lag,
+                                      double& limit, bool& boundsFinish) {
+    if (predecessor == nullptr || type < kQPLinkStartToStart || type > kQPLinkFinishToFinish) {
+        return false;
+    }
+    const bool fromStart = type == kQPLinkStartToStart || type == kQPLinkStartToFinish;
+    const double reference =
+        fromStart ? predecessor->GetDesignStartDate() : predecessor->GetDesignFinishDate();
+    boundsFinish = type == kQPLinkStartToFinish || type == kQPLinkFinishToFinish;
+    limit = reference;
+    IQPCalendarManagerMS* calendars = GetCalendarManager(GetObjectManager());
+    IQPCalendarMS* calendar = calendars ? calendars->GetDefaultCalendar() : nullptr;
+    if (calendar != nullptr) {
+        // A calendar without working time leaves the reference date.
+        calendar->AddWorkingTime(reference, lag, limit, nullptr);
+    }
+    return true;
+}
+
+bool CQPLinkManager::GetLinkDateLimits(CQPTask* task, hmp::model::LinkDateLimits& limits) {
+    limits = hmp::model::LinkDateLimits{};
+    auto* dependencies = GetDependencyManagerObject(GetObjectManager());
+    if (dependencies == nullptr || task == nullptr) {
+        return false;
+    }
+    std::vector<SQPTaskLinkRecord> records;
+    dependencies->CollectTaskLinks(task, records);
+    for (const SQPTaskLinkRecord& record : records) {
+        double limit = 0.0;
+        bool boundsFinish = false;
+        if (!GetLinkDateLimit(record.from, record.type, record.lag, limit, boundsFinish)) {
+            continue;
+        }
+        double& kept = boundsFinish ? limits.earliestFinish : limits.earliestStart;
+        bool& has = boundsFinish ? limits.hasEarliestFinish : limits.hasEarliestStart;
+        if (!has || limit > kept) {
+            kept = limit;
+            has = true;
+        }
+    }
+    return limits.hasEarliestStart || limits.hasEarliestFinish;
+}
+
+bool CQPLinkManager::IsInSubtree(CQPTask* task, CQPTask* other) {
+    CQPTreeItem* own = task ? task->GetTreeItem() : nullptr;
+    if (own == nullptr || other == nullptr) {
+        return false;
+    }
+    // HasAncestor(null) holds: no item of other in that project counts as above.
+    const auto below = [other](CQPTreeItem* item) {
+        return item->HasAncestor(other->GetTreeItemInProject(item->GetProject()));
+    };
+    if (below(own)) {
+        return true;
+    }
+    for (int32_t i = 0; i < own->GetLinkedItemCount(); ++i) {
+        CQPTreeItem* linked = own->GetLinkedTreeItem(i);
+        if (linked != nullptr && below(linked)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int32_t CQPLinkManager::CheckTaskPlacement(IQPTreeItem* target, IQPTask* task, int32_t position) {
+    return checker_ ? checker_->CheckOutlinePlacement(target, task, position) : kQPLinkDone;
+}
+
+IteratorT<CQPLink*> CQPLinkManager::CreateLinkIterator() {
+    return IteratorT<CQPLink*>(std::make_unique<CLinkAlgFull>(this, 1));
+}
+
+IteratorT<CQPLink*> CQPLinkManager::CreateTaskLinkIterator(CQPTask* task) {
+    return IteratorT<CQPLink*>(std::make_unique<CLinkAlgByMasterSlaveTask>(this, 1, task, 2));
+}
+
+namespace {
+IteratorT<IQPLink*> Walk(CQPLinkManager* manager, int32_t direction) {
+    return IteratorT<IQPLink*>(std::make_unique<CLinkAlgFull>(manager, direction));
+}
+IteratorT<IQPLink*> WalkTask(CQPLinkManager* manager, int32_t direction, IQPTask* task,
+                             int32_t mode) {
+    return IteratorT<IQPLink*>(std::make_unique<CLinkAlgByMasterSlaveTask>(
+        manager, direction, dynamic_cast<CQPTask*>(task), mode));
+}
+}  // namespace
+
+IteratorT<IQPLink*> CQPLinkManager::CreateIterator() {
+    return Walk(this, 1);
+}
+IteratorT<IQPLink*> CQPLinkManager::CreateReverseIterator() {
+    return Walk(this, -1);
+}
+IteratorT<IQPLink*> CQPLinkManager::CreateIteratorByMaster(IQPTask* task) {
+    return WalkTask(this, 1, task, 0);
+}
+IteratorT<IQPLink*> CQPLinkManager::CreateReverseIteratorByMaster(IQPTask* task) {
+    return WalkTask(this, -1, task, 0);
+}
+IteratorT<IQPLink*> CQPLinkManager::CreateIteratorBySlave(IQPTask* task) {
+    return WalkTask(this, 1, task, 1);
+}
+IteratorT<IQPLink*> CQPLinkManager::CreateReverseIteratorBySlave(IQPTask* task) {
+    return WalkTask(this, -1, task, 1);
+}
+IteratorT<IQPLink*> CQPLinkManager::CreateIteratorByTask(IQPTask* task) {
+    return WalkTask(this, 1, task, 2);
+}
+IteratorT<IQPLink*> CQPLinkManager::CreateReverseIteratorByTask(IQPTask* task) {
+    return WalkTask(this, -1, task, 2);
+}
+
+// --- Reactions to task and outline changes --------------------------------------------------
+
+int32_t CQPLinkManager::OnBatchBegin(const Batch& /*batch*/) {
+    shifted_.clear();
+    belowShifted_.clear();
+    reparented_.clear();
+    belowReparented_.clear();
+    return 0;
+}
+
+int32_t CQPLinkManager::OnEvent(const Event& event) {
+    return handlers_.Dispatch(*this, event);
+}
+
+int32_t CQPLinkManager::OnTaskDeleted(const CQPEventTaskDel& event) {
+    CQPTask* task = event.GetObject();
+    // One link at a time: each deletion changes the list.
+    for (auto it = CreateTaskLinkIterator(task); !it.IsDone(); it = CreateTaskLinkIterator(task)) {
+        CQPLink* link = it.GetCurrent();
+        DeleteLink(link->GetFrom(), link->GetTo(), link->GetType());
+    }
+    return 0;
+}
+
+int32_t CQPLinkManager::OnTreeItemDeleted(const CQPEventTreeItemDel& event) {
+    CQPTask* task = event.GetTask();
+    if (task == nullptr || checker_ == nullptr) {
+        return 0;
+    }
+    std::set<CQPLink*> kept;
+    for (bool again = true; again;) {
+        again = false;
+        for (auto it = CreateTaskLinkIterator(task); !it.IsDone(); it.Next()) {
+            CQPLink* link = it.GetCurrent();
+            if (kept.count(link) != 0) {
+                continue;
+            }
+            if (checker_->CheckLinkProjects(link) != nullptr) {
+                kept.insert(link);
+                continue;
+            }
+            DeleteLink(link->GetFrom(), link->GetTo(), link->GetType());
+            again = true;
+            break;
+        }
+    }
+    return 0;
+}
+
+void CQPLinkManager::Collect(CQPTreeItem* item, std::set<CQPTask*>& moved,
+                             std::set<CQPTask*>& below) {
+    CQPTask* task = item ? item->GetTaskRef() : nullptr;
+    if (task == nullptr) {
+        return;
+    }
+    moved.insert(task);
+    below.erase(task);
+    CQPTreeItemManager* outline = item->GetManager();
+    if (outline == nullptr) {
+        return;
+    }
+    for (auto it = outline->CreateItemIterator(item, true); !it.IsDone(); it.Next()) {
+        CQPTask* under = it.GetCurrent()->GetTaskRef();
+        if (under != nullptr && moved.count(under) == 0) {
+            below.insert(under);
+        }
+    }
+}
+
+int32_t CQPLinkManager::OnShifted(const CQPEventTreeItem& event) {
+    Collect(event.GetObject(), shifted_, belowShifted_);
+    return 0;
+}
+
+int32_t CQPLinkManager::OnParentChanged(const CQPEventTreeItemChangeParent& event) {
+    CQPTreeItem* item = event.GetObject();
+    if (item != nullptr && !item->IsDeleted()) {
+        Collect(item, reparented_, belowReparented_);
+    }
+    return 0;
+}
+
+int32_t CQPLinkManager::OnBatchEnd(const Batch& /*batch*/) {
+    if (shifted_.empty() && reparented_.empty()) {
+        return 0;
+    }
+    const auto crosses = [](const std::set<CQPTask*>& group, CQPLink* link) {
+        return (group.count(link->GetFrom()) != 0) != (group.count(link->GetTo()) != 0);
+    };
+    std::vector<CQPLink*> crossing;
+    for (auto it = CreateLinkIterator(); !it.IsDone(); it.Next()) {
+        CQPLink* link = it.GetCurrent();
+        if (link != nullptr &&
+            (crosses(shifted_, link) || crosses(belowShifted_, link) ||
+             crosses(reparented_, link) || crosses(belowReparented_, link))) {
+            crossing.push_back(link);
+        }
+    }
+    for (CQPLink* link : crossing) {
+        DeleteLink(link->GetFrom(), link->GetTo(), link->GetType());
+    }
+    return 0;
+}
+
+CQPLinkManager* GetLinkManagerObject(CZRObjectManagerT<ql_ClassID>* object_manager) {
+    return object_manager ? dynamic_cast<CQPLinkManager*>(
+                                object_manager->GetManagerByClassID(kQPClassLinkManager))
+                          : nullptr;
+}

@@ -1,0 +1,136 @@
+#pragma once
+// The document's links: admission, creation, changes and deletion inside transactions, the date
+// limits links put on a task, and the removal of links the outline no longer allows.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "model/object_refs.h"
+
+#include "framework/kernel/event_manager.h"
+#include "framework/kernel/kernel_object.h"
+#include "model/outline/project_events.h"
+#include "model/scheduling/link.h"
+#include "model/scheduling/link_cycle_checker.h"
+#include "model/scheduling/link_manager_interface.h"
+#include "model/scheduling/link_manager_prop.h"
+
+class CQPTask;
+class CQPTreeItem;
+
+// Admission codes of links.
+inline constexpr int32_t kQPLinkDone = 0;
+inline constexpr int32_t kQPLinkRefused = 1;  // cycle or outline conflict
+inline constexpr int32_t kQPLinkNoSharedProject = 2;
+inline constexpr int32_t kQPLinkDuplicate = 3;
+inline constexpr int32_t kQPLinkMissingTask = 4;
+
+namespace hmp::model {
+
+// The limits a task's links put on it; a limit counts only with its flag.
+struct LinkDateLimits {
+    double earliestStart = 0.0;
+    bool hasEarliestStart = false;
+    double earliestFinish = 0.0;
+    bool hasEarliestFinish = false;
+};
+
+}  // namespace hmp::model
+
+class CQPLinkManager : public IQPLinkManager,
+                       public CZRKernelManager<ql_ClassID>,
+                       public CZREventListenerT<CZREventEnum> {
+public:
+    explicit CQPLinkManager(CZRContextT<ql_ClassID>* context);
+    static CZRObjectT<ql_ClassID>* Create(CZRContextT<ql_ClassID>* context);
+
+    ql_ClassID GetClassID() const override { return kQPClassLinkManager; }
+    bool IsKindOfClass(ql_ClassID id) const override { return id == kQPClassLinkManager; }
+    bool IsDeleted() const override { return CZRKernelManager::IsDeleted(); }
+    int32_t GetObjectID() const override { return CZRKernelManager::GetObjectID(); }
+    std::unique_ptr<CZRStateUndoObjectData> CreateStateData() const override {
+        return std::make_unique<CQPLinkManagerProp>();
+    }
+    // Stores nothing; a kernel of format 1 or below carries an id list that is read and dropped.
+    void Serialize(CZRArch& archive) override;
+    void GetClassCreators(CreatorMap& creators) override;
+    void OnRegistered() override;
+    void OnCreated() override;
+    void OnObjectsLoaded(std::vector<int32_t> object_ids,
+                         std::map<int32_t, int32_t> parameters) override;
+
+    // IQPLinkManager
+    int32_t AddLink(IQPTask* from, IQPTask* to, int32_t type, double lag, int32_t lagUnit,
+                    bool lagInUnit) override;
+    void DeleteLink(IQPTask* from, IQPTask* to, int32_t type) override;
+    IQPLink* FindLink(IQPTask* from, IQPTask* to, int32_t type) const override;
+    IteratorT<IQPLink*> CreateIterator() override;
+    IteratorT<IQPLink*> CreateReverseIterator() override;
+    IteratorT<IQPLink*> CreateIteratorByMaster(IQPTask* task) override;
+    IteratorT<IQPLink*> CreateReverseIteratorByMaster(IQPTask* task) override;
+    IteratorT<IQPLink*> CreateIteratorBySlave(IQPTask* task) override;
+    IteratorT<IQPLink*> CreateReverseIteratorBySlave(IQPTask* task) override;
+    IteratorT<IQPLink*> CreateIteratorByTask(IQPTask* task) override;
+    IteratorT<IQPLink*> CreateReverseIteratorByTask(IQPTask* task) override;
+
+    // The admission test: 0, or the code that refuses the link. The link being changed (or null
+    // for a new one) does not count as a duplicate of itself.
+    int32_t ValidateLink(CQPTask* from, CQPTask* to, int32_t type, CQPLink* link);
+    int32_t SetLinkFromTask(CQPLink* link, CQPTask* task);
+    int32_t SetLinkToTask(CQPLink* link, CQPTask* task);
+    int32_t SetLinkType(CQPLink* link, int32_t type);
+    void SetLinkLag(CQPLink* link, double lag, int32_t unit);
+    void SetLinkLagInUnit(CQPLink* link, double value, int32_t unit);
+
+    // The latest start and finish limits of the links that bear on the task (its own and those
+    // into a phase above it); false when there is none.
+    bool GetLinkDateLimits(CQPTask* task, hmp::model::LinkDateLimits& limits);
+    // The limit one link gives its successor: the predecessor's scheduled start (types 0, 1) or
+    // finish (types 2, 3) plus the lag in working time on the default calendar. boundsFinish
+    // tells whether it limits the finish (types 1, 3) or the start. False for another type.
+    bool GetLinkDateLimit(CQPTask* predecessor, int32_t type, double lag, double& limit,
+                          bool& boundsFinish);
+    // Whether task lies below other in the outline (or other has no item in task's project).
+    static bool IsInSubtree(CQPTask* task, CQPTask* other);
+    int32_t CheckTaskPlacement(IQPTreeItem* target, IQPTask* task, int32_t position);
+    IteratorT<CQPLink*> CreateLinkIterator();
+    IteratorT<CQPLink*> CreateTaskLinkIterator(CQPTask* task);
+    void AddToList(CQPLink* link);
+    IQPLinkCycleChecker* GetCycleChecker() const { return checker_; }
+
+    int32_t GetLinkCount() const;
+    // Null outside the list or for an unbound entry.
+    CQPLink* GetLinkAt(int32_t index) const;
+
+    int32_t OnBatchBegin(const Batch& batch) override;
+    int32_t OnBatchEnd(const Batch& batch) override;
+    int32_t OnEvent(const Event& event) override;
+
+private:
+    const CQPLinkManagerProp* State() const {
+        return const_cast<CQPLinkManager*>(this)->GetCurrentStateAs<CQPLinkManagerProp>();
+    }
+    void Begin();
+    void End();
+    // The link with the task at either end that the test picks, or null.
+    template <class Test>
+    CQPLink* FirstLinkOf(CQPTask* task, Test test) const;
+    int32_t OnTaskDeleted(const CQPEventTaskDel& event);
+    int32_t OnTreeItemDeleted(const CQPEventTreeItemDel& event);
+    int32_t OnShifted(const CQPEventTreeItem& event);
+    int32_t OnParentChanged(const CQPEventTreeItemChangeParent& event);
+    void Collect(CQPTreeItem* item, std::set<CQPTask*>& moved, std::set<CQPTask*>& below);
+
+    IQPLinkCycleChecker* checker_ = nullptr;
+    CZREventHandlerTableT<CZREventEnum, CQPLinkManager> handlers_;
+    std::set<CQPTask*> shifted_;
+    std::set<CQPTask*> belowShifted_;
+    std::set<CQPTask*> reparented_;
+    std::set<CQPTask*> belowReparented_;
+};
+
+// The kernel's link manager as its class, or null.
+CQPLinkManager* GetLinkManagerObject(CZRObjectManagerT<ql_ClassID>* object_manager);

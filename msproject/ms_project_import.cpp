@@ -1,0 +1,807 @@
+#include "msproject/ms_project_import.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "framework/kernel/kernel_property.h"
+#include "model/outline/project_manager_interface.h"
+#include "model/outline/tree_item_interface.h"
+#include "model/resources/assignment_manager_interface.h"
+#include "model/resources/resource_manager_interface.h"
+#include "model/scheduling/calendar_manager_ms.h"
+#include "model/scheduling/calendar_manager_ms_interface.h"
+#include "model/scheduling/link_manager_interface.h"
+#include "model/tasks/task_interface.h"
+#include "msproject/ms_project_tags.h"
+#include "msproject/param_cell.h"
+#include "msproject/prop.h"
+#include "msproject/text_conversion.h"
+#include "msproject/xml_archive.h"
+#include "msproject/xml_serializer.h"
+#include "platform/utf.h"
+
+namespace hmp::msproject {
+
+int32_t UnitOfDurationFormat(int32_t format) {
+    switch (format) {
+        case 3:
+        case 35:
+            return 0;
+        case 5:
+        case 37:
+            return 1;
+        case 9:
+        case 41:
+            return 3;
+        case 11:
+        case 43:
+            return 4;
+        default:
+            return 2;
+    }
+}
+
+int32_t LinkTypeOfMSProjectType(int32_t type) {
+    switch (type) {
+        case 0:
+            return kQPLinkFinishToFinish;
+        case 2:
+            return kQPLinkStartToFinish;
+        case 3:
+            return kQPLinkStartToStart;
+        default:
+            return kQPLinkFinishToStart;
+    }
+}
+
+}  // namespace hmp::msproject
+
+using hmp::msproject::kMaxExceptionDays;
+using hmp::msproject::kMaxModelDays;
+using hmp::msproject::LinkTypeOfMSProjectType;
+using hmp::msproject::UnitOfDurationFormat;
+
+namespace {
+
+constexpr int32_t kLagFormatPercent = 19;
+// LinkLag counts tenths of a minute: 14400 of them in a day of 24 hours.
+constexpr double kLagTenthsPerDay = 14400.0;
+
+// A C wcstol of the text in base 10, kept within int.
+int32_t TextToInt(const std::u16string& text) {
+    const std::string narrow = hmp::platform::ToUtf8(text);
+    const long long value = std::strtoll(narrow.c_str(), nullptr, 10);
+    if (value > std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    if (value < std::numeric_limits<int32_t>::min())
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+struct LinkRecord {
+    int32_t predecessor = 0;
+    int32_t successor = 0;
+    double lag = 0.0;
+    int32_t lagFormat = 7;
+    int32_t type = kQPLinkFinishToStart;
+};
+
+struct WorkingTime {
+    double from = 0.0;
+    double to = 0.0;
+};
+
+struct WeekDayRecord {
+    int32_t dayType = 0;
+    double fromDate = 0.0;
+    double toDate = 0.0;
+    bool working = false;
+    std::vector<WorkingTime> times;
+};
+
+}  // namespace
+
+// Reads the elements of an MS Project XML file into the model as the tag table hands them over.
+class CMSProjectXmlSerializer : public CXmlSerializer {
+public:
+    bool Import(CNewXmlArch* archive, IZRKernel<ql_ClassID>* kernel,
+                IQPImportCurrencySettings* formatManager, CTagTable* table, int32_t option);
+
+    void OnTaskStart(CNewXmlArch* archive) override;
+    void OnTaskEnd(CNewXmlArch* archive) override;
+    void OnTimephasedDataStart(CNewXmlArch* archive, const char16_t* tagName) override;
+    void OnPredecessorLinkEnd(CNewXmlArch* archive) override;
+    void OnResourceEnd(CNewXmlArch* archive) override;
+    void OnAssignmentEnd(CNewXmlArch* archive) override;
+    void OnBaselineEnd(CNewXmlArch* archive) override;
+    void OnProjectField(CNewXmlArch* archive, int32_t fieldCode) override;
+    void OnCalendarStart(CNewXmlArch* archive) override;
+    void OnCalendarEnd(CNewXmlArch* archive) override;
+    void OnWeekDayStart(CNewXmlArch* archive) override;
+    void OnWeekDayEnd(CNewXmlArch* archive) override;
+    void OnWorkingTimeEnd(CNewXmlArch* archive) override;
+    void OnTypeEnd(CNewXmlArch* archive) override;
+
+private:
+    void BeginImport(int32_t option);
+    void Finalize(int32_t option);
+    void CreateLinks();
+
+    CZRObjectManagerT<ql_ClassID>* Objects() const {
+        return m_kernel != nullptr ? m_kernel->GetObjectManager() : nullptr;
+    }
+    IQPProject* EnsureProject();
+    IQPTreeItem* RootItem();
+    template <class I>
+    I* Lookup(const std::unordered_map<int32_t, int32_t>& map, int32_t uid) const;
+    IQPTask* TaskOf(int32_t uid) const { return Lookup<IQPTask>(m_tasks, uid); }
+    bool ParseOutlineNumber(const std::u16string& number, IQPTreeItem*& parent, int32_t& position);
+    // The hours in one rate unit, from the kernel's working-time figures.
+    double HoursPerRateUnit(int32_t unit);
+    // A duration, work or lag within the import's limits; otherwise logged, and false.
+    bool WithinLimit(double days, const char16_t* what);
+
+    IZRKernel<ql_ClassID>* m_kernel = nullptr;
+    IQPImportCurrencySettings* m_currency = nullptr;
+    CNewXmlArch* m_archive = nullptr;
+    IQPProject* m_project = nullptr;
+    std::unordered_map<int32_t, int32_t> m_tasks;
+    std::unordered_map<int32_t, int32_t> m_resources;
+    std::unordered_map<int32_t, int32_t> m_calendars;
+    std::vector<IQPTask*> m_outlineLevels;
+    std::vector<LinkRecord> m_links;
+    int32_t m_taskDepth = -1;
+    bool m_timephasedSeen = false;
+    CPropDouble m_baselineCost;
+    CPropInt m_taskType;
+    std::vector<WeekDayRecord> m_weekDays;
+    std::vector<WorkingTime> m_workingTimes;
+    int32_t m_projectCalendarUID = -1;
+};
+
+namespace {
+
+// The fields a Task, Calendar or WeekDay reads from its own children: they start empty with
+// each element, so a field the file leaves out never comes from the element before.
+const char16_t* const kTaskFields[] = {
+    u"UID",       u"IsNull",          u"Name",           u"Notes",
+    u"Start",     u"ActualStart",     u"ConstraintDate", u"ConstraintType",
+    u"Duration",  u"DurationFormat",  u"OutlineNumber",  u"OutlineLevel",
+    u"Milestone", u"PercentComplete", u"Deadline",       u"Type"};
+const char16_t* const kCalendarFields[] = {u"UID", u"Name", u"IsBaseCalendar", u"BaseCalendarUID"};
+const char16_t* const kWeekDayFields[] = {u"DayType", u"DayWorking", u"FromDate", u"ToDate"};
+
+template <size_t N>
+void ClearCells(CNewXmlArch* archive, const char16_t* const (&names)[N]) {
+    for (const char16_t* name : names) {
+        if (CNewParamCell* cell = archive->GetParamCell(name))
+            cell->Clear();
+    }
+}
+
+template <class Holder>
+Holder Read(CNewXmlArch* archive, const char16_t* name, Holder holder, bool clear = true) {
+    ReadElement(*archive, name, holder, clear);
+    return holder;
+}
+
+}  // namespace
+
+bool CMSProjectXmlSerializer::Import(CNewXmlArch* archive, IZRKernel<ql_ClassID>* kernel,
+                                     IQPImportCurrencySettings* formatManager, CTagTable* table,
+                                     int32_t option) {
+    if (archive == nullptr || !archive->IsReading() || kernel == nullptr ||
+        formatManager == nullptr || table == nullptr || table->GetBucketCount() == 0)
+        return false;
+    if (archive->IsParsing())
+        return true;
+    table->SetSerializer(this);
+    m_currency = formatManager;
+    m_kernel = kernel;
+    m_archive = archive;
+    BeginImport(option);
+    archive->SetTagTable(table);
+    archive->Parse();
+    archive->LogMessage(u"BEFORE FINILIZE");
+    Finalize(option);
+    archive->LogMessage(u"AFTER FINILIZE");
+    return archive->GetErrorCode() == CNewXmlArch::kErrorNone;
+}
+
+void CMSProjectXmlSerializer::BeginImport(int32_t) {
+    m_projectCalendarUID = -1;
+    m_links.clear();
+    m_outlineLevels.clear();
+    m_tasks.clear();
+    m_resources.clear();
+    m_calendars.clear();
+    m_baselineCost = CPropDouble();
+    m_currency->BeginUpdate();
+    m_kernel->BeginTransaction();
+}
+
+void CMSProjectXmlSerializer::Finalize(int32_t) {
+    CreateLinks();
+    m_kernel->EndTransaction();
+    m_currency->EndUpdate();
+}
+
+IQPProject* CMSProjectXmlSerializer::EnsureProject() {
+    if (m_project == nullptr) {
+        if (IQPProjectManager* projects = GetProjectManager(Objects()))
+            m_project = projects->AddProject();
+    }
+    return m_project;
+}
+
+IQPTreeItem* CMSProjectXmlSerializer::RootItem() {
+    IQPProject* project = EnsureProject();
+    IQPTask* root = project != nullptr ? project->GetRootTask() : nullptr;
+    return root != nullptr ? root->GetTreeItem() : nullptr;
+}
+
+template <class I>
+I* CMSProjectXmlSerializer::Lookup(const std::unordered_map<int32_t, int32_t>& map,
+                                   int32_t uid) const {
+    const auto found = map.find(uid);
+    CZRObjectManagerT<ql_ClassID>* objects = Objects();
+    if (found == map.end() || objects == nullptr)
+        return nullptr;
+    return dynamic_cast<I*>(objects->FindObjectById(found->second, true));
+}
+
+bool CMSProjectXmlSerializer::WithinLimit(double days, const char16_t* what) {
+    if (std::fabs(days) <= kMaxModelDays)
+        return true;
+    const std::u16string text = std::u16string(what) + u" beyond the limit is ignored.";
+    m_archive->LogWarning(text.c_str());
+    return false;
+}
+
+// ---- tasks ----
+
+void CMSProjectXmlSerializer::OnTaskStart(CNewXmlArch* archive) {
+    m_baselineCost = CPropDouble();
+    m_taskType = CPropInt();
+    m_taskDepth = archive->GetDepth();
+    m_timephasedSeen = false;
+    ClearCells(archive, kTaskFields);
+}
+
+void CMSProjectXmlSerializer::OnTypeEnd(CNewXmlArch* archive) {
+    // Only a Type directly inside the open Task (its end runs with the Task on top).
+    if (m_taskDepth >= 0 && archive->GetDepth() == m_taskDepth)
+        ReadElement(*archive, u"Type", m_taskType, true);
+}
+
+void CMSProjectXmlSerializer::OnTimephasedDataStart(CNewXmlArch* archive, const char16_t* tagName) {
+    if (m_timephasedSeen)
+        archive->SkipElement(tagName);
+    m_timephasedSeen = true;
+}
+
+void CMSProjectXmlSerializer::OnBaselineEnd(CNewXmlArch* archive) {
+    const CPropInt number = Read(archive, u"Number", CPropInt());
+    const CPropInt costGiven = Read(archive, u"Cost", CPropInt(), false);
+    const CPropDouble cost = Read(archive, u"Cost", CPropDouble());
+    if (number.IsSet() && number.GetValue() == 0 && costGiven.IsSet())
+        m_baselineCost = cost;
+}
+
+bool CMSProjectXmlSerializer::ParseOutlineNumber(const std::u16string& number, IQPTreeItem*& parent,
+                                                 int32_t& position) {
+    const std::string text = hmp::platform::ToUtf8(number);
+    size_t dots = 0;
+    for (char c : text)
+        dots += c == '.' ? 1 : 0;
+    IQPTreeItem* item = RootItem();
+    if (item == nullptr)
+        return false;
+    const char* cursor = text.c_str();
+    long long last = 0;
+    for (size_t i = 0; i <= dots; ++i) {
+        char* end = nullptr;
+        const long long k = std::strtoll(cursor, &end, 10);
+        if (end == cursor)
+            return false;
+        last = k;
+        cursor = end;
+        while (*cursor == '.')
+            ++cursor;
+        if (i == dots)
+            break;
+        if (k < 1 || item->GetChildCount() < k)
+            break;
+        item = item->GetChild(static_cast<int32_t>(k - 1));
+        if (item == nullptr)
+            return false;
+    }
+    parent = item;
+    if (last < 0)
+        position = 0;
+    else
+        position = last - 1 > std::numeric_limits<int32_t>::max()
+                       ? std::numeric_limits<int32_t>::max()
+                       : static_cast<int32_t>(last - 1);
+    return true;
+}
+
+void CMSProjectXmlSerializer::OnTaskEnd(CNewXmlArch* archive) {
+    m_taskDepth = -1;
+    IQPProject* project = EnsureProject();
+    const CPropInt uid = Read(archive, u"UID", CPropInt());
+    const CPropInt isNull = Read(archive, u"IsNull", CPropInt());
+    const CPropString name = Read(archive, u"Name", CPropString(u"Task"));
+    // Notes: a CDATA block, else the plain text the schema describes.
+    std::u16string notes;
+    bool hasNotes = false;
+    if (CNewParamCell* cell = archive->GetParamCell(u"Notes")) {
+        if (const char16_t* cdata = cell->CData().GetData()) {
+            notes = cdata;
+            hasNotes = true;
+        } else if (!cell->Text().empty()) {
+            notes = cell->Text();
+            hasNotes = true;
+        }
+        cell->Clear();
+    }
+    const CPropDate start = Read(archive, u"Start", CPropDate());
+    const CPropDate actualStart = Read(archive, u"ActualStart", CPropDate());
+    const double projectStart = project != nullptr ? project->GetStartDate() : 0.0;
+    const CPropDate constraintDate = Read(archive, u"ConstraintDate", CPropDate(projectStart));
+    const CPropInt constraintType = Read(archive, u"ConstraintType", CPropInt());
+    const CPropDuration duration = Read(archive, u"Duration", CPropDuration());
+    const CPropInt durationFormat = Read(archive, u"DurationFormat", CPropInt(7));
+    const CPropString outlineNumber = Read(archive, u"OutlineNumber", CPropString());
+    const CPropInt outlineLevel = Read(archive, u"OutlineLevel", CPropInt());
+    const CPropInt milestone = Read(archive, u"Milestone", CPropInt());
+    const CPropDouble percentComplete = Read(archive, u"PercentComplete", CPropDouble());
+    const CPropDate deadline = Read(archive, u"Deadline", CPropDate());
+    ClearCells(archive, kTaskFields);
+
+    if (isNull.GetValue() != 0 || project == nullptr)
+        return;
+    IQPTreeItem* parent = RootItem();
+    int32_t position = -1;
+    if (outlineNumber.IsSet()) {
+        if (!ParseOutlineNumber(outlineNumber.GetValue(), parent, position))
+            return;
+    } else if (outlineLevel.IsSet() && outlineLevel.GetValue() >= 1) {
+        const size_t index = static_cast<size_t>(outlineLevel.GetValue()) - 1;
+        if (index >= 1 && !m_outlineLevels.empty()) {
+            IQPTask* above = index - 1 < m_outlineLevels.size() ? m_outlineLevels[index - 1]
+                                                                : m_outlineLevels.back();
+            if (above != nullptr && above->GetTreeItem() != nullptr)
+                parent = above->GetTreeItem();
+        }
+    }
+    if (uid.IsSet() && uid.GetValue() == 0)
+        return;
+    IQPTask* parentTask = parent != nullptr ? parent->GetObject() : nullptr;
+    IQPTask* task = parentTask != nullptr ? parentTask->AddChildTask(position) : nullptr;
+    if (task == nullptr)
+        return;
+    if (IQPTreeItem* item = task->GetTreeItem()) {
+        const int32_t level = item->GetLevel();
+        if (level >= 0 && static_cast<size_t>(level) == m_outlineLevels.size())
+            m_outlineLevels.push_back(task);
+        else if (level >= 0 && static_cast<size_t>(level) < m_outlineLevels.size())
+            m_outlineLevels[static_cast<size_t>(level)] = task;
+    }
+
+    if (m_timephasedSeen || !constraintType.IsSet()) {
+        task->SetStartDate(start.GetValue());
+    } else {
+        const double constraint = constraintDate.GetValue();
+        switch (constraintType.GetValue()) {
+            case 3:
+            case 6:
+            case 7:
+                task->SetFinishDate(constraint);
+                break;
+            case 4:
+                task->SetStartDate(actualStart.GetValue() > constraint ? actualStart.GetValue()
+                                                                       : constraint);
+                break;
+            default:
+                task->SetStartDate(constraint);
+                break;
+        }
+    }
+    double days = duration.GetValue();
+    if (!WithinLimit(days, u"A task duration"))
+        days = 0.0;
+    task->SetDuration(days, UnitOfDurationFormat(durationFormat.GetValue()));
+    if (uid.IsSet())
+        m_tasks[uid.GetValue()] = task->GetObjectID();
+    task->SetName(name.GetValue());
+    if (hasNotes) {
+        ReplaceAllSubstrings(notes, u"\r\n", u"\n");
+        ReplaceAllSubstrings(notes, u"\n", u"\r\n");
+        task->SetNote(notes);
+    }
+    task->SetComplete(percentComplete.GetValue() * 0.01);
+    task->SetMilestone(milestone.GetValue() != 0);
+    if (m_baselineCost.IsSet())
+        task->SetBaseCost(m_baselineCost.GetValue());
+    if (deadline.IsSet()) {
+        task->SetHasDeadline(true);
+        task->SetDeadline(deadline.GetValue());
+    }
+}
+
+// ---- links ----
+
+void CMSProjectXmlSerializer::OnPredecessorLinkEnd(CNewXmlArch* archive) {
+    LinkRecord link;
+    link.predecessor = Read(archive, u"PredecessorUID", CPropInt()).GetValue();
+    // The enclosing task's UID: its cell still holds it.
+    link.successor = Read(archive, u"UID", CPropInt(), false).GetValue();
+    link.type = LinkTypeOfMSProjectType(Read(archive, u"Type", CPropInt(1)).GetValue());
+    link.lag = Read(archive, u"LinkLag", CPropDouble(0.0)).GetValue();
+    link.lagFormat = Read(archive, u"LagFormat", CPropInt(7)).GetValue();
+    m_links.push_back(link);
+}
+
+void CMSProjectXmlSerializer::CreateLinks() {
+    IQPLinkManager* links = GetLinkManager(Objects());
+    if (links == nullptr)
+        return;
+    for (const LinkRecord& record : m_links) {
+        IQPTask* from = TaskOf(record.predecessor);
+        IQPTask* to = TaskOf(record.successor);
+        if (from == nullptr || to == nullptr)
+            continue;
+        double lag = 0.0;
+        if (record.lagFormat == kLagFormatPercent) {
+            // The predecessor's scheduled duration in model days; for a phase the working time
+            // between its scheduled start and finish.
+            double days = from->GetDesignDuration();
+            if (from->IsPhase()) {
+                IQPCalendarManagerMS* calendars = GetCalendarManager(Objects());
+                IQPCalendarMS* calendar =
+                    calendars != nullptr ? calendars->GetDefaultCalendar() : nullptr;
+                double work = 0.0;
+                if (calendar != nullptr &&
+                    calendar->GetWorkingTimeBetween(from->GetDesignStartDate(),
+                                                    from->GetDesignFinishDate(), work, nullptr))
+                    days = work;
+            }
+            lag = record.lag * 0.01 * days;
+        } else {
+            lag = record.lag / kLagTenthsPerDay;
+        }
+        if (!std::isfinite(lag) || std::fabs(lag) > kMaxModelDays) {
+            m_archive->LogWarning(u"A link lag beyond the limit is ignored.");
+            lag = 0.0;
+        }
+        links->AddLink(from, to, record.type, lag, UnitOfDurationFormat(record.lagFormat), false);
+    }
+}
+
+// ---- resources and assignments ----
+
+double CMSProjectXmlSerializer::HoursPerRateUnit(int32_t unit) {
+    auto property = [&](int32_t id, double fallback) {
+        CZRObjectManagerT<ql_ClassID>* objects = Objects();
+        auto* properties =
+            objects != nullptr
+                ? dynamic_cast<CZRKernelProperty<ql_ClassID, 2>*>(objects->GetManagerByClassID(2))
+                : nullptr;
+        CZRVariant* value = properties != nullptr ? properties->GetProperty(id) : nullptr;
+        return value != nullptr ? value->GetAsDouble() : fallback;
+    };
+    switch (unit) {
+        case 0:
+            return 1.0 / 60.0;
+        case 2:
+            return property(kQPPropHoursPerDay, kQPDefaultHoursPerDay);
+        case 3:
+            return property(kQPPropHoursPerWeek, kQPDefaultHoursPerWeek);
+        case 4:
+            return property(kQPPropDaysPerMonth, kQPDefaultDaysPerMonth) *
+                   property(kQPPropHoursPerDay, kQPDefaultHoursPerDay);
+        default:
+            return 1.0;
+    }
+}
+
+void CMSProjectXmlSerializer::OnResourceEnd(CNewXmlArch* archive) {
+    const CPropInt uid = Read(archive, u"UID", CPropInt());
+    const CPropInt isNull = Read(archive, u"IsNull", CPropInt());
+    const CPropString name = Read(archive, u"Name", CPropString(u"Resource"));
+    const CPropInt type = Read(archive, u"Type", CPropInt(1));
+    const CPropString email = Read(archive, u"EmailAddress", CPropString());
+    const CPropDouble rate = Read(archive, u"StandardRate", CPropDouble());
+    const CPropInt rateFormat = Read(archive, u"StandardRateFormat", CPropInt(2));
+    const CPropInt calendarUID = Read(archive, u"CalendarUID", CPropInt(-1));
+    if (!uid.IsSet() || uid.GetValue() == 0 || isNull.GetValue() != 0)
+        return;
+    IQPResourceManager* resources = GetResourceManager(Objects());
+    IQPResource* resource =
+        resources != nullptr
+            ? resources->CreateResource(
+                  type.GetValue() != 0 ? kQPResourceWork : kQPResourceMaterial, false)
+            : nullptr;
+    if (resource == nullptr)
+        return;
+    resource->SetName(name.GetValue());
+    if (email.IsSet())
+        resource->SetEmail(email.GetValue());
+    int32_t unit = 1;
+    switch (rateFormat.GetValue()) {
+        case 1:
+            unit = 0;
+            break;
+        case 3:
+            unit = 2;
+            break;
+        case 4:
+            unit = 3;
+            break;
+        case 5:
+            unit = 4;
+            break;
+        default:
+            unit = 1;
+            break;
+    }
+    resource->SetStandardRate(rate.GetValue() * HoursPerRateUnit(unit));
+    resource->SetRateUnit(unit);
+    m_resources[uid.GetValue()] = resource->GetObjectID();
+    if (calendarUID.GetValue() >= 1) {
+        if (IQPCalendarMS* calendar = Lookup<IQPCalendarMS>(m_calendars, calendarUID.GetValue()))
+            resource->SetCalendar(calendar);
+    }
+}
+
+void CMSProjectXmlSerializer::OnAssignmentEnd(CNewXmlArch* archive) {
+    const CPropInt taskUID = Read(archive, u"TaskUID", CPropInt(0));
+    const CPropInt resourceUID = Read(archive, u"ResourceUID", CPropInt(0));
+    const CPropDouble units = Read(archive, u"Units", CPropDouble(1.0));
+    const CPropDuration work = Read(archive, u"Work", CPropDuration());
+    if (taskUID.GetValue() <= 0 || resourceUID.GetValue() <= 0)
+        return;
+    IQPResource* resource = Lookup<IQPResource>(m_resources, resourceUID.GetValue());
+    IQPTask* task = TaskOf(taskUID.GetValue());
+    IQPAssignmentManager* assignments = GetAssignmentManager(Objects());
+    if (resource == nullptr || task == nullptr || assignments == nullptr)
+        return;
+    const bool workResource = resource->GetType() == kQPResourceWork;
+    const double value = workResource ? units.GetValue() * 100.0 : units.GetValue();
+    IQPAssignment* assignment = assignments->AddAssignment(resource, task, value);
+    if (assignment == nullptr || !workResource || !work.IsSet() ||
+        !WithinLimit(work.GetValue(), u"An assignment's work"))
+        return;
+    IQPCalendarManagerMS* calendars = GetCalendarManager(Objects());
+    if (calendars != nullptr)
+        assignment->SetWork(calendars->ConvertFromDays(work.GetValue(), 2), 2);
+}
+
+// ---- project fields ----
+
+void CMSProjectXmlSerializer::OnProjectField(CNewXmlArch* archive, int32_t fieldCode) {
+    IQPProject* project = EnsureProject();
+    const char16_t* element = nullptr;
+    switch (fieldCode) {
+        case 5:
+            element = u"Author";
+            break;
+        case 10:
+            element = u"CalendarUID";
+            break;
+        case 11:
+            element = u"Company";
+            break;
+        case 16:
+            element = u"CurrencyDigits";
+            break;
+        case 17:
+            element = u"CurrencySymbol";
+            break;
+        case 18:
+            element = u"CurrencySymbolPosition";
+            break;
+        case 28:
+            element = u"FinishDate";
+            break;
+        case 55:
+            element = u"StartDate";
+            break;
+        case 60:
+            element = u"Title";
+            break;
+        default:
+            return;  // DaysPerMonth, MinutesPerDay, MinutesPerWeek: read, no effect
+    }
+    CNewParamCell* cell = archive->GetParamCell(element);
+    if (cell == nullptr || !cell->HasContent())
+        return;
+    const std::u16string text = cell->Text();
+    IQPProjectManager* projects = GetProjectManager(Objects());
+    const bool onlyProject = projects != nullptr && projects->GetProjectCount() <= 1;
+    switch (fieldCode) {
+        case 5:
+            if (project != nullptr)
+                project->SetAuthor(text);
+            break;
+        case 10:
+            m_projectCalendarUID = TextToInt(text);
+            // The project's own CalendarUID; a resource's must not see it.
+            cell->Clear();
+            break;
+        case 11:
+            if (project != nullptr)
+                project->SetCompany(text);
+            break;
+        case 16:
+            if (onlyProject) {
+                const int32_t digits = TextToInt(text);
+                // A currency shows at most a few decimals; more would only blow up every cost
+                // text of the document.
+                if (digits >= 0 && digits <= 9)
+                    m_currency->SetCurrencyDigits(digits);
+                else
+                    archive->LogWarning(u"Currency digits out of range are ignored.");
+            }
+            break;
+        case 17:
+            if (onlyProject)
+                m_currency->SetCurrencySymbol(text);
+            break;
+        case 18:
+            if (onlyProject) {
+                const int32_t position = TextToInt(text);
+                m_currency->SetCurrencyPosition(position >= 0 && position <= 3 ? position : 0);
+            }
+            break;
+        case 28:
+        case 55: {
+            CPropDate date;
+            date.SetFromText(text.c_str());
+            if (date.IsSet() && project != nullptr) {
+                if (fieldCode == 28)
+                    project->SetFinishDate(date.GetValue());
+                else
+                    project->SetStartDate(date.GetValue());
+            }
+            break;
+        }
+        case 60:
+            if (project != nullptr)
+                project->SetName(text);
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- calendars ----
+
+void CMSProjectXmlSerializer::OnCalendarStart(CNewXmlArch* archive) {
+    m_weekDays.clear();
+    m_workingTimes.clear();
+    ClearCells(archive, kCalendarFields);
+}
+
+void CMSProjectXmlSerializer::OnWeekDayStart(CNewXmlArch* archive) {
+    m_workingTimes.clear();
+    ClearCells(archive, kWeekDayFields);
+}
+
+void CMSProjectXmlSerializer::OnWorkingTimeEnd(CNewXmlArch* archive) {
+    const CPropTime from = Read(archive, u"FromTime", CPropTime());
+    const CPropTime to = Read(archive, u"ToTime", CPropTime());
+    if (from.IsSet() && to.IsSet())
+        m_workingTimes.push_back({from.GetValue(), to.GetValue()});
+}
+
+void CMSProjectXmlSerializer::OnWeekDayEnd(CNewXmlArch* archive) {
+    const CPropInt dayType = Read(archive, u"DayType", CPropInt());
+    const CPropInt dayWorking = Read(archive, u"DayWorking", CPropInt());
+    const CPropDate fromDate = Read(archive, u"FromDate", CPropDate());
+    const CPropDate toDate = Read(archive, u"ToDate", CPropDate());
+    if (!dayType.IsSet() || !dayWorking.IsSet())
+        return;
+    WeekDayRecord record;
+    record.dayType = dayType.GetValue();
+    record.working = dayWorking.GetValue() != 0;
+    record.times = m_workingTimes;
+    if (record.dayType == 0) {
+        if (!fromDate.IsSet() || !toDate.IsSet())
+            return;
+        record.fromDate = fromDate.GetValue();
+        record.toDate = toDate.GetValue();
+    }
+    m_weekDays.push_back(std::move(record));
+}
+
+void CMSProjectXmlSerializer::OnCalendarEnd(CNewXmlArch* archive) {
+    const CPropInt uid = Read(archive, u"UID", CPropInt());
+    const CPropString name = Read(archive, u"Name", CPropString());
+    const CPropInt isBase = Read(archive, u"IsBaseCalendar", CPropInt());
+    const CPropInt baseUID = Read(archive, u"BaseCalendarUID", CPropInt());
+    IQPCalendarManagerMS* calendars = GetCalendarManager(Objects());
+    if (calendars == nullptr)
+        return;
+    IQPCalendarMS* calendar = nullptr;
+    if (m_projectCalendarUID >= 1) {
+        calendar = uid.GetValue() == m_projectCalendarUID ? calendars->GetDefaultCalendar()
+                                                          : calendars->CreateCalendar();
+    } else if (isBase.GetValue() != 0) {
+        m_projectCalendarUID = uid.GetValue();
+        calendar = calendars->GetDefaultCalendar();
+    } else {
+        calendar = calendars->CreateCalendar();
+    }
+    if (calendar == nullptr)
+        return;
+    if (uid.IsSet())
+        m_calendars[uid.GetValue()] = calendar->GetObjectID();
+    calendar->SetName(name.GetValue());
+    if (baseUID.GetValue() >= 1) {
+        IQPCalendarMS* base = Lookup<IQPCalendarMS>(m_calendars, baseUID.GetValue());
+        if (base != nullptr && base != calendar)
+            calendar->SetBaseCalendar(base);
+    }
+    calendar->ClearExceptedDays();
+    for (int32_t day = 0; day < 7; ++day) {
+        calendar->SetWeekDayDefault(day, true);
+        calendar->SetWeekDayWorking(day, false);
+        calendar->ClearWeekDayIntervals(day);
+    }
+    for (const WeekDayRecord& record : m_weekDays) {
+        if (record.dayType >= 1 && record.dayType <= 7) {
+            const int32_t day = record.dayType - 1;
+            calendar->SetWeekDayDefault(day, false);
+            calendar->SetWeekDayWorking(day, record.working);
+            if (record.times.empty() || !record.working)
+                calendar->ClearWeekDayIntervals(day);
+            for (const WorkingTime& time : record.times)
+                calendar->AddWeekDayInterval(day, time.from, time.to);
+        } else if (record.dayType <= 0) {
+            // An exception period is walked day by day: only a bounded one.
+            if (!(record.toDate - record.fromDate <= kMaxExceptionDays)) {
+                archive->LogWarning(u"A calendar exception period beyond the limit is ignored.");
+                continue;
+            }
+            for (double d = std::trunc(record.fromDate); d <= record.toDate; d += 1.0) {
+                calendar->SetExceptedDay(d, true);
+                calendar->SetExceptedDayWorking(d, record.working);
+                for (const WorkingTime& time : record.times)
+                    calendar->AddExceptedDayInterval(d, time.from, time.to);
+            }
+        }
+        // A day type above 7 names no week day: nothing.
+    }
+}
+
+// ---- driver ----
+
+bool ImportMSProjectXml(const char16_t* path, IZRKernel<ql_ClassID>* kernel,
+                        IQPImportCurrencySettings* formatManager, const char16_t*, int32_t option) {
+    if (kernel == nullptr || path == nullptr)
+        return false;
+    CNewXmlArch archive;
+    archive.OpenLog(u"");
+    archive.Open(path, CNewXmlArch::kReading, true);
+    bool imported = false;
+    {
+        auto serializer = std::make_unique<CMSProjectXmlSerializer>();
+        CMSProjectTags table;
+        if (table.BuildTable())
+            imported = serializer->Import(&archive, kernel, formatManager, &table, option);
+        serializer.reset();
+        const int32_t code = archive.GetErrorCode();
+        archive.CloseLog();
+        archive.Close();
+        imported = imported && code == CNewXmlArch::kErrorNone;
+    }
+    return imported;
+}
