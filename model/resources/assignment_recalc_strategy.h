@@ -1,6 +1,7 @@
 #pragma once
 // Strategies that work out when and how much an assignment's resource works on its task; one per
-// resource type and task kind.
+// resource type and task kind. Their dates come from a pipeline of decorators: the general rule
+// (from the task), dates set explicitly (an edit of the assignment) and the link check.
 
 #include <cstdint>
 #include <map>
@@ -10,6 +11,71 @@
 
 class CQPAssignment;
 class CQPAssignRecalcDecorBase;
+class CQPTask;
+class IQPCalendarMS;
+
+// What the decorators pass along.
+struct SQPAssignDecorState {
+    int32_t mode = 0;  // the task's scheduling type
+    CQPAssignment* assignment = nullptr;
+    bool startSet = false;
+    bool finishSet = false;
+    bool valueSet = false;
+    double start = 0.0;
+    double finish = 0.0;
+    double value = 0.0;  // new work
+};
+
+class CQPAssignRecalcDecorBase {
+public:
+    explicit CQPAssignRecalcDecorBase(CZRContextT<ql_ClassID>* context) : context(context) {}
+    CQPAssignRecalcDecorBase(const CQPAssignRecalcDecorBase&) = delete;
+    CQPAssignRecalcDecorBase& operator=(const CQPAssignRecalcDecorBase&) = delete;
+    virtual ~CQPAssignRecalcDecorBase() = default;
+
+    virtual void Reset() { enabled = false; }
+    virtual void Enable(bool on) { enabled = on; }
+    virtual bool IsEnabled() const { return enabled; }
+    virtual bool Apply(SQPAssignDecorState& state) = 0;
+
+    CZRContextT<ql_ClassID>* context;
+    bool enabled = false;
+};
+
+// Dates from the task's dates: by its scheduling type, or by the date the user fixed last.
+class CQPAssignRecalcDecorGeneral : public CQPAssignRecalcDecorBase {
+public:
+    using CQPAssignRecalcDecorBase::CQPAssignRecalcDecorBase;
+    bool Apply(SQPAssignDecorState& state) override;
+
+    bool useSchedulingType = true;
+};
+
+// Dates set on the assignment; both dates change its work instead of its span.
+class CQPAssignRecalcDecorSetSFD : public CQPAssignRecalcDecorBase {
+public:
+    using CQPAssignRecalcDecorBase::CQPAssignRecalcDecorBase;
+    void Reset() override;
+    bool Apply(SQPAssignDecorState& state) override;
+
+    bool hasStart = false;
+    bool hasFinish = false;
+    double start = 0.0;
+    double finish = 0.0;
+};
+
+// Never earlier than the task's link limits.
+class CQPAssignRecalcDecorCheckLink : public CQPAssignRecalcDecorBase {
+public:
+    using CQPAssignRecalcDecorBase::CQPAssignRecalcDecorBase;
+    void Reset() override;
+    bool Apply(SQPAssignDecorState& state) override;
+
+    bool hasES = false;
+    bool hasEF = false;
+    double ES = 0.0;
+    double EF = 0.0;
+};
 
 class CQPAssignmentRecalcStrategy {
 public:
@@ -21,6 +87,14 @@ public:
 
     virtual void Recalc() = 0;
 
+    // notify := 0 and every existing decorator reset.
+    void ResetDecorators();
+    void SetMode(bool useSchedulingType);
+    bool SetLinkLimits(bool hasES, bool hasEF, double ES, double EF);
+    void SetDates(bool hasStart, bool hasFinish, double start, double finish);
+    // Runs the enabled decorators and sets start and finish from their result.
+    void ComputeDates();
+
     CQPAssignment* assignment = nullptr;  // set by the factory on each request
     CZRContextT<ql_ClassID>* context;
     // Non-zero: Recalc compares with the stored values and posts the change events.
@@ -29,6 +103,10 @@ public:
     std::map<int32_t, std::unique_ptr<CQPAssignRecalcDecorBase>> decorators;
     double start = 0.0;  // the span ComputeDates found
     double finish = 0.0;
+
+protected:
+    template <class Decor>
+    Decor& Decorator(int32_t key);
 };
 
 class CQPAssignmentRecalcStrategyBase : public CQPAssignmentRecalcStrategy {
@@ -38,3 +116,73 @@ public:
     void Recalc() override;
     virtual double GetRate() const = 0;
 };
+
+// Work resource on an ordinary task: units as a share of full time.
+class CQPAssignmentRecalcStrategyWT : public CQPAssignmentRecalcStrategyBase {
+public:
+    using CQPAssignmentRecalcStrategyBase::CQPAssignmentRecalcStrategyBase;
+    double GetRate() const override;
+};
+
+// Phases and milestones: the assignment keeps no periods.
+class CQPAssignmentRecalcStrategyWP : public CQPAssignmentRecalcStrategyBase {
+public:
+    using CQPAssignmentRecalcStrategyBase::CQPAssignmentRecalcStrategyBase;
+    double GetRate() const override { return 0.0; }
+};
+class CQPAssignmentRecalcStrategyWM : public CQPAssignmentRecalcStrategyBase {
+public:
+    using CQPAssignmentRecalcStrategyBase::CQPAssignmentRecalcStrategyBase;
+    double GetRate() const override { return 0.0; }
+};
+
+// Material on an ordinary task: the quantity spread evenly over the task's working time.
+class CQPAssignmentRecalcStrategyMT : public CQPAssignmentRecalcStrategyBase {
+public:
+    using CQPAssignmentRecalcStrategyBase::CQPAssignmentRecalcStrategyBase;
+    void Recalc() override;
+    double GetRate() const override { return rate; }
+
+    double rate = 0.0;  // quantity per model day of the task's working time
+};
+
+class CQPAssignmentRecalcStrategyMP : public CQPAssignmentRecalcStrategyBase {
+public:
+    using CQPAssignmentRecalcStrategyBase::CQPAssignmentRecalcStrategyBase;
+    double GetRate() const override { return 0.0; }
+};
+class CQPAssignmentRecalcStrategyMM : public CQPAssignmentRecalcStrategyBase {
+public:
+    using CQPAssignmentRecalcStrategyBase::CQPAssignmentRecalcStrategyBase;
+    double GetRate() const override { return 0.0; }
+};
+
+// Hands out the strategy for an assignment's resource type and task kind.
+class CQPAssignmentRecalcStrategyFactory {
+public:
+    explicit CQPAssignmentRecalcStrategyFactory(CZRContextT<ql_ClassID>* context)
+        : context_(context) {}
+    CQPAssignmentRecalcStrategyFactory(const CQPAssignmentRecalcStrategyFactory&) = delete;
+    CQPAssignmentRecalcStrategyFactory& operator=(const CQPAssignmentRecalcStrategyFactory&) =
+        delete;
+    virtual ~CQPAssignmentRecalcStrategyFactory();
+
+    // Null without an assignment.
+    CQPAssignmentRecalcStrategy* GetStrategy(CQPAssignment* assignment);
+
+private:
+    std::map<int32_t, std::unique_ptr<CQPAssignmentRecalcStrategy>> strategies_;
+    CZRContextT<ql_ClassID>* context_;
+};
+
+namespace hmp::model {
+
+// The calendar an assignment's periods follow: its work resource's own calendar, else the
+// document's default calendar.
+IQPCalendarMS* GetAssignmentCalendar(const CQPAssignment* assignment);
+// The task's scheduling type (0 none, 1 finish drives, 2 start drives, 3 both dates fixed) and
+// the date its user fixed last (1 start, 2 finish), from its edit history.
+int32_t TaskSchedulingType(const CQPTask* task);
+int32_t TaskLastEditedDate(const CQPTask* task);
+
+}  // namespace hmp::model

@@ -1,0 +1,212 @@
+#include "model/resources/assignment.h"
+
+#include <cmath>
+
+#include "framework/persistence/arch.h"
+#include "model/outline/event_manager.h"
+#include "model/resources/assignment_alg.h"
+#include "model/resources/assignment_manager.h"
+#include "model/resources/resource.h"
+#include "model/scheduling/calendar_manager_ms.h"
+#include "model/tasks/task.h"
+
+CQPEventAssignmentDel* CQPEventManager::PostEventAssignmentDel(CQPAssignment* assignment) {
+    const CQPAssignmentProp* prop = assignment ? assignment->State() : nullptr;
+    return Post<CQPEventAssignmentDel>(assignment, prop ? prop->task.Get() : nullptr,
+                                       assignment ? assignment->GetResourceAsResource() : nullptr,
+                                       prop ? prop->units : 0.0);
+}
+
+CZRObjectT<ql_ClassID>* CQPAssignment::Create(CZRContextT<ql_ClassID>* context) {
+    return new CQPAssignment(context);
+}
+
+CQPAssignmentManager* CQPAssignment::Manager() const {
+    return GetAssignmentManagerObject(GetObjectManager());
+}
+
+void CQPAssignment::OnCreated() {
+    if (CQPAssignmentManager* manager = Manager()) {
+        manager->AddToList(this);
+    }
+}
+
+void CQPAssignment::Serialize(CZRArch& archive) {
+    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
+    CQPAssignmentProp* p = GetCurrentState();
+    if (objects == nullptr || p == nullptr) {
+        return;
+    }
+    if (archive.IsStoring()) {
+        objects->WriteObjectRef(archive, p->task);
+        objects->WriteObjectRef(archive, p->resource);
+        archive << p->units << p->work << static_cast<int32_t>(p->periods.size());
+        for (const auto& [start, rest] : p->periods) {
+            archive << start << rest.first << rest.second;
+        }
+        return;
+    }
+    objects->ReadObjectRef(archive, p->task);
+    objects->ReadObjectRef(archive, p->resource);
+    archive >> p->units;
+    p->periods.clear();
+    if (!std::isfinite(p->units)) {
+        p->units = 0.0;
+    }
+    if (objects->GetLoadedFormatVersion() < 5) {
+        return;
+    }
+    int32_t count = 0;
+    archive >> p->work >> count;
+    if (!std::isfinite(p->work)) {
+        p->work = 0.0;
+    }
+    if (!archive.CheckCount(count, 24)) {
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        double start = 0.0;
+        double finish = 0.0;
+        double work = 0.0;
+        archive >> start >> finish >> work;
+        if (archive.IsFailed()) {
+            return;
+        }
+        // A damaged period (no number, or no length) would poison the order or the rates.
+        if (!std::isfinite(start) || !std::isfinite(finish) || !std::isfinite(work) ||
+            !(finish > start)) {
+            continue;
+        }
+        // A later period with the same start replaces the earlier one.
+        p->periods[start] = {finish, work};
+    }
+}
+
+CQPTask* CQPAssignment::GetTaskObject() const {
+    const CQPAssignmentProp* prop = State();
+    return prop ? prop->task.Get() : nullptr;
+}
+
+CQPResAssignObject* CQPAssignment::GetResourceObject() const {
+    const CQPAssignmentProp* prop = State();
+    return prop ? prop->resource.Get() : nullptr;
+}
+
+CQPResource* CQPAssignment::GetResourceAsResource() const {
+    return dynamic_cast<CQPResource*>(GetResourceObject());
+}
+
+int32_t CQPAssignment::GetResourceType() const {
+    CQPResource* resource = GetResourceAsResource();
+    return resource ? resource->GetType() : kQPResourceMaterial;
+}
+
+double CQPAssignment::GetWorkValue() const {
+    const CQPAssignmentProp* prop = State();
+    return prop ? prop->work : 0.0;
+}
+
+double CQPAssignment::GetCostByUnits() const {
+    CQPResource* resource = GetResourceAsResource();
+    if (resource == nullptr) {
+        return 0.0;
+    }
+    const double units = GetUnits();
+    switch (resource->GetType()) {
+        case kQPResourceMaterial:
+            return units * resource->GetStandardRate();
+        case kQPResourceWork:
+            return units * resource->GetStandardRate() * 0.01;
+        default:
+            return 0.0;
+    }
+}
+
+void CQPAssignment::SetUnits(double units) {
+    if (CQPAssignmentManager* manager = Manager()) {
+        manager->SetAssignmentUnits(this, units);
+    }
+}
+
+double CQPAssignment::GetUnits() const {
+    const CQPAssignmentProp* prop = State();
+    return prop ? prop->units : 0.0;
+}
+
+void CQPAssignment::SetResource(IQPResource* resource) {
+    auto* model_resource = dynamic_cast<CQPResource*>(resource);
+    CQPAssignmentManager* manager = Manager();
+    if (model_resource != nullptr && manager != nullptr) {
+        manager->SetAssignmentResource(this, model_resource);
+    }
+}
+
+IQPResource* CQPAssignment::GetResource() const {
+    return GetResourceObject();
+}
+
+void CQPAssignment::SetTask(IQPTask* task) {
+    auto* model_task = dynamic_cast<CQPTask*>(task);
+    CQPAssignmentManager* manager = Manager();
+    if (model_task != nullptr && manager != nullptr) {
+        manager->SetAssignmentTask(this, model_task);
+    }
+}
+
+IQPTask* CQPAssignment::GetTask() const {
+    return GetTaskObject();
+}
+
+void CQPAssignment::SetWork(double value, int32_t unit) {
+    if (CQPAssignmentManager* manager = Manager()) {
+        manager->SetAssignmentWork(this, value, unit);
+    }
+}
+
+double CQPAssignment::GetWork(int32_t unit) const {
+    const double work = GetWorkValue();
+    CQPResource* resource = GetResourceAsResource();
+    if (unit == 2 || (resource != nullptr && resource->GetType() == kQPResourceMaterial)) {
+        return work;
+    }
+    const IQPCalendarManagerMS* calendars = GetCalendarManager(GetObjectManager());
+    return calendars ? calendars->ConvertFromDays(work, unit) : work;
+}
+
+bool CQPAssignment::GetStart(double& date) const {
+    CQPTask* task = GetTaskObject();
+    if (task == nullptr) {
+        return false;
+    }
+    const CQPAssignmentProp* prop = State();
+    if (prop != nullptr && !prop->periods.empty() && task->IsTask()) {
+        date = prop->periods.begin()->first;
+    } else {
+        date = task->GetDesignStartDate();
+    }
+    return true;
+}
+
+bool CQPAssignment::GetFinish(double& date) const {
+    CQPTask* task = GetTaskObject();
+    if (task == nullptr) {
+        return false;
+    }
+    const CQPAssignmentProp* prop = State();
+    if (prop != nullptr && !prop->periods.empty() && task->IsTask()) {
+        date = prop->periods.rbegin()->second.first;
+    } else {
+        date = task->GetDesignFinishDate();
+    }
+    return true;
+}
+
+IteratorT<IQPAssignment::SQPManHourPeriod> CQPAssignment::CreatePeriodIterator() const {
+    return IteratorT<SQPManHourPeriod>(
+        std::make_unique<CIteratorAlgManHourPeriods>(const_cast<CQPAssignment*>(this), 1));
+}
+
+IteratorT<IQPAssignment::SQPManHourPeriod> CQPAssignment::CreateReversePeriodIterator() const {
+    return IteratorT<SQPManHourPeriod>(
+        std::make_unique<CIteratorAlgManHourPeriods>(const_cast<CQPAssignment*>(this), -1));
+}

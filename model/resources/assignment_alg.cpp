@@ -1,0 +1,209 @@
+#include "model/resources/assignment_alg.h"
+
+#include <iterator>
+
+#include "model/outline/project.h"
+#include "model/outline/tree_item.h"
+#include "model/resources/assignment_manager.h"
+#include "model/tasks/task.h"
+
+namespace {
+
+int32_t Bounded(int32_t index, int32_t count) {
+    if (index >= count) {
+        return count;
+    }
+    return index < 0 ? -1 : index;
+}
+
+}  // namespace
+
+CAssignmentAlgFull::CAssignmentAlgFull(CQPAssignmentManager* manager, int32_t direction)
+    : manager_(manager), direction_(direction), index_(0) {
+    if (direction_ < 0 && manager_ != nullptr) {
+        index_ = manager_->GetAssignmentCount() - 1;
+    }
+}
+
+void CAssignmentAlgFull::Clone(std::unique_ptr<IteratorAlgorithmT<CQPAssignment*>>& out) const {
+    out = std::make_unique<CAssignmentAlgFull>(*this);
+}
+
+void CAssignmentAlgFull::Next() {
+    const int32_t count = manager_ ? manager_->GetAssignmentCount() : 0;
+    index_ = Bounded(index_ + direction_, count);
+}
+
+void CAssignmentAlgFull::Prev() {
+    const int32_t count = manager_ ? manager_->GetAssignmentCount() : 0;
+    index_ = Bounded(index_ - direction_, count);
+}
+
+bool CAssignmentAlgFull::IsDone() const {
+    return manager_ == nullptr || index_ < 0 || index_ >= manager_->GetAssignmentCount();
+}
+
+CQPAssignment* CAssignmentAlgFull::GetCurrent(CQPAssignment*& out) const {
+    out = IsDone() ? nullptr : manager_->GetAssignmentAt(index_);
+    return out;
+}
+
+bool CAssignmentAlgFull::IsSamePosition(const IteratorAlgorithmT<CQPAssignment*>& other) const {
+    const auto* that = dynamic_cast<const CAssignmentAlgFull*>(&other);
+    return that && that->manager_ == manager_ && that->index_ == index_ &&
+           that->direction_ == direction_;
+}
+
+// Filtered walks: after each move, keep moving the same way past what does not match.
+namespace {
+
+template <class Alg, class Match>
+void SkipForward(Alg& alg, Match match) {
+    while (!alg.IsDone()) {
+        CQPAssignment* current = nullptr;
+        alg.GetCurrent(current);
+        if (current != nullptr && match(current)) {
+            return;
+        }
+        alg.CAssignmentAlgFull::Next();
+    }
+}
+
+template <class Alg, class Match>
+void SkipBackward(Alg& alg, Match match) {
+    while (!alg.IsDone()) {
+        CQPAssignment* current = nullptr;
+        alg.GetCurrent(current);
+        if (current != nullptr && match(current)) {
+            return;
+        }
+        alg.CAssignmentAlgFull::Prev();
+    }
+}
+
+}  // namespace
+
+CAssignmentAlgByTask::CAssignmentAlgByTask(CQPAssignmentManager* manager, int32_t direction,
+                                           CQPTask* task)
+    : CAssignmentAlgFull(manager, direction), task_(task) {
+    SkipForward(*this, [this](CQPAssignment* a) { return a->GetTaskObject() == task_; });
+}
+void CAssignmentAlgByTask::Clone(std::unique_ptr<IteratorAlgorithmT<CQPAssignment*>>& out) const {
+    out = std::make_unique<CAssignmentAlgByTask>(*this);
+}
+void CAssignmentAlgByTask::Next() {
+    CAssignmentAlgFull::Next();
+    SkipForward(*this, [this](CQPAssignment* a) { return a->GetTaskObject() == task_; });
+}
+void CAssignmentAlgByTask::Prev() {
+    CAssignmentAlgFull::Prev();
+    SkipBackward(*this, [this](CQPAssignment* a) { return a->GetTaskObject() == task_; });
+}
+
+CAssignmentAlgByResource::CAssignmentAlgByResource(CQPAssignmentManager* manager, int32_t direction,
+                                                   CQPResAssignObject* resource)
+    : CAssignmentAlgFull(manager, direction), resource_(resource) {
+    SkipForward(*this, [this](CQPAssignment* a) { return a->GetResourceObject() == resource_; });
+}
+void CAssignmentAlgByResource::Clone(
+    std::unique_ptr<IteratorAlgorithmT<CQPAssignment*>>& out) const {
+    out = std::make_unique<CAssignmentAlgByResource>(*this);
+}
+void CAssignmentAlgByResource::Next() {
+    CAssignmentAlgFull::Next();
+    SkipForward(*this, [this](CQPAssignment* a) { return a->GetResourceObject() == resource_; });
+}
+void CAssignmentAlgByResource::Prev() {
+    CAssignmentAlgFull::Prev();
+    SkipBackward(*this, [this](CQPAssignment* a) { return a->GetResourceObject() == resource_; });
+}
+
+namespace {
+
+bool InProject(const CQPAssignment* assignment, CQPProject* project, bool includeMirrors) {
+    CQPTask* task = assignment->GetTaskObject();
+    if (task == nullptr || project == nullptr) {
+        return false;
+    }
+    auto* item = dynamic_cast<CQPTreeItem*>(task->GetTreeItemInProject(project));
+    return item != nullptr && (includeMirrors || item->IsMaster());
+}
+
+}  // namespace
+
+CAssignmentAlgByProject::CAssignmentAlgByProject(CQPAssignmentManager* manager, int32_t direction,
+                                                 CQPProject* project, bool includeMirrors)
+    : CAssignmentAlgFull(manager, direction), project_(project), include_mirrors_(includeMirrors) {
+    SkipForward(*this,
+                [this](CQPAssignment* a) { return InProject(a, project_, include_mirrors_); });
+}
+void CAssignmentAlgByProject::Clone(
+    std::unique_ptr<IteratorAlgorithmT<CQPAssignment*>>& out) const {
+    out = std::make_unique<CAssignmentAlgByProject>(*this);
+}
+void CAssignmentAlgByProject::Next() {
+    CAssignmentAlgFull::Next();
+    SkipForward(*this,
+                [this](CQPAssignment* a) { return InProject(a, project_, include_mirrors_); });
+}
+void CAssignmentAlgByProject::Prev() {
+    CAssignmentAlgFull::Prev();
+    SkipBackward(*this,
+                 [this](CQPAssignment* a) { return InProject(a, project_, include_mirrors_); });
+}
+
+// Periods.
+
+namespace {
+
+int32_t PeriodCount(const CQPAssignment* assignment) {
+    const CQPAssignmentProp* prop = assignment ? assignment->State() : nullptr;
+    return prop ? static_cast<int32_t>(prop->periods.size()) : 0;
+}
+
+}  // namespace
+
+CIteratorAlgManHourPeriods::CIteratorAlgManHourPeriods(CQPAssignment* assignment, int32_t direction)
+    : assignment_(assignment),
+      direction_(direction < 0 ? -1 : 1),
+      position_(direction < 0 ? PeriodCount(assignment) : 0) {}
+
+void CIteratorAlgManHourPeriods::Clone(std::unique_ptr<IteratorAlgorithmT<Period>>& out) const {
+    out = std::make_unique<CIteratorAlgManHourPeriods>(*this);
+}
+
+void CIteratorAlgManHourPeriods::Next() {
+    position_ += direction_;
+}
+
+void CIteratorAlgManHourPeriods::Prev() {
+    position_ -= direction_;
+}
+
+bool CIteratorAlgManHourPeriods::IsDone() const {
+    const int32_t count = PeriodCount(assignment_);
+    if (direction_ > 0) {
+        return position_ < 0 || position_ >= count;
+    }
+    return position_ <= 0 || position_ > count;
+}
+
+IQPAssignment::SQPManHourPeriod CIteratorAlgManHourPeriods::GetCurrent(Period& out) const {
+    out = Period{};
+    if (IsDone()) {
+        return out;
+    }
+    const CQPAssignmentProp* prop = assignment_->State();
+    const int32_t index = direction_ > 0 ? position_ : position_ - 1;
+    auto it = std::next(prop->periods.begin(), index);
+    out.start = it->first;
+    out.finish = it->second.first;
+    out.work = it->second.second;
+    return out;
+}
+
+bool CIteratorAlgManHourPeriods::IsSamePosition(const IteratorAlgorithmT<Period>& other) const {
+    const auto* that = dynamic_cast<const CIteratorAlgManHourPeriods*>(&other);
+    return that && that->assignment_ == assignment_ && that->direction_ == direction_ &&
+           that->position_ == position_;
+}

@@ -1,0 +1,706 @@
+#include "model/resources/assignment_manager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "framework/kernel/kernel_event_manager.h"
+#include "framework/persistence/arch.h"
+#include "model/outline/event_manager.h"
+#include "model/outline/project.h"
+#include "model/resources/assignment_alg.h"
+#include "model/resources/assignment_recalc_strategy.h"
+#include "model/resources/resource.h"
+#include "model/resources/resource_manager.h"
+#include "model/scheduling/calendar_manager_ms.h"
+#include "model/tasks/task.h"
+
+CQPAssignmentManager::CQPAssignmentManager(CZRContextT<ql_ClassID>* context)
+    : CZRKernelManager<ql_ClassID>(context) {}
+
+CQPAssignmentManager::~CQPAssignmentManager() = default;
+
+CZRObjectT<ql_ClassID>* CQPAssignmentManager::Create(CZRContextT<ql_ClassID>* context) {
+    return new CQPAssignmentManager(context);
+}
+
+CQPAssignmentManager* GetAssignmentManagerObject(CZRObjectManagerT<ql_ClassID>* object_manager) {
+    return object_manager ? dynamic_cast<CQPAssignmentManager*>(
+                                object_manager->GetManagerByClassID(kQPClassAssignmentManager))
+                          : nullptr;
+}
+
+void CQPAssignmentManager::Serialize(CZRArch& archive) {
+    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
+    if (archive.IsStoring() || objects == nullptr || objects->GetLoadedFormatVersion() > 1) {
+        return;
+    }
+    // Old documents list the assignments here; the list is rebuilt as they load.
+    int32_t count = 0;
+    archive >> count;
+    if (!archive.CheckCount(count, 4)) {
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t id = 0;
+        archive >> id;
+    }
+}
+
+void CQPAssignmentManager::GetClassCreators(CreatorMap& creators) {
+    creators[kQPClassAssignment] = &CQPAssignment::Create;
+}
+
+void CQPAssignmentManager::OnCreated() {
+    if (IZRKernel<ql_ClassID>* kernel = GetKernel()) {
+        if (CZRKernelEventManager* events = kernel->GetKernelEventManager()) {
+            events->AddListener(this);
+        }
+    }
+}
+
+void CQPAssignmentManager::OnBeginLoad() {
+    before_load_.clear();
+    for (int32_t i = 0; i < GetAssignmentCount(); ++i) {
+        before_load_.insert(GetAssignmentAt(i));
+    }
+}
+
+void CQPAssignmentManager::OnEndLoad() {
+    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
+    std::set<CQPAssignment*> before;
+    before.swap(before_load_);
+    // A failed load has put everything back already.
+    if (objects == nullptr || objects->GetLoadError() != hmp::kernel::LoadError::kNone ||
+        objects->GetLoadedFormatVersion() >= 5) {
+        return;
+    }
+    // Only what this load read: the assignments already here keep their work.
+    for (int32_t i = 0; i < GetAssignmentCount(); ++i) {
+        CQPAssignment* assignment = GetAssignmentAt(i);
+        if (assignment != nullptr && before.count(assignment) == 0) {
+            InitAssignmentWork(assignment);
+            RecalcAssignment(assignment, 0, false);
+        }
+    }
+}
+
+void CQPAssignmentManager::Begin() {
+    if (CZRContextT<ql_ClassID>* context = GetContext()) {
+        context->BeginTransaction();
+    }
+}
+
+void CQPAssignmentManager::End() {
+    if (CZRContextT<ql_ClassID>* context = GetContext()) {
+        context->EndTransaction();
+    }
+}
+
+CQPAssignmentRecalcStrategyFactory& CQPAssignmentManager::Factory() {
+    if (!factory_) {
+        factory_ = std::make_unique<CQPAssignmentRecalcStrategyFactory>(GetContext());
+    }
+    return *factory_;
+}
+
+// The list.
+
+int32_t CQPAssignmentManager::GetAssignmentCount() const {
+    const CQPAssignmentManagerProp* prop = State();
+    return prop ? static_cast<int32_t>(prop->assignments.size()) : 0;
+}
+
+CQPAssignment* CQPAssignmentManager::GetAssignmentAt(int32_t index) const {
+    const CQPAssignmentManagerProp* prop = State();
+    if (prop == nullptr || index < 0 || static_cast<size_t>(index) >= prop->assignments.size()) {
+        return nullptr;
+    }
+    return prop->assignments[static_cast<size_t>(index)].Get();
+}
+
+namespace {
+
+int32_t IndexOf(const CQPAssignmentManagerProp* prop, const CQPAssignment* assignment) {
+    if (prop == nullptr || assignment == nullptr) {
+        return -1;
+    }
+    const int32_t id = assignment->GetObjectID();
+    for (size_t i = 0; i < prop->assignments.size(); ++i) {
+        if (prop->assignments[i].GetObjectID() == id) {
+            return static_cast<int32_t>(i);
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+void CQPAssignmentManager::AddToList(CQPAssignment* assignment) {
+    auto* prop = GetCurrentStateAs<CQPAssignmentManagerProp>();
+    if (prop != nullptr && assignment != nullptr && IndexOf(prop, assignment) < 0) {
+        prop->assignments.emplace_back(assignment);
+    }
+}
+
+IteratorT<CQPAssignment*> CQPAssignmentManager::CreateAssignmentIterator(int32_t direction) {
+    return IteratorT<CQPAssignment*>(std::make_unique<CAssignmentAlgFull>(this, direction));
+}
+
+IteratorT<CQPAssignment*> CQPAssignmentManager::CreateAssignmentIteratorByTask(CQPTask* task,
+                                                                               int32_t direction) {
+    return IteratorT<CQPAssignment*>(std::make_unique<CAssignmentAlgByTask>(this, direction, task));
+}
+
+IteratorT<CQPAssignment*> CQPAssignmentManager::CreateAssignmentIteratorByResource(
+    CQPResAssignObject* resource, int32_t direction) {
+    return IteratorT<CQPAssignment*>(
+        std::make_unique<CAssignmentAlgByResource>(this, direction, resource));
+}
+
+IteratorT<CQPAssignment*> CQPAssignmentManager::CreateAssignmentIteratorByProject(
+    CQPProject* project, bool includeMirrors, int32_t direction) {
+    return IteratorT<CQPAssignment*>(
+        std::make_unique<CAssignmentAlgByProject>(this, direction, project, includeMirrors));
+}
+
+IteratorT<IQPAssignment*> CQPAssignmentManager::CreateIterator() {
+    return IteratorT<IQPAssignment*>(std::make_unique<CAssignmentAlgFull>(this, 1));
+}
+
+IteratorT<IQPAssignment*> CQPAssignmentManager::CreateReverseIterator() {
+    return IteratorT<IQPAssignment*>(std::make_unique<CAssignmentAlgFull>(this, -1));
+}
+
+IteratorT<IQPAssignment*> CQPAssignmentManager::CreateIteratorByTask(IQPTask* task) {
+    return IteratorT<IQPAssignment*>(
+        std::make_unique<CAssignmentAlgByTask>(this, 1, dynamic_cast<CQPTask*>(task)));
+}
+
+IteratorT<IQPAssignment*> CQPAssignmentManager::CreateReverseIteratorByTask(IQPTask* task) {
+    return IteratorT<IQPAssignment*>(
+        std::make_unique<CAssignmentAlgByTask>(this, -1, dynamic_cast<CQPTask*>(task)));
+}
+
+IteratorT<IQPAssignment*> CQPAssignmentManager::CreateIteratorByResource(IQPResource* resource) {
+    return IteratorT<IQPAssignment*>(std::make_unique<CAssignmentAlgByResource>(
+        this, 1, dynamic_cast<CQPResAssignObject*>(resource)));
+}
+
+IteratorT<IQPAssignment*> CQPAssignmentManager::CreateReverseIteratorByResource(
+    IQPResource* resource) {
+    return IteratorT<IQPAssignment*>(std::make_unique<CAssignmentAlgByResource>(
+        this, -1, dynamic_cast<CQPResAssignObject*>(resource)));
+}
+
+IteratorT<IQPAssignment*> CQPAssignmentManager::CreateIteratorByProject(IQPProject* project,
+                                                                        bool includeMirrors) {
+    return IteratorT<IQPAssignment*>(std::make_unique<CAssignmentAlgByProject>(
+        this, 1, dynamic_cast<CQPProject*>(project), includeMirrors));
+}
+
+IteratorT<IQPAssignment*> CQPAssignmentManager::CreateReverseIteratorByProject(
+    IQPProject* project, bool includeMirrors) {
+    return IteratorT<IQPAssignment*>(std::make_unique<CAssignmentAlgByProject>(
+        this, -1, dynamic_cast<CQPProject*>(project), includeMirrors));
+}
+
+bool CQPAssignmentManager::CollectTaskAssignments(const CQPTask* task,
+                                                  std::list<CQPAssignment*>& out) const {
+    bool any_work = false;
+    for (int32_t i = 0; i < GetAssignmentCount(); ++i) {
+        CQPAssignment* assignment = GetAssignmentAt(i);
+        if (assignment == nullptr || task == nullptr || assignment->GetTaskObject() != task) {
+            continue;
+        }
+        if (assignment->GetResourceType() == kQPResourceWork) {
+            out.push_front(assignment);
+            any_work = true;
+        } else {
+            out.push_back(assignment);
+        }
+    }
+    return any_work;
+}
+
+// Creation and deletion.
+
+CQPAssignment* CQPAssignmentManager::FindAssignment(const CQPResAssignObject* resource,
+                                                    const CQPTask* task) const {
+    if (resource == nullptr || task == nullptr) {
+        return nullptr;
+    }
+    for (int32_t i = 0; i < GetAssignmentCount(); ++i) {
+        CQPAssignment* assignment = GetAssignmentAt(i);
+        if (assignment != nullptr && assignment->GetTaskObject() == task &&
+            assignment->GetResourceObject() == resource) {
+            return assignment;
+        }
+    }
+    return nullptr;
+}
+
+IQPAssignment* CQPAssignmentManager::FindAssignment(IQPResource* resource, IQPTask* task) const {
+    return FindAssignment(
+        static_cast<const CQPResAssignObject*>(dynamic_cast<CQPResAssignObject*>(resource)),
+        static_cast<const CQPTask*>(dynamic_cast<CQPTask*>(task)));
+}
+
+IQPAssignment* CQPAssignmentManager::AddAssignment(IQPResource* resource, IQPTask* task,
+                                                   double units) {
+    return AddAssignment(dynamic_cast<CQPResAssignObject*>(resource), dynamic_cast<CQPTask*>(task),
+                         units);
+}
+
+CQPAssignment* CQPAssignmentManager::AddAssignment(CQPResAssignObject* resource, CQPTask* task,
+                                                   double units) {
+    if (resource == nullptr || task == nullptr || resource->IsDeleted() || task->IsDeleted() ||
+        !std::isfinite(units)) {
+        return nullptr;
+    }
+    if (CQPAssignment* existing = FindAssignment(resource, task)) {
+        return existing;
+    }
+    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
+    if (objects == nullptr) {
+        return nullptr;
+    }
+    Begin();
+    auto* assignment = dynamic_cast<CQPAssignment*>(objects->CreateObject(kQPClassAssignment));
+    CQPAssignmentProp* prop = assignment ? assignment->GetCurrentState() : nullptr;
+    if (prop != nullptr) {
+        if (CQPEventManager* events = GetEventManager(objects)) {
+            events->PostEventAssignmentAdd(assignment);
+        }
+        prop->resource = resource;
+        prop->task = task;
+        prop->units = units;
+        InitAssignmentWork(assignment);
+        RecalcAssignment(assignment, 0, false);
+    }
+    End();
+    return prop ? assignment : nullptr;
+}
+
+void CQPAssignmentManager::DeleteAssignment(CQPAssignment* assignment) {
+    auto* prop = GetCurrentStateAs<CQPAssignmentManagerProp>();
+    const int32_t index = IndexOf(prop, assignment);
+    if (index < 0) {
+        return;
+    }
+    Begin();
+    if (CQPEventManager* events = GetEventManager(GetObjectManager())) {
+        events->PostEventAssignmentDel(assignment);
+    }
+    prop = GetCurrentStateAs<CQPAssignmentManagerProp>();
+    prop->assignments.erase(prop->assignments.begin() + index);
+    assignment->MarkDeleted();
+    End();
+}
+
+void CQPAssignmentManager::DeleteAssignmentOf(CQPResAssignObject* resource, CQPTask* task) {
+    DeleteAssignment(FindAssignment(resource, task));
+}
+
+void CQPAssignmentManager::DeleteAssignmentOf(IQPResource* resource, IQPTask* task) {
+    DeleteAssignmentOf(dynamic_cast<CQPResAssignObject*>(resource), dynamic_cast<CQPTask*>(task));
+}
+
+void CQPAssignmentManager::DeleteAll(std::vector<CQPAssignment*> assignments) {
+    for (CQPAssignment* assignment : assignments) {
+        DeleteAssignment(assignment);
+    }
+}
+
+// Setters.
+
+void CQPAssignmentManager::SetAssignmentUnits(CQPAssignment* assignment, double units) {
+    const CQPAssignmentProp* current = assignment ? assignment->State() : nullptr;
+    // Units that are no number would leave every figure of the assignment none.
+    if (current == nullptr || !std::isfinite(units) || current->units == units) {
+        return;
+    }
+    Begin();
+    CQPAssignmentProp* prop = assignment->GetCurrentState();
+    if (CQPEventManager* events = GetEventManager(GetObjectManager())) {
+        events->PostEventAssignmentUpdateUse(assignment, units, prop->units);
+    }
+    prop->units = units;
+    RecalcAssignment(assignment, 1, true);
+    End();
+}
+
+void CQPAssignmentManager::SetAssignmentResource(CQPAssignment* assignment,
+                                                 CQPResAssignObject* resource) {
+    const CQPAssignmentProp* current = assignment ? assignment->State() : nullptr;
+    if (current == nullptr || current->resource.Get() == resource) {
+        return;
+    }
+    Begin();
+    CQPAssignmentProp* prop = assignment->GetCurrentState();
+    if (CQPEventManager* events = GetEventManager(GetObjectManager())) {
+        events->PostEventAssignmentUpdateResource(assignment, dynamic_cast<CQPResource*>(resource),
+                                                  assignment->GetResourceAsResource());
+    }
+    prop->resource = resource;
+    RecalcAssignment(assignment, 1, false);
+    End();
+}
+
+void CQPAssignmentManager::SetAssignmentTask(CQPAssignment* assignment, CQPTask* task) {
+    const CQPAssignmentProp* current = assignment ? assignment->State() : nullptr;
+    if (current == nullptr || current->task.Get() == task) {
+        return;
+    }
+    Begin();
+    CQPAssignmentProp* prop = assignment->GetCurrentState();
+    if (CQPEventManager* events = GetEventManager(GetObjectManager())) {
+        events->PostEventAssignmentUpdateTask(assignment, task, prop->task.Get());
+    }
+    prop->task = task;
+    RecalcAssignment(assignment, 1, false);
+    End();
+}
+
+void CQPAssignmentManager::SetAssignmentWork(CQPAssignment* assignment, double value,
+                                             int32_t unit) {
+    const CQPAssignmentProp* current = assignment ? assignment->State() : nullptr;
+    if (current == nullptr) {
+        return;
+    }
+    if (assignment->GetResourceType() == kQPResourceWork) {
+        if (const IQPCalendarManagerMS* calendars = GetCalendarManager(GetObjectManager())) {
+            value = calendars->ConvertToDays(value, unit);
+        }
+    }
+    if (!std::isfinite(value) || current->work == value) {
+        return;
+    }
+    Begin();
+    CQPAssignmentProp* prop = assignment->GetCurrentState();
+    if (CQPEventManager* events = GetEventManager(GetObjectManager())) {
+        events->PostEventAssignmentUpdateManHour(assignment, prop->work);
+    }
+    prop->work = value;
+    RecalcAssignment(assignment, 1, true);
+    End();
+}
+
+// Figures.
+
+double CQPAssignmentManager::GetAssignmentWork(const CQPAssignment* assignment, double from,
+                                               double to) const {
+    const CQPAssignmentProp* prop = assignment ? assignment->State() : nullptr;
+    CQPTask* task = assignment ? assignment->GetTaskObject() : nullptr;
+    if (prop == nullptr || prop->periods.empty() || (task != nullptr && task->IsPhase())) {
+        return 0.0;
+    }
+    // From the last period that begins before from (or the first).
+    auto it = prop->periods.lower_bound(from);
+    if (it != prop->periods.begin()) {
+        --it;
+    }
+    double work = 0.0;
+    for (; it != prop->periods.end() && it->first < to; ++it) {
+        const double start = it->first;
+        const auto& [finish, period_work] = it->second;
+        const double length = finish - start;
+        const double overlap = std::min(to, finish) - std::max(from, start);
+        // A period of no length holds no work to share out.
+        if (overlap > 0.0 && length > 0.0) {
+            work += period_work * overlap / length;
+        }
+    }
+    return work;
+}
+
+double CQPAssignmentManager::GetAssignmentCost(const CQPAssignment* assignment, double from,
+                                               double to) const {
+    CQPResource* resource = assignment ? assignment->GetResourceAsResource() : nullptr;
+    if (resource == nullptr) {
+        return 0.0;
+    }
+    const double work = GetAssignmentWork(assignment, from, to);
+    if (resource->GetType() == kQPResourceWork) {
+        const IQPCalendarManagerMS* calendars = GetCalendarManager(GetObjectManager());
+        const double in_unit =
+            calendars ? calendars->ConvertFromDays(work, resource->GetRateUnit()) : work;
+        return resource->GetStandardRate() * in_unit;
+    }
+    const double total = assignment->GetWorkValue();
+    // Without work there is nothing to share the units over: no cost.
+    if (total == 0.0 || !std::isfinite(total)) {
+        return 0.0;
+    }
+    return assignment->GetUnits() * work / total;
+}
+
+// Recalculation.
+
+void CQPAssignmentManager::RecalcAssignment(CQPAssignment* assignment, int32_t notify,
+                                            bool useSchedulingType) {
+    if (assignment == nullptr || assignment->IsDeleted() ||
+        assignment->GetTaskObject() == nullptr || assignment->GetResourceObject() == nullptr) {
+        return;
+    }
+    CQPAssignmentRecalcStrategy* strategy = Factory().GetStrategy(assignment);
+    if (strategy == nullptr) {
+        return;
+    }
+    strategy->ResetDecorators();
+    strategy->SetMode(useSchedulingType);
+    strategy->SetLinkLimits(false, false, 0.0, 0.0);
+    strategy->notify = notify;
+    strategy->Recalc();
+}
+
+bool CQPAssignmentManager::RecalcAssignmentWithLimits(CQPAssignment* assignment, int32_t notify,
+                                                      double ES, bool hasES, double EF,
+                                                      bool hasEF) {
+    if (assignment == nullptr || assignment->IsDeleted() ||
+        assignment->GetResourceType() != kQPResourceWork ||
+        assignment->GetTaskObject() == nullptr) {
+        return false;
+    }
+    CQPAssignmentRecalcStrategy* strategy = Factory().GetStrategy(assignment);
+    if (strategy == nullptr) {
+        return false;
+    }
+    strategy->ResetDecorators();
+    strategy->SetMode(true);
+    if (hasES || hasEF) {
+        strategy->SetLinkLimits(hasES, hasEF, ES, EF);
+    }
+    strategy->notify = notify;
+    strategy->Recalc();
+    return true;
+}
+
+void CQPAssignmentManager::SetAssignmentDates(CQPAssignment* assignment, bool hasStart,
+                                              double start, bool hasFinish, double finish) {
+    if (assignment == nullptr || assignment->IsDeleted() ||
+        assignment->GetTaskObject() == nullptr || assignment->GetResourceObject() == nullptr) {
+        return;
+    }
+    CQPAssignmentRecalcStrategy* strategy = Factory().GetStrategy(assignment);
+    if (strategy == nullptr) {
+        return;
+    }
+    strategy->ResetDecorators();
+    strategy->SetDates(hasStart, hasFinish, start, finish);
+    if (assignment->GetResourceType() == kQPResourceWork) {
+        strategy->SetLinkLimits(false, false, 0.0, 0.0);
+    }
+    strategy->notify = 1;
+    strategy->Recalc();
+}
+
+void CQPAssignmentManager::RecalcMaterialAssignments(const std::list<CQPAssignment*>& assignments) {
+    for (auto it = assignments.rbegin(); it != assignments.rend(); ++it) {
+        CQPAssignment* assignment = *it;
+        if (assignment == nullptr || assignment->GetResourceType() != kQPResourceMaterial) {
+            break;
+        }
+        if (assignment->GetTaskObject() == nullptr || assignment->IsDeleted()) {
+            continue;
+        }
+        if (CQPAssignmentRecalcStrategy* strategy = Factory().GetStrategy(assignment)) {
+            strategy->ResetDecorators();
+            strategy->SetMode(false);
+            strategy->notify = 1;
+            strategy->Recalc();
+        }
+    }
+}
+
+void CQPAssignmentManager::InitAssignmentWork(CQPAssignment* assignment) {
+    CQPAssignmentProp* prop = assignment ? assignment->GetCurrentState() : nullptr;
+    if (prop == nullptr) {
+        return;
+    }
+    CQPResource* resource = assignment->GetResourceAsResource();
+    if (resource != nullptr && resource->GetType() == kQPResourceWork) {
+        if (resource->GetCalendarMS() == nullptr) {
+            CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
+            CQPCalendarManagerMS* calendars = GetCalendarManagerMS(objects);
+            CQPResourceManager* resources = GetResourceManagerObject(objects);
+            if (calendars != nullptr && resources != nullptr) {
+                resources->SetResourceCalendar(
+                    resource, dynamic_cast<CQPCalendarMS*>(calendars->CreateCalendar()));
+            }
+            prop = assignment->GetCurrentState();
+        }
+        CQPTask* task = prop->task.Get();
+        const double duration = task ? task->GetDesignDuration() : 0.0;
+        const double work = duration * prop->units * 0.01;
+        prop->work = std::isfinite(work) ? work : 0.0;
+    } else {
+        prop->work = prop->units;
+    }
+}
+
+bool CQPAssignmentManager::UpdateTaskAssignments(CQPTask* task, bool hasStart, double start,
+                                                 bool hasFinish, double finish) {
+    std::list<CQPAssignment*> assignments;
+    CollectTaskAssignments(task, assignments);
+    bool any = false;
+    for (CQPAssignment* assignment : assignments) {
+        if (assignment->GetResourceType() != kQPResourceWork) {
+            continue;
+        }
+        SetAssignmentDates(assignment, hasStart, start, hasFinish, finish);
+        any = true;
+    }
+    return any;
+}
+
+bool CQPAssignmentManager::UpdateTaskAssignments(IQPTask* task, bool hasStart, double start,
+                                                 bool hasFinish, double finish) {
+    return UpdateTaskAssignments(dynamic_cast<CQPTask*>(task), hasStart, start, hasFinish, finish);
+}
+
+double CQPAssignmentManager::GetAssignmentCostInRange(IQPAssignment* assignment, double from,
+                                                      double to) const {
+    return GetAssignmentCost(dynamic_cast<CQPAssignment*>(assignment), from, to);
+}
+
+bool CQPAssignmentManager::GetLinkLimits(CQPTask* task, SQPLinkDateLimits& limits) const {
+    limits = SQPLinkDateLimits{};
+    return task != nullptr && link_limits_ && link_limits_(task, limits);
+}
+
+// Task-change entry points.
+
+void CQPAssignmentManager::OnTaskStartChanged(IQPTask* task, double start) {
+    UpdateTaskAssignments(dynamic_cast<CQPTask*>(task), true, start, false, 0.0);
+}
+
+void CQPAssignmentManager::OnTaskFinishChanged(IQPTask* task, double finish) {
+    UpdateTaskAssignments(dynamic_cast<CQPTask*>(task), false, 0.0, true, finish);
+}
+
+void CQPAssignmentManager::OnTaskStartAndFinishChanged(IQPTask* task, double start, double finish) {
+    UpdateTaskAssignments(dynamic_cast<CQPTask*>(task), true, start, true, finish);
+}
+
+void CQPAssignmentManager::OnTaskDurationChanged(IQPTask* task, double duration) {
+    if (task != nullptr) {
+        OnTaskStartAndDurationChanged(task, task->GetDesignStartDate(), duration);
+    }
+}
+
+void CQPAssignmentManager::OnTaskStartAndDurationChanged(IQPTask* task, double start,
+                                                         double duration) {
+    auto* model_task = dynamic_cast<CQPTask*>(task);
+    std::list<CQPAssignment*> assignments;
+    CollectTaskAssignments(model_task, assignments);
+    bool found = false;
+    double earliest = std::numeric_limits<double>::infinity();
+    for (CQPAssignment* assignment : assignments) {
+        if (assignment->GetResourceType() != kQPResourceWork) {
+            continue;
+        }
+        IQPCalendarMS* calendar = hmp::model::GetAssignmentCalendar(assignment);
+        double finish = start;
+        if (calendar != nullptr) {
+            calendar->AddWorkingTime(start, duration, finish, nullptr);
+        }
+        earliest = std::min(earliest, finish);
+        found = true;
+    }
+    if (found) {
+        UpdateTaskAssignments(model_task, true, start, true, earliest);
+    }
+}
+
+// Events.
+
+int32_t CQPAssignmentManager::OnBatchBegin(const Batch& /*batch*/) {
+    changed_calendars_.clear();
+    marked_.clear();
+    return 0;
+}
+
+int32_t CQPAssignmentManager::OnEvent(const Event& event) {
+    const CZREventEnum id = event.GetEventID();
+    if (id == CQPEventResourceDel::kId) {
+        const auto* resource_event = dynamic_cast<const CQPEventResource*>(&event);
+        CQPResource* resource = resource_event ? resource_event->GetObject() : nullptr;
+        std::vector<CQPAssignment*> doomed;
+        for (auto it = CreateAssignmentIteratorByResource(resource); resource && !it.IsDone();
+             it.Next()) {
+            doomed.push_back(it.GetCurrent());
+        }
+        DeleteAll(std::move(doomed));
+    } else if (id == CQPEventTaskDel::kId) {
+        const auto* task_event = dynamic_cast<const CQPEventTask*>(&event);
+        CQPTask* task = task_event ? task_event->GetObject() : nullptr;
+        std::vector<CQPAssignment*> doomed;
+        for (auto it = CreateAssignmentIteratorByTask(task); task && !it.IsDone(); it.Next()) {
+            doomed.push_back(it.GetCurrent());
+        }
+        DeleteAll(std::move(doomed));
+    } else if (id == CQPEventResourceUpdateType::kId) {
+        const auto* resource_event = dynamic_cast<const CQPEventResource*>(&event);
+        CQPResource* resource = resource_event ? resource_event->GetObject() : nullptr;
+        if (resource == nullptr || resource->IsDeleted()) {
+            return 0;
+        }
+        std::vector<CQPAssignment*> affected;
+        for (auto it = CreateAssignmentIteratorByResource(resource); !it.IsDone(); it.Next()) {
+            affected.push_back(it.GetCurrent());
+        }
+        const double units = resource->GetType() == kQPResourceWork ? 100.0 : 1.0;
+        for (CQPAssignment* assignment : affected) {
+            SetAssignmentUnits(assignment, units);
+            InitAssignmentWork(assignment);
+            marked_.insert(assignment);
+        }
+    } else if (id == CQPEventCalendarMSUpdate::kId) {
+        const auto* calendar_event = dynamic_cast<const CQPEventCalendarMS*>(&event);
+        if (CQPCalendarMS* calendar = calendar_event ? calendar_event->GetObject() : nullptr) {
+            changed_calendars_.insert(calendar);
+        }
+    }
+    return 0;
+}
+
+int32_t CQPAssignmentManager::OnBatchEnd(const Batch& /*batch*/) {
+    if (!changed_calendars_.empty()) {
+        const IQPCalendarManagerMS* calendars = GetCalendarManager(GetObjectManager());
+        auto* standard =
+            calendars ? dynamic_cast<CQPCalendarMS*>(calendars->GetDefaultCalendar()) : nullptr;
+        const bool standard_changed = standard != nullptr && changed_calendars_.count(standard);
+        for (int32_t i = 0; i < GetAssignmentCount(); ++i) {
+            CQPAssignment* assignment = GetAssignmentAt(i);
+            CQPResource* resource = assignment ? assignment->GetResourceAsResource() : nullptr;
+            CQPCalendarMS* calendar = resource && resource->GetType() == kQPResourceWork
+                                          ? resource->GetCalendarMS()
+                                          : nullptr;
+            if (calendar == nullptr) {
+                continue;
+            }
+            const bool on_standard = standard_changed && calendar->GetBaseCalendar() == standard;
+            if (on_standard || changed_calendars_.count(calendar) != 0) {
+                marked_.insert(assignment);
+            }
+        }
+    }
+    std::set<CQPAssignment*> marked;
+    marked.swap(marked_);
+    changed_calendars_.clear();
+    if (marked.empty()) {
+        return 0;
+    }
+    // In list order; deleted assignments have left the list.
+    std::vector<CQPAssignment*> listed;
+    for (int32_t i = 0; i < GetAssignmentCount(); ++i) {
+        if (CQPAssignment* assignment = GetAssignmentAt(i); marked.count(assignment) != 0) {
+            listed.push_back(assignment);
+        }
+    }
+    for (CQPAssignment* assignment : listed) {
+        RecalcAssignment(assignment, 1, true);
+    }
+    return 0;
+}

@@ -1,0 +1,478 @@
+#include "model/resources/assignment_recalc_strategy.h"
+
+#include <cmath>
+
+#include "model/outline/event_manager.h"
+#include "model/resources/assignment.h"
+#include "model/resources/assignment_manager.h"
+#include "model/resources/resource.h"
+#include "model/scheduling/calendar_manager_ms.h"
+#include "model/tasks/task.h"
+
+namespace hmp::model {
+
+int32_t TaskSchedulingType(const CQPTask* task) {
+    const CQPTaskProp* prop = task ? task->State() : nullptr;
+    if (prop == nullptr) {
+        return 0;
+    }
+    const int32_t last = prop->lastEditedItem;
+    const int32_t previous = prop->previouslyEditedItem;
+    switch (last) {
+        case kQPEditedStart:
+            return previous == kQPEditedFinish ? 3 : 2;
+        case kQPEditedFinish:
+            return previous == kQPEditedStart ? 3 : 1;
+        case kQPEditedDuration:
+            return previous == kQPEditedFinish ? 1 : 2;
+        default:
+            return 0;
+    }
+}
+
+int32_t TaskLastEditedDate(const CQPTask* task) {
+    const CQPTaskProp* prop = task ? task->State() : nullptr;
+    if (prop == nullptr) {
+        return kQPEditedStart;
+    }
+    if (prop->lastEditedItem == kQPEditedStart || prop->lastEditedItem == kQPEditedFinish) {
+        return prop->lastEditedItem;
+    }
+    if (prop->previouslyEditedItem == kQPEditedStart ||
+        prop->previouslyEditedItem == kQPEditedFinish) {
+        return prop->previouslyEditedItem;
+    }
+    return kQPEditedStart;
+}
+
+namespace {
+
+IQPCalendarMS* DefaultCalendar(const CQPAssignment* assignment) {
+    const IQPCalendarManagerMS* calendars =
+        assignment ? GetCalendarManager(assignment->GetObjectManager()) : nullptr;
+    return calendars ? calendars->GetDefaultCalendar() : nullptr;
+}
+
+}  // namespace
+
+IQPCalendarMS* GetAssignmentCalendar(const CQPAssignment* assignment) {
+    CQPResource* resource = assignment ? assignment->GetResourceAsResource() : nullptr;
+    if (resource != nullptr && resource->GetType() == kQPResourceWork) {
+        // A work resource normally has a calendar of its own; without one it works standard
+        // hours.
+        if (CQPCalendarMS* own = resource->GetCalendarMS()) {
+            return own;
+        }
+    }
+    return DefaultCalendar(assignment);
+}
+
+}  // namespace hmp::model
+
+namespace {
+
+using hmp::model::GetAssignmentCalendar;
+
+constexpr double kEpsilon = 1e-6;
+
+// Calendar arithmetic that leaves the date where it is without a calendar.
+double Next(const IQPCalendarMS* calendar, double date) {
+    return calendar ? calendar->GetNextWorkingMoment(date) : date;
+}
+double Prev(const IQPCalendarMS* calendar, double date) {
+    return calendar ? calendar->GetPreviousWorkingMoment(date) : date;
+}
+double Add(const IQPCalendarMS* calendar, double start, double work) {
+    double finish = start;
+    if (calendar != nullptr) {
+        calendar->AddWorkingTime(start, work, finish, nullptr);
+    }
+    return finish;
+}
+double Sub(const IQPCalendarMS* calendar, double finish, double work) {
+    double start = finish;
+    if (calendar != nullptr) {
+        calendar->SubtractWorkingTime(finish, work, start, nullptr);
+    }
+    return start;
+}
+double Between(const IQPCalendarMS* calendar, double start, double finish) {
+    double work = 0.0;
+    if (calendar != nullptr && !calendar->GetWorkingTimeBetween(start, finish, work, nullptr)) {
+        work = 0.0;
+    }
+    return work;
+}
+
+bool IsWorkAssignment(const CQPAssignment* assignment) {
+    return assignment != nullptr && assignment->GetResourceType() == kQPResourceWork;
+}
+
+// The working time a work of value needs at the assignment's units; none without units.
+double WorkingTimeFor(const CQPAssignment* assignment, double value) {
+    const double units = assignment ? assignment->GetUnits() : 0.0;
+    if (!(units > 0.0)) {
+        return 0.0;
+    }
+    const double time = value * 100.0 / units;
+    return std::isfinite(time) ? time : 0.0;
+}
+
+double WorkingTime(const CQPAssignment* assignment) {
+    return WorkingTimeFor(assignment, assignment ? assignment->GetWorkValue() : 0.0);
+}
+
+}  // namespace
+
+// Decorators.
+
+bool CQPAssignRecalcDecorGeneral::Apply(SQPAssignDecorState& state) {
+    CQPAssignment* assignment = state.assignment;
+    CQPTask* task = assignment ? assignment->GetTaskObject() : nullptr;
+    if (task == nullptr) {
+        return false;
+    }
+    state.startSet = state.finishSet = true;
+    if (!IsWorkAssignment(assignment)) {
+        state.start = task->GetDesignStartDate();
+        state.finish = task->GetDesignFinishDate();
+        state.valueSet = true;
+        state.value = assignment->GetUnits();
+        return true;
+    }
+    state.start = task->GetStartDate();
+    state.finish = task->GetFinishDate();
+    const IQPCalendarMS* calendar = GetAssignmentCalendar(assignment);
+    const double w = WorkingTime(assignment);
+    int32_t by = 0;  // 1 from the start, 2 from the finish
+    if (useSchedulingType) {
+        by = state.mode == 1 ? 2 : state.mode == 2 ? 1 : 0;
+    } else {
+        by = hmp::model::TaskLastEditedDate(task) == kQPEditedFinish ? 2 : 1;
+    }
+    if (by == 1) {
+        state.start = Next(calendar, state.start);
+        state.finish = Add(calendar, state.start, w);
+    } else if (by == 2) {
+        state.finish = Prev(calendar, state.finish);
+        state.start = Sub(calendar, state.finish, w);
+    }
+    return true;
+}
+
+void CQPAssignRecalcDecorSetSFD::Reset() {
+    hasStart = hasFinish = false;
+    enabled = false;
+}
+
+bool CQPAssignRecalcDecorSetSFD::Apply(SQPAssignDecorState& state) {
+    CQPAssignment* assignment = state.assignment;
+    if (!IsWorkAssignment(assignment)) {
+        return false;
+    }
+    const IQPCalendarMS* calendar = GetAssignmentCalendar(assignment);
+    const double a = WorkingTime(assignment);
+    if (hasStart && hasFinish) {
+        state.startSet = state.finishSet = state.valueSet = true;
+        state.start = start;
+        state.finish = finish;
+        state.value = Between(calendar, start, finish) * assignment->GetUnits() * 0.01;
+    } else if (hasStart) {
+        state.startSet = state.finishSet = true;
+        state.start = start;
+        state.finish = Add(calendar, start, a);
+    } else if (hasFinish) {
+        state.startSet = state.finishSet = true;
+        state.finish = finish;
+        state.start = Sub(calendar, finish, a);
+    }
+    return true;
+}
+
+void CQPAssignRecalcDecorCheckLink::Reset() {
+    hasES = hasEF = false;
+    enabled = false;
+}
+
+bool CQPAssignRecalcDecorCheckLink::Apply(SQPAssignDecorState& state) {
+    CQPAssignment* assignment = state.assignment;
+    if (!IsWorkAssignment(assignment)) {
+        return false;
+    }
+    if (!hasES && !hasEF) {
+        ES = EF = -1.0;
+        CQPAssignmentManager* manager = GetAssignmentManagerObject(assignment->GetObjectManager());
+        SQPLinkDateLimits limits;
+        if (manager != nullptr && manager->GetLinkLimits(assignment->GetTaskObject(), limits)) {
+            hasES = limits.hasES;
+            hasEF = limits.hasEF;
+            if (hasES) {
+                ES = limits.ES;
+            }
+            if (hasEF) {
+                EF = limits.EF;
+            }
+        }
+        if (!hasES && !hasEF) {
+            return true;
+        }
+    }
+    double start = state.start;
+    double finish = state.finish;
+    bool has_start = state.startSet;
+    bool has_finish = state.finishSet;
+    if (!has_start) {
+        has_start = assignment->GetStart(start);
+    }
+    if (!has_finish) {
+        has_finish = assignment->GetFinish(finish);
+    }
+    const double a =
+        state.valueSet ? WorkingTimeFor(assignment, state.value) : WorkingTime(assignment);
+    const IQPCalendarMS* calendar = GetAssignmentCalendar(assignment);
+    bool moved = false;
+    if (hasES && has_start && start < ES) {
+        start = ES;
+        finish = Add(calendar, start, a);
+        has_finish = true;
+        moved = true;
+    }
+    if (hasEF && has_finish && finish < EF) {
+        finish = EF;
+        start = Sub(calendar, EF, a);
+        moved = true;
+    }
+    if (!moved) {
+        return false;
+    }
+    state.startSet = state.finishSet = true;
+    state.start = start;
+    state.finish = finish;
+    return true;
+}
+
+// Strategies.
+
+CQPAssignmentRecalcStrategy::CQPAssignmentRecalcStrategy(CZRContextT<ql_ClassID>* context)
+    : context(context) {}
+
+CQPAssignmentRecalcStrategy::~CQPAssignmentRecalcStrategy() = default;
+
+template <class Decor>
+Decor& CQPAssignmentRecalcStrategy::Decorator(int32_t key) {
+    std::unique_ptr<CQPAssignRecalcDecorBase>& slot = decorators[key];
+    if (!slot) {
+        slot = std::make_unique<Decor>(context);
+    }
+    return static_cast<Decor&>(*slot);
+}
+
+void CQPAssignmentRecalcStrategy::ResetDecorators() {
+    notify = 0;
+    for (auto& [key, decorator] : decorators) {
+        decorator->Reset();
+    }
+}
+
+void CQPAssignmentRecalcStrategy::SetMode(bool useSchedulingType) {
+    auto& general = Decorator<CQPAssignRecalcDecorGeneral>(0);
+    general.useSchedulingType = useSchedulingType;
+    general.Enable(true);
+}
+
+bool CQPAssignmentRecalcStrategy::SetLinkLimits(bool hasES, bool hasEF, double ES, double EF) {
+    auto& check = Decorator<CQPAssignRecalcDecorCheckLink>(2);
+    check.Enable(true);
+    if (hasES) {
+        check.hasES = true;
+        check.ES = ES;
+    }
+    if (hasEF) {
+        check.hasEF = true;
+        check.EF = EF;
+    }
+    return true;
+}
+
+void CQPAssignmentRecalcStrategy::SetDates(bool hasStart, bool hasFinish, double start,
+                                           double finish) {
+    auto& dates = Decorator<CQPAssignRecalcDecorSetSFD>(1);
+    dates.Enable(true);
+    dates.hasStart = hasStart;
+    dates.hasFinish = hasFinish;
+    if (hasStart) {
+        dates.start = start;
+    }
+    if (hasFinish) {
+        dates.finish = finish;
+    }
+}
+
+void CQPAssignmentRecalcStrategy::ComputeDates() {
+    SQPAssignDecorState state;
+    state.mode = hmp::model::TaskSchedulingType(assignment ? assignment->GetTaskObject() : nullptr);
+    state.assignment = assignment;
+    for (auto& [key, decorator] : decorators) {
+        if (decorator->IsEnabled()) {
+            decorator->Apply(state);
+        }
+    }
+    const IQPCalendarMS* calendar = GetAssignmentCalendar(assignment);
+    if (state.startSet) {
+        if (state.finishSet) {
+            start = state.start;
+            finish = state.finish;
+        } else if (state.valueSet) {
+            start = state.start;
+            finish = Add(calendar, start, WorkingTimeFor(assignment, state.value));
+        }
+    } else if (state.finishSet && state.valueSet) {
+        finish = state.finish;
+        start = Sub(calendar, finish, WorkingTimeFor(assignment, state.value));
+    }
+}
+
+namespace {
+
+// Two period lists differ when their counts differ or, in order, a start or finish moved by more
+// than the tolerance; the work values are not compared.
+bool PeriodsDiffer(const CQPAssignmentProp::PeriodMap& a, const CQPAssignmentProp::PeriodMap& b) {
+    if (a.size() != b.size()) {
+        return true;
+    }
+    for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y) {
+        if (std::fabs(x->first - y->first) > kEpsilon ||
+            std::fabs(x->second.first - y->second.first) > kEpsilon) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void CQPAssignmentRecalcStrategyBase::Recalc() {
+    CQPAssignmentProp* prop = assignment ? assignment->GetCurrentState() : nullptr;
+    if (prop == nullptr) {
+        return;
+    }
+    // Where the assignment stands now: the span when no decorator sets one.
+    assignment->GetStart(start);
+    assignment->GetFinish(finish);
+    CQPAssignmentProp::PeriodMap previous;
+    if (notify != 0) {
+        previous = prop->periods;
+    }
+    prop->periods.clear();
+    const double rate = GetRate();
+    if (rate == 0.0 || !std::isfinite(rate)) {
+        return;
+    }
+    ComputeDates();
+    const IQPCalendarMS* calendar = GetAssignmentCalendar(assignment);
+    double total = 0.0;
+    if (calendar != nullptr && std::isfinite(start) && std::isfinite(finish)) {
+        for (double day = std::floor(start); day < finish; day += 1.0) {
+            if (!calendar->IsWorkingDate(day)) {
+                continue;
+            }
+            const int32_t count = calendar->GetDateIntervalCount(day);
+            for (int32_t i = 0; i < count; ++i) {
+                const SQPWorkingInterval interval = calendar->GetDateInterval(day, i);
+                const double begin = day + interval.start;
+                const double end = day + interval.end;
+                if (end <= start) {
+                    continue;
+                }
+                if (begin > finish) {
+                    break;
+                }
+                const double from = std::max(begin, start);
+                const double to = std::min(end, finish);
+                // An interval that only touches the span gives no period.
+                if (!(to > from)) {
+                    continue;
+                }
+                const double value = rate * (to - from);
+                prop->periods[from] = {to, value};
+                total += value;
+            }
+        }
+    }
+    if (notify != 0) {
+        if (CQPEventManager* events = GetEventManager(assignment->GetObjectManager())) {
+            if (std::fabs(prop->work - total) > kEpsilon) {
+                events->PostEventAssignmentUpdateManHour(assignment, prop->work);
+            }
+            if (PeriodsDiffer(previous, prop->periods)) {
+                events->PostEventAssignmentUpdateManHourPeriods(assignment);
+            }
+        }
+    }
+    prop->work = total;
+}
+
+double CQPAssignmentRecalcStrategyWT::GetRate() const {
+    const double units = assignment ? assignment->GetUnits() : 0.0;
+    // No units, or fewer than none, do no work.
+    return units > 0.0 ? units * 0.01 : 0.0;
+}
+
+void CQPAssignmentRecalcStrategyMT::Recalc() {
+    CQPTask* task = assignment ? assignment->GetTaskObject() : nullptr;
+    const IQPCalendarManagerMS* calendars =
+        assignment ? GetCalendarManager(assignment->GetObjectManager()) : nullptr;
+    const IQPCalendarMS* standard = calendars ? calendars->GetDefaultCalendar() : nullptr;
+    rate = 0.0;
+    if (task != nullptr) {
+        const double time =
+            Between(standard, task->GetDesignStartDate(), task->GetDesignFinishDate());
+        // A task without working time has nothing to spread the quantity over.
+        if (std::fabs(time) > kEpsilon) {
+            rate = assignment->GetUnits() / time;
+        }
+    }
+    CQPAssignmentRecalcStrategyBase::Recalc();
+}
+
+// Factory.
+
+CQPAssignmentRecalcStrategyFactory::~CQPAssignmentRecalcStrategyFactory() = default;
+
+CQPAssignmentRecalcStrategy* CQPAssignmentRecalcStrategyFactory::GetStrategy(
+    CQPAssignment* assignment) {
+    if (assignment == nullptr) {
+        return nullptr;
+    }
+    CQPTask* task = assignment->GetTaskObject();
+    int32_t kind = task ? task->GetKind() : kQPTaskKindTask;
+    if (kind < 0 || kind > 2) {
+        kind = kQPTaskKindTask;
+    }
+    const int32_t index = (assignment->GetResourceType() == kQPResourceWork ? 0 : 3) + kind;
+    std::unique_ptr<CQPAssignmentRecalcStrategy>& slot = strategies_[index];
+    if (!slot) {
+        switch (index) {
+            case 0:
+                slot = std::make_unique<CQPAssignmentRecalcStrategyWT>(context_);
+                break;
+            case 1:
+                slot = std::make_unique<CQPAssignmentRecalcStrategyWP>(context_);
+                break;
+            case 2:
+                slot = std::make_unique<CQPAssignmentRecalcStrategyWM>(context_);
+                break;
+            case 3:
+                slot = std::make_unique<CQPAssignmentRecalcStrategyMT>(context_);
+                break;
+            case 4:
+                slot = std::make_unique<CQPAssignmentRecalcStrategyMP>(context_);
+                break;
+            default:
+                slot = std::make_unique<CQPAssignmentRecalcStrategyMM>(context_);
+                break;
+        }
+    }
+    slot->assignment = assignment;
+    return slot.get();
+}
