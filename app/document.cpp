@@ -8,7 +8,6 @@
 #include "framework/services/keyed_texts.h"
 #include "framework/services/string_manager.h"
 #include "model/kernel_factory.h"
-#include "model/project_recalculation.h"
 #include "model/scheduling/calendar_manager_ms.h"
 #include "model/scheduling/default_calendar.h"
 
@@ -105,18 +104,7 @@ bool CQPDocument::Serialize(CZRArch& archive) {
     if (!sections_) {
         return false;
     }
-    return hmp::persistence::SerializeDocument(*this, *sections_, archive, [this] { AfterLoad(); });
-}
-
-void CQPDocument::AfterLoad() {
-    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
-    if (objects == nullptr || !kernel_section_->WasLoaded() ||
-        !NeedsProjectRecalculation(*objects)) {
-        return;
-    }
-    kernel_->BeginTransaction();
-    RecalculateProjects(*objects);
-    kernel_->EndTransaction();
+    return hmp::persistence::SerializeDocument(*this, *sections_, archive);
 }
 
 bool CQPDocument::LoadDocument(const char16_t* path, void* data) {

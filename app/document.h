@@ -49,8 +49,8 @@ public:
     bool InitDocument() override;
     // Stores or loads the whole container. A load is one undo group: a failed one (a foreign
     // signature, a newer version, an unknown section, damaged data) is rolled back and leaves the
-    // document as it was; a kernel older than format version 10 gets a full project
-    // recalculation after it.
+    // document as it was. (A kernel older than format version 10 is recalculated inside the
+    // load by the kernel's dependency manager.)
     bool Serialize(CZRArch& archive) override;
     // Opens a native file into the document; on success the document takes the path and nothing
     // is left to undo.
@@ -77,8 +77,6 @@ public:
 private:
     // Kernel properties and the workspace calendar of a new document.
     void InitializeKernel();
-    // What a loaded document still needs, inside the load's undo group.
-    void AfterLoad();
     void Clear();
 
     std::unique_ptr<CZRKernel<ql_ClassID>> kernel_;

@@ -10,7 +10,10 @@
 #include "model/outline/event_manager.h"
 #include "model/outline/old_kernel_prop.h"
 #include "model/outline/project_manager.h"
+#include "model/project_recalculation.h"
 #include "model/scheduling/calendar_manager_ms.h"
+#include "model/scheduling/dependency_manager.h"
+#include "model/scheduling/link_manager.h"
 #include "model/tasks/task_manager.h"
 
 namespace {
@@ -21,6 +24,9 @@ using KernelProperties = CZRKernelProperty<ql_ClassID, 2>;
 constexpr int32_t kCurrentFormatVersion = 11;
 
 constexpr SQPManagerClass kEventManager{kQPClassEventManager, &CQPEventManager::Create};
+constexpr SQPManagerClass kLinkManager{kQPClassLinkManager, &CQPLinkManager::Create};
+constexpr SQPManagerClass kDependencyManager{kQPClassDependencyManager,
+                                             &CQPDependencyManager::Create};
 constexpr SQPManagerClass kTaskManager{kQPClassTaskManager, &CQPTaskManager::Create};
 constexpr SQPManagerClass kProjectManager{kQPClassProjectManager, &CQPProjectManager::Create};
 constexpr SQPManagerClass kCalendarManager{kQPClassCalendarManagerMS,
@@ -28,22 +34,18 @@ constexpr SQPManagerClass kCalendarManager{kQPClassCalendarManagerMS,
 constexpr SQPManagerClass kPropertyManager{2, &KernelProperties::Create};
 constexpr SQPManagerClass kOldKernelProp{kQPClassOldKernelProp, &CQPOldKernelProp::Create};
 
-// Registration order of the project kernel. Still to join, at their places: the link manager
-// (0x1004) and the dependency manager (0x1015) after the event manager, the resource manager
-// (0x1011) and the assignment manager (0x1014) after the project manager.
+// Registration order of the project kernel. Still to join, at their places: the resource
+// manager (0x1011) and the assignment manager (0x1014) after the project manager.
 constexpr SQPManagerClass kProjectManagers[] = {
-    kEventManager,    kTaskManager,     kProjectManager,
-    kCalendarManager, kPropertyManager, kOldKernelProp,
+    kEventManager,   kLinkManager,     kDependencyManager, kTaskManager,
+    kProjectManager, kCalendarManager, kPropertyManager,   kOldKernelProp,
 };
 
 // Registration order of the mind-map kernel up to the calendar manager. Still to join, at their
-// places: the link manager (0x1004) after the task manager, the resource manager (0x1011) and
-// the assignment manager (0x1014) after the project manager.
+// places: the resource manager (0x1011) and the assignment manager (0x1014) after the project
+// manager.
 constexpr SQPManagerClass kMindMapModelManagers[] = {
-    kEventManager,
-    kTaskManager,
-    kProjectManager,
-    kCalendarManager,
+    kEventManager, kTaskManager, kLinkManager, kProjectManager, kCalendarManager,
 };
 
 struct DefaultProperties {
@@ -82,6 +84,11 @@ std::unique_ptr<CZRKernel<ql_ClassID>> BuildKernel(CZRStateUndoManager* undo_own
     properties->SetString(kQPPropTaskNameBase, defaults.task_name);
     properties->SetString(kQPPropProjectNameBase, defaults.project_name);
     properties->SetString(kQPPropResourceNameBase, u"Resource");
+    // Documents older than the critical-path values are recalculated once they have loaded.
+    if (auto* dependencies = dynamic_cast<CQPDependencyManager*>(
+            manager.GetManagerByClassID(kQPClassDependencyManager))) {
+        dependencies->SetOldDocumentRecalculation(&RecalculateOlderDocument);
+    }
     kernel->EndTransaction();
     // Building the kernel leaves nothing to undo.
     if (undo_owner != nullptr) {

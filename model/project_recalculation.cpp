@@ -6,3 +6,9 @@ bool NeedsProjectRecalculation(const CZRObjectManagerT<ql_ClassID>& objects) {
 }
 
 void RecalculateProjects(CZRObjectManagerT<ql_ClassID>& /*objects*/) {}
+
+void RecalculateOlderDocument(CZRObjectManagerT<ql_ClassID>* objects) {
+    if (objects != nullptr && NeedsProjectRecalculation(*objects)) {
+        RecalculateProjects(*objects);
+    }
+}

@@ -14,3 +14,7 @@ bool NeedsProjectRecalculation(const CZRObjectManagerT<ql_ClassID>& objects);
 // Recalculates every project of the kernel (early and late dates, slacks, critical path). Does
 // nothing yet: the task manager has no project recalculation so far.
 void RecalculateProjects(CZRObjectManagerT<ql_ClassID>& objects);
+
+// The project kernel's step at the end of a load (run by the dependency manager): recalculates
+// when the kernel holds an older document's objects.
+void RecalculateOlderDocument(CZRObjectManagerT<ql_ClassID>* objects);

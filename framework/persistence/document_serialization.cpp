@@ -6,8 +6,7 @@
 
 namespace hmp::persistence {
 
-bool SerializeDocument(IZRDocument& document, CZRSerializationManager& sections, CZRArch& archive,
-                       const std::function<void()>& after_load) {
+bool SerializeDocument(IZRDocument& document, CZRSerializationManager& sections, CZRArch& archive) {
     if (archive.IsStoring()) {
         const bool stored = sections.Serialize(archive);
         if (stored) {
@@ -19,8 +18,6 @@ bool SerializeDocument(IZRDocument& document, CZRSerializationManager& sections,
     const bool loaded = sections.Serialize(archive);
     if (!loaded) {
         document.CancelUndoGroup();
-    } else if (after_load) {
-        after_load();
     }
     document.EndUndoGroup();
     // A failed load changed nothing, so an unsaved document must still count as modified.

@@ -2,8 +2,6 @@
 // The serialise step of a project document: the whole container in one direction, with the
 // load kept to one undo group.
 
-#include <functional>
-
 class CZRArch;
 class CZRSerializationManager;
 class IZRDocument;
@@ -12,9 +10,7 @@ namespace hmp::persistence {
 
 // Loading runs inside one undo group of the document; a failed load cancels that group, so
 // the kernel is rolled back and the document's modified flag and history stay as they were.
-// A successful load or store clears the modified flag. After a successful load, after_load runs
-// inside the load's undo group (the follow-up work of an older document). True on success.
-bool SerializeDocument(IZRDocument& document, CZRSerializationManager& sections, CZRArch& archive,
-                       const std::function<void()>& after_load = {});
+// A successful load or store clears the modified flag. True on success.
+bool SerializeDocument(IZRDocument& document, CZRSerializationManager& sections, CZRArch& archive);
 
 }  // namespace hmp::persistence

@@ -94,8 +94,6 @@ public:
     }
 
     IZRKernel<T>* GetKernel() const { return kernel_; }
-    // True when the last pass over the container loaded this section.
-    bool WasLoaded() const { return read_; }
 
 private:
     CZRObjectManagerT<T>* Objects() const {

@@ -99,9 +99,9 @@ private:
     void Erase(int32_t edge);
 
     EdgeMap edges_;
-    TaskIndex fromIndex_;  // edges leaving a task
-    TaskIndex toIndex_;    // edges entering a task
-    TaskIndex linkToIndex_;  // the entering edges that carry a link
+    TaskIndex fromIndex_;                                   // edges leaving a task
+    TaskIndex toIndex_;                                     // edges entering a task
+    TaskIndex linkToIndex_;                                 // the entering edges that carry a link
     std::map<std::pair<int32_t, int32_t>, int32_t> pairs_;  // (from id, to id) -> edge id
     int32_t nextEdgeId_ = 0;
 };

@@ -92,8 +92,7 @@ bool CQPDependencyManager::GetSuccessors(CQPTask* task, hmp::model::TaskLinkList
     return !successors.empty();
 }
 
-bool CQPDependencyManager::GetPredecessors(CQPTask* task,
-                                           hmp::model::TaskLinkList& predecessors) {
+bool CQPDependencyManager::GetPredecessors(CQPTask* task, hmp::model::TaskLinkList& predecessors) {
     BuildGraph(false);
     predecessors.clear();
     Graph().ForEachEdgeTo(task, [&predecessors](const CQPGraphItem& edge) {
@@ -106,8 +105,7 @@ namespace {
 
 // The task manager's tasks whose own item has a parent.
 template <class Test>
-bool CollectTasks(CZRObjectManagerT<ql_ClassID>* objects, std::vector<CQPTask*>& tasks,
-                  Test test) {
+bool CollectTasks(CZRObjectManagerT<ql_ClassID>* objects, std::vector<CQPTask*>& tasks, Test test) {
     tasks.clear();
     CQPTaskManager* manager = GetTaskManagerObject(objects);
     const auto* list = manager ? manager->GetCurrentStateAs<CQPTaskManagerProp>() : nullptr;
@@ -156,8 +154,8 @@ int32_t CQPDependencyManager::CollectTaskLinks(CQPTask* task,
         CQPLink* link = links->GetLinkAt(i);
         CQPTask* to = link ? link->GetTo() : nullptr;
         if (to != nullptr && (to == task || InsidePhase(task, to))) {
-            records.push_back(SQPTaskLinkRecord{link->GetFrom(), link->GetType(), link->GetLag(),
-                                                link});
+            records.push_back(
+                SQPTaskLinkRecord{link->GetFrom(), link->GetType(), link->GetLag(), link});
         }
     }
     return static_cast<int32_t>(records.size());
@@ -269,8 +267,8 @@ void CQPDependencyManager::DetachLinksFromPhase(CQPTreeItem* item) {
         return;
     }
     std::vector<CQPTask*> sources;
-    Graph().ForEachLinkEdgeTo(phase,
-                              [&sources](const CQPGraphItem& edge) { sources.push_back(edge.from); });
+    Graph().ForEachLinkEdgeTo(
+        phase, [&sources](const CQPGraphItem& edge) { sources.push_back(edge.from); });
     for (CQPTask* from : sources) {
         Graph().RemoveEdge(from, phase);
     }
@@ -414,7 +412,8 @@ int32_t CQPDependencyManager::OnBatchEnd(const Batch& /*batch*/) {
                     for (auto it = first; it != last; ++it) {
                         CQPTask* from = it->second->GetFrom();
                         // A predecessor inside the phase keeps its edge into the phase itself.
-                        if (!Gone(from) && from != task && !CQPLinkManager::IsInSubtree(from, phase)) {
+                        if (!Gone(from) && from != task &&
+                            !CQPLinkManager::IsInSubtree(from, phase)) {
                             Graph().AddEdge(from, task, it->second);
                         }
                     }

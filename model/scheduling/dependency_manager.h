@@ -109,8 +109,8 @@ private:
     };
 
     CZREventHandlerTableT<CZREventEnum, CQPDependencyManager> handlers_;
-    std::map<int32_t, CQPTask*> changedTasks_;    // by object id
-    std::map<int32_t, LinkChange> linkChanges_;   // by link object id
+    std::map<int32_t, CQPTask*> changedTasks_;   // by object id
+    std::map<int32_t, LinkChange> linkChanges_;  // by link object id
     std::unique_ptr<CQPDependencyManagerUndoRedoListener> undoListener_;
     void (*recalculate_old_)(CZRObjectManagerT<ql_ClassID>*) = nullptr;
 };

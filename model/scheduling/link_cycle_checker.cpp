@@ -41,8 +41,8 @@ bool CQPLinkCycleCheckerBase::HasPath(const CQPDependencyGraph& graph, const CQP
         const auto enter = [&](const CQPTask* task) {
             onPath.insert(task->GetObjectID());
             Frame frame{task, {}, 0};
-            graph.ForEachEdgeFrom(task,
-                                  [&frame](const CQPGraphItem& edge) { frame.next.push_back(edge.to); });
+            graph.ForEachEdgeFrom(
+                task, [&frame](const CQPGraphItem& edge) { frame.next.push_back(edge.to); });
             stack.push_back(std::move(frame));
         };
         enter(start);

@@ -316,8 +316,8 @@ void CQPLinkManager::SetLinkLagInUnit(CQPLink* link, double value, int32_t unit)
     SetLinkLag(link, calendars ? calendars->ConvertToDays(value, unit) : value, unit);
 }
 
-bool CQPLinkManager::GetLinkDateLimit(CQPTask* predecessor, int32_t type, double lag,
-                                      double& limit, bool& boundsFinish) {
+bool CQPLinkManager::GetLinkDateLimit(CQPTask* predecessor, int32_t type, double lag, double& limit,
+                                      bool& boundsFinish) {
     if (predecessor == nullptr || type < kQPLinkStartToStart || type > kQPLinkFinishToFinish) {
         return false;
     }
@@ -520,9 +520,8 @@ int32_t CQPLinkManager::OnBatchEnd(const Batch& /*batch*/) {
     std::vector<CQPLink*> crossing;
     for (auto it = CreateLinkIterator(); !it.IsDone(); it.Next()) {
         CQPLink* link = it.GetCurrent();
-        if (link != nullptr &&
-            (crosses(shifted_, link) || crosses(belowShifted_, link) ||
-             crosses(reparented_, link) || crosses(belowReparented_, link))) {
+        if (link != nullptr && (crosses(shifted_, link) || crosses(belowShifted_, link) ||
+                                crosses(reparented_, link) || crosses(belowReparented_, link))) {
             crossing.push_back(link);
         }
     }

@@ -95,7 +95,7 @@ public:
                           bool& boundsFinish);
     // Whether task lies below other in the outline (or other has no item in task's project).
     static bool IsInSubtree(CQPTask* task, CQPTask* other);
-    int32_t CheckTaskPlacement(IQPTreeItem* target, IQPTask* task, int32_t position);
+    int32_t CheckTaskPlacement(IQPTreeItem* target, IQPTask* task, int32_t position) override;
     IteratorT<CQPLink*> CreateLinkIterator();
     IteratorT<CQPLink*> CreateTaskLinkIterator(CQPTask* task);
     void AddToList(CQPLink* link);

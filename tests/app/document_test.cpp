@@ -24,9 +24,16 @@
 #include "model/outline/project_manager.h"
 #include "model/outline/tree_item.h"
 #include "model/outline/tree_item_manager.h"
+#include "model/resources/assignment_interface.h"
+#include "model/resources/assignment_manager_interface.h"
+#include "model/resources/resource_interface.h"
+#include "model/resources/resource_manager_interface.h"
 #include "model/scheduling/calendar_manager_ms.h"
 #include "model/scheduling/default_calendar.h"
+#include "model/scheduling/link_interface.h"
+#include "model/scheduling/link_manager_interface.h"
 #include "model/tasks/task.h"
+#include "model/tasks/task_manager_interface.h"
 #include "platform/utf.h"
 #include "tests/framework/temp_folder.h"
 
@@ -228,23 +235,127 @@ std::string DescribeProjects(CQPDocument& document) {
     return text;
 }
 
-// The parts of the model the native file carries. Links, resources and assignments join this
-// table with a fill and a describe function each.
+IQPTask* FindTask(CQPDocument& document, const std::u16string& name) {
+    for (auto it = GetTaskManager(document.GetObjectManager())->CreateTaskIterator(false);
+         !it.IsDone(); it.Next()) {
+        if (it.GetCurrent()->GetName() == name) {
+            return it.GetCurrent();
+        }
+    }
+    return nullptr;
+}
+
+std::string TaskName(const IQPTask* task) {
+    return task ? Text(task->GetName()) : "-";
+}
+
+void FillLinks(CQPDocument& document) {
+    IQPLinkManager* links = GetLinkManager(document.GetObjectManager());
+    Change(document, [&] {
+        ASSERT_EQ(links->AddLink(FindTask(document, u"Design"), FindTask(document, u"Review"), 2,
+                                 1.5, 2, false),
+                  0);
+        ASSERT_EQ(links->AddLink(FindTask(document, u"Sketch"), FindTask(document, u"Review"), 0,
+                                 0.25, 1, false),
+                  0);
+    });
+}
+
+std::string DescribeLinks(CQPDocument& document) {
+    std::string text;
+    for (auto it = GetLinkManager(document.GetObjectManager())->CreateIterator(); !it.IsDone();
+         it.Next()) {
+        IQPLink* link = it.GetCurrent();
+        text += TaskName(link->GetFromTask()) + " -> " + TaskName(link->GetToTask()) + " type " +
+                std::to_string(link->GetType()) + " lag " + Number(link->GetLag()) + " unit " +
+                std::to_string(link->GetLagUnit()) + "\n";
+    }
+    return text;
+}
+
+void FillResources(CQPDocument& document) {
+    CZRObjectManagerT<ql_ClassID>* objects = document.GetObjectManager();
+    IQPResourceManager* resources = GetResourceManager(objects);
+    IQPAssignmentManager* assignments = GetAssignmentManager(objects);
+    Change(document, [&] {
+        IQPResource* ada = resources->CreateResource(1, true);
+        ada->SetName(u"Ada");
+        ada->SetEmail(u"ada@example.org");
+        ada->SetStandardRate(55.5);
+        IQPResource* steel = resources->CreateResource(0, false);
+        steel->SetName(u"Steel");
+        steel->SetNote(u"per tonne");
+        ASSERT_NE(assignments->AddAssignment(ada, FindTask(document, u"Design"), 50.0), nullptr);
+        ASSERT_NE(assignments->AddAssignment(steel, FindTask(document, u"Frame"), 3.0), nullptr);
+    });
+}
+
+std::string DescribeResources(CQPDocument& document) {
+    CZRObjectManagerT<ql_ClassID>* objects = document.GetObjectManager();
+    std::string text;
+    for (auto it = GetResourceManager(objects)->CreateIterator(); !it.IsDone(); it.Next()) {
+        IQPResource* resource = it.GetCurrent();
+        text += Text(resource->GetName()) + " type " + std::to_string(resource->GetType()) +
+                " rate " + Number(resource->GetStandardRate()) + " " + Text(resource->GetEmail()) +
+                " " + Text(resource->GetNote()) + " calendar " +
+                (resource->GetCalendar() ? Text(resource->GetCalendar()->GetName()) : "-") + "\n";
+    }
+    for (auto it = GetAssignmentManager(objects)->CreateIterator(); !it.IsDone(); it.Next()) {
+        IQPAssignment* assignment = it.GetCurrent();
+        text += Text(assignment->GetResource()->GetName()) + " on " +
+                TaskName(assignment->GetTask()) + " units " + Number(assignment->GetUnits()) +
+                " work " + Number(assignment->GetWork(2)) + "\n";
+    }
+    return text;
+}
+
+// The parts of the model the native file carries, each with a fill and a describe function,
+// and the managers it needs. A part whose managers the project kernel does not register yet is
+// left out (and named in the round trip's output).
 struct ModelPart {
     const char* name;
     void (*fill)(CQPDocument&);
     std::string (*describe)(CQPDocument&);
+    std::vector<ql_ClassID> managers;
 };
 
-const ModelPart kModelParts[] = {
-    {"kernel properties", &FillProperties, &DescribeProperties},
-    {"calendars", &FillCalendars, &DescribeCalendars},
-    {"projects, outlines and tasks", &FillProjects, &DescribeProjects},
+const std::vector<ModelPart> kModelParts = {
+    {"kernel properties", &FillProperties, &DescribeProperties, {2}},
+    {"calendars", &FillCalendars, &DescribeCalendars, {kQPClassCalendarManagerMS}},
+    {"projects, outlines and tasks",
+     &FillProjects,
+     &DescribeProjects,
+     {kQPClassProjectManager, kQPClassTaskManager}},
+    {"links", &FillLinks, &DescribeLinks, {kQPClassLinkManager}},
+    {"resources and assignments",
+     &FillResources,
+     &DescribeResources,
+     {kQPClassResourceManager, kQPClassAssignmentManager}},
 };
+
+bool HasManagers(CQPDocument& document, const ModelPart& part) {
+    for (ql_ClassID id : part.managers) {
+        if (document.GetObjectManager()->GetManagerByClassID(id) == nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The parts the document's kernel can hold.
+std::vector<ModelPart> PartsOf(CQPDocument& document) {
+    std::vector<ModelPart> parts;
+    for (const ModelPart& part : kModelParts) {
+        if (HasManagers(document, part)) {
+            parts.push_back(part);
+        }
+    }
+    return parts;
+}
 
 std::unique_ptr<CQPDocument> PopulatedDocument() {
     std::unique_ptr<CQPDocument> document = NewDocument();
-    for (const ModelPart& part : kModelParts) {
+    for (const ModelPart& part : PartsOf(*document)) {
         part.fill(*document);
     }
     document->SetUndoLimit(17);
@@ -253,7 +364,7 @@ std::unique_ptr<CQPDocument> PopulatedDocument() {
 
 std::string DescribeModel(CQPDocument& document) {
     std::string text;
-    for (const ModelPart& part : kModelParts) {
+    for (const ModelPart& part : PartsOf(document)) {
         text += std::string(part.name) + ":\n" + part.describe(document);
     }
     return text;
@@ -341,6 +452,13 @@ TEST(ProjectDocument, APopulatedDocumentRoundTripsToTheSameModelAndBytes) {
     std::unique_ptr<CQPDocument> source = PopulatedDocument();
     std::unique_ptr<CQPDocument> empty = NewDocument();
     for (const ModelPart& part : kModelParts) {
+        if (!HasManagers(*source, part)) {
+            std::printf("not covered yet, its managers are not registered: %s\n", part.name);
+        }
+    }
+    const std::vector<ModelPart> parts = PartsOf(*source);
+    ASSERT_GE(parts.size(), 4u);
+    for (const ModelPart& part : parts) {
         EXPECT_NE(part.describe(*source), part.describe(*empty)) << part.name << " not filled";
     }
     source->SetModified(true);
@@ -355,7 +473,7 @@ TEST(ProjectDocument, APopulatedDocumentRoundTripsToTheSameModelAndBytes) {
 
     std::unique_ptr<CQPDocument> fresh = NewDocument();
     ASSERT_TRUE(LoadBytes(*fresh, saved));
-    for (const ModelPart& part : kModelParts) {
+    for (const ModelPart& part : parts) {
         EXPECT_EQ(part.describe(*fresh), part.describe(*source)) << part.name;
     }
     EXPECT_EQ(fresh->GetUndoLimit(), 17);

@@ -72,8 +72,8 @@ public:
     CQPLinkManager* Links() { return GetLinkManagerObject(&Objects()); }
     CQPDependencyManager* Graph() { return GetDependencyManagerObject(&Objects()); }
     CQPProject* AddProject() {
-        auto* projects = dynamic_cast<CQPProjectManager*>(
-            Objects().GetManagerByClassID(kQPClassProjectManager));
+        auto* projects =
+            dynamic_cast<CQPProjectManager*>(Objects().GetManagerByClassID(kQPClassProjectManager));
         return dynamic_cast<CQPProject*>(projects->AddProject());
     }
     CQPTask* Add(CQPTask* parent) { return dynamic_cast<CQPTask*>(parent->AddChildTask(-1)); }
@@ -257,8 +257,7 @@ TEST_F(LinksTest, LimitOfEachLinkType) {
         {kQPLinkStartToStart, 8 * H, kFriday + 8 * H, kFriday + 17 * H, kFriday + 17 * H, false},
         {kQPLinkFinishToFinish, 2 * H, kThursday + 8 * H, kFriday + 16 * H, kMonday + 9 * H, true},
         {kQPLinkStartToFinish, -2 * H, kMonday + 9 * H, kMonday + 17 * H, kFriday + 16 * H, true},
-        {kQPLinkFinishToStart, -4 * H, kMonday + 8 * H, kTuesday + 12 * H, kTuesday + 8 * H,
-         false},
+        {kQPLinkFinishToStart, -4 * H, kMonday + 8 * H, kTuesday + 12 * H, kTuesday + 8 * H, false},
         {kQPLinkStartToStart, -8 * H, kMonday + 8 * H, kMonday + 17 * H, kFriday + 8 * H, false},
     };
     for (const Case& c : cases) {
@@ -515,9 +514,43 @@ TEST_F(LinksTest, DocumentRoundTripRebuildsTheGraph) {
     ASSERT_EQ(loaded.Links()->GetLinkCount(), 2);
     EXPECT_EQ(loaded.LinkEdges(), (std::vector<std::string>{"A->X", "A->Y", "B->D"}));
     EXPECT_DOUBLE_EQ(loaded.Links()->GetLinkAt(1)->GetLag(), 0.25);
-    EXPECT_EQ(loaded.Link(loaded.Links()->GetLinkAt(1)->GetTo(),
-                          loaded.Links()->GetLinkAt(1)->GetFrom()),
-              1);
+    EXPECT_EQ(
+        loaded.Link(loaded.Links()->GetLinkAt(1)->GetTo(), loaded.Links()->GetLinkAt(1)->GetFrom()),
+        1);
+}
+
+}  // namespace
+
+namespace {
+
+// A document that holds two links between the same tasks (written by an older version, or
+// damaged): changing the type of one still answers the duplicate, and changes it.
+TEST_F(LinksTest, RealDuplicateStillAnswersThree) {
+    ASSERT_EQ(Link(T("A"), T("B")), 0);
+    ASSERT_EQ(Link(T("A"), T("C")), 0);
+    CZRMemoryFile file(size_t{0}, 1024);
+    CZRArch out(&file, false);
+    ASSERT_TRUE(Objects().Serialize(out));
+    std::vector<uint8_t> bytes(file.GetBuffer(), file.GetBuffer() + file.Tell());
+    // The second link's record: class id, its id, from id, to id. Point it at B.
+    const int32_t record[] = {kQPClassLink, Links()->GetLinkAt(1)->GetObjectID(),
+                              T("A")->GetObjectID(), T("C")->GetObjectID()};
+    const auto* pattern = reinterpret_cast<const uint8_t*>(record);
+    const auto at = std::search(bytes.begin(), bytes.end(), pattern, pattern + sizeof record);
+    ASSERT_NE(at, bytes.end());
+    const int32_t b = T("B")->GetObjectID();
+    std::memcpy(&*(at + 12), &b, sizeof b);
+
+    LinkKernel loaded;
+    CZRArch in(bytes.data(), bytes.size(), true);
+    ASSERT_TRUE(loaded.Objects().Serialize(in));
+    ASSERT_EQ(loaded.Links()->GetLinkCount(), 2);
+    CQPLink* second = loaded.Links()->GetLinkAt(1);
+    ASSERT_EQ(second->GetTo(), loaded.Links()->GetLinkAt(0)->GetTo());
+    EXPECT_EQ(second->SetType(kQPLinkFinishToFinish), 3);
+    EXPECT_EQ(second->GetType(), kQPLinkFinishToFinish);
+    EXPECT_EQ(loaded.Links()->GetLinkAt(0)->SetType(kQPLinkStartToStart), 3);
+    EXPECT_EQ(loaded.Links()->GetLinkAt(0)->SetType(kQPLinkStartToStart), 0);
 }
 
 }  // namespace
