@@ -1,18 +1,400 @@
 #include "model/tasks/task_recalc_strategy.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "model/resources/assignment.h"
+#include "model/resources/assignment_manager.h"
+#include "model/resources/resource_interface.h"
+#include "model/scheduling/calendar_manager_ms_interface.h"
+#include "model/scheduling/calendar_ms_interface.h"
+#include "model/scheduling/link_manager.h"
 #include "model/tasks/task.h"
+#include "model/tasks/task_manager.h"
 
 namespace {
-CQPTaskRecalcStrategyFactory::Maker g_maker = nullptr;
+
+constexpr double kTolerance = 1e-6;
+
+CZRObjectManagerT<ql_ClassID>* ObjectsOf(CZRContextT<ql_ClassID>* context) {
+    return context ? context->GetObjectManager() : nullptr;
+}
+
+// Working-time arithmetic on the document's default calendar, the same for every task. Without
+// a calendar the amounts are plain time.
+class DefaultTime {
+public:
+    explicit DefaultTime(CZRContextT<ql_ClassID>* context) {
+        IQPCalendarManagerMS* calendars = GetCalendarManager(ObjectsOf(context));
+        calendar_ = calendars ? calendars->GetDefaultCalendar() : nullptr;
+    }
+
+    double Next(double date) const {
+        return calendar_ ? calendar_->GetNextWorkingMoment(date) : date;
+    }
+    double Prev(double date) const {
+        return calendar_ ? calendar_->GetPreviousWorkingMoment(date) : date;
+    }
+    double Add(double start, double work) const {
+        double finish = start + work;
+        if (calendar_ != nullptr) {
+            finish = start;
+            calendar_->AddWorkingTime(start, work, finish, nullptr);
+        }
+        return finish;
+    }
+    double Sub(double finish, double work) const {
+        double start = finish - work;
+        if (calendar_ != nullptr) {
+            start = finish;
+            calendar_->SubtractWorkingTime(finish, work, start, nullptr);
+        }
+        return start;
+    }
+    double Between(double from, double to) const {
+        double work = to - from;
+        if (calendar_ != nullptr) {
+            work = 0.0;
+            calendar_->GetWorkingTimeBetween(from, to, work, nullptr);
+        }
+        return work;
+    }
+    // Fraction of the day at which the day's working time ends; 0 on a day without any.
+    double DayFinish(double date) const { return calendar_ ? calendar_->GetDayFinish(date) : 0.0; }
+
+private:
+    IQPCalendarMS* calendar_ = nullptr;
+};
+
+// The earliest start and finish the task's incoming links allow; none without a link manager.
+hmp::model::LinkDateLimits LinkLimits(CZRContextT<ql_ClassID>* context, CQPTask* task) {
+    hmp::model::LinkDateLimits limits;
+    if (CQPLinkManager* links = GetLinkManagerObject(ObjectsOf(context))) {
+        links->GetLinkDateLimits(task, limits);
+    }
+    return limits;
+}
+
+CQPAssignmentManager* AssignmentsOf(CZRContextT<ql_ClassID>* context) {
+    return GetAssignmentManagerObject(ObjectsOf(context));
+}
+
+// The task's cost from its assignments: units times rate for material, the cost of the span
+// for a placed work assignment.
+double AssignmentCost(CZRContextT<ql_ClassID>* context,
+                      const std::list<CQPAssignment*>& assignments) {
+    CQPAssignmentManager* manager = AssignmentsOf(context);
+    double cost = 0.0;
+    for (CQPAssignment* assignment : assignments) {
+        if (assignment == nullptr || assignment->GetResource() == nullptr) {
+            continue;
+        }
+        double value = 0.0;
+        if (assignment->GetResourceType() == kQPResourceWork) {
+            double start = 0.0;
+            double finish = 0.0;
+            if (manager != nullptr && assignment->GetStart(start) &&
+                assignment->GetFinish(finish)) {
+                value = manager->GetAssignmentCost(assignment, start, finish);
+            }
+        } else {
+            value = assignment->GetCostByUnits();
+        }
+        // A cost that is not a number would spoil every sum above the task.
+        if (std::isfinite(value)) {
+            cost += value;
+        }
+    }
+    return cost;
+}
+
+void ClearPeriods(CQPAssignment* assignment) {
+    if (CQPAssignmentProp* prop = assignment ? assignment->GetCurrentState() : nullptr) {
+        prop->periods.clear();
+    }
+}
+
+// Length of the time in which the profile's running rate is above zero.
+double BusyLength(const CQPTaskManager::WorkProfile& profile) {
+    double length = 0.0;
+    double rate = 0.0;
+    for (auto at = profile.begin(); at != profile.end(); ++at) {
+        rate += at->second;
+        const auto next = std::next(at);
+        if (next == profile.end()) {
+            break;
+        }
+        if (rate > kTolerance) {
+            length += next->first - at->first;
+        }
+    }
+    return length;
+}
+
 }  // namespace
 
-void CQPTaskRecalcStrategyFactory::SetMaker(Maker maker) {
-    g_maker = maker;
+// ---------------------------------------------------------------------------------------------
+// Common part
+
+void CQPTaskRecalcStrategyTM::Recalc() {
+    if (task == nullptr || !IsApplicable()) {
+        return;
+    }
+    if (context != nullptr) {
+        context->BeginTransaction();
+    }
+    std::list<IQPAssignment*> collected;
+    const bool work = task->CollectAssignments(collected);
+    std::list<CQPAssignment*> assignments;
+    for (IQPAssignment* assignment : collected) {
+        if (auto* concrete = dynamic_cast<CQPAssignment*>(assignment)) {
+            assignments.push_back(concrete);
+        }
+    }
+    if (work) {
+        RecalcFromAssignments(assignments);
+    } else {
+        RecalcDates();
+    }
+    RecalcCost(assignments);
+    if (context != nullptr) {
+        context->EndTransaction();
+    }
 }
 
-CQPTaskRecalcStrategyFactory::Maker CQPTaskRecalcStrategyFactory::GetMaker() {
-    return g_maker;
+// ---------------------------------------------------------------------------------------------
+// Ordinary task
+
+bool CQPTaskRecalcStrategyTask::IsApplicable() const {
+    return task != nullptr && task->IsTask();
 }
+
+void CQPTaskRecalcStrategyTask::RecalcDates() {
+    const DefaultTime time(context);
+    double start = task->GetStartDate();
+    double finish = task->GetFinishDate();
+    double duration = task->GetDuration();
+    const hmp::model::LinkDateLimits limits = LinkLimits(context, task);
+    const bool hasES = limits.hasEarliestStart;
+    const bool hasEF = limits.hasEarliestFinish;
+    const double ES = limits.earliestStart;
+    const double EF = limits.earliestFinish;
+
+    // A limit only ever moves a date later; ES lands on a working moment, EF is taken as it is.
+    switch (task->GetSchedulingType()) {
+        case 1:
+            finish = time.Prev(finish);
+            if (hasEF && finish < EF) {
+                finish = EF;
+            }
+            start = time.Sub(finish, duration);
+            if (hasES && start < ES) {
+                start = time.Next(ES);
+                finish = time.Add(start, duration);
+            }
+            break;
+        case 2:
+            start = time.Next(start);
+            if (hasES && start < ES) {
+                start = time.Next(ES);
+            }
+            finish = time.Add(start, duration);
+            if (hasEF && finish < EF) {
+                finish = EF;
+                start = time.Sub(EF, duration);
+            }
+            break;
+        case 3: {
+            start = time.Next(start);
+            finish = time.Prev(finish);
+            if (finish < start) {
+                finish = start;
+            }
+            // With a limit the working time between the entered dates is kept while they move.
+            if (hasES || hasEF) {
+                duration = time.Between(start, finish);
+            }
+            bool applied = false;
+            if (hasES && start < ES) {
+                start = time.Next(ES);
+                finish = time.Add(start, duration);
+                applied = true;
+            }
+            if (hasEF && finish < EF) {
+                finish = EF;
+                start = time.Sub(EF, duration);
+                applied = true;
+            }
+            if (!applied) {
+                duration = time.Between(start, finish);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    task->SetDesignStartDate(start);
+    task->SetDesignFinishDate(finish);
+    task->SetDesignDuration(duration);
+}
+
+void CQPTaskRecalcStrategyTask::RecalcFromAssignments(
+    const std::list<CQPAssignment*>& assignments) {
+    const hmp::model::LinkDateLimits limits = LinkLimits(context, task);
+    CQPAssignmentManager* manager = AssignmentsOf(context);
+    bool found = false;
+    double first = std::numeric_limits<double>::infinity();
+    double last = -std::numeric_limits<double>::infinity();
+    for (CQPAssignment* assignment : assignments) {
+        if (assignment->GetResourceType() != kQPResourceWork) {
+            continue;
+        }
+        if (assignmentsFixed == 0 && manager != nullptr) {
+            manager->RecalcAssignmentWithLimits(assignment, 0, limits.earliestStart,
+                                                limits.hasEarliestStart, limits.earliestFinish,
+                                                limits.hasEarliestFinish);
+        }
+        double start = 0.0;
+        double finish = 0.0;
+        if (assignment->GetStart(start) && assignment->GetFinish(finish)) {
+            first = std::min(first, start);
+            last = std::max(last, finish);
+            found = true;
+        }
+    }
+    // No placed work assignment: the scheduled values stay as they were.
+    if (!found) {
+        return;
+    }
+    task->SetDesignStartDate(first);
+    task->SetDesignFinishDate(last);
+    // The time in which anybody works on the task, overlaps counted once.
+    CQPTaskManager::WorkProfile profile;
+    if (CQPTaskManager* tasks = GetTaskManagerObject(ObjectsOf(context))) {
+        tasks->BuildWorkProfile(task, profile);
+    }
+    task->SetDesignDuration(BusyLength(profile));
+    if (manager != nullptr) {
+        manager->RecalcMaterialAssignments(assignments);
+    }
+}
+
+void CQPTaskRecalcStrategyTask::RecalcCost(const std::list<CQPAssignment*>& assignments) {
+    task->SetCost(AssignmentCost(context, assignments));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Phase
+
+bool CQPTaskRecalcStrategyPhase::IsApplicable() const {
+    return task != nullptr && task->IsPhase();
+}
+
+void CQPTaskRecalcStrategyPhase::RecalcDates() {
+    bool any = false;
+    double start = 0.0;
+    double finish = 0.0;
+    double duration = 0.0;
+    const int32_t count = task->GetChildCount();
+    for (int32_t i = 0; i < count; ++i) {
+        const IQPTask* child = task->GetChildTask(i);
+        if (child == nullptr) {
+            continue;
+        }
+        if (!any) {
+            start = child->GetDesignStartDate();
+            finish = child->GetDesignFinishDate();
+            any = true;
+        } else {
+            start = std::min(start, child->GetDesignStartDate());
+            finish = std::max(finish, child->GetDesignFinishDate());
+        }
+        // An ordinary child counts with the duration entered for it.
+        duration += child->IsTask() ? child->GetDuration() : child->GetDesignDuration();
+    }
+    if (!any) {
+        return;
+    }
+    task->SetDesignStartDate(start);
+    task->SetDesignFinishDate(finish);
+    task->SetDesignDuration(duration);
+}
+
+void CQPTaskRecalcStrategyPhase::RecalcFromAssignments(
+    const std::list<CQPAssignment*>& assignments) {
+    for (CQPAssignment* assignment : assignments) {
+        ClearPeriods(assignment);
+    }
+    RecalcDates();
+}
+
+void CQPTaskRecalcStrategyPhase::RecalcCost(const std::list<CQPAssignment*>& /*assignments*/) {
+    double cost = 0.0;
+    double baseCost = 0.0;
+    double duration = 0.0;
+    double done = 0.0;
+    const int32_t count = task->GetChildCount();
+    for (int32_t i = 0; i < count; ++i) {
+        const IQPTask* child = task->GetChildTask(i);
+        if (child == nullptr) {
+            continue;
+        }
+        cost += child->GetCost();
+        baseCost += child->GetBaseCost();
+        duration += child->GetDesignDuration();
+        done += child->GetDesignDuration() * child->GetComplete();
+    }
+    task->SetCost(cost);
+    task->SetBaseCost(baseCost);
+    task->SetComplete(std::fabs(duration) <= kTolerance ? 0.0 : done / duration);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Milestone
+
+bool CQPTaskRecalcStrategyMilstone::IsApplicable() const {
+    return task != nullptr && task->IsMilestone();
+}
+
+void CQPTaskRecalcStrategyMilstone::RecalcDates() {
+    const DefaultTime time(context);
+    double date = task->GetStartDate();
+    const hmp::model::LinkDateLimits limits = LinkLimits(context, task);
+    if (limits.hasEarliestStart && date < limits.earliestStart) {
+        date = limits.earliestStart;
+    }
+    if (limits.hasEarliestFinish && date < limits.earliestFinish) {
+        date = limits.earliestFinish;
+    }
+    // A milestone may sit at the very end of a day's working time; anywhere else it goes to the
+    // next working moment.
+    const double f = date - std::trunc(date);
+    const bool atDayEnd = f >= 0.0 && f <= 1.0 && std::fabs(time.DayFinish(date) - f) <= kTolerance;
+    if (!atDayEnd) {
+        date = time.Next(date);
+    }
+    task->SetDesignStartDate(date);
+    task->SetDesignFinishDate(date);
+    task->SetDesignDuration(0.0);
+}
+
+void CQPTaskRecalcStrategyMilstone::RecalcFromAssignments(
+    const std::list<CQPAssignment*>& assignments) {
+    for (CQPAssignment* assignment : assignments) {
+        ClearPeriods(assignment);
+        assignment->SetWork(0.0, 2);
+    }
+    RecalcDates();
+}
+
+void CQPTaskRecalcStrategyMilstone::RecalcCost(const std::list<CQPAssignment*>& assignments) {
+    task->SetCost(AssignmentCost(context, assignments));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Factory
 
 CQPTaskRecalcStrategy* CQPTaskRecalcStrategyFactory::GetStrategy(const CQPTask* task) {
     if (task == nullptr) {
@@ -23,14 +405,22 @@ CQPTaskRecalcStrategy* CQPTaskRecalcStrategyFactory::GetStrategy(const CQPTask* 
         return nullptr;
     }
     auto found = strategies_.find(kind);
-    if (found == strategies_.end()) {
-        std::unique_ptr<CQPTaskRecalcStrategy> made = g_maker ? g_maker(kind, context_) : nullptr;
-        if (made == nullptr) {
-            return nullptr;
-        }
-        found = strategies_.emplace(kind, std::move(made)).first;
+    if (found != strategies_.end()) {
+        return found->second.get();
     }
-    return found->second.get();
+    std::unique_ptr<CQPTaskRecalcStrategy> made;
+    switch (kind) {
+        case kQPTaskKindTask:
+            made = std::make_unique<CQPTaskRecalcStrategyTask>(context_);
+            break;
+        case kQPTaskKindPhase:
+            made = std::make_unique<CQPTaskRecalcStrategyPhase>(context_);
+            break;
+        default:
+            made = std::make_unique<CQPTaskRecalcStrategyMilstone>(context_);
+            break;
+    }
+    return strategies_.emplace(kind, std::move(made)).first->second.get();
 }
 
 void CQPTaskRecalcStrategyFactory::SetStrategy(int32_t kind,

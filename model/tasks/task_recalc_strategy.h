@@ -41,13 +41,45 @@ public:
     virtual bool IsApplicable() const = 0;
 };
 
+// Ordinary task: dates from the entered values, the scheduling type and the link limits, or
+// from its work-resource assignments; cost from its assignments.
+class CQPTaskRecalcStrategyTask : public CQPTaskRecalcStrategyTM {
+public:
+    using CQPTaskRecalcStrategyTM::CQPTaskRecalcStrategyTM;
+
+    void RecalcCost(const std::list<CQPAssignment*>& assignments) override;
+    void RecalcDates() override;
+    void RecalcFromAssignments(const std::list<CQPAssignment*>& assignments) override;
+    bool IsApplicable() const override;
+};
+
+// Phase: rolls up its children's dates, durations, costs and completion.
+class CQPTaskRecalcStrategyPhase : public CQPTaskRecalcStrategyTM {
+public:
+    using CQPTaskRecalcStrategyTM::CQPTaskRecalcStrategyTM;
+
+    void RecalcCost(const std::list<CQPAssignment*>& assignments) override;
+    void RecalcDates() override;
+    void RecalcFromAssignments(const std::list<CQPAssignment*>& assignments) override;
+    bool IsApplicable() const override;
+};
+
+// Milestone: one date on a working moment (or at the very end of a day's working time), no
+// duration, and assignments without work.
+class CQPTaskRecalcStrategyMilstone : public CQPTaskRecalcStrategyTM {
+public:
+    using CQPTaskRecalcStrategyTM::CQPTaskRecalcStrategyTM;
+
+    void RecalcCost(const std::list<CQPAssignment*>& assignments) override;
+    void RecalcDates() override;
+    void RecalcFromAssignments(const std::list<CQPAssignment*>& assignments) override;
+    bool IsApplicable() const override;
+};
+
 // One strategy per task kind (0 task, 1 phase, 2 milestone), made on first request and kept.
-// Kinds without a strategy maker answer null and their tasks are left as they stand.
+// Other kinds answer null and their tasks are left as they stand.
 class CQPTaskRecalcStrategyFactory {
 public:
-    using Maker = std::unique_ptr<CQPTaskRecalcStrategy> (*)(int32_t kind,
-                                                             CZRContextT<ql_ClassID>* context);
-
     explicit CQPTaskRecalcStrategyFactory(CZRContextT<ql_ClassID>* context) : context_(context) {}
     CQPTaskRecalcStrategyFactory(const CQPTaskRecalcStrategyFactory&) = delete;
     CQPTaskRecalcStrategyFactory& operator=(const CQPTaskRecalcStrategyFactory&) = delete;
@@ -55,12 +87,8 @@ public:
 
     // The strategy of the task's kind; it does not set the strategy's task.
     CQPTaskRecalcStrategy* GetStrategy(const CQPTask* task);
-    // Puts a strategy in place of the one made for the kind.
+    // Puts a strategy in place of the one made for the kind (null: the kind's own one again).
     void SetStrategy(int32_t kind, std::unique_ptr<CQPTaskRecalcStrategy> strategy);
-
-    // The process-wide maker of the kind strategies; null until the strategies are linked in.
-    static void SetMaker(Maker maker);
-    static Maker GetMaker();
 
 private:
     CZRContextT<ql_ClassID>* context_;
