@@ -569,16 +569,6 @@ bool CQPAssignmentManager::GetLinkLimits(CQPTask* task, SQPLinkDateLimits& limit
     return task != nullptr && link_limits_ && link_limits_(task, limits);
 }
 
-bool CQPAssignmentManager::UpdateTaskAssignments(IQPTask* task, bool hasStart, double start,
-                                                 bool hasFinish, double finish) {
-    return UpdateTaskAssignments(dynamic_cast<CQPTask*>(task), hasStart, start, hasFinish, finish);
-}
-
-double CQPAssignmentManager::GetAssignmentCostInRange(IQPAssignment* assignment, double from,
-                                                      double to) const {
-    return GetAssignmentCost(dynamic_cast<const CQPAssignment*>(assignment), from, to);
-}
-
 // Task-change entry points.
 
 void CQPAssignmentManager::OnTaskStartChanged(IQPTask* task, double start) {
