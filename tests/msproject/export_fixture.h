@@ -1,0 +1,183 @@
+#pragma once
+// A project kernel with every model manager, a temporary folder, the export with a fixed clock
+// and counter, and an xmllint check of written files.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/kernel/kernel.h"
+#include "framework/kernel/kernel_property.h"
+#include "framework/kernel/state_undo_manager.h"
+#include "model/kernel_factory.h"
+#include "model/outline/event_manager.h"
+#include "model/outline/project_manager.h"
+#include "model/outline/tree_item_manager.h"
+#include "model/resources/assignment_manager.h"
+#include "model/resources/resource_manager.h"
+#include "model/scheduling/calendar_manager_ms.h"
+#include "model/scheduling/dependency_manager.h"
+#include "model/scheduling/link_manager.h"
+#include "model/tasks/task_manager.h"
+#include "msproject/ms_project_import.h"
+#include "msproject/ms_project_xml_arch.h"
+#include "platform/utf.h"
+
+namespace export_test {
+
+namespace fs = std::filesystem;
+
+// The currency settings of a document, read by the export and set by the import.
+class Currency : public IQPExportCurrencySettings, public IQPImportCurrencySettings {
+public:
+    int32_t GetCurrencyPosition() const override { return position; }
+    int32_t GetCurrencyDigits() const override { return digits; }
+    std::u16string GetCurrencySymbol() const override { return symbol; }
+    void BeginUpdate() override {}
+    void EndUpdate() override {}
+    void SetCurrencyPosition(int32_t value) override { position = value; }
+    void SetCurrencyDigits(int32_t value) override { digits = value; }
+    void SetCurrencySymbol(std::u16string value) override { symbol = std::move(value); }
+
+    int32_t position = 0;
+    int32_t digits = 2;
+    std::u16string symbol = u"$";
+};
+
+// A kernel with the managers of a project document, in the project kernel's order.
+struct Document {
+    Document() : kernel(NewKernel(&undo)) {
+        kernel->SetContext(std::make_unique<CZRKernelContext<ql_ClassID>>(kernel.get()));
+        kernel->SetObjectManager(std::make_unique<CZRObjectManager_RTTITyped<ql_ClassID>>());
+        Objects().SetFormatVersion(11);
+        kernel->BeginTransaction();
+        Objects().RegisterClass(kQPClassEventManager, &CQPEventManager::Create);
+        Objects().RegisterClass(kQPClassLinkManager, &CQPLinkManager::Create);
+        Objects().RegisterClass(kQPClassDependencyManager, &CQPDependencyManager::Create);
+        Objects().RegisterClass(kQPClassTaskManager, &CQPTaskManager::Create);
+        Objects().RegisterClass(kQPClassProjectManager, &CQPProjectManager::Create);
+        Objects().RegisterClass(kQPClassResourceManager, &CQPResourceManager::Create);
+        Objects().RegisterClass(kQPClassAssignmentManager, &CQPAssignmentManager::Create);
+        Objects().RegisterClass(kQPClassCalendarManagerMS, &CQPCalendarManagerMS::Create);
+        Objects().RegisterClass(2, &CZRKernelProperty<ql_ClassID, 2>::Create);
+        auto* properties =
+            dynamic_cast<CZRKernelProperty<ql_ClassID, 2>*>(Objects().GetManagerByClassID(2));
+        properties->SetDouble(kQPPropDefaultDate, 46027.0);  // Monday 2026-01-05
+        properties->SetInt(kQPPropHoursPerDay, kQPDefaultHoursPerDay);
+        properties->SetInt(kQPPropHoursPerWeek, kQPDefaultHoursPerWeek);
+        properties->SetInt(kQPPropDaysPerMonth, kQPDefaultDaysPerMonth);
+        properties->SetString(kQPPropTaskNameBase, u"Task");
+        properties->SetString(kQPPropProjectNameBase, u"Project");
+        properties->SetString(kQPPropResourceNameBase, u"Resource");
+        kernel->EndTransaction();
+        undo.ClearUndo();
+    }
+    CZRObjectManagerT<ql_ClassID>& Objects() { return *kernel->GetObjectManager(); }
+    IQPProjectManager* Projects() { return GetProjectManager(&Objects()); }
+    IQPCalendarManagerMS* Calendars() { return GetCalendarManager(&Objects()); }
+    IQPLinkManager* Links() { return GetLinkManager(&Objects()); }
+    IQPResourceManager* Resources() { return GetResourceManager(&Objects()); }
+    IQPAssignmentManager* Assignments() { return GetAssignmentManager(&Objects()); }
+    std::vector<IQPProject*> ProjectList() {
+        std::vector<IQPProject*> list;
+        for (auto it = Projects()->CreateIterator(); !it.IsDone(); it.Next())
+            list.push_back(it.GetCurrent());
+        return list;
+    }
+
+    CZRStateUndoManager undo;
+    std::unique_ptr<CZRKernel<ql_ClassID>> kernel;
+    Currency currency;
+};
+
+inline std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The texts of every <tag>...</tag> in the text, in order.
+inline std::vector<std::string> Elements(const std::string& text, const std::string& tag) {
+    std::vector<std::string> found;
+    const std::string open = "<" + tag + ">";
+    const std::string close = "</" + tag + ">";
+    for (size_t at = text.find(open); at != std::string::npos;) {
+        const size_t end = text.find(close, at);
+        if (end == std::string::npos)
+            break;
+        found.push_back(text.substr(at + open.size(), end - at - open.size()));
+        at = text.find(open, end);
+    }
+    return found;
+}
+
+inline std::string First(const std::string& text, const std::string& tag) {
+    const std::vector<std::string> found = Elements(text, tag);
+    return found.empty() ? std::string("(none)") : found.front();
+}
+
+// xmllint (Debian package libxml2-utils), when it is installed.
+inline bool HaveXmllint() {
+    return std::system("xmllint --version >/dev/null 2>&1") == 0;
+}
+
+// xmllint's word on a written file; "" when it accepts the file or is not installed.
+inline std::string XmllintErrors(const fs::path& file) {
+    if (!HaveXmllint())
+        return {};
+    const fs::path out = file.string() + ".lint";
+    const std::string command =
+        "xmllint --noout '" + file.string() + "' >'" + out.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    std::string errors = ReadFile(out);
+    fs::remove(out);
+    if (status != 0 && errors.empty())
+        errors = "xmllint failed";
+    return status == 0 ? std::string() : errors;
+}
+
+class ExportFixture : public ::testing::Test {
+protected:
+    ExportFixture() {
+        char pattern[] = "/tmp/hmp-export-XXXXXX";
+        dir = mkdtemp(pattern);
+        environment.nullAssignmentCounter = &counter;
+        environment.today = [] { return 46023.0; };  // 2026-01-01
+    }
+    ~ExportFixture() override {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+
+    fs::path Path(const std::string& name) const { return dir / name; }
+
+    bool Export(Document& document, const fs::path& path, IQPProject* project = nullptr,
+                int32_t option = 0) {
+        return ExportMSProjectXml(hmp::platform::FromUtf8(path.string()).c_str(),
+                                  document.kernel.get(), project, &document.currency, option,
+                                  nullptr, &environment);
+    }
+    // Exports into a file of this name and answers the text; xmllint must accept it.
+    std::string ExportText(Document& document, const std::string& name = "out.xml",
+                           IQPProject* project = nullptr) {
+        const fs::path path = Path(name);
+        EXPECT_TRUE(Export(document, path, project));
+        EXPECT_EQ(XmllintErrors(path), "");
+        return ReadFile(path);
+    }
+    bool Import(Document& document, const fs::path& path) {
+        return ImportMSProjectXml(hmp::platform::FromUtf8(path.string()).c_str(),
+                                  document.kernel.get(), &document.currency);
+    }
+
+    fs::path dir;
+    int32_t counter = -1;
+    SMSProjectExportEnvironment environment;
+};
+
+}  // namespace export_test
