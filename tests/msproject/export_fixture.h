@@ -182,6 +182,7 @@ struct SmallDocument {
         roof->SetName(u"Roof");
         roof->SetStartDate(kMonday + 4 + kEight);
         roof->SetDuration(calendars->ConvertToDays(12.0, 1), 1);
+        roof->SetComplete(0.25);
         toppedOut = shell->AddChildTask(-1);
         toppedOut->SetName(u"Topped out");
         toppedOut->SetStartDate(kMonday + 7 + kEight);

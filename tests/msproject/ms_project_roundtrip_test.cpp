@@ -239,6 +239,16 @@ protected:
     }
 };
 
+// A document built in the model: notes, a deadline, a baseline cost, a milestone, completion,
+// a material resource, a second calendar and a holiday.
+TEST_F(RoundTripTest, SmallDocument) {
+    Document document;
+    SmallDocument small(document);
+    document.currency.symbol = u"\u20ac";
+    document.currency.position = 3;
+    Check(document, small.project, "small.xml");
+}
+
 TEST_F(RoundTripTest, ExampleProject) {
     const fs::path example = fs::path(HMP_TEST_DATA_DIR).parent_path().parent_path() / "examples" /
                              "data" / "warehouse-fit-out.xml";
