@@ -13,6 +13,8 @@
 #include "framework/kernel/state_undo_manager.h"
 #include "model/outline/event_manager.h"
 #include "model/outline/project_manager.h"
+#include "model/resources/assignment_manager.h"
+#include "model/resources/resource_manager.h"
 #include "model/scheduling/calendar_manager_ms.h"
 #include "model/scheduling/dependency_manager.h"
 #include "model/scheduling/link_manager.h"
@@ -43,6 +45,8 @@ std::unique_ptr<CZRKernel<ql_ClassID>> NewProjectKernel(CZRStateUndoManager* und
     objects.RegisterClass(kQPClassDependencyManager, &CQPDependencyManager::Create);
     objects.RegisterClass(kQPClassTaskManager, &CQPTaskManager::Create);
     objects.RegisterClass(kQPClassProjectManager, &CQPProjectManager::Create);
+    objects.RegisterClass(kQPClassResourceManager, &CQPResourceManager::Create);
+    objects.RegisterClass(kQPClassAssignmentManager, &CQPAssignmentManager::Create);
     objects.RegisterClass(kQPClassCalendarManagerMS, &CQPCalendarManagerMS::Create);
     objects.RegisterClass(2, &CZRKernelProperty<ql_ClassID, 2>::Create);
     auto* properties =

@@ -17,7 +17,9 @@
 #include "model/outline/event_manager.h"
 #include "model/outline/project_manager.h"
 #include "model/outline/tree_item_manager.h"
+#include "model/resources/assignment_manager.h"
 #include "model/resources/assignment_manager_interface.h"
+#include "model/resources/resource_manager.h"
 #include "model/resources/resource_manager_interface.h"
 #include "model/scheduling/calendar_manager_ms.h"
 #include "model/scheduling/dependency_manager.h"
@@ -66,6 +68,8 @@ struct ProjectKernel {
         Objects().RegisterClass(kQPClassDependencyManager, &CQPDependencyManager::Create);
         Objects().RegisterClass(kQPClassTaskManager, &CQPTaskManager::Create);
         Objects().RegisterClass(kQPClassProjectManager, &CQPProjectManager::Create);
+        Objects().RegisterClass(kQPClassResourceManager, &CQPResourceManager::Create);
+        Objects().RegisterClass(kQPClassAssignmentManager, &CQPAssignmentManager::Create);
         Objects().RegisterClass(kQPClassCalendarManagerMS, &CQPCalendarManagerMS::Create);
         Objects().RegisterClass(2, &CZRKernelProperty<ql_ClassID, 2>::Create);
         auto* properties =
