@@ -1,5 +1,7 @@
 #include "app/document.h"
 
+#include <string>
+
 #include "framework/kernel/kernel_property.h"
 #include "framework/kernel/state_undo_manager.h"
 #include "framework/persistence/arch.h"
@@ -111,11 +113,13 @@ bool CQPDocument::LoadDocument(const char16_t* path, void* data) {
     if (path == nullptr || !sections_) {
         return false;
     }
-    CZRArch archive(path, true);
+    // The path may be the document's own, which SetPathName replaces.
+    const std::u16string opened = path;
+    CZRArch archive(opened.c_str(), true);
     if (!archive.IsOpen() || !Serialize(archive)) {
         return false;
     }
-    SetPathName(path);
+    SetPathName(opened.c_str());
     SetSaveData(data);
     // An opened document starts with nothing to undo.
     ClearModified();
@@ -139,7 +143,7 @@ bool CQPDocument::SaveToFile(const char16_t* path) {
         SetModified(was_modified);
         return false;
     }
-    // SaveAs passes the document's own path back in.
+    // DoSave passes the document's own path back in.
     if (path != GetPathName()) {
         SetPathName(path);
     }

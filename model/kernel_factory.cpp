@@ -11,6 +11,8 @@
 #include "model/outline/old_kernel_prop.h"
 #include "model/outline/project_manager.h"
 #include "model/project_recalculation.h"
+#include "model/resources/assignment_manager.h"
+#include "model/resources/resource_manager.h"
 #include "model/scheduling/calendar_manager_ms.h"
 #include "model/scheduling/dependency_manager.h"
 #include "model/scheduling/link_manager.h"
@@ -29,23 +31,24 @@ constexpr SQPManagerClass kDependencyManager{kQPClassDependencyManager,
                                              &CQPDependencyManager::Create};
 constexpr SQPManagerClass kTaskManager{kQPClassTaskManager, &CQPTaskManager::Create};
 constexpr SQPManagerClass kProjectManager{kQPClassProjectManager, &CQPProjectManager::Create};
+constexpr SQPManagerClass kResourceManager{kQPClassResourceManager, &CQPResourceManager::Create};
+constexpr SQPManagerClass kAssignmentManager{kQPClassAssignmentManager,
+                                             &CQPAssignmentManager::Create};
 constexpr SQPManagerClass kCalendarManager{kQPClassCalendarManagerMS,
                                            &CQPCalendarManagerMS::Create};
 constexpr SQPManagerClass kPropertyManager{2, &KernelProperties::Create};
 constexpr SQPManagerClass kOldKernelProp{kQPClassOldKernelProp, &CQPOldKernelProp::Create};
 
-// Registration order of the project kernel. Still to join, at their places: the resource
-// manager (0x1011) and the assignment manager (0x1014) after the project manager.
+// Registration order of the project kernel.
 constexpr SQPManagerClass kProjectManagers[] = {
-    kEventManager,   kLinkManager,     kDependencyManager, kTaskManager,
-    kProjectManager, kCalendarManager, kPropertyManager,   kOldKernelProp,
+    kEventManager,    kLinkManager,       kDependencyManager, kTaskManager,     kProjectManager,
+    kResourceManager, kAssignmentManager, kCalendarManager,   kPropertyManager, kOldKernelProp,
 };
 
-// Registration order of the mind-map kernel up to the calendar manager. Still to join, at their
-// places: the resource manager (0x1011) and the assignment manager (0x1014) after the project
-// manager.
+// Registration order of the mind-map kernel up to the calendar manager.
 constexpr SQPManagerClass kMindMapModelManagers[] = {
-    kEventManager, kTaskManager, kLinkManager, kProjectManager, kCalendarManager,
+    kEventManager,    kTaskManager,       kLinkManager,     kProjectManager,
+    kResourceManager, kAssignmentManager, kCalendarManager,
 };
 
 struct DefaultProperties {

@@ -1,4 +1,5 @@
 #include "model/resources/assignment_manager.h"
+#include "model/scheduling/link_manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -566,7 +567,22 @@ double CQPAssignmentManager::GetAssignmentCostInRange(IQPAssignment* assignment,
 
 bool CQPAssignmentManager::GetLinkLimits(CQPTask* task, SQPLinkDateLimits& limits) const {
     limits = SQPLinkDateLimits{};
-    return task != nullptr && link_limits_ && link_limits_(task, limits);
+    if (task == nullptr) {
+        return false;
+    }
+    if (link_limits_) {
+        return link_limits_(task, limits);
+    }
+    CQPLinkManager* links = GetLinkManagerObject(GetObjectManager());
+    hmp::model::LinkDateLimits found;
+    if (links == nullptr || !links->GetLinkDateLimits(task, found)) {
+        return false;
+    }
+    limits.hasES = found.hasEarliestStart;
+    limits.ES = found.earliestStart;
+    limits.hasEF = found.hasEarliestFinish;
+    limits.EF = found.earliestFinish;
+    return limits.hasES || limits.hasEF;
 }
 
 // Task-change entry points.

@@ -26,7 +26,9 @@ void CQPResource::OnCreated() {
     auto* properties =
         objects ? dynamic_cast<CZRKernelProperty<ql_ClassID, 2>*>(objects->GetManagerByClassID(2))
                 : nullptr;
-    if (CQPResourceProp* prop = GetCurrentState(); prop != nullptr && properties != nullptr) {
+    // A loaded or pasted resource reads its own name; numbering it would move the counter on.
+    if (CQPResourceProp* prop = GetCurrentState();
+        prop != nullptr && properties != nullptr && !objects->IsLoading()) {
         prop->name = properties->MakeNumberedName(kResourceNameProperty, kResourceCounterProperty);
     }
 }

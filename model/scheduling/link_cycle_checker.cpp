@@ -149,10 +149,6 @@ CQPProject* SharedProjectOf(CQPTreeItemObject* first, CQPTreeItemObject* second)
 
 }  // namespace
 
-CQPProject* CQPLinkCycleCheckerBase::SharedProject(CQPTask* first, CQPTask* second) {
-    return SharedProjectOf(first, second);
-}
-
 CQPProject* CQPLinkCycleCheckerEx::CheckLinkProjects(CQPLink* link) {
     return link ? SharedProjectOf(link->GetFrom(), link->GetTo()) : nullptr;
 }

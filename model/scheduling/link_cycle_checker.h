@@ -41,8 +41,6 @@ public:
     // The leaf tasks at and below the task in its own outline (the task itself when it has no
     // children).
     static std::vector<CQPTask*> Leaves(CQPTask* task);
-    // The two tasks' first-item projects, or a project that shows both.
-    static CQPProject* SharedProject(CQPTask* first, CQPTask* second);
 };
 
 class CQPLinkCycleCheckerExProp : public CZRStateUndoObjectData {};

@@ -282,7 +282,8 @@ void FillResources(CQPDocument& document) {
         ada->SetName(u"Ada");
         ada->SetEmail(u"ada@example.org");
         ada->SetStandardRate(55.5);
-        IQPResource* steel = resources->CreateResource(0, false);
+        // Every resource of a saved document has a calendar: a load gives one to any that lacks it.
+        IQPResource* steel = resources->CreateResource(0, true);
         steel->SetName(u"Steel");
         steel->SetNote(u"per tonne");
         ASSERT_NE(assignments->AddAssignment(ada, FindTask(document, u"Design"), 50.0), nullptr);

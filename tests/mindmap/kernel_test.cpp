@@ -7,6 +7,7 @@
 #include "framework/persistence/serialization_kernel_item.h"
 #include "framework/persistence/serialization_manager.h"
 #include "mind_map_fixture.h"
+#include "model/kernel_factory.h"
 
 namespace mindmap_test {
 namespace {
@@ -27,11 +28,12 @@ TEST_F(KernelTest, BuildsTheManagersAndPropertiesWithNothingToUndo) {
     auto* properties =
         dynamic_cast<CZRKernelProperty<ql_ClassID, 2>*>(Objects().GetManagerByClassID(2));
     ASSERT_NE(properties, nullptr);
-    EXPECT_EQ(std::u16string(properties->GetProperty(kQMPropTaskName)->GetString()), u"Topic");
-    EXPECT_EQ(std::u16string(properties->GetProperty(kQMPropProjectName)->GetString()), u"Page");
-    EXPECT_EQ(std::u16string(properties->GetProperty(kQMPropResourceName)->GetString()),
+    EXPECT_EQ(std::u16string(properties->GetProperty(kQPPropTaskNameBase)->GetString()), u"Topic");
+    EXPECT_EQ(std::u16string(properties->GetProperty(kQPPropProjectNameBase)->GetString()),
+              u"Page");
+    EXPECT_EQ(std::u16string(properties->GetProperty(kQPPropResourceNameBase)->GetString()),
               u"Resource");
-    EXPECT_GT(properties->GetProperty(kQMPropDefaultDate)->GetAsDouble(), 40000.0);
+    EXPECT_GT(properties->GetProperty(kQPPropDefaultDate)->GetAsDouble(), 40000.0);
 }
 
 TEST_F(KernelTest, ManagersAnswerOnlyTheirOwnClassIds) {
