@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -119,6 +120,32 @@ inline std::vector<std::string> Elements(const std::string& text, const std::str
 inline std::string First(const std::string& text, const std::string& tag) {
     const std::vector<std::string> found = Elements(text, tag);
     return found.empty() ? std::string("(none)") : found.front();
+}
+
+// The first lines in which two texts differ, as a message.
+inline std::string LineDifferences(const std::string& expected, const std::string& actual) {
+    auto split = [](const std::string& text) {
+        std::vector<std::string> lines;
+        size_t start = 0;
+        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+            lines.push_back(text.substr(start, end - start));
+        lines.push_back(text.substr(start));
+        return lines;
+    };
+    const std::vector<std::string> a = split(expected);
+    const std::vector<std::string> b = split(actual);
+    std::string message;
+    int shown = 0;
+    for (size_t i = 0; i < std::max(a.size(), b.size()) && shown < 6; ++i) {
+        const std::string left = i < a.size() ? a[i] : "(end)";
+        const std::string right = i < b.size() ? b[i] : "(end)";
+        if (left != right) {
+            message += "line " + std::to_string(i + 1) + ":\n  expected: " + left +
+                       "\n  actual:   " + right + "\n";
+            ++shown;
+        }
+    }
+    return message;
 }
 
 // xmllint (Debian package libxml2-utils), when it is installed.

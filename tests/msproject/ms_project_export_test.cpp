@@ -40,7 +40,10 @@ TEST_F(ExportTest, SmallDocumentGolden) {
     const fs::path golden = fs::path(HMP_TEST_DATA_DIR) / "msproject" / "export-small.xml";
     if (std::getenv("HMP_UPDATE_GOLDEN") != nullptr)
         std::ofstream(golden, std::ios::binary) << text;
-    EXPECT_EQ(text, ReadFile(golden));
+    const std::string expected = ReadFile(golden);
+    EXPECT_TRUE(text == expected) << "differs from " << golden
+                                  << " (HMP_UPDATE_GOLDEN=1 writes it anew):\n"
+                                  << LineDifferences(expected, text);
     // Same document, same clock and counter: the same bytes.
     counter = -1;
     EXPECT_EQ(ExportText(document, "warehouse.xml"), text);
