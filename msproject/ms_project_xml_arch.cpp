@@ -389,15 +389,13 @@ std::vector<CMSProjectXmlArch::SOutlineEntry> CMSProjectXmlArch::CollectOutline(
                 positions.push_back(at->GetIndexInParent() + 1);
             if (m_allProjects)
                 positions.push_back(static_cast<int32_t>(k) + 1);
-            std::u16string number;
-            for (auto position = positions.rbegin(); position != positions.rend(); ++position) {
-                if (!number.empty())
-                    number += u'.';
-                number += FromUtf8(std::to_string(*position));
-            }
-            if (number.empty())
-                number = u"0";
-            entries.push_back({item, task, number, item->GetLevel() + 1});
+            // An item without parent and without outline position is "0".
+            if (positions.empty())
+                positions.push_back(0);
+            std::string number;
+            for (auto position = positions.rbegin(); position != positions.rend(); ++position)
+                number += (number.empty() ? "" : ".") + std::to_string(*position);
+            entries.push_back({item, task, FromUtf8(number), item->GetLevel() + 1});
         };
         if (m_allProjects)
             add(tree->GetRootItem());

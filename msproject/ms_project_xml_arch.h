@@ -99,10 +99,8 @@ private:
     IQPCalendarMS* DefaultCalendar() const;
     int32_t NextNullAssignmentId();
 
-    // Log settings; the name text is kept but has no effect.
-    std::u16string m_logPath;
+    // The export keeps an error log beside the file it writes.
     bool m_logFlag = true;
-    std::u16string m_name;
 
     IZRKernel<ql_ClassID>* m_kernel = nullptr;
     IQPProject* m_project = nullptr;

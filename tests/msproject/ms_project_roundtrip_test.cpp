@@ -244,7 +244,7 @@ protected:
 TEST_F(RoundTripTest, SmallDocument) {
     Document document;
     SmallDocument small(document);
-    document.currency.symbol = u"\u20ac";
+    document.currency.symbol = std::u16string(1, u'\u20ac');
     document.currency.position = 3;
     Check(document, small.project, "small.xml");
 }
