@@ -236,6 +236,7 @@ bool CMSProjectXmlArch::Export(const char16_t* path, IZRKernel<ql_ClassID>* kern
     m_formatManager = nullptr;
     m_environment = nullptr;
     m_trees.clear();
+    m_linksBySuccessor.clear();
 
     // Closing commits the file; a write that failed on the way, or at the end, keeps the old one
     // and is entered in the log before the log is closed.
@@ -408,6 +409,14 @@ std::vector<CMSProjectXmlArch::SOutlineEntry> CMSProjectXmlArch::CollectOutline(
 void CMSProjectXmlArch::WriteTasks(CNewXmlArch& archive) {
     OpenContainer(archive, u"Tasks");
     const std::vector<SOutlineEntry> entries = CollectOutline();
+    m_linksBySuccessor.clear();
+    if (IQPLinkManager* links = GetLinkManager(m_kernel->GetObjectManager())) {
+        for (auto it = links->CreateIterator(); !it.IsDone(); it.Next()) {
+            IQPLink* link = it.GetCurrent();
+            if (link != nullptr && link->GetToTask() != nullptr)
+                m_linksBySuccessor[link->GetToTask()->GetObjectID()].push_back(link);
+        }
+    }
     // First every task's UIDs, so links can name predecessors written later.
     for (size_t i = 0; i < entries.size(); ++i)
         m_taskUids[entries[i].task->GetObjectID()].push_back(static_cast<int32_t>(i) + 1);
@@ -459,9 +468,9 @@ void CMSProjectXmlArch::WriteTask(CNewXmlArch& archive, const SOutlineEntry& ent
         archive.WriteElement(u"Cost", task->GetBaseCost());
         archive.WriteEndTag(u"Baseline");
     }
-    if (IQPLinkManager* links = GetLinkManager(m_kernel->GetObjectManager())) {
-        for (auto it = links->CreateIteratorBySlave(task); !it.IsDone(); it.Next()) {
-            IQPLink* link = it.GetCurrent();
+    if (const auto found = m_linksBySuccessor.find(task->GetObjectID());
+        found != m_linksBySuccessor.end()) {
+        for (IQPLink* link : found->second) {
             IQPTask* from = link != nullptr ? link->GetFromTask() : nullptr;
             const auto uids =
                 from != nullptr ? m_taskUids.find(from->GetObjectID()) : m_taskUids.end();

@@ -15,6 +15,7 @@
 class CNewXmlArch;
 class IQPAssignment;
 class IQPCalendarMS;
+class IQPLink;
 class IQPProject;
 class IQPTask;
 class IQPTreeItem;
@@ -117,6 +118,9 @@ private:
     // The tasks written, in writing order, each once.
     std::vector<IQPTask*> m_writtenTasks;
     std::set<int32_t> m_written;
+    // Successor task object id -> its links in the link manager's order: one walk over the links
+    // rather than one per task.
+    std::map<int32_t, std::vector<IQPLink*>> m_linksBySuccessor;
 };
 
 // Writes the document's model as an MS Project XML file: the given project, or, without one,
