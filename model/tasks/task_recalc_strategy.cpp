@@ -102,10 +102,7 @@ double AssignmentCost(CZRContextT<ql_ClassID>* context,
         } else {
             value = assignment->GetCostByUnits();
         }
-        // A cost that is not a number would spoil every sum above the task.
-        if (std::isfinite(value)) {
-            cost += value;
-        }
+        cost += value;
     }
     return cost;
 }

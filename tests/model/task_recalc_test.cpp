@@ -682,6 +682,21 @@ TEST(AssignmentRecalc, DatesSpanTheWorkAndDurationIsTheUnionOfThePeriods) {
     ExpectScheduled(t, At(kMonday, 8), At(kTuesday, 17), 2 * kDay);
 }
 
+TEST(AssignmentRecalc, AnEnteredStartMovesTheAssignmentsAndTheTaskFollowsThem) {
+    RecalcKernel k;
+    CQPTask* t = k.Add();
+    t->SetStartAndDuration(At(kMonday, 8), kDay, 2);
+    CQPResource* ann = k.AddResource(kQPResourceWork, 10.0);
+    CQPAssignment* a = k.Assign(ann, t, 100);
+    a->SetWork(16, 1);
+    k.Tasks()->RecalculateTask(t, true);
+    ExpectScheduled(t, At(kMonday, 8), At(kTuesday, 17), 2 * kDay);
+    // The setter places the assignment at the new start; the task's dates follow from it.
+    t->SetStartDate(At(kWednesday, 13));
+    ExpectScheduled(t, At(kWednesday, 13), At(kFriday, 12), 2 * kDay);
+    EXPECT_NEAR(t->GetCost(), 160.0, 1e-6);
+}
+
 TEST(AssignmentRecalc, LinkLimitsMoveTheAssignmentsUnlessTheyAreKept) {
     RecalcKernel k;
     CQPTask* p = k.Add();
