@@ -1,8 +1,10 @@
 // Opens a project file and prints its schedule: one line per task, indented by outline level,
 // with the scheduled start and finish, the duration in days, the total slack and the critical
 // flag. MS Project XML files (".xml") are imported; native documents (".hmp") are opened.
+// --save writes the document in the native format, --export writes its projects as an MS
+// Project XML file.
 //
-//   schedule [FILE] [--save FILE.hmp]
+//   schedule [FILE] [--save FILE.hmp] [--export FILE.xml]
 //
 // Without FILE the example project beside this program's sources is used.
 
@@ -20,6 +22,7 @@
 #include "model/scheduling/calendar_manager_ms_interface.h"
 #include "model/tasks/task_interface.h"
 #include "msproject/ms_project_import.h"
+#include "msproject/ms_project_xml_arch.h"
 #include "platform/utf.h"
 #include "reports/format_manager.h"
 
@@ -91,7 +94,8 @@ void PrintTasks(IQPTreeItem* item, IQPCalendarManagerMS* calendars) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: schedule [FILE.xml|FILE.hmp] [--save FILE.hmp]\n");
+    std::fprintf(stderr,
+                 "usage: schedule [FILE.xml|FILE.hmp] [--save FILE.hmp] [--export FILE.xml]\n");
     return 2;
 }
 
@@ -100,12 +104,17 @@ int Usage() {
 int main(int argc, char** argv) {
     std::string input;
     std::string save;
+    std::string exportTo;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--save") {
             if (i + 1 >= argc)
                 return Usage();
             save = argv[++i];
+        } else if (argument == "--export") {
+            if (i + 1 >= argc)
+                return Usage();
+            exportTo = argv[++i];
         } else if (argument == "--help" || argument == "-h") {
             Usage();
             return 0;
@@ -167,6 +176,13 @@ int main(int argc, char** argv) {
     if (!save.empty() && !document.SaveToFile(FromUtf8(save).c_str())) {
         std::fprintf(stderr, "%s: could not save the document\n", save.c_str());
         return 1;
+    }
+    if (!exportTo.empty()) {
+        CurrencyReaderOf<CQLFormatManager> currencyReader(formats);
+        if (!ExportMSProjectXml(FromUtf8(exportTo).c_str(), kernel, nullptr, &currencyReader)) {
+            std::fprintf(stderr, "%s: could not write the MS Project XML file\n", exportTo.c_str());
+            return 1;
+        }
     }
     return 0;
 }
