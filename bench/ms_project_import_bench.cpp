@@ -81,7 +81,7 @@ void NoEnd(void*, const xmlChar*) {}
 void NoText(void*, const xmlChar*, int) {}
 
 // libxml2 alone: the push parser with callbacks that do nothing, fed in chunks of the given size
-// (the import feeds 3 bytes at a time).
+// (the import feeds 64 KiB at a time).
 void BM_LibXml2Parse(benchmark::State& state) {
     const std::string text = FileText();
     const size_t chunk = static_cast<size_t>(state.range(0));
