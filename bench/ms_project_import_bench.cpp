@@ -12,16 +12,8 @@
 #include <vector>
 
 #include "framework/kernel/kernel.h"
-#include "framework/kernel/kernel_property.h"
 #include "framework/kernel/state_undo_manager.h"
-#include "model/outline/event_manager.h"
-#include "model/outline/project_manager.h"
-#include "model/resources/assignment_manager.h"
-#include "model/resources/resource_manager.h"
-#include "model/scheduling/calendar_manager_ms.h"
-#include "model/scheduling/dependency_manager.h"
-#include "model/scheduling/link_manager.h"
-#include "model/tasks/task_manager.h"
+#include "model/kernel_factory.h"
 #include "msproject/ms_project_import.h"
 #include "msproject/xml_parser_interface.h"
 #include "platform/utf.h"
@@ -41,31 +33,7 @@ public:
 };
 
 struct Document {
-    Document() : kernel(NewKernel(&undo)) {
-        kernel->SetContext(std::make_unique<CZRKernelContext<ql_ClassID>>(kernel.get()));
-        kernel->SetObjectManager(std::make_unique<CZRObjectManager_RTTITyped<ql_ClassID>>());
-        CZRObjectManagerT<ql_ClassID>& objects = *kernel->GetObjectManager();
-        objects.SetFormatVersion(11);
-        kernel->BeginTransaction();
-        objects.RegisterClass(kQPClassEventManager, &CQPEventManager::Create);
-        objects.RegisterClass(kQPClassLinkManager, &CQPLinkManager::Create);
-        objects.RegisterClass(kQPClassDependencyManager, &CQPDependencyManager::Create);
-        objects.RegisterClass(kQPClassTaskManager, &CQPTaskManager::Create);
-        objects.RegisterClass(kQPClassProjectManager, &CQPProjectManager::Create);
-        objects.RegisterClass(kQPClassResourceManager, &CQPResourceManager::Create);
-        objects.RegisterClass(kQPClassAssignmentManager, &CQPAssignmentManager::Create);
-        objects.RegisterClass(kQPClassCalendarManagerMS, &CQPCalendarManagerMS::Create);
-        objects.RegisterClass(2, &CZRKernelProperty<ql_ClassID, 2>::Create);
-        auto* properties =
-            dynamic_cast<CZRKernelProperty<ql_ClassID, 2>*>(objects.GetManagerByClassID(2));
-        properties->SetInt(kQPPropHoursPerDay, kQPDefaultHoursPerDay);
-        properties->SetInt(kQPPropHoursPerWeek, kQPDefaultHoursPerWeek);
-        properties->SetInt(kQPPropDaysPerMonth, kQPDefaultDaysPerMonth);
-        properties->SetString(0x110, u"Task");
-        properties->SetString(0x112, u"Project");
-        kernel->EndTransaction();
-        undo.ClearUndo();
-    }
+    Document() : kernel(CreateProjectKernel(&undo)) {}
     CZRStateUndoManager undo;
     std::unique_ptr<CZRKernel<ql_ClassID>> kernel;
 };
@@ -113,7 +81,7 @@ void NoEnd(void*, const xmlChar*) {}
 void NoText(void*, const xmlChar*, int) {}
 
 // libxml2 alone: the push parser with callbacks that do nothing, fed in chunks of the given size
-// (the import feeds 3 bytes at a time).
+// (the import feeds 64 KiB at a time).
 void BM_LibXml2Parse(benchmark::State& state) {
     const std::string text = FileText();
     const size_t chunk = static_cast<size_t>(state.range(0));

@@ -167,7 +167,9 @@ const char16_t* const kErrorTexts[] = {
 };
 
 constexpr size_t kFirstChunk = 8;
-constexpr size_t kChunk = 3;
+// The parser takes the rest in large pieces. A handler's error stops it at once (see LogError),
+// so nothing after the error reaches the handlers, as with the smallest pieces.
+constexpr size_t kChunk = 64 * 1024;
 constexpr int32_t kMaxIndent = 255;
 
 std::u16string Utf8Name(const char* name) {
@@ -335,6 +337,7 @@ void CNewXmlArch::Close() {
 
 void CNewXmlArch::Abort() {
     m_errorCode = kErrorTerminated;
+    StopParser();
     LogMessage(GetErrorCodeText(kErrorTerminated));
 }
 
@@ -422,6 +425,8 @@ int32_t CNewXmlArch::LogError(const char16_t* text) {
     m_errorText += FromUtf8(format("\r\n"));
     WriteLogEntry(format("\n"));
     m_errorCode = kErrorUnknown;
+    // Nothing after an error reaches the handlers.
+    StopParser();
     return kErrorUnknown;
 }
 
@@ -553,7 +558,8 @@ int32_t CNewXmlArch::Parse() {
 
     try {
         InstallHandlers();
-        char buffer[kFirstChunk];
+        std::vector<char> chunk(kChunk);
+        char* buffer = chunk.data();
         size_t count = m_file->Read(buffer, kFirstChunk);
         if (count > 0) {
             m_parser = m_binding->xmlCreatePushParserCtxt(GetHandlers(), this, buffer,
@@ -575,7 +581,9 @@ int32_t CNewXmlArch::Parse() {
             count = m_file->Read(buffer, kChunk);
             if (count == 0)
                 break;
-            if (m_binding->xmlParseChunk(m_parser, buffer, static_cast<int>(count), 0) != 0)
+            // A parser stopped by a handler's error reports that stop: the error stands.
+            if (m_binding->xmlParseChunk(m_parser, buffer, static_cast<int>(count), 0) != 0 &&
+                m_errorCode == kErrorNone)
                 SetError(kErrorParsing);
             RethrowPending();
             if (m_errorCode != kErrorNone) {

@@ -68,6 +68,8 @@ void CQPAssignmentManager::OnBeginLoad() {
 }
 
 void CQPAssignmentManager::OnEndLoad() {
+    // The loaded assignments' tasks and resources are bound only now.
+    indexStamp_ = -1;
     CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
     std::set<CQPAssignment*> before;
     before.swap(before_load_);
@@ -139,8 +141,69 @@ int32_t IndexOf(const CQPAssignmentManagerProp* prop, const CQPAssignment* assig
 
 void CQPAssignmentManager::AddToList(CQPAssignment* assignment) {
     auto* prop = GetCurrentStateAs<CQPAssignmentManagerProp>();
-    if (prop != nullptr && assignment != nullptr && IndexOf(prop, assignment) < 0) {
-        prop->assignments.emplace_back(assignment);
+    if (prop == nullptr || assignment == nullptr) {
+        return;
+    }
+    EnsureIndex();
+    if (!listed_.insert(assignment->GetObjectID()).second) {
+        return;
+    }
+    prop->assignments.emplace_back(assignment);
+    byTaskResource_[{assignment->GetTaskObject(), assignment->GetResourceObject()}].push_back(
+        assignment);
+    Restamp(prop, true);
+}
+
+void CQPAssignmentManager::EnsureIndex() const {
+    const CQPAssignmentManagerProp* prop = State();
+    if (prop == nullptr || prop->stamp == indexStamp_) {
+        return;
+    }
+    byTaskResource_.clear();
+    listed_.clear();
+    for (const auto& ref : prop->assignments) {
+        listed_.insert(ref.GetObjectID());
+        if (CQPAssignment* assignment = ref.Get()) {
+            byTaskResource_[{assignment->GetTaskObject(), assignment->GetResourceObject()}]
+                .push_back(assignment);
+        }
+    }
+    indexStamp_ = prop->stamp;
+}
+
+void CQPAssignmentManager::Unindex(CQPAssignment* assignment, const CQPTask* task,
+                                   const CQPResAssignObject* resource) {
+    const auto found = byTaskResource_.find({task, resource});
+    if (found == byTaskResource_.end()) {
+        return;
+    }
+    std::vector<CQPAssignment*>& assignments = found->second;
+    assignments.erase(std::remove(assignments.begin(), assignments.end(), assignment),
+                      assignments.end());
+    if (assignments.empty()) {
+        byTaskResource_.erase(found);
+    }
+}
+
+void CQPAssignmentManager::Reindex(CQPAssignment* assignment, const CQPTask* oldTask,
+                                   const CQPResAssignObject* oldResource) {
+    auto* prop = GetCurrentStateAs<CQPAssignmentManagerProp>();
+    if (prop == nullptr) {
+        return;
+    }
+    const bool current = prop->stamp == indexStamp_;
+    if (current) {
+        Unindex(assignment, oldTask, oldResource);
+        byTaskResource_[{assignment->GetTaskObject(), assignment->GetResourceObject()}].push_back(
+            assignment);
+    }
+    Restamp(prop, current);
+}
+
+void CQPAssignmentManager::Restamp(CQPAssignmentManagerProp* prop, bool indexWasCurrent) {
+    prop->stamp = ++lastStamp_;
+    if (indexWasCurrent) {
+        indexStamp_ = prop->stamp;
     }
 }
 
@@ -231,6 +294,18 @@ CQPAssignment* CQPAssignmentManager::FindAssignment(const CQPResAssignObject* re
     if (resource == nullptr || task == nullptr) {
         return nullptr;
     }
+    EnsureIndex();
+    const auto found = byTaskResource_.find({task, resource});
+    if (found == byTaskResource_.end()) {
+        return nullptr;
+    }
+    if (found->second.size() == 1) {
+        CQPAssignment* assignment = found->second.front();
+        if (assignment->GetTaskObject() == task && assignment->GetResourceObject() == resource) {
+            return assignment;
+        }
+    }
+    // Several (or a doubtful one): the first in list order.
     for (int32_t i = 0; i < GetAssignmentCount(); ++i) {
         CQPAssignment* assignment = GetAssignmentAt(i);
         if (assignment != nullptr && assignment->GetTaskObject() == task &&
@@ -273,9 +348,12 @@ CQPAssignment* CQPAssignmentManager::AddAssignment(CQPResAssignObject* resource,
         if (CQPEventManager* events = GetEventManager(objects)) {
             events->PostEventAssignmentAdd(assignment);
         }
+        const CQPTask* oldTask = prop->task.Get();
+        const CQPResAssignObject* oldResource = prop->resource.Get();
         prop->resource = resource;
         prop->task = task;
         prop->units = units;
+        Reindex(assignment, oldTask, oldResource);
         InitAssignmentWork(assignment);
         RecalcAssignment(assignment, 0, false);
     }
@@ -294,7 +372,13 @@ void CQPAssignmentManager::DeleteAssignment(CQPAssignment* assignment) {
         events->PostEventAssignmentDel(assignment);
     }
     prop = GetCurrentStateAs<CQPAssignmentManagerProp>();
+    const bool current = prop->stamp == indexStamp_;
     prop->assignments.erase(prop->assignments.begin() + index);
+    if (current) {
+        listed_.erase(assignment->GetObjectID());
+        Unindex(assignment, assignment->GetTaskObject(), assignment->GetResourceObject());
+    }
+    Restamp(prop, current);
     assignment->MarkDeleted();
     End();
 }
@@ -343,7 +427,9 @@ void CQPAssignmentManager::SetAssignmentResource(CQPAssignment* assignment,
         events->PostEventAssignmentUpdateResource(assignment, dynamic_cast<CQPResource*>(resource),
                                                   assignment->GetResourceAsResource());
     }
+    const CQPResAssignObject* oldResource = prop->resource.Get();
     prop->resource = resource;
+    Reindex(assignment, assignment->GetTaskObject(), oldResource);
     RecalcAssignment(assignment, 1, false);
     End();
 }
@@ -358,7 +444,9 @@ void CQPAssignmentManager::SetAssignmentTask(CQPAssignment* assignment, CQPTask*
     if (CQPEventManager* events = GetEventManager(GetObjectManager())) {
         events->PostEventAssignmentUpdateTask(assignment, task, prop->task.Get());
     }
+    const CQPTask* oldTask = prop->task.Get();
     prop->task = task;
+    Reindex(assignment, oldTask, assignment->GetResourceObject());
     RecalcAssignment(assignment, 1, false);
     End();
 }

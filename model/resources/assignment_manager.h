@@ -9,6 +9,9 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "model/object_refs.h"
@@ -149,12 +152,39 @@ private:
     CQPAssignmentRecalcStrategyFactory& Factory();
     void DeleteAll(std::vector<CQPAssignment*> assignments);
 
+    // The listed assignments by (task, resource), so finding one does not walk the list. It
+    // lives beside the record and follows it: every change to the list or to a listed
+    // assignment's task or resource gives the record a new stamp, and an index whose stamp
+    // differs (after an undo, a redo, a rolled-back transaction or a load) is built again.
+    using TaskResource = std::pair<const CQPTask*, const CQPResAssignObject*>;
+    struct TaskResourceHash {
+        size_t operator()(const TaskResource& pair) const {
+            const size_t a = std::hash<const CQPTask*>()(pair.first);
+            return a ^ (std::hash<const CQPResAssignObject*>()(pair.second) +
+                        0x9e3779b97f4a7c15ULL + (a << 6) + (a >> 2));
+        }
+    };
+    void EnsureIndex() const;
+    // Moves the assignment's index entry from the old task and resource to its current ones.
+    void Reindex(CQPAssignment* assignment, const CQPTask* oldTask,
+                 const CQPResAssignObject* oldResource);
+    void Unindex(CQPAssignment* assignment, const CQPTask* task,
+                 const CQPResAssignObject* resource);
+    // A new stamp for the record; the index keeps up when it was current before the change.
+    void Restamp(CQPAssignmentManagerProp* prop, bool indexWasCurrent);
+
     std::unique_ptr<CQPAssignmentRecalcStrategyFactory> factory_;
     LinkLimitsProvider link_limits_;
     std::set<CQPCalendarMS*> changed_calendars_;
     std::set<CQPAssignment*> marked_;
     // The assignments before the running load.
     std::set<CQPAssignment*> before_load_;
+
+    mutable std::unordered_map<TaskResource, std::vector<CQPAssignment*>, TaskResourceHash>
+        byTaskResource_;
+    mutable std::unordered_set<int32_t> listed_;  // object ids in the list
+    mutable int64_t indexStamp_ = -1;             // never a record's stamp until built
+    int64_t lastStamp_ = 0;
 };
 
 // The kernel's assignment manager as its class, or null.

@@ -13,6 +13,7 @@ void CQPDependencyGraph::AddEdge(CQPTask* from, CQPTask* to, CQPLink* link) {
         return;
     }
     const int32_t id = nextEdgeId_++;
+    ++changes_;
     edges_.emplace(id, CQPGraphItem{from, to, link});
     fromIndex_.emplace(IdOf(from), id);
     toIndex_.emplace(IdOf(to), id);
@@ -34,6 +35,7 @@ void CQPDependencyGraph::Erase(int32_t edge) {
     linkToIndex_.erase({to, edge});
     pairs_.erase({from, to});
     edges_.erase(found);
+    ++changes_;
 }
 
 void CQPDependencyGraph::RemoveEdge(CQPTask* from, CQPTask* to) {
@@ -75,6 +77,7 @@ const CQPGraphItem* CQPDependencyGraph::FindItem(const TaskIndex::value_type& en
 }
 
 void CQPDependencyGraph::Clear() {
+    ++changes_;
     edges_.clear();
     fromIndex_.clear();
     toIndex_.clear();

@@ -58,6 +58,9 @@ public:
     const TaskIndex& GetFromIndex() const { return fromIndex_; }
     const TaskIndex& GetToIndex() const { return toIndex_; }
     int32_t GetNextEdgeId() const { return nextEdgeId_; }
+    // Counts the changes (an edge added or erased, a clear), so an owner can tell whether a
+    // pass changed the graph.
+    uint64_t GetChangeCount() const { return changes_; }
 
     // The same edge ids, each with the same from and to tasks.
     bool IsEqual(const CQPDependencyGraph& other) const {
@@ -104,4 +107,5 @@ private:
     TaskIndex linkToIndex_;                                 // the entering edges that carry a link
     std::map<std::pair<int32_t, int32_t>, int32_t> pairs_;  // (from id, to id) -> edge id
     int32_t nextEdgeId_ = 0;
+    uint64_t changes_ = 0;
 };

@@ -163,12 +163,33 @@ int32_t CQPDependencyManager::CollectTaskLinks(CQPTask* task,
 
 // --- Building -------------------------------------------------------------------------------
 
+CQPDependencyGraph& CQPDependencyManager::Graph() {
+    const CQPDependencyManagerProp* record = Record();
+    if (record != nullptr && record->stamp != graphStamp_) {
+        BuildGraph(true);
+    }
+    return graph_;
+}
+
+void CQPDependencyManager::StampChanges() {
+    if (graph_.GetChangeCount() == stampedChanges_) {
+        return;
+    }
+    if (CQPDependencyManagerProp* record = Record()) {
+        record->stamp = ++lastStamp_;
+        graphStamp_ = record->stamp;
+    }
+    stampedChanges_ = graph_.GetChangeCount();
+}
+
 bool CQPDependencyManager::BuildGraph(bool force) {
     CQPDependencyManagerProp* record = Record();
-    if (record == nullptr || (record->built != 0 && !force)) {
+    if (record == nullptr || (record->stamp == graphStamp_ && !force)) {
         return true;
     }
-    record->graph.Clear();
+    // Marked as built first: the walks below read the graph through Graph().
+    graphStamp_ = record->stamp;
+    graph_.Clear();
     CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
     CQPTaskManager* tasks = GetTaskManagerObject(objects);
     if (const auto* list = tasks ? tasks->GetCurrentStateAs<CQPTaskManagerProp>() : nullptr) {
@@ -188,7 +209,7 @@ bool CQPDependencyManager::BuildGraph(bool force) {
             }
         }
     }
-    Record()->built = 1;
+    StampChanges();
     return true;
 }
 
@@ -277,7 +298,9 @@ void CQPDependencyManager::DetachLinksFromPhase(CQPTreeItem* item) {
 // --- Events ---------------------------------------------------------------------------------
 
 int32_t CQPDependencyManager::OnEvent(const Event& event) {
-    return handlers_.Dispatch(*this, event);
+    const int32_t result = handlers_.Dispatch(*this, event);
+    StampChanges();
+    return result;
 }
 
 int32_t CQPDependencyManager::OnTaskAdded(const CQPEventTaskAdd& event) {
@@ -448,6 +471,7 @@ int32_t CQPDependencyManager::OnBatchEnd(const Batch& /*batch*/) {
             AddLinkEdges(from, to, change.link);
         }
     }
+    StampChanges();
     return 0;
 }
 

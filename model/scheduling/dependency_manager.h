@@ -12,6 +12,7 @@
 #include "framework/kernel/event_manager.h"
 #include "framework/kernel/kernel_object.h"
 #include "model/outline/project_events.h"
+#include "model/scheduling/dependency_graph.h"
 #include "model/scheduling/dependency_manager_interface.h"
 #include "model/scheduling/dependency_manager_prop.h"
 
@@ -81,7 +82,12 @@ public:
 
 private:
     CQPDependencyManagerProp* Record() { return GetCurrentStateAs<CQPDependencyManagerProp>(); }
-    CQPDependencyGraph& Graph() { return Record()->graph; }
+    // The graph of the current state: built again first when the record's stamp says it is
+    // another state's.
+    CQPDependencyGraph& Graph();
+    // Once the graph has changed, the record takes a new stamp, so a rolled-back transaction
+    // (which puts the old stamp back) leaves a graph that is built again.
+    void StampChanges();
     void AddTaskStructure(CQPTask* task);
     void AddLinkEdges(CQPTask* from, CQPTask* to, CQPLink* link);
     void RemoveLinkEdges(CQPTask* from, CQPTask* to);
@@ -112,6 +118,10 @@ private:
     std::map<int32_t, CQPTask*> changedTasks_;   // by object id
     std::map<int32_t, LinkChange> linkChanges_;  // by link object id
     std::unique_ptr<CQPDependencyManagerUndoRedoListener> undoListener_;
+    CQPDependencyGraph graph_;
+    int64_t graphStamp_ = -1;  // the record stamp the graph matches; -1 before the first build
+    int64_t lastStamp_ = 0;
+    uint64_t stampedChanges_ = 0;  // the graph's change count at its stamp
     void (*recalculate_old_)(CZRObjectManagerT<ql_ClassID>*) = nullptr;
 };
 

@@ -1,26 +1,21 @@
 #pragma once
-// The dependency manager's record: the graph and whether it reflects the whole model.
+// The dependency manager's record: the stamp of the graph that matches this state. The graph
+// itself lives in the manager, outside the undo records, so an undo step does not copy it; a
+// state whose stamp differs from the manager's graph (after an undo, a redo or a rolled-back
+// transaction) has its graph built again from the model.
 
 #include <cstdint>
 
 #include "framework/kernel/state_undo_object.h"
-#include "model/scheduling/dependency_graph.h"
 
 class CQPDependencyManagerProp : public CZRStateUndoObjectData {
 public:
-    CQPDependencyGraph graph;
-    int32_t built = 0;
+    int64_t stamp = 0;
 
     bool IsEqual(const CZRStateUndoObjectData& other) const override {
-        const auto& o = static_cast<const CQPDependencyManagerProp&>(other);
-        return graph.IsEqual(o.graph) && built == o.built;
+        return stamp == static_cast<const CQPDependencyManagerProp&>(other).stamp;
     }
-    // Edges, both indexes and the id counter.
     void CopyFrom(const CZRStateUndoObjectData& other) override {
-        const auto& o = static_cast<const CQPDependencyManagerProp&>(other);
-        if (&o != this) {
-            graph = o.graph;
-            built = o.built;
-        }
+        stamp = static_cast<const CQPDependencyManagerProp&>(other).stamp;
     }
 };

@@ -69,6 +69,8 @@ void CQPLinkManager::OnCreated() {
 
 void CQPLinkManager::OnObjectsLoaded(std::vector<int32_t> object_ids,
                                      std::map<int32_t, int32_t> /*parameters*/) {
+    // The loaded links' tasks are bound only now.
+    indexStamp_ = -1;
     CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
     CQPEventManager* events = GetEventManager(objects);
     if (objects == nullptr || events == nullptr) {
@@ -112,13 +114,65 @@ void CQPLinkManager::AddToList(CQPLink* link) {
     if (prop == nullptr || link == nullptr) {
         return;
     }
-    const int32_t id = link->GetObjectID();
-    for (const auto& listed : prop->links) {
-        if (listed.GetObjectID() == id) {
-            return;
-        }
+    EnsureIndex();
+    if (!listed_.insert(link->GetObjectID()).second) {
+        return;
     }
     prop->links.emplace_back(link);
+    byTasks_[{link->GetFrom(), link->GetTo()}].push_back(link);
+    Restamp(prop, true);
+}
+
+void CQPLinkManager::EnsureIndex() const {
+    const CQPLinkManagerProp* prop = State();
+    if (prop == nullptr || prop->stamp == indexStamp_) {
+        return;
+    }
+    byTasks_.clear();
+    listed_.clear();
+    for (const auto& ref : prop->links) {
+        listed_.insert(ref.GetObjectID());
+        if (CQPLink* link = ref.Get()) {
+            byTasks_[{link->GetFrom(), link->GetTo()}].push_back(link);
+        }
+    }
+    indexStamp_ = prop->stamp;
+}
+
+void CQPLinkManager::Unindex(CQPLink* link, const CQPTask* from, const CQPTask* to) {
+    const auto found = byTasks_.find({from, to});
+    if (found == byTasks_.end()) {
+        return;
+    }
+    std::vector<CQPLink*>& links = found->second;
+    links.erase(std::remove(links.begin(), links.end(), link), links.end());
+    if (links.empty()) {
+        byTasks_.erase(found);
+    }
+}
+
+void CQPLinkManager::Reindex(CQPLink* link, const CQPTask* oldFrom, const CQPTask* oldTo) {
+    auto* prop = GetCurrentStateAs<CQPLinkManagerProp>();
+    if (prop == nullptr) {
+        return;
+    }
+    const bool current = prop->stamp == indexStamp_;
+    if (current) {
+        Unindex(link, oldFrom, oldTo);
+        byTasks_[{link->GetFrom(), link->GetTo()}].push_back(link);
+    }
+    Restamp(prop, current);
+}
+
+void CQPLinkManager::Restamp(CQPLinkManagerProp* prop, bool indexWasCurrent) {
+    prop->stamp = ++lastStamp_;
+    if (indexWasCurrent) {
+        indexStamp_ = prop->stamp;
+    }
+}
+
+void CQPLinkManager::OnEndLoad() {
+    indexStamp_ = -1;
 }
 
 IQPLink* CQPLinkManager::FindLink(IQPTask* from, IQPTask* to, int32_t /*type*/) const {
@@ -141,11 +195,12 @@ int32_t CQPLinkManager::ValidateLink(CQPTask* from, CQPTask* to, int32_t type, C
     }
     // Another link between the same two tasks, whatever its type; the link itself does not
     // count, so changing a link's type is not refused as its own duplicate.
-    for (int32_t i = 0, n = GetLinkCount(); i < n; ++i) {
-        CQPLink* listed = GetLinkAt(i);
-        if (listed != nullptr && listed != link && listed->GetFrom() == from &&
-            listed->GetTo() == to) {
-            return kQPLinkDuplicate;
+    EnsureIndex();
+    if (const auto found = byTasks_.find({from, to}); found != byTasks_.end()) {
+        for (CQPLink* listed : found->second) {
+            if (listed != link && listed->GetFrom() == from && listed->GetTo() == to) {
+                return kQPLinkDuplicate;
+            }
         }
     }
     bool shared = false;
@@ -181,9 +236,12 @@ int32_t CQPLinkManager::AddLink(IQPTask* from_task, IQPTask* to_task, int32_t ty
         End();
         return kQPLinkMissingTask;
     }
+    const CQPTask* oldFrom = prop->fromTask.Get();
+    const CQPTask* oldTo = prop->toTask.Get();
     prop->fromTask = from;
     prop->toTask = to;
     prop->type = type;
+    Reindex(link, oldFrom, oldTo);
     if (lagInUnit) {
         if (IQPCalendarManagerMS* calendars = GetCalendarManager(objects)) {
             lag = calendars->ConvertToDays(lag, lagUnit);
@@ -219,7 +277,13 @@ void CQPLinkManager::DeleteLink(IQPTask* from, IQPTask* to, int32_t type) {
     CQPTask* successor = link->GetTo();
     Begin();
     auto* prop = GetCurrentStateAs<CQPLinkManagerProp>();
+    const bool current = prop->stamp == indexStamp_;
     prop->links.erase(prop->links.begin() + index);
+    if (current) {
+        listed_.erase(link->GetObjectID());
+        Unindex(link, predecessor, successor);
+    }
+    Restamp(prop, current);
     link->MarkDeleted();
     if (CQPEventManager* events = GetEventManager(GetObjectManager())) {
         events->PostEventLinkDel(link, predecessor, successor);
@@ -245,6 +309,7 @@ int32_t CQPLinkManager::SetLinkFromTask(CQPLink* link, CQPTask* task) {
         events->PostEventLinkUpdateFrom(link, old, task);
     }
     link->GetCurrentState()->fromTask = task;
+    Reindex(link, old, link->GetTo());
     End();
     return kQPLinkDone;
 }
@@ -267,6 +332,7 @@ int32_t CQPLinkManager::SetLinkToTask(CQPLink* link, CQPTask* task) {
         events->PostEventLinkUpdateTo(link, old, task);
     }
     link->GetCurrentState()->toTask = task;
+    Reindex(link, link->GetFrom(), old);
     End();
     return kQPLinkDone;
 }

@@ -6,6 +6,9 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "model/object_refs.h"
@@ -61,6 +64,8 @@ public:
     void OnCreated() override;
     void OnObjectsLoaded(std::vector<int32_t> object_ids,
                          std::map<int32_t, int32_t> parameters) override;
+    // A load rebinds the links' tasks: the index is built again when next needed.
+    void OnEndLoad() override;
 
     // IQPLinkManager
     int32_t AddLink(IQPTask* from, IQPTask* to, int32_t type, double lag, int32_t lagUnit,
@@ -115,6 +120,25 @@ private:
     }
     void Begin();
     void End();
+
+    // The listed links by (predecessor, successor), so the duplicate test does not walk the
+    // list. It lives beside the record and follows it: every change to the list or to a listed
+    // link's tasks gives the record a new stamp, and an index whose stamp differs (after an
+    // undo, a redo, a rolled-back transaction or a load) is built again from the list.
+    using TaskPair = std::pair<const CQPTask*, const CQPTask*>;
+    struct TaskPairHash {
+        size_t operator()(const TaskPair& pair) const {
+            const size_t a = std::hash<const CQPTask*>()(pair.first);
+            return a ^ (std::hash<const CQPTask*>()(pair.second) + 0x9e3779b97f4a7c15ULL +
+                        (a << 6) + (a >> 2));
+        }
+    };
+    void EnsureIndex() const;
+    // Moves the link's index entry from the old tasks to its current ones.
+    void Reindex(CQPLink* link, const CQPTask* oldFrom, const CQPTask* oldTo);
+    void Unindex(CQPLink* link, const CQPTask* from, const CQPTask* to);
+    // A new stamp for the record; the index keeps up when it was current before the change.
+    void Restamp(CQPLinkManagerProp* prop, bool indexWasCurrent);
     // The link with the task at either end that the test picks, or null.
     template <class Test>
     CQPLink* FirstLinkOf(CQPTask* task, Test test) const;
@@ -130,6 +154,11 @@ private:
     std::set<CQPTask*> belowShifted_;
     std::set<CQPTask*> reparented_;
     std::set<CQPTask*> belowReparented_;
+
+    mutable std::unordered_map<TaskPair, std::vector<CQPLink*>, TaskPairHash> byTasks_;
+    mutable std::unordered_set<int32_t> listed_;  // object ids in the list
+    mutable int64_t indexStamp_ = -1;             // never a record's stamp until built
+    int64_t lastStamp_ = 0;
 };
 
 // The kernel's link manager as its class, or null.

@@ -14,6 +14,7 @@
 #include "framework/kernel/kernel.h"
 #include "framework/kernel/kernel_property.h"
 #include "framework/kernel/state_undo_manager.h"
+#include "model/kernel_factory.h"
 #include "model/outline/event_manager.h"
 #include "model/outline/project_manager.h"
 #include "model/outline/tree_item_manager.h"
@@ -55,34 +56,9 @@ struct TaskLine {
     IQPTask* task = nullptr;
 };
 
-// A kernel with the managers a project document has.
+// The kernel of a project document, with every model manager.
 struct ProjectKernel {
-    ProjectKernel() : kernel(NewKernel(&undo)) {
-        kernel->SetContext(std::make_unique<CZRKernelContext<ql_ClassID>>(kernel.get()));
-        kernel->SetObjectManager(std::make_unique<CZRObjectManager_RTTITyped<ql_ClassID>>());
-        Objects().SetFormatVersion(11);
-        kernel->BeginTransaction();
-        // In the project kernel's order: a manager may look up those registered before it.
-        Objects().RegisterClass(kQPClassEventManager, &CQPEventManager::Create);
-        Objects().RegisterClass(kQPClassLinkManager, &CQPLinkManager::Create);
-        Objects().RegisterClass(kQPClassDependencyManager, &CQPDependencyManager::Create);
-        Objects().RegisterClass(kQPClassTaskManager, &CQPTaskManager::Create);
-        Objects().RegisterClass(kQPClassProjectManager, &CQPProjectManager::Create);
-        Objects().RegisterClass(kQPClassResourceManager, &CQPResourceManager::Create);
-        Objects().RegisterClass(kQPClassAssignmentManager, &CQPAssignmentManager::Create);
-        Objects().RegisterClass(kQPClassCalendarManagerMS, &CQPCalendarManagerMS::Create);
-        Objects().RegisterClass(2, &CZRKernelProperty<ql_ClassID, 2>::Create);
-        auto* properties =
-            dynamic_cast<CZRKernelProperty<ql_ClassID, 2>*>(Objects().GetManagerByClassID(2));
-        properties->SetInt(kQPPropHoursPerDay, kQPDefaultHoursPerDay);
-        properties->SetInt(kQPPropHoursPerWeek, kQPDefaultHoursPerWeek);
-        properties->SetInt(kQPPropDaysPerMonth, kQPDefaultDaysPerMonth);
-        properties->SetString(0x110, u"Task");
-        properties->SetString(0x112, u"Project");
-        properties->SetString(0x114, u"Resource");
-        kernel->EndTransaction();
-        undo.ClearUndo();
-    }
+    ProjectKernel() : kernel(CreateProjectKernel(&undo)) {}
     CZRObjectManagerT<ql_ClassID>& Objects() { return *kernel->GetObjectManager(); }
 
     CZRStateUndoManager undo;
