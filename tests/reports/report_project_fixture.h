@@ -109,7 +109,8 @@ public:
             missing += "milestones; ";
         if ((needs & kBaseCosts) != 0 && std::fabs(sketch->GetBaseCost() - 100.0) > 1e-6)
             missing += "base costs; ";
-        if ((needs & kSchedule) != 0 && !(frame->GetFinishDate() > frame->GetStartDate() + 3))
+        if ((needs & kSchedule) != 0 &&
+            !(frame->GetDesignFinishDate() > frame->GetDesignStartDate() + 3))
             missing += "task finish dates from durations; ";
         if ((needs & kWork) != 0 &&
             (alice == nullptr || !(alice->GetWork(kStart, kStart + 30) > 0.0)))
@@ -198,7 +199,7 @@ private:
         IQPTask* task = parent->AddChildTask(-1);
         task->SetName(name);
         if (days > 0.0)
-            task->SetDuration(days, 2);
+            task->SetDurationInUnit(days, 2);  // working days; SetDuration takes model days
         if (complete > 0.0)
             task->SetComplete(complete);
         return task;

@@ -79,9 +79,9 @@ TEST_F(WhoDoesWhat, TheDatePeriodIsInclusive) {
     auto* period = p.ParamOf<IQPRParamDatePeriod>(report, kParamDatePeriod);
     // Every task starts on the project's start at midnight or later that day.
     period->SetStart(ReportProject::kStart - 10);
-    period->SetFinish(p.sketch->GetStartDate());
+    period->SetFinish(p.sketch->GetDesignStartDate());
     EXPECT_EQ(FirstCells(TextsOf(Tables(p.BuildOnly(report)).at(0)))[3], "1");
-    period->SetFinish(p.sketch->GetStartDate() - 0.5);
+    period->SetFinish(p.sketch->GetDesignStartDate() - 0.5);
     // Nothing left in the period: Bob's row follows Alice's headings.
     EXPECT_EQ(FirstCells(TextsOf(Tables(p.BuildOnly(report)).at(0)))[3], "   Bob");
 }
@@ -192,7 +192,7 @@ protected:
 TEST_F(ResourceReportsFromTheModel, OverallocatedResources) {
     const TableTexts rows = TextsOf(Tables(p.BuildOnly(p.Report(16))).at(0));
     const auto first = FirstCells(rows);
-    EXPECT_EQ(first, (std::vector<std::string>{"Name", "Alice", "Sketch", "Review", "Bob", "Frame",
+    ASSERT_EQ(first, (std::vector<std::string>{"Name", "Alice", "Sketch", "Review", "Bob", "Frame",
                                                "Survey"}));
     EXPECT_EQ(rows[6][4], "Beacon");
 }
