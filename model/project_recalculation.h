@@ -11,8 +11,7 @@ inline constexpr int32_t kQPFirstCriticalPathVersion = 10;
 // True when the kernel's last load read objects older than kQPFirstCriticalPathVersion.
 bool NeedsProjectRecalculation(const CZRObjectManagerT<ql_ClassID>& objects);
 
-// Recalculates every project of the kernel (early and late dates, slacks, critical path). Does
-// nothing yet: the task manager has no project recalculation so far.
+// Recalculates every project of the kernel (early and late dates, slacks, critical path).
 void RecalculateProjects(CZRObjectManagerT<ql_ClassID>& objects);
 
 // The project kernel's step at the end of a load (run by the dependency manager): recalculates

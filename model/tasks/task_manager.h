@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/kernel/event_manager.h"
 #include "model/object_refs.h"
+#include "model/outline/project_events.h"
 
 #include "model/tasks/task.h"
 #include "model/tasks/task_manager_interface.h"
@@ -21,8 +23,11 @@ class IQPAssignment;
 class IQPAssignmentManager;
 class IQPCalendarMS;
 class CQPEventManager;
+class CZREventUpdateKernelProp;
 
-class CQPTaskManager : public IQPTaskManager, public CZRKernelManager<ql_ClassID> {
+class CQPTaskManager : public IQPTaskManager,
+                       public CZRKernelManager<ql_ClassID>,
+                       public CZREventListenerT<CZREventEnum> {
 public:
     // Date -> change of the work rate at that date.
     using WorkProfile = std::map<double, double>;
@@ -38,6 +43,8 @@ public:
     std::unique_ptr<CZRStateUndoObjectData> CreateStateData() const override {
         return std::make_unique<CQPTaskManagerProp>();
     }
+    // Joins the kernel's event delivery.
+    void OnCreated() override;
     // The task list: a count, then each task's id (-1 for a reference that no longer resolves).
     void Serialize(CZRArch& archive) override;
     void GetClassCreators(CreatorMap& creators) override { RegisterCreators(creators); }
@@ -130,7 +137,52 @@ public:
     double BuildWorkProfile(CQPTask* task, WorkProfile& profile);
     static void AddToWorkProfile(WorkProfile& profile, double date, double delta);
 
+    // Change tracking: the events of a batch mark tasks, the batch end recalculates each marked
+    // task once, and the end of the delivery recalculates the project when asked for.
+    int32_t OnBatchBegin(const Batch& batch) override;
+    int32_t OnBatchEnd(const Batch& batch) override;
+    int32_t OnEvent(const Event& event) override;
+    int32_t OnFlushBegin() override;
+    int32_t OnFlushEnd() override;
+    // Marks the task for recalculation at the batch end unless it is null or deleted; the first
+    // mark of a batch decides the keep flag.
+    void MarkTask(CQPTask* task, bool keep);
+    // After a working-calendar change: marks the tasks without work-resource assignments.
+    void MarkTasksWithoutWorkAssignments();
+    // The critical-path analysis: early and late dates, both slacks and the critical flag of
+    // every task.
+    void RecalculateProject();
+    // The marks of the running batch, in object-id order.
+    const std::map<int32_t, std::pair<CQPTask*, bool>>& GetMarkedTasks() const { return marked_; }
+    bool IsRecalculationNeeded() const { return recalculationNeeded_; }
+
 private:
+    void BuildEventTable();
+    // Inserts without the deleted test.
+    void InsertMark(CQPTask* task, bool keep);
+    // Marks the far end of every outgoing dependency-graph edge of the task (only those that
+    // carry a link, when linksOnly).
+    void MarkSuccessors(CQPTask* task, bool linksOnly);
+    double SubtractWork(double finish, double work) const;
+    // Signed: negative when to lies before from.
+    double SignedWorkBetween(double from, double to) const;
+
+    int32_t OnTaskAddedOrDeleted(const CQPEventTask& event);
+    int32_t OnTaskNameUpdated(const CQPEventTask& event);
+    int32_t OnTaskFieldUpdated(const CQPEventTask& event);
+    int32_t OnTreeItemParentChanged(const CQPEventTreeItemChangeParent& event);
+    int32_t OnAssignmentAdded(const CQPEventAssignmentAdd& event);
+    int32_t OnAssignmentDeleted(const CQPEventAssignmentDel& event);
+    int32_t OnAssignmentTaskChanged(const CQPEventAssignmentUpdateTask& event);
+    int32_t OnAssignmentUpdated(const CQPEventAssignment& event);
+    int32_t OnResourceCostUpdated(const CQPEventResource& event);
+    int32_t OnLinkAdded(const CQPEventLinkAdd& event);
+    int32_t OnLinkDeleted(const CQPEventLinkDel& event);
+    int32_t OnLinkChanged(const CQPEventLink& event);
+    int32_t OnLinkTargetChanged(const CQPEventLinkUpdateTo& event);
+    int32_t OnWorkingCalendarUpdated(const CQPEventCalendarMS& event);
+    int32_t OnKernelPropertyUpdated(const CZREventUpdateKernelProp& event);
+
     void Begin();
     void End();
     void RemoveFromList(CQPTask* task);
@@ -149,6 +201,13 @@ private:
                   Equal equal, Post post);
 
     std::unique_ptr<CQPTaskRecalcStrategyFactory> strategies_;
+    CZREventHandlerTableT<CZREventEnum, CQPTaskManager> handlers_;
+    std::map<int32_t, std::pair<CQPTask*, bool>> marked_;  // object id -> (task, keep)
+    bool workingCalendarChanged_ = false;
+    bool recalculationNeeded_ = false;
+    // Asked for by a delivery forced inside an open transaction: the project is recalculated at
+    // the delivery that ends the outermost transaction, once.
+    bool recalculationDeferred_ = false;
 };
 
 // The kernel's task manager as its class, or null.

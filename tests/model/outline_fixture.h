@@ -60,6 +60,9 @@ public:
         Properties()->SetString(0x110, u"Task");
         Properties()->SetDouble(0x116, 45000.0);
         kernel->EndTransaction();
+        // The outline tests read the outline's own events, not the task recalculations that
+        // follow them.
+        GetTaskManagerObject(&Objects())->SetEnabled(false);
         kernel->GetChainedEventManager()->AddListener(&log);
     }
 

@@ -74,6 +74,9 @@ public:
         resources = GetResourceManagerObject(&Objects());
         assignments = GetAssignmentManagerObject(&Objects());
         kernel->EndTransaction();
+        // The tests place task dates by hand; the task manager's change tracking would work
+        // them out again from the entered values.
+        GetTaskManagerObject(&Objects())->SetEnabled(false);
         undo.ClearUndo();
         kernel->GetKernelEventManager()->AddListener(&events);
     }

@@ -217,6 +217,9 @@ public:
             factory->SetStrategy(kind, std::make_unique<RecordingStrategy>(
                                            kernel->GetObjectManager()->GetContext(), &recalcs));
         }
+        // These tests watch the setters' own recalculations; the change tracking that follows
+        // every delivery has tests of its own.
+        Tasks()->SetEnabled(false);
         undo.ClearUndo();
     }
 

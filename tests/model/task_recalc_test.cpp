@@ -75,6 +75,9 @@ public:
             dynamic_cast<CQPProjectManager*>(Objects().GetManagerByClassID(kQPClassProjectManager));
         project = dynamic_cast<CQPProject*>(projects->AddProject());
         kernel->EndTransaction();
+        // These tests watch one task's recalculation; the change tracking that carries it on
+        // after each delivery has tests of its own.
+        Tasks()->SetEnabled(false);
         undo.ClearUndo();
     }
 

@@ -1,0 +1,63 @@
+// The whole-project recalculation and one duration edit end to end, on generated projects.
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+#include "bench/support/project_generator.h"
+#include "framework/kernel/state_undo_manager.h"
+#include "model/tasks/task_manager.h"
+
+namespace {
+
+hmp::bench::GeneratedProject& Project(int32_t taskCount) {
+    static std::map<int32_t, hmp::bench::GeneratedProject> projects;
+    auto found = projects.find(taskCount);
+    if (found == projects.end()) {
+        found = projects.emplace(taskCount, hmp::bench::GenerateProject(taskCount)).first;
+    }
+    return found->second;
+}
+
+void BM_ProjectRecalc(benchmark::State& state) {
+    hmp::bench::GeneratedProject& project = Project(static_cast<int32_t>(state.range(0)));
+    CQPTaskManager* tasks = GetTaskManagerObject(project.kernel->GetObjectManager());
+    for (auto _ : state) {
+        tasks->RecalculateProject();
+    }
+    project.undo->ClearAll();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ProjectRecalc)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// One edit of a task early in the project: transaction, events, the cascade over its
+// successors, the project recalculation and the undo step; then its undo.
+void BM_EditDuration(benchmark::State& state) {
+    hmp::bench::GeneratedProject& project = Project(10000);
+    CQPTask* task = project.tasks[project.tasks.size() / 10];
+    const double before = task->GetDuration();
+    for (auto _ : state) {
+        task->SetDuration(before + 1.0, 2);
+        state.PauseTiming();
+        project.undo->Undo();
+        state.ResumeTiming();
+    }
+    project.undo->ClearAll();
+}
+BENCHMARK(BM_EditDuration)->Unit(benchmark::kMillisecond);
+
+void BM_EditDurationUndo(benchmark::State& state) {
+    hmp::bench::GeneratedProject& project = Project(10000);
+    CQPTask* task = project.tasks[project.tasks.size() / 10];
+    const double before = task->GetDuration();
+    for (auto _ : state) {
+        state.PauseTiming();
+        task->SetDuration(before + 1.0, 2);
+        state.ResumeTiming();
+        project.undo->Undo();
+    }
+    project.undo->ClearAll();
+}
+BENCHMARK(BM_EditDurationUndo)->Unit(benchmark::kMillisecond);
+
+}  // namespace

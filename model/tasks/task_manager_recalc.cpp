@@ -1,0 +1,654 @@
+// The task manager's change tracking (marks per event batch, recalculation at the batch end) and
+// the project recalculation (critical path).
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "framework/kernel/kernel.h"
+#include "framework/kernel/kernel_event_base.h"
+#include "framework/kernel/kernel_event_manager.h"
+#include "model/outline/project_manager_interface.h"
+#include "model/outline/tree_item.h"
+#include "model/outline/tree_item_manager.h"
+#include "model/resources/assignment.h"
+#include "model/resources/assignment_manager_interface.h"
+#include "model/resources/resource.h"
+#include "model/resources/resource_interface.h"
+#include "model/scheduling/calendar_manager_ms.h"
+#include "model/scheduling/calendar_manager_ms_interface.h"
+#include "model/scheduling/calendar_ms.h"
+#include "model/scheduling/dependency_manager.h"
+#include "model/scheduling/link.h"
+#include "model/tasks/task_manager.h"
+
+bool CQPTaskIdLess::operator()(const CQPTask* a, const CQPTask* b) const {
+    const int32_t ida = a ? a->GetObjectID() : INT32_MIN;
+    const int32_t idb = b ? b->GetObjectID() : INT32_MIN;
+    if (ida != idb) {
+        return ida < idb;
+    }
+    return std::less<const CQPTask*>()(a, b);
+}
+
+namespace {
+
+CQPTask* AsTask(IQPTask* task) {
+    return dynamic_cast<CQPTask*>(task);
+}
+
+bool Alive(const CQPTask* task) {
+    return task != nullptr && !task->IsDeleted();
+}
+
+constexpr double kCriticalBand = 1e-6;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Listener
+
+void CQPTaskManager::OnCreated() {
+    BuildEventTable();
+    if (IZRKernel<ql_ClassID>* kernel = GetKernel()) {
+        kernel->GetKernelEventManager()->AddListener(this);
+    }
+}
+
+void CQPTaskManager::BuildEventTable() {
+    handlers_.Add(CQPEventTaskAdd::kId, &CQPTaskManager::OnTaskAddedOrDeleted);
+    handlers_.Add(CQPEventTaskDel::kId, &CQPTaskManager::OnTaskAddedOrDeleted);
+    handlers_.Add(CQPEventTreeItemChangeParent::kId, &CQPTaskManager::OnTreeItemParentChanged);
+    handlers_.Add(CQPEventTaskUpdateName::kId, &CQPTaskManager::OnTaskNameUpdated);
+    for (CZREventEnum id : {CQPEventTaskUpdateStartDate::kId, CQPEventTaskUpdateFinishDate::kId,
+                            CQPEventTaskUpdateDuration::kId, CQPEventTaskUpdateDesignStartDate::kId,
+                            CQPEventTaskUpdateDesignFinishDate::kId,
+                            CQPEventTaskUpdateDesignDuration::kId, CQPEventTaskUpdateComplete::kId,
+                            CQPEventTaskUpdateCost::kId, CQPEventTaskUpdateBaseCost::kId}) {
+        handlers_.Add(id, &CQPTaskManager::OnTaskFieldUpdated);
+    }
+    handlers_.Add(CQPEventAssignmentAdd::kId, &CQPTaskManager::OnAssignmentAdded);
+    handlers_.Add(CQPEventAssignmentDel::kId, &CQPTaskManager::OnAssignmentDeleted);
+    handlers_.Add(CQPEventAssignmentUpdateTask::kId, &CQPTaskManager::OnAssignmentTaskChanged);
+    for (CZREventEnum id :
+         {CQPEventAssignmentUpdateResource::kId, CQPEventAssignmentUpdateUse::kId,
+          CQPEventAssignmentUpdateManHour::kId, CQPEventAssignmentUpdateManHourPeriods::kId}) {
+        handlers_.Add(id, &CQPTaskManager::OnAssignmentUpdated);
+    }
+    handlers_.Add(CQPEventResourceUpdateStdCost::kId, &CQPTaskManager::OnResourceCostUpdated);
+    handlers_.Add(CQPEventResourceUpdateCostAccrual::kId, &CQPTaskManager::OnResourceCostUpdated);
+    handlers_.Add(CQPEventLinkAdd::kId, &CQPTaskManager::OnLinkAdded);
+    handlers_.Add(CQPEventLinkDel::kId, &CQPTaskManager::OnLinkDeleted);
+    for (CZREventEnum id :
+         {CQPEventLinkUpdateFrom::kId, CQPEventLinkUpdateLag::kId, CQPEventLinkUpdateType::kId}) {
+        handlers_.Add(id, &CQPTaskManager::OnLinkChanged);
+    }
+    handlers_.Add(CQPEventLinkUpdateTo::kId, &CQPTaskManager::OnLinkTargetChanged);
+    handlers_.Add(CQPEventCalendarMSUpdate::kId, &CQPTaskManager::OnWorkingCalendarUpdated);
+    handlers_.Add(ZR_EVENT_UPDATE_KERNEL_PROP, &CQPTaskManager::OnKernelPropertyUpdated);
+}
+
+int32_t CQPTaskManager::OnBatchBegin(const Batch& /*batch*/) {
+    marked_.clear();
+    workingCalendarChanged_ = false;
+    return 0;
+}
+
+int32_t CQPTaskManager::OnBatchEnd(const Batch& /*batch*/) {
+    MarkTasksWithoutWorkAssignments();
+    // The recalculations post events into the next batch, never into this map.
+    const auto marked = std::move(marked_);
+    marked_.clear();
+    for (const auto& [id, entry] : marked) {
+        entry.first->Recalculate(entry.second);
+    }
+    return 0;
+}
+
+int32_t CQPTaskManager::OnEvent(const Event& event) {
+    return handlers_.Dispatch(*this, event);
+}
+
+int32_t CQPTaskManager::OnFlushBegin() {
+    recalculationNeeded_ = false;
+    return 0;
+}
+
+int32_t CQPTaskManager::OnFlushEnd() {
+    const bool needed = recalculationNeeded_ || recalculationDeferred_;
+    recalculationNeeded_ = false;
+    if (!needed || IsDeleted()) {
+        return 0;
+    }
+    // Some checks deliver the queued events before the transaction ends (the link check does,
+    // for each link); a whole-project pass on each of those would make a batch of edits
+    // quadratic.
+    const auto* kernel = dynamic_cast<const CZRKernel<ql_ClassID>*>(GetKernel());
+    if (kernel != nullptr && kernel->GetTransactionDepth() > 0) {
+        recalculationDeferred_ = true;
+        return 0;
+    }
+    recalculationDeferred_ = false;
+    RecalculateProject();
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Marks
+
+void CQPTaskManager::InsertMark(CQPTask* task, bool keep) {
+    if (task != nullptr) {
+        marked_.emplace(task->GetObjectID(), std::make_pair(task, keep));
+    }
+}
+
+void CQPTaskManager::MarkTask(CQPTask* task, bool keep) {
+    if (Alive(task)) {
+        InsertMark(task, keep);
+    }
+}
+
+void CQPTaskManager::MarkSuccessors(CQPTask* task, bool linksOnly) {
+    CQPDependencyManager* dependencies = GetDependencyManagerObject(GetObjectManager());
+    if (dependencies == nullptr || task == nullptr) {
+        return;
+    }
+    dependencies->GetGraph().ForEachEdgeFrom(task, [this, linksOnly](const CQPGraphItem& edge) {
+        if ((!linksOnly || edge.link != nullptr) && Alive(edge.to)) {
+            InsertMark(edge.to, false);
+        }
+    });
+}
+
+void CQPTaskManager::MarkTasksWithoutWorkAssignments() {
+    if (!workingCalendarChanged_) {
+        return;
+    }
+    IQPAssignmentManager* assignments = Assignments();
+    for (auto it = CreateConcreteTaskIterator(false); !it.IsDone(); it.Next()) {
+        CQPTask* task = it.GetCurrent();
+        if (!Alive(task)) {
+            continue;
+        }
+        bool work = false;
+        if (assignments != nullptr) {
+            for (auto a = assignments->CreateIteratorByTask(task); !a.IsDone() && !work; a.Next()) {
+                IQPResource* resource = a.GetCurrent() ? a.GetCurrent()->GetResource() : nullptr;
+                work = resource != nullptr && resource->GetType() == kQPResourceWork;
+            }
+        }
+        if (!work) {
+            InsertMark(task, false);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Handlers
+
+int32_t CQPTaskManager::OnTaskAddedOrDeleted(const CQPEventTask& /*event*/) {
+    recalculationNeeded_ = true;
+    return 0;
+}
+
+int32_t CQPTaskManager::OnTaskNameUpdated(const CQPEventTask& /*event*/) {
+    return 0;
+}
+
+int32_t CQPTaskManager::OnTaskFieldUpdated(const CQPEventTask& event) {
+    CQPTask* task = event.GetObject();
+    MarkTask(task, false);
+    MarkSuccessors(task, false);
+    recalculationNeeded_ = true;
+    return 0;
+}
+
+int32_t CQPTaskManager::OnTreeItemParentChanged(const CQPEventTreeItemChangeParent& event) {
+    if (CQPTreeItem* old = event.GetOldParent()) {
+        CQPTask* task = old->GetTaskRef();
+        MarkTask(task, task != nullptr && !task->IsPhase());
+    }
+    if (CQPTreeItem* parent = event.GetNewParent()) {
+        MarkTask(parent->GetTaskRef(), false);
+    }
+    CQPTreeItem* item = event.GetObject();
+    if (item != nullptr && !item->IsDeleted()) {
+        CQPTask* task = item->GetTaskRef();
+        MarkTask(task, task != nullptr && !task->IsPhase());
+    }
+    recalculationNeeded_ = true;
+    return 0;
+}
+
+int32_t CQPTaskManager::OnAssignmentAdded(const CQPEventAssignmentAdd& event) {
+    if (CQPAssignment* assignment = event.GetObject()) {
+        MarkTask(AsTask(assignment->GetTask()), true);
+    }
+    return 0;
+}
+
+int32_t CQPTaskManager::OnAssignmentDeleted(const CQPEventAssignmentDel& event) {
+    MarkTask(event.GetTask(), false);
+    return 0;
+}
+
+int32_t CQPTaskManager::OnAssignmentTaskChanged(const CQPEventAssignmentUpdateTask& event) {
+    MarkTask(event.GetNewTask(), true);
+    MarkTask(event.GetOldTask(), false);
+    return 0;
+}
+
+int32_t CQPTaskManager::OnAssignmentUpdated(const CQPEventAssignment& event) {
+    if (CQPAssignment* assignment = event.GetObject()) {
+        MarkTask(AsTask(assignment->GetTask()), true);
+    }
+    return 0;
+}
+
+int32_t CQPTaskManager::OnResourceCostUpdated(const CQPEventResource& event) {
+    IQPAssignmentManager* assignments = Assignments();
+    auto* resource = dynamic_cast<IQPResource*>(event.GetObject());
+    if (assignments == nullptr || resource == nullptr) {
+        return 0;
+    }
+    for (auto it = assignments->CreateIteratorByResource(resource); !it.IsDone(); it.Next()) {
+        CQPTask* task = it.GetCurrent() ? AsTask(it.GetCurrent()->GetTask()) : nullptr;
+        if (Alive(task)) {
+            InsertMark(task, true);
+        }
+    }
+    return 0;
+}
+
+int32_t CQPTaskManager::OnLinkAdded(const CQPEventLinkAdd& event) {
+    CQPLink* link = event.GetObject();
+    if (link != nullptr) {
+        CQPTask* to = AsTask(link->GetToTask());
+        if (to != nullptr && !to->IsPhase()) {
+            MarkTask(to, false);
+        } else {
+            MarkSuccessors(AsTask(link->GetFromTask()), true);
+        }
+    }
+    recalculationNeeded_ = true;
+    return 0;
+}
+
+int32_t CQPTaskManager::OnLinkDeleted(const CQPEventLinkDel& event) {
+    CQPTask* to = event.GetTo();
+    if (Alive(to)) {
+        CQPTreeItem* item = to->GetTreeItem();
+        CQPTreeItemManager* outline = item ? item->GetManager() : nullptr;
+        if (to->IsPhase() && outline != nullptr) {
+            for (auto it = outline->CreateItemIterator(item, false); !it.IsDone(); it.Next()) {
+                CQPTask* below = it.GetCurrent() != item ? it.GetCurrent()->GetTaskRef() : nullptr;
+                if (below != nullptr && !below->IsPhase()) {
+                    MarkTask(below, false);
+                }
+            }
+        }
+        if (Alive(to)) {
+            InsertMark(to, false);
+        }
+    }
+    recalculationNeeded_ = true;
+    return 0;
+}
+
+int32_t CQPTaskManager::OnLinkChanged(const CQPEventLink& event) {
+    if (CQPLink* link = event.GetObject()) {
+        MarkTask(AsTask(link->GetToTask()), false);
+    }
+    recalculationNeeded_ = true;
+    return 0;
+}
+
+int32_t CQPTaskManager::OnLinkTargetChanged(const CQPEventLinkUpdateTo& event) {
+    MarkTask(event.GetOldValue(), false);
+    MarkTask(event.GetNewValue(), false);
+    recalculationNeeded_ = true;
+    return 0;
+}
+
+int32_t CQPTaskManager::OnWorkingCalendarUpdated(const CQPEventCalendarMS& event) {
+    const CQPCalendarMS* calendar = event.GetObject();
+    if (calendar != nullptr && calendar->GetClassID() == kQPClassWPCalendarMS) {
+        workingCalendarChanged_ = true;
+    }
+    recalculationNeeded_ = true;
+    return 0;
+}
+
+int32_t CQPTaskManager::OnKernelPropertyUpdated(const CZREventUpdateKernelProp& event) {
+    const int32_t id = event.GetPropertyID();
+    if (id != kQPPropHoursPerDay && id != kQPPropHoursPerWeek && id != kQPPropDaysPerMonth) {
+        return 0;
+    }
+    for (auto it = CreateConcreteTaskIterator(false); !it.IsDone(); it.Next()) {
+        if (Alive(it.GetCurrent())) {
+            InsertMark(it.GetCurrent(), true);
+        }
+    }
+    recalculationNeeded_ = true;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Project recalculation
+
+double CQPTaskManager::SubtractWork(double finish, double work) const {
+    double start = finish - work;
+    if (IQPCalendarMS* calendar = DefaultCalendar()) {
+        if (!calendar->SubtractWorkingTime(finish, work, start, nullptr)) {
+            start = finish - work;
+        }
+    }
+    return start;
+}
+
+double CQPTaskManager::SignedWorkBetween(double from, double to) const {
+    double work = 0.0;
+    if (from <= to) {
+        WorkBetween(from, to, work);
+        return work;
+    }
+    WorkBetween(to, from, work);
+    return -work;
+}
+
+namespace {
+
+// The scratch values of one task during a project recalculation.
+struct Node {
+    CQPTask* task = nullptr;
+    bool phase = false;
+    double duration = 0.0;  // scheduled
+    double earlyStart = 0.0;
+    double earlyFinish = 0.0;
+    double lateStart = 0.0;
+    double lateFinish = 0.0;
+    bool earlyDone = false;
+    bool lateDone = false;
+    bool lateWorkDone = false;
+    double lateWork = 0.0;
+};
+
+// One edge between two listed tasks, by index.
+struct Edge {
+    int32_t from = 0;
+    int32_t to = 0;
+    const CQPLink* link = nullptr;  // null for an outline edge
+    int32_t type = -1;
+    double lag = 0.0;
+};
+
+}  // namespace
+
+// Each task's early dates follow from those of its predecessors only, and its late dates from
+// those of its successors only. Visiting the tasks once in a topological order of the graph (and
+// once in the reverse order) gives every task the dates the propagation from the start and end
+// tasks settles on, without recursion and without revisiting a task each time one of its
+// predecessors improves.
+void CQPTaskManager::RecalculateProject() {
+    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
+    CQPDependencyManager* dependencies = GetDependencyManagerObject(objects);
+    auto* prop = GetCurrentStateAs<CQPTaskManagerProp>();
+    if (dependencies == nullptr || prop == nullptr) {
+        return;
+    }
+    const CQPDependencyGraph& graph = dependencies->GetGraph();
+    Begin();
+    prop = GetCurrentStateAs<CQPTaskManagerProp>();
+    prop->startTasks.clear();
+    prop->endTasks.clear();
+
+    // The listed tasks, each once.
+    std::vector<Node> nodes;
+    std::unordered_map<const CQPTask*, int32_t> index;
+    nodes.reserve(prop->tasks.size());
+    index.reserve(prop->tasks.size());
+    for (auto it = CreateConcreteTaskIterator(true); !it.IsDone(); it.Next()) {
+        CQPTask* task = it.GetCurrent();
+        if (!Alive(task) || index.count(task) != 0) {
+            continue;
+        }
+        index.emplace(task, static_cast<int32_t>(nodes.size()));
+        Node node;
+        node.task = task;
+        node.phase = task->IsPhase();
+        node.duration = task->GetDesignDuration();
+        nodes.push_back(node);
+        SetTaskCriticalPath(task, false);
+        if (!graph.HasEdgesTo(task)) {
+            prop->startTasks.insert(task);
+        }
+        if (!graph.HasEdgesFrom(task)) {
+            prop->endTasks.insert(task);
+        }
+    }
+    const auto n = static_cast<int32_t>(nodes.size());
+
+    // Edges between listed tasks: entering (in creation order per task) and leaving.
+    std::vector<std::vector<int32_t>> in(static_cast<size_t>(n));
+    std::vector<std::vector<int32_t>> out(static_cast<size_t>(n));
+    std::vector<Edge> edges;
+    for (int32_t i = 0; i < n; ++i) {
+        graph.ForEachEdgeTo(nodes[static_cast<size_t>(i)].task, [&](const CQPGraphItem& item) {
+            const auto from = index.find(item.from);
+            if (from == index.end()) {
+                return;
+            }
+            Edge edge;
+            edge.from = from->second;
+            edge.to = i;
+            edge.link = item.link;
+            if (item.link != nullptr) {
+                edge.type = item.link->GetType();
+                edge.lag = item.link->GetLag();
+            }
+            in[static_cast<size_t>(i)].push_back(static_cast<int32_t>(edges.size()));
+            out[static_cast<size_t>(edge.from)].push_back(static_cast<int32_t>(edges.size()));
+            edges.push_back(edge);
+        });
+    }
+
+    // Topological order (Kahn), ties by list position. A task on a cycle, which the link check
+    // never admits, is visited after the others with what its visited neighbours give.
+    std::vector<int32_t> order;
+    order.reserve(static_cast<size_t>(n));
+    {
+        std::vector<int32_t> pending(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i) {
+            pending[static_cast<size_t>(i)] =
+                static_cast<int32_t>(in[static_cast<size_t>(i)].size());
+            if (pending[static_cast<size_t>(i)] == 0) {
+                order.push_back(i);
+            }
+        }
+        for (size_t head = 0; head < order.size(); ++head) {
+            for (int32_t e : out[static_cast<size_t>(order[head])]) {
+                const int32_t to = edges[static_cast<size_t>(e)].to;
+                if (--pending[static_cast<size_t>(to)] == 0) {
+                    order.push_back(to);
+                }
+            }
+        }
+        if (static_cast<int32_t>(order.size()) < n) {
+            for (int32_t i = 0; i < n; ++i) {
+                if (pending[static_cast<size_t>(i)] > 0) {
+                    order.push_back(i);
+                }
+            }
+        }
+    }
+
+    // The project starts at the earliest scheduled start of the projects' root tasks.
+    double projectStart = 0.0;
+    bool anyProject = false;
+    if (IQPProjectManager* projects = GetProjectManager(objects)) {
+        for (auto it = projects->CreateIterator(); !it.IsDone(); it.Next()) {
+            IQPTask* root = it.GetCurrent() ? it.GetCurrent()->GetRootTask() : nullptr;
+            if (root == nullptr) {
+                continue;
+            }
+            const double start = root->GetDesignStartDate();
+            projectStart = anyProject ? std::min(projectStart, start) : start;
+            anyProject = true;
+        }
+    }
+
+    // Forward pass.
+    double projectFinish = 0.0;
+    for (int32_t i : order) {
+        Node& s = nodes[static_cast<size_t>(i)];
+        const auto& entering = in[static_cast<size_t>(i)];
+        if (entering.empty()) {
+            s.earlyStart = projectStart;
+            s.earlyFinish = AddWork(projectStart, s.duration);
+            s.earlyDone = true;
+        }
+        for (int32_t e : entering) {
+            const Edge& edge = edges[static_cast<size_t>(e)];
+            const Node& t = nodes[static_cast<size_t>(edge.from)];
+            if (!t.earlyDone) {
+                continue;
+            }
+            if (edge.link == nullptr) {
+                if (!s.earlyDone) {
+                    s.earlyStart = t.earlyStart;
+                    s.earlyFinish = t.earlyFinish;
+                    s.earlyDone = true;
+                } else {
+                    s.earlyStart = std::min(s.earlyStart, t.earlyStart);
+                    s.earlyFinish = std::max(s.earlyFinish, t.earlyFinish);
+                }
+                continue;
+            }
+            double es = 0.0;
+            double ef = 0.0;
+            switch (edge.type) {
+                case 0:
+                    es = AddWork(t.earlyStart, edge.lag);
+                    ef = AddWork(es, s.duration);
+                    break;
+                case 1:
+                    ef = AddWork(t.earlyStart, edge.lag);
+                    es = SubtractWork(ef, s.duration);
+                    break;
+                case 2:
+                    es = AddWork(t.earlyFinish, edge.lag);
+                    ef = AddWork(es, s.duration);
+                    break;
+                case 3:
+                    ef = AddWork(t.earlyFinish, edge.lag);
+                    es = SubtractWork(ef, s.duration);
+                    break;
+                default:
+                    continue;
+            }
+            const bool byStart = edge.type == 0 || edge.type == 2;
+            if (s.earlyDone && !((byStart ? s.earlyStart : s.earlyFinish) < (byStart ? es : ef))) {
+                continue;
+            }
+            s.earlyStart = es;
+            s.earlyFinish = ef;
+            s.earlyDone = true;
+        }
+        if (out[static_cast<size_t>(i)].empty() && s.earlyDone) {
+            projectFinish = std::max(projectFinish, s.earlyFinish);
+        }
+    }
+
+    // The work a predecessor spans in the backward pass: a phase its early span, cached.
+    const auto lateWork = [this](Node& p) {
+        if (!p.phase) {
+            return p.duration;
+        }
+        if (!p.lateWorkDone) {
+            p.lateWork = SignedWorkBetween(p.earlyStart, p.earlyFinish);
+            p.lateWorkDone = true;
+        }
+        return p.lateWork;
+    };
+
+    // Backward pass.
+    for (auto r = order.rbegin(); r != order.rend(); ++r) {
+        const int32_t i = *r;
+        Node& p = nodes[static_cast<size_t>(i)];
+        const auto& leaving = out[static_cast<size_t>(i)];
+        if (leaving.empty()) {
+            p.lateFinish = projectFinish;
+            p.lateStart = SubtractWork(p.lateFinish, lateWork(p));
+            p.lateDone = true;
+        }
+        for (int32_t e : leaving) {
+            const Edge& edge = edges[static_cast<size_t>(e)];
+            const Node& t = nodes[static_cast<size_t>(edge.to)];
+            if (!t.lateDone) {
+                continue;
+            }
+            if (edge.link == nullptr) {
+                if (p.lateDone && !(p.lateFinish > t.lateFinish)) {
+                    continue;
+                }
+                p.lateFinish = t.lateFinish;
+                p.lateStart = SubtractWork(p.lateFinish, lateWork(p));
+                p.lateDone = true;
+                continue;
+            }
+            double ls = 0.0;
+            double lf = 0.0;
+            switch (edge.type) {
+                case 0:
+                    ls = SubtractWork(t.lateStart, edge.lag);
+                    lf = AddWork(ls, lateWork(p));
+                    break;
+                case 1:
+                    ls = SubtractWork(t.lateFinish, edge.lag);
+                    lf = AddWork(ls, lateWork(p));
+                    break;
+                case 2:
+                    lf = SubtractWork(t.lateStart, edge.lag);
+                    ls = SubtractWork(lf, lateWork(p));
+                    break;
+                case 3:
+                    lf = SubtractWork(t.lateFinish, edge.lag);
+                    ls = SubtractWork(lf, lateWork(p));
+                    break;
+                default:
+                    continue;
+            }
+            const bool byStart = edge.type == 0 || edge.type == 1;
+            if (p.lateDone && !((byStart ? p.lateStart : p.lateFinish) > (byStart ? ls : lf))) {
+                continue;
+            }
+            p.lateFinish = lf;
+            p.lateStart = ls;
+            p.lateDone = true;
+        }
+    }
+
+    // Dates, slacks and the critical flag.
+    for (const Node& node : nodes) {
+        CQPTask* task = node.task;
+        if (node.earlyDone) {
+            SetTaskDesignEarlyStart(task, node.earlyStart);
+            SetTaskDesignEarlyFinish(task, node.earlyFinish);
+        }
+        if (node.lateDone) {
+            SetTaskDesignLateStart(task, node.lateStart);
+            SetTaskDesignLateFinish(task, node.lateFinish);
+        }
+        const CQPTaskProp* state = task->State();
+        const double startSlack = SignedWorkBetween(state->earlyStart, state->lateStart);
+        const double finishSlack = SignedWorkBetween(state->earlyFinish, state->lateFinish);
+        SetTaskDesignESEFSlack(task, startSlack);
+        SetTaskDesignLSLFSlack(task, finishSlack);
+        SetTaskCriticalPath(task, std::fabs(startSlack) <= kCriticalBand ||
+                                      std::fabs(finishSlack) <= kCriticalBand);
+    }
+    End();
+}

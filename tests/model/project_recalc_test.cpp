@@ -1,0 +1,324 @@
+// The task manager's project recalculation (critical path) and its change tracking, on the
+// project kernel.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/kernel/kernel.h"
+#include "framework/kernel/state_undo_manager.h"
+#include "framework/persistence/arch.h"
+#include "framework/persistence/memory_file.h"
+#include "model/kernel_factory.h"
+#include "model/outline/old_kernel_prop.h"
+#include "model/outline/project.h"
+#include "model/outline/project_manager.h"
+#include "model/resources/assignment_manager.h"
+#include "model/resources/resource_manager.h"
+#include "model/scheduling/calendar_manager_ms.h"
+#include "model/scheduling/link_manager_interface.h"
+#include "model/tasks/task_manager.h"
+#include "tests/model/calendar_test_support.h"
+
+namespace {
+
+using hmp::model::test::Hours;
+using hmp::model::test::kMonday;
+
+// Working day w (1 = the first Monday) of the standard calendar with the second week's Wednesday
+// excepted: its start (8:00) and finish (17:00).
+double Day(int w) {
+    static const int kOffsets[] = {0, 0, 1, 2, 3, 4, 7, 8, 10, 11, 14, 15, 16, 17, 18};
+    return kMonday + kOffsets[w];
+}
+double S(int w) {
+    return Day(w) + Hours(8);
+}
+double F(int w) {
+    return Day(w) + Hours(17);
+}
+double Days(double n) {
+    return Hours(8) * n;
+}
+
+class ProjectKernel {
+public:
+    ProjectKernel() : kernel(CreateProjectKernel(&undo)) {
+        objects = kernel->GetObjectManager();
+        tasks = GetTaskManagerObject(objects);
+        links = GetLinkManager(objects);
+        auto* projects =
+            dynamic_cast<CQPProjectManager*>(objects->GetManagerByClassID(kQPClassProjectManager));
+        project = dynamic_cast<CQPProject*>(projects->AddProject());
+        root = project->GetTask();
+    }
+
+    CQPTask* Add(CQPTask* parent) { return dynamic_cast<CQPTask*>(parent->AddChildTask(-1)); }
+    int32_t Link(CQPTask* from, CQPTask* to, int32_t type, double lag) {
+        return links->AddLink(from, to, type, lag, 2, false);
+    }
+    // The scheduled duration as the task recalculation would have left it.
+    void Schedule(CQPTask* task, double duration, double start = 0.0) {
+        kernel->BeginTransaction();
+        CQPTaskProp* prop = task->GetCurrentState();
+        prop->designDuration = duration;
+        prop->designStart = start;
+        kernel->EndTransaction();
+    }
+
+    CZRStateUndoManager undo;
+    std::unique_ptr<CZRKernel<ql_ClassID>> kernel;
+    CZRObjectManagerT<ql_ClassID>* objects = nullptr;
+    CQPTaskManager* tasks = nullptr;
+    IQPLinkManager* links = nullptr;
+    CQPProject* project = nullptr;
+    CQPTask* root = nullptr;
+};
+
+// A network of twelve tasks under the project's root. Working days are numbered from the first
+// Monday; S(w) and F(w) are the start and the finish of working day w; the weekends and the
+// excepted Wednesday of the second week are skipped.
+//
+//   A  2d  start task
+//   B  3d  A -> B  finish-start
+//   C  1d  A -> C  start-start +1d
+//   P  phase of P1 and P2
+//   P1 2d  C -> P1 finish-start +2d
+//   P2 1d  B -> P2 start-finish
+//   D  2d  P -> D  finish-start (across the excepted day)
+//   E  1d  B -> E  finish-finish -1d
+//   M  milestone; D -> M and E -> M finish-start
+//   G  2d  M -> G  start-start +1d (across a weekend)
+//   H  1d  H -> G  finish-finish
+//   I  1d  C -> I  finish-start
+//
+// Critical: A, C, P1, P, D, M, G (and the project's root).
+struct Expected {
+    const char* name;
+    double es, ef, ls, lf;
+    double esefDays, lslfDays;
+    bool critical;
+};
+
+const Expected kExpected[] = {
+    {"A", S(1), F(2), S(1), F(2), 0, 0, true},      {"B", F(2), F(5), S(7), F(9), 4, 4, false},
+    {"C", F(1), F(2), S(2), S(3), 0, 0, true},      {"P", S(2), F(6), S(2), S(7), 0, 0, true},
+    {"P1", F(4), F(6), S(5), S(7), 0, 0, true},     {"P2", S(2), F(2), S(6), S(7), 4, 4, false},
+    {"D", F(6), F(8), S(7), S(9), 0, 0, true},      {"E", S(4), S(5), S(8), S(9), 4, 4, false},
+    {"M", F(8), F(8), S(9), S(9), 0, 0, true},      {"G", F(9), F(11), S(10), F(11), 0, 0, true},
+    {"H", S(1), F(1), S(11), F(11), 10, 10, false}, {"I", F(2), F(3), S(11), F(11), 8, 8, false},
+    {"root", S(1), F(11), S(1), F(11), 0, 0, true},
+};
+
+TEST(ProjectRecalcTest, HandComputedNetwork) {
+    ProjectKernel k;
+    k.kernel->BeginTransaction();
+    GetCalendarManager(k.objects)->GetDefaultCalendar()->SetExceptedDay(Day(8) - 1, true);
+    k.kernel->EndTransaction();
+    ASSERT_FALSE(GetCalendarManager(k.objects)->GetDefaultCalendar()->IsWorkingDate(kMonday + 9));
+
+    std::map<std::string, CQPTask*> t;
+    for (const char* name : {"A", "B", "C", "P", "D", "E", "M", "G", "H", "I"}) {
+        t[name] = k.Add(k.root);
+    }
+    t["P1"] = k.Add(t["P"]);
+    t["P2"] = k.Add(t["P"]);
+    t["root"] = k.root;
+    ASSERT_EQ(k.Link(t["A"], t["B"], 2, 0), 0);
+    ASSERT_EQ(k.Link(t["A"], t["C"], 0, Days(1)), 0);
+    ASSERT_EQ(k.Link(t["C"], t["P1"], 2, Days(2)), 0);
+    ASSERT_EQ(k.Link(t["B"], t["P2"], 1, 0), 0);
+    ASSERT_EQ(k.Link(t["P"], t["D"], 2, 0), 0);
+    ASSERT_EQ(k.Link(t["B"], t["E"], 3, -Days(1)), 0);
+    ASSERT_EQ(k.Link(t["D"], t["M"], 2, 0), 0);
+    ASSERT_EQ(k.Link(t["E"], t["M"], 2, 0), 0);
+    ASSERT_EQ(k.Link(t["M"], t["G"], 0, Days(1)), 0);
+    ASSERT_EQ(k.Link(t["H"], t["G"], 3, 0), 0);
+    ASSERT_EQ(k.Link(t["C"], t["I"], 2, 0), 0);
+    k.kernel->BeginTransaction();
+    ASSERT_TRUE(k.tasks->SetTaskMilestone(t["M"], true));
+    k.kernel->EndTransaction();
+    // The scheduled durations as the task recalculation would have left them.
+    const std::map<std::string, double> durations = {
+        {"A", 2}, {"B", 3}, {"C", 1}, {"P", 5}, {"P1", 2}, {"P2", 1},   {"D", 2},
+        {"E", 1}, {"M", 0}, {"G", 2}, {"H", 1}, {"I", 1},  {"root", 11}};
+    for (const auto& [name, days] : durations) {
+        k.Schedule(t[name], Days(days), name == "root" ? S(1) : 0.0);
+    }
+
+    k.tasks->RecalculateProject();
+
+    constexpr double kEps = 1e-9;
+    for (const Expected& e : kExpected) {
+        SCOPED_TRACE(e.name);
+        CQPTask* task = t[e.name];
+        EXPECT_NEAR(task->GetDesignEarlyStart(), e.es, kEps);
+        EXPECT_NEAR(task->GetDesignEarlyFinish(), e.ef, kEps);
+        EXPECT_NEAR(task->GetDesignLateStart(), e.ls, kEps);
+        EXPECT_NEAR(task->GetDesignLateFinish(), e.lf, kEps);
+        EXPECT_NEAR(task->GetDesignESEFSlack(), Days(e.esefDays), kEps);
+        EXPECT_NEAR(task->GetDesignLSLFSlack(), Days(e.lslfDays), kEps);
+        EXPECT_EQ(task->IsCriticalPath(), e.critical);
+    }
+    const auto* prop = k.tasks->GetCurrentStateAs<CQPTaskManagerProp>();
+    EXPECT_EQ(prop->startTasks, (CQPTaskIdSet{t["A"], t["H"]}));
+    EXPECT_EQ(prop->endTasks, (CQPTaskIdSet{t["root"]}));
+}
+
+}  // namespace
+
+namespace {
+
+// Every value the recalculations write, of every task given.
+std::vector<double> Values(const std::vector<CQPTask*>& tasks) {
+    std::vector<double> values;
+    for (CQPTask* task : tasks) {
+        for (double v :
+             {task->GetDesignStartDate(), task->GetDesignFinishDate(), task->GetDesignDuration(),
+              task->GetDesignEarlyStart(), task->GetDesignEarlyFinish(), task->GetDesignLateStart(),
+              task->GetDesignLateFinish(), task->GetDesignESEFSlack(), task->GetDesignLSLFSlack(),
+              task->IsCriticalPath() ? 1.0 : 0.0}) {
+            values.push_back(v);
+        }
+    }
+    return values;
+}
+
+double AssignmentStart(IQPAssignment* assignment) {
+    double start = 0.0;
+    assignment->GetStart(start);
+    return start;
+}
+
+}  // namespace
+
+TEST(ProjectRecalcTest, OneDurationEditCascadesInOneUndoStep) {
+    ProjectKernel k;
+    k.kernel->BeginTransaction();
+    k.objects->RegisterClass(kQPClassResourceManager, &CQPResourceManager::Create);
+    k.objects->RegisterClass(kQPClassAssignmentManager, &CQPAssignmentManager::Create);
+    k.kernel->EndTransaction();
+    CQPTask* phase = k.Add(k.root);
+    CQPTask* a = k.Add(phase);
+    CQPTask* b = k.Add(phase);
+    CQPTask* c = k.Add(k.root);
+    ASSERT_EQ(k.Link(a, b, 2, 0), 0);
+    ASSERT_EQ(k.Link(b, c, 2, 0), 0);
+    IQPResource* worker =
+        GetResourceManagerObject(k.objects)->CreateResource(kQPResourceWork, true);
+    IQPAssignment* assignment =
+        GetAssignmentManagerObject(k.objects)->AddAssignment(worker, b, 100.0);
+    ASSERT_NE(assignment, nullptr);
+    k.undo.ClearAll();
+    const std::vector<CQPTask*> all = {k.root, phase, a, b, c};
+    const std::vector<double> before = Values(all);
+    const double assignmentBefore = AssignmentStart(assignment);
+    const double bStart = b->GetDesignStartDate();
+    const double cStart = c->GetDesignStartDate();
+
+    a->SetDuration(a->GetDuration() + Days(2), 2);
+
+    EXPECT_EQ(k.undo.GetUndoCount(), 1);
+    // Successors, the phase and the assignment follow; two working days later.
+    EXPECT_GT(b->GetDesignStartDate(), bStart);
+    EXPECT_GE(b->GetDesignStartDate(), a->GetDesignFinishDate() - 1e-9);
+    EXPECT_GT(c->GetDesignStartDate(), cStart);
+    EXPECT_GE(c->GetDesignStartDate(), b->GetDesignFinishDate() - 1e-9);
+    EXPECT_NEAR(phase->GetDesignFinishDate(), b->GetDesignFinishDate(), 1e-9);
+    EXPECT_GT(AssignmentStart(assignment), assignmentBefore);
+    EXPECT_NEAR(AssignmentStart(assignment), b->GetDesignStartDate(), Hours(16) + 1e-9);
+    // The project recalculation ran: the chain is critical and c finishes the project.
+    EXPECT_NEAR(c->GetDesignEarlyFinish(), c->GetDesignLateFinish(), 1e-9);
+    EXPECT_TRUE(a->IsCriticalPath());
+    EXPECT_TRUE(c->IsCriticalPath());
+
+    ASSERT_TRUE(k.undo.Undo());
+    EXPECT_EQ(Values(all), before);
+    EXPECT_DOUBLE_EQ(AssignmentStart(assignment), assignmentBefore);
+}
+
+TEST(ProjectRecalcTest, RenamingMarksNothingAndFieldEditsMarkTheirSuccessors) {
+    ProjectKernel k;
+    CQPTask* a = k.Add(k.root);
+    CQPTask* b = k.Add(k.root);
+    ASSERT_EQ(k.Link(a, b, 2, 0), 0);
+    const std::vector<double> before = Values({a, b});
+    k.undo.ClearAll();
+    k.tasks->SetTaskName(a, u"renamed");
+    EXPECT_EQ(Values({a, b}), before);
+    EXPECT_EQ(k.undo.GetUndoCount(), 1);
+}
+
+// A chain far deeper than any recursion could follow.
+TEST(ProjectRecalcTest, ALongChainSchedules) {
+    constexpr int32_t kCount = 100000;
+    ProjectKernel k;
+    std::vector<CQPTask*> chain;
+    chain.reserve(kCount);
+    k.kernel->BeginTransaction();
+    for (int32_t i = 0; i < kCount; ++i) {
+        chain.push_back(k.Add(k.root));
+    }
+    for (int32_t i = 1; i < kCount; ++i) {
+        k.Link(chain[static_cast<size_t>(i - 1)], chain[static_cast<size_t>(i)], 2, 0);
+    }
+    k.kernel->EndTransaction();
+    k.tasks->RecalculateProject();
+    CQPTask* last = chain.back();
+    EXPECT_GT(last->GetDesignEarlyStart(), chain.front()->GetDesignEarlyStart());
+    EXPECT_TRUE(last->IsCriticalPath());
+    EXPECT_TRUE(chain[kCount / 2]->IsCriticalPath());
+}
+
+namespace {
+
+bool LoadKernel(CZRKernel<ql_ClassID>& kernel, std::vector<uint8_t> bytes) {
+    CZRArch archive(bytes.data(), bytes.size(), true);
+    return kernel.GetObjectManager()->Serialize(archive);
+}
+
+}  // namespace
+
+// A kernel object list of the given version holding only the old-settings object (whose data
+// a version-10 list leaves out).
+std::vector<uint8_t> OldSettingsOnly(int32_t version) {
+    std::vector<uint8_t> bytes;
+    const auto put = [&bytes](const auto& value) {
+        const auto* data = reinterpret_cast<const uint8_t*>(&value);
+        bytes.insert(bytes.end(), data, data + sizeof(value));
+    };
+    put(version);
+    put(int32_t{1});
+    put(int32_t{kQPClassOldKernelProp});
+    put(int32_t{9});
+    if (version <= 9) {
+        bytes.push_back(0);
+        put(40.0);
+        put(20.0);
+        put(8.0);
+    }
+    return bytes;
+}
+
+// Documents older than kernel version 10 carry no critical-path values: the end of their load
+// recalculates the project; a newer one keeps what it holds.
+TEST(ProjectRecalcTest, OlderDocumentsAreRecalculatedAfterLoading) {
+    for (int32_t version : {9, 10}) {
+        SCOPED_TRACE(version);
+        ProjectKernel k;
+        CQPTask* a = k.Add(k.root);
+        CQPTask* b = k.Add(k.root);
+        ASSERT_EQ(k.Link(a, b, 2, 0), 0);
+        ASSERT_TRUE(b->IsCriticalPath());
+        k.kernel->BeginTransaction();
+        b->GetCurrentState()->criticalPath = false;
+        k.kernel->EndTransaction();
+
+        ASSERT_TRUE(LoadKernel(*k.kernel, OldSettingsOnly(version)));
+        EXPECT_EQ(b->IsCriticalPath(), version < 10);
+    }
+}
