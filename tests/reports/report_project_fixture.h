@@ -28,11 +28,10 @@
 #include "framework/kernel/kernel.h"
 #include "framework/kernel/kernel_property.h"
 #include "framework/kernel/state_undo_manager.h"
-#include "model/outline/event_manager.h"
+#include "model/kernel_factory.h"
 #include "model/outline/project_manager.h"
 #include "model/resources/assignment_manager.h"
 #include "model/resources/resource_manager.h"
-#include "model/scheduling/calendar_manager_ms.h"
 #include "model/tasks/task_manager.h"
 #include "report_tree_dump.h"
 #include "reports/format_manager.h"
@@ -46,26 +45,13 @@ namespace hmp::reports::test {
 
 class ReportProject {
 public:
-    ReportProject() : kernel(NewKernel(&undo)) {
-        kernel->SetContext(std::make_unique<CZRKernelContext<ql_ClassID>>(kernel.get()));
-        kernel->SetObjectManager(std::make_unique<CZRObjectManager_RTTITyped<ql_ClassID>>());
-        Objects().SetFormatVersion(11);
+    // The model's own project kernel, so every edit is scheduled as in a document: tasks,
+    // phases, the projects' summary tasks and the assignments follow each change.
+    ReportProject() : kernel(CreateProjectKernel(&undo)) {
         kernel->BeginTransaction();
-        Objects().RegisterClass(2, &CZRKernelProperty<ql_ClassID, 2>::Create);
-        Objects().RegisterClass(kQPClassEventManager, &CQPEventManager::Create);
         auto* properties =
             dynamic_cast<CZRKernelProperty<ql_ClassID, 2>*>(Objects().GetManagerByClassID(2));
-        properties->SetInt(kQPPropHoursPerDay, kQPDefaultHoursPerDay);
-        properties->SetInt(kQPPropHoursPerWeek, kQPDefaultHoursPerWeek);
-        properties->SetInt(kQPPropDaysPerMonth, kQPDefaultDaysPerMonth);
-        properties->SetString(0x112, u"Project");
-        properties->SetString(0x110, u"Task");
-        properties->SetDouble(0x116, kStart);
-        Objects().RegisterClass(kQPClassCalendarManagerMS, &CQPCalendarManagerMS::Create);
-        Objects().RegisterClass(kQPClassTaskManager, &CQPTaskManager::Create);
-        Objects().RegisterClass(kQPClassProjectManager, &CQPProjectManager::Create);
-        Objects().RegisterClass(kQPClassResourceManager, &CQPResourceManager::Create);
-        Objects().RegisterClass(kQPClassAssignmentManager, &CQPAssignmentManager::Create);
+        properties->SetDouble(kQPPropDefaultDate, kStart);
         kernel->EndTransaction();
 
         formats.SetCurrencySymbol(u"$");
