@@ -83,8 +83,8 @@ public:
         kAll = 63,
     };
 
-    // What the model does not do yet of the needed parts, as the message of a skipped test;
-    // empty when the fixture came out as described above.
+    // What the model got wrong of the needed parts, as a failure message; empty when the
+    // fixture came out as described above.
     std::string Missing(uint32_t needs = kAll) const {
         std::string missing;
         if ((needs & kCompletion) != 0 && std::fabs(review->GetComplete() - 0.5) > 1e-9)
@@ -98,10 +98,17 @@ public:
         if ((needs & kSchedule) != 0 &&
             !(frame->GetDesignFinishDate() > frame->GetDesignStartDate() + 3))
             missing += "task finish dates from durations; ";
+        if ((needs & kSchedule) != 0 && std::fabs(apollo->GetRootTask()->GetDesignFinishDate() -
+                                                  admin->GetDesignFinishDate()) > 1e-6)
+            missing += "a project finish from its tasks; ";
         if ((needs & kWork) != 0 &&
             (alice == nullptr || !(alice->GetWork(kStart, kStart + 30) > 0.0)))
             missing += "assignment work; ";
-        return missing.empty() ? missing : "the model lacks " + missing;
+        if ((needs & kWork) != 0 &&
+            (alice == nullptr || !alice->IsOverallocated(kStart, kStart + 1) ||
+             !(apollo->GetRootTask()->GetCost() > 0.0)))
+            missing += "over-allocation and costs; ";
+        return missing.empty() ? missing : "the model does not give " + missing;
     }
 
     // Fills the store with the report's own content only (no title, no header).

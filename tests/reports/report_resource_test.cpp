@@ -29,10 +29,7 @@ std::vector<std::string> FirstCells(const TableTexts& rows) {
 
 class WhoDoesWhat : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (p.alice == nullptr)
-            GTEST_SKIP() << p.Missing();
-    }
+    void SetUp() override { ASSERT_NE(p.alice, nullptr) << p.Missing(); }
     ReportProject p;
 };
 
@@ -99,8 +96,7 @@ TEST_F(WhoDoesWhat, DeletedResourcesAndProjectsAreSkipped) {
 class OverloadRows : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (p.alice == nullptr)
-            GTEST_SKIP() << p.Missing();
+        ASSERT_NE(p.alice, nullptr) << p.Missing();
         report = dynamic_cast<CQPReportResOverload*>(p.Report(16));
         period = p.ParamOf<IQPRParamDatePeriod>(report, kParamDatePeriod);
         period->SetStart(kDay);
@@ -183,10 +179,7 @@ TEST_F(OverloadRows, SortedByUnitsDescendingPutsTheHeaviestFirst) {
 
 class ResourceReportsFromTheModel : public WhoDoesWhat {
 protected:
-    void SetUp() override {
-        if (!p.Missing().empty())
-            GTEST_SKIP() << p.Missing();
-    }
+    void SetUp() override { ASSERT_EQ(p.Missing(), ""); }
 };
 
 TEST_F(ResourceReportsFromTheModel, OverallocatedResources) {
