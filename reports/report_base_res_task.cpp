@@ -219,7 +219,7 @@ bool CQPReport_WhoDoesWhatThen::AcceptTask(IQPTask* task) {
     ReportPeriod datePeriod;
     datePeriod.start = period->GetStart();
     datePeriod.finish = period->GetFinish();
-    return OverlapsPeriod(task->GetStartDate(), task->GetFinishDate(), datePeriod);
+    return OverlapsPeriod(task->GetDesignStartDate(), task->GetDesignFinishDate(), datePeriod);
 }
 
 void CQPReport_WhoDoesWhatThen::ShowWork(IQLRTableCell* cell, double days) {

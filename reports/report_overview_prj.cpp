@@ -111,11 +111,11 @@ CQPReportOverviewPrj::Figures CQPReportOverviewPrj::GetFigures(IQPProject* proje
     if (summary == nullptr)
         return figures;
     CZRKernel<ql_ClassID>* kernel = GetManager() != nullptr ? GetManager()->GetKernel() : nullptr;
-    figures.start = summary->GetStartDate();
-    figures.finish = summary->GetFinishDate();
-    figures.duration = summary->GetDurationInUnit();
+    figures.start = summary->GetDesignStartDate();
+    figures.finish = summary->GetDesignFinishDate();
+    figures.duration = summary->GetDesignDurationInUnit();
     figures.complete = summary->GetComplete() * 100.0;
-    figures.totalDuration = summary->GetDuration() * 24.0 / HoursPerDay(kernel);
+    figures.totalDuration = summary->GetDesignDuration() * 24.0 / HoursPerDay(kernel);
     figures.daysComplete = figures.totalDuration * summary->GetComplete();
     return figures;
 }

@@ -153,9 +153,9 @@ void CQPReportResOverload::AddResourceRows(IQLRTable* table, IQPResource* resour
                 case 0:
                     return a.task->GetName() < b.task->GetName();
                 case 1:
-                    return a.task->GetStartDate() < b.task->GetStartDate();
+                    return a.task->GetDesignStartDate() < b.task->GetDesignStartDate();
                 case 2:
-                    return a.task->GetFinishDate() < b.task->GetFinishDate();
+                    return a.task->GetDesignFinishDate() < b.task->GetDesignFinishDate();
                 case 3:
                     return a.load < b.load;
                 case 4:
@@ -182,9 +182,9 @@ void CQPReportResOverload::AddResourceRows(IQLRTable* table, IQPResource* resour
     for (const TaskLoad& entry : tasks) {
         IQLRTableRow* row = table->AddRow(-1);
         AddColumnCell(row, 0, entry.task->GetName(), -1);
-        if (IQLRTableCell* cell = AddDateCell(row, 1, entry.task->GetStartDate()))
+        if (IQLRTableCell* cell = AddDateCell(row, 1, entry.task->GetDesignStartDate()))
             cell->SetAlign(kAlignCentre);
-        if (IQLRTableCell* cell = AddDateCell(row, 2, entry.task->GetFinishDate()))
+        if (IQLRTableCell* cell = AddDateCell(row, 2, entry.task->GetDesignFinishDate()))
             cell->SetAlign(kAlignCentre);
         if (IQLRTableCell* cell = AddPercentCell(row, 3, entry.load))
             cell->SetAlign(kAlignCentre);

@@ -68,7 +68,7 @@ bool CQPReportTaskBase::InDatePeriod(IQPTreeItem* item) {
     ReportPeriod slice;
     slice.start = period->GetStart();
     slice.finish = period->GetFinish();
-    return OverlapsPeriod(task->GetStartDate(), task->GetFinishDate(), slice);
+    return OverlapsPeriod(task->GetDesignStartDate(), task->GetDesignFinishDate(), slice);
 }
 
 std::u16string CQPReportTaskBase::ResourceText(IQPTreeItem* item) const {
@@ -111,11 +111,11 @@ bool CQPReportTaskBase::Less(IQPTreeItem* a, IQPTreeItem* b) const {
         case 1:
             return ta->GetName() < tb->GetName();
         case 2:
-            return ta->GetDuration() < tb->GetDuration();
+            return ta->GetDesignDuration() < tb->GetDesignDuration();
         case 3:
-            return ta->GetStartDate() < tb->GetStartDate();
+            return ta->GetDesignStartDate() < tb->GetDesignStartDate();
         case 4:
-            return ta->GetFinishDate() < tb->GetFinishDate();
+            return ta->GetDesignFinishDate() < tb->GetDesignFinishDate();
         case 5:
             return ta->GetComplete() < tb->GetComplete();
         case 6:
@@ -247,13 +247,13 @@ void CQPReportTaskBase::AddTaskRow(IQLRTable* table, int32_t number, IQPTreeItem
                 break;
             }
             case 2:
-                value->SetDuration(task->GetDurationInUnit(), task->GetDurationUnit());
+                value->SetDuration(task->GetDesignDurationInUnit(), task->GetDurationUnit());
                 break;
             case 3:
-                value->SetFormatted(task->GetStartDate());
+                value->SetFormatted(task->GetDesignStartDate());
                 break;
             case 4:
-                value->SetFormatted(task->GetFinishDate());
+                value->SetFormatted(task->GetDesignFinishDate());
                 break;
             case 5:
                 value->SetPercent(task->GetComplete() * 100.0, 1);

@@ -47,7 +47,7 @@ AssignmentFigures FiguresOf(IQPAssignment* assignment) {
     if (task == nullptr)
         return figures;
     const double complete = task->GetComplete();
-    figures.work = figures.units * task->GetDurationInUnit() * 0.01;
+    figures.work = figures.units * task->GetDesignDurationInUnit() * 0.01;
     figures.actual = complete * figures.work;
     figures.remaining = (1.0 - complete) * figures.work;
     return figures;
@@ -66,9 +66,9 @@ double SortKey(IQPAssignment* assignment, int32_t column) {
         case 5:
             return figures.remaining;
         case 6:
-            return task != nullptr ? task->GetStartDate() : 0.0;
+            return task != nullptr ? task->GetDesignStartDate() : 0.0;
         case 7:
-            return task != nullptr ? task->GetFinishDate() : 0.0;
+            return task != nullptr ? task->GetDesignFinishDate() : 0.0;
         default:
             return 0.0;
     }
@@ -150,8 +150,9 @@ void CQPReport_WhoDoesWork::Build(CQLReportStoreManager* store) {
             std::vector<IQPAssignment*> list;
             for (IQPAssignment* assignment : AssignmentsOfResource(kernel, resource)) {
                 IQPTask* task = assignment->GetTask();
-                if (task == nullptr || task->IsPhase() || task->GetStartDate() > periodFinish ||
-                    task->GetFinishDate() < periodStart ||
+                if (task == nullptr || task->IsPhase() ||
+                    task->GetDesignStartDate() > periodFinish ||
+                    task->GetDesignFinishDate() < periodStart ||
                     task->GetTreeItemInProject(project) == nullptr)
                     continue;
                 list.push_back(assignment);
@@ -243,7 +244,7 @@ void CQPReport_WhoDoesWork::AddAssignmentRow(IQLRTable* table, IQPAssignment* as
     if (IQLRTableCell* cell = AddColumnCell(row, 5))
         ValueOf(cell)->SetDuration(figures.remaining, unit);
     if (IQLRTableCell* cell = AddColumnCell(row, 6))
-        ValueOf(cell)->SetFormatted(task->GetStartDate());
+        ValueOf(cell)->SetFormatted(task->GetDesignStartDate());
     if (IQLRTableCell* cell = AddColumnCell(row, 7))
-        ValueOf(cell)->SetFormatted(task->GetFinishDate());
+        ValueOf(cell)->SetFormatted(task->GetDesignFinishDate());
 }

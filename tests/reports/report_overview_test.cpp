@@ -21,10 +21,7 @@ using hmp::reports::test::Utf8;
 
 class Overview : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (p.alice == nullptr)
-            GTEST_SKIP() << p.Missing();
-    }
+    void SetUp() override { ASSERT_NE(p.alice, nullptr) << p.Missing(); }
     ReportProject p;
 };
 
@@ -96,14 +93,11 @@ TEST_F(Overview, ResourcesAndTheirCounts) {
     EXPECT_EQ(row("Completed").size(), 4u) << "label, number, gap, an empty half";
 }
 
-// Figures that need more of the model; each test skips until the model has them.
+// Figures from the model's schedule, completion and milestones.
 class OverviewFromTheModel : public Overview {};
 
 TEST_F(OverviewFromTheModel, TaskCountsFollowCompletion) {
-    if (const std::string missing =
-            p.Missing(ReportProject::kCompletion | ReportProject::kMilestones);
-        !missing.empty())
-        GTEST_SKIP() << missing;
+    ASSERT_EQ(p.Missing(ReportProject::kCompletion | ReportProject::kMilestones), "");
     const TableTexts apollo = TextsOf(Tables(p.BuildOnly(p.Report(13))).at(0));
     std::vector<std::string> counts;
     for (const auto& r : apollo) {
@@ -118,8 +112,7 @@ TEST_F(OverviewFromTheModel, TaskCountsFollowCompletion) {
 }
 
 TEST_F(OverviewFromTheModel, GoldenDump) {
-    if (const std::string missing = p.Missing(ReportProject::kAll); !missing.empty())
-        GTEST_SKIP() << missing;
+    ASSERT_EQ(p.Missing(ReportProject::kAll), "");
     ExpectGolden(p.Dump(p.Report(13)), "project_overview");
 }
 

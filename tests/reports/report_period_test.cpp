@@ -23,10 +23,7 @@ using hmp::reports::test::TextsOf;
 
 class PeriodReports : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (p.alice == nullptr)
-            GTEST_SKIP() << p.Missing();
-    }
+    void SetUp() override { ASSERT_NE(p.alice, nullptr) << p.Missing(); }
     // The report with the fixture's projects over [start, finish] in the interval's unit.
     CQPReport* Report(int32_t id, double start, double finish, int32_t interval) {
         CQPReport* report = p.Report(id);
@@ -215,10 +212,7 @@ TEST_F(PeriodReports, EachTotalRowSumsOnlyItsOwnResource) {
 // Values need work, costs and over-allocation from the model.
 class PeriodReportValues : public PeriodReports {
 protected:
-    void SetUp() override {
-        if (!p.Missing().empty())
-            GTEST_SKIP() << p.Missing();
-    }
+    void SetUp() override { ASSERT_EQ(p.Missing(), ""); }
 };
 
 TEST_F(PeriodReportValues, RedOnlyWhereTheResourceIsOverallocated) {

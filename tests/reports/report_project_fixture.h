@@ -28,11 +28,10 @@
 #include "framework/kernel/kernel.h"
 #include "framework/kernel/kernel_property.h"
 #include "framework/kernel/state_undo_manager.h"
-#include "model/outline/event_manager.h"
+#include "model/kernel_factory.h"
 #include "model/outline/project_manager.h"
 #include "model/resources/assignment_manager.h"
 #include "model/resources/resource_manager.h"
-#include "model/scheduling/calendar_manager_ms.h"
 #include "model/tasks/task_manager.h"
 #include "report_tree_dump.h"
 #include "reports/format_manager.h"
@@ -46,26 +45,13 @@ namespace hmp::reports::test {
 
 class ReportProject {
 public:
-    ReportProject() : kernel(NewKernel(&undo)) {
-        kernel->SetContext(std::make_unique<CZRKernelContext<ql_ClassID>>(kernel.get()));
-        kernel->SetObjectManager(std::make_unique<CZRObjectManager_RTTITyped<ql_ClassID>>());
-        Objects().SetFormatVersion(11);
+    // The model's own project kernel, so every edit is scheduled as in a document: tasks,
+    // phases, the projects' summary tasks and the assignments follow each change.
+    ReportProject() : kernel(CreateProjectKernel(&undo)) {
         kernel->BeginTransaction();
-        Objects().RegisterClass(2, &CZRKernelProperty<ql_ClassID, 2>::Create);
-        Objects().RegisterClass(kQPClassEventManager, &CQPEventManager::Create);
         auto* properties =
             dynamic_cast<CZRKernelProperty<ql_ClassID, 2>*>(Objects().GetManagerByClassID(2));
-        properties->SetInt(kQPPropHoursPerDay, kQPDefaultHoursPerDay);
-        properties->SetInt(kQPPropHoursPerWeek, kQPDefaultHoursPerWeek);
-        properties->SetInt(kQPPropDaysPerMonth, kQPDefaultDaysPerMonth);
-        properties->SetString(0x112, u"Project");
-        properties->SetString(0x110, u"Task");
-        properties->SetDouble(0x116, kStart);
-        Objects().RegisterClass(kQPClassCalendarManagerMS, &CQPCalendarManagerMS::Create);
-        Objects().RegisterClass(kQPClassTaskManager, &CQPTaskManager::Create);
-        Objects().RegisterClass(kQPClassProjectManager, &CQPProjectManager::Create);
-        Objects().RegisterClass(kQPClassResourceManager, &CQPResourceManager::Create);
-        Objects().RegisterClass(kQPClassAssignmentManager, &CQPAssignmentManager::Create);
+        properties->SetDouble(kQPPropDefaultDate, kStart);
         kernel->EndTransaction();
 
         formats.SetCurrencySymbol(u"$");
@@ -97,8 +83,8 @@ public:
         kAll = 63,
     };
 
-    // What the model does not do yet of the needed parts, as the message of a skipped test;
-    // empty when the fixture came out as described above.
+    // What the model got wrong of the needed parts, as a failure message; empty when the
+    // fixture came out as described above.
     std::string Missing(uint32_t needs = kAll) const {
         std::string missing;
         if ((needs & kCompletion) != 0 && std::fabs(review->GetComplete() - 0.5) > 1e-9)
@@ -109,12 +95,20 @@ public:
             missing += "milestones; ";
         if ((needs & kBaseCosts) != 0 && std::fabs(sketch->GetBaseCost() - 100.0) > 1e-6)
             missing += "base costs; ";
-        if ((needs & kSchedule) != 0 && !(frame->GetFinishDate() > frame->GetStartDate() + 3))
+        if ((needs & kSchedule) != 0 &&
+            !(frame->GetDesignFinishDate() > frame->GetDesignStartDate() + 3))
             missing += "task finish dates from durations; ";
+        if ((needs & kSchedule) != 0 && std::fabs(apollo->GetRootTask()->GetDesignFinishDate() -
+                                                  admin->GetDesignFinishDate()) > 1e-6)
+            missing += "a project finish from its tasks; ";
         if ((needs & kWork) != 0 &&
             (alice == nullptr || !(alice->GetWork(kStart, kStart + 30) > 0.0)))
             missing += "assignment work; ";
-        return missing.empty() ? missing : "the model lacks " + missing;
+        if ((needs & kWork) != 0 &&
+            (alice == nullptr || !alice->IsOverallocated(kStart, kStart + 1) ||
+             !(apollo->GetRootTask()->GetCost() > 0.0)))
+            missing += "over-allocation and costs; ";
+        return missing.empty() ? missing : "the model does not give " + missing;
     }
 
     // Fills the store with the report's own content only (no title, no header).
@@ -198,7 +192,7 @@ private:
         IQPTask* task = parent->AddChildTask(-1);
         task->SetName(name);
         if (days > 0.0)
-            task->SetDuration(days, 2);
+            task->SetDurationInUnit(days, 2);  // working days; SetDuration takes model days
         if (complete > 0.0)
             task->SetComplete(complete);
         return task;

@@ -29,10 +29,7 @@ std::vector<std::string> FirstCells(const TableTexts& rows) {
 
 class WhoDoesWhat : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (p.alice == nullptr)
-            GTEST_SKIP() << p.Missing();
-    }
+    void SetUp() override { ASSERT_NE(p.alice, nullptr) << p.Missing(); }
     ReportProject p;
 };
 
@@ -79,9 +76,9 @@ TEST_F(WhoDoesWhat, TheDatePeriodIsInclusive) {
     auto* period = p.ParamOf<IQPRParamDatePeriod>(report, kParamDatePeriod);
     // Every task starts on the project's start at midnight or later that day.
     period->SetStart(ReportProject::kStart - 10);
-    period->SetFinish(p.sketch->GetStartDate());
+    period->SetFinish(p.sketch->GetDesignStartDate());
     EXPECT_EQ(FirstCells(TextsOf(Tables(p.BuildOnly(report)).at(0)))[3], "1");
-    period->SetFinish(p.sketch->GetStartDate() - 0.5);
+    period->SetFinish(p.sketch->GetDesignStartDate() - 0.5);
     // Nothing left in the period: Bob's row follows Alice's headings.
     EXPECT_EQ(FirstCells(TextsOf(Tables(p.BuildOnly(report)).at(0)))[3], "   Bob");
 }
@@ -99,8 +96,7 @@ TEST_F(WhoDoesWhat, DeletedResourcesAndProjectsAreSkipped) {
 class OverloadRows : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (p.alice == nullptr)
-            GTEST_SKIP() << p.Missing();
+        ASSERT_NE(p.alice, nullptr) << p.Missing();
         report = dynamic_cast<CQPReportResOverload*>(p.Report(16));
         period = p.ParamOf<IQPRParamDatePeriod>(report, kParamDatePeriod);
         period->SetStart(kDay);
@@ -183,16 +179,13 @@ TEST_F(OverloadRows, SortedByUnitsDescendingPutsTheHeaviestFirst) {
 
 class ResourceReportsFromTheModel : public WhoDoesWhat {
 protected:
-    void SetUp() override {
-        if (!p.Missing().empty())
-            GTEST_SKIP() << p.Missing();
-    }
+    void SetUp() override { ASSERT_EQ(p.Missing(), ""); }
 };
 
 TEST_F(ResourceReportsFromTheModel, OverallocatedResources) {
     const TableTexts rows = TextsOf(Tables(p.BuildOnly(p.Report(16))).at(0));
     const auto first = FirstCells(rows);
-    EXPECT_EQ(first, (std::vector<std::string>{"Name", "Alice", "Sketch", "Review", "Bob", "Frame",
+    ASSERT_EQ(first, (std::vector<std::string>{"Name", "Alice", "Sketch", "Review", "Bob", "Frame",
                                                "Survey"}));
     EXPECT_EQ(rows[6][4], "Beacon");
 }

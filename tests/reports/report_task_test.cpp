@@ -137,8 +137,7 @@ protected:
 };
 
 TEST_F(TaskReportFilters, CompletionStates) {
-    if (const std::string missing = p.Missing(ReportProject::kCompletion); !missing.empty())
-        GTEST_SKIP() << missing;
+    ASSERT_EQ(p.Missing(ReportProject::kCompletion), "");
     const auto unstarted = Names(Run(4)[0]);
     const auto completed = Names(Run(6)[0]);
     const auto inProgress = Names(Run(8)[0]);
@@ -164,8 +163,7 @@ TEST_F(TaskReportFilters, CompletionStates) {
 }
 
 TEST_F(TaskReportFilters, PeriodReportsKeepTheTasksInThePeriod) {
-    if (const std::string missing = p.Missing(ReportProject::kSchedule); !missing.empty())
-        GTEST_SKIP() << missing;
+    ASSERT_EQ(p.Missing(ReportProject::kSchedule), "");
     // From the second Monday on only Admin (ten days) still runs.
     CQPReport* report = p.Report(3);
     auto* period = p.ParamOf<IQPRParamDatePeriod>(report, kParamDatePeriod);
@@ -178,8 +176,7 @@ TEST_F(TaskReportFilters, PeriodReportsKeepTheTasksInThePeriod) {
 }
 
 TEST_F(TaskReportFilters, GoldenDumps) {
-    if (const std::string missing = p.Missing(ReportProject::kAll); !missing.empty())
-        GTEST_SKIP() << missing;
+    ASSERT_EQ(p.Missing(ReportProject::kAll), "");
     struct Case {
         int32_t id;
         int32_t sortColumn;
