@@ -1,6 +1,11 @@
 # Shared build settings and helpers for the subsystem libraries and their tests.
 
 add_compile_options(-Wall -Wextra -Werror -Wno-unused-parameter)
+# GCC 12 reports std::basic_string concatenations as overlapping copies at -O2/-O3 (a known false
+# positive of its -Wrestrict); every other warning stays an error.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options(-Wno-restrict)
+endif()
 if(HMP_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
