@@ -11,7 +11,7 @@
 using hmp::mindmap::MakeRef;
 
 CQMAttachedObjectManager::CQMAttachedObjectManager(CZRContextT<ql_ClassID>* context)
-    : CZRKernelManager<ql_ClassID>(context) {
+    : CQMKernelManager(context) {
     handlers_.Add(CQMEventBranchDel::kId, &CQMAttachedObjectManager::OnBranchDel);
     handlers_.Add(CQMEventBranchPosDel::kId, &CQMAttachedObjectManager::OnBranchPosDel);
     handlers_.Add(CQMEventBranchPosUpdatePos::kId, &CQMAttachedObjectManager::OnBranchPosUpdatePos);
@@ -34,30 +34,6 @@ void CQMAttachedObjectManager::GetClassCreators(CreatorMap& creators) {
     creators[kQMClassAttachedObjectPos] = &CQMAttachedObjectPos::Create;
 }
 
-void CQMAttachedObjectManager::OnRegistered() {
-    if (IZRKernel<ql_ClassID>* kernel = GetKernel()) {
-        if (CZRKernelEventManager* events = kernel->GetKernelEventManager()) {
-            events->AddListener(this);
-        }
-    }
-}
-
-void CQMAttachedObjectManager::Begin() {
-    if (IZRKernel<ql_ClassID>* kernel = GetKernel()) {
-        kernel->BeginTransaction();
-    }
-}
-
-void CQMAttachedObjectManager::End() {
-    if (IZRKernel<ql_ClassID>* kernel = GetKernel()) {
-        kernel->EndTransaction();
-    }
-}
-
-CQMEventManager* CQMAttachedObjectManager::Events() const {
-    return GetMindMapEventManager(GetObjectManager());
-}
-
 void CQMAttachedObjectManager::Serialize(CZRArch& archive) {
     CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
     auto* prop = GetCurrentStateAs<CQMAttachedObjectManagerProp>();
@@ -65,35 +41,18 @@ void CQMAttachedObjectManager::Serialize(CZRArch& archive) {
         archive.SetFailed();
         return;
     }
-    if (archive.IsStoring()) {
-        hmp::mindmap::StoreRefMap(archive, *objects, prop->branches);
-        hmp::mindmap::StoreRefMap(archive, *objects, prop->positions);
-        return;
-    }
-    prop->branches.clear();
-    prop->positions.clear();
-    pending_branches_.clear();
-    pending_positions_.clear();
-    if (hmp::mindmap::LoadRefPairs(archive, *objects, pending_branches_)) {
-        hmp::mindmap::LoadRefPairs(archive, *objects, pending_positions_);
-    }
+    stored_.Serialize(archive, *objects, prop->branches, prop->positions);
 }
 
 bool CQMAttachedObjectManager::OnCheckLoad() {
     if (auto* prop = GetCurrentStateAs<CQMAttachedObjectManagerProp>()) {
-        if (!pending_branches_.empty()) {
-            hmp::mindmap::FillRefMap(prop->branches, pending_branches_);
-        }
-        if (!pending_positions_.empty()) {
-            hmp::mindmap::FillRefMap(prop->positions, pending_positions_);
-        }
+        stored_.Bind(prop->branches, prop->positions);
     }
     return true;
 }
 
 void CQMAttachedObjectManager::OnEndLoad() {
-    pending_branches_.clear();
-    pending_positions_.clear();
+    stored_.Clear();
 }
 
 int32_t CQMAttachedObjectManager::OnEvent(const Event& event) {

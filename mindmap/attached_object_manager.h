@@ -11,6 +11,7 @@
 #include "framework/kernel/kernel_object.h"
 #include "mindmap/attached_object.h"
 #include "mindmap/class_ids.h"
+#include "mindmap/mind_map_manager.h"
 #include "mindmap/object_refs.h"
 
 class CQMEventManager;
@@ -46,9 +47,7 @@ public:
     }
 };
 
-class CQMAttachedObjectManager : public CZRKernelManager<ql_ClassID>,
-                                 public CZREventListenerT<CZREventEnum>,
-                                 public IQMAttachedObjectManager {
+class CQMAttachedObjectManager : public CQMKernelManager, public IQMAttachedObjectManager {
 public:
     explicit CQMAttachedObjectManager(CZRContextT<ql_ClassID>* context);
     static CZRObjectT<ql_ClassID>* Create(CZRContextT<ql_ClassID>* context);
@@ -62,7 +61,6 @@ public:
     }
     void Serialize(CZRArch& archive) override;
     void GetClassCreators(CreatorMap& creators) override;
-    void OnRegistered() override;
     bool OnCheckLoad() override;
     void OnEndLoad() override;
 
@@ -86,9 +84,6 @@ public:
                                        const CQMAttachedObject* object) const;
 
 private:
-    void Begin();
-    void End();
-    CQMEventManager* Events() const;
     void RemoveAttachedObject(CQMAttachedObject* object);
     void RemoveAttachedObjectPos(CQMAttachedObjectPos* pos);
     int32_t OnBranchDel(const CQMEventBranchDel& event);
@@ -96,8 +91,10 @@ private:
     int32_t OnBranchPosUpdatePos(const CQMEventBranchPosUpdatePos& event);
 
     CZREventHandlerTableT<CZREventEnum, CQMAttachedObjectManager> handlers_;
-    hmp::mindmap::PendingRefPairs<CQMBranch, CQMAttachedObject> pending_branches_;
-    hmp::mindmap::PendingRefPairs<CQMBranchPos, CQMAttachedObjectPos> pending_positions_;
+    // The record's maps as stored.
+    hmp::mindmap::StoredRefMapPair<hmp::mindmap::RefMultiMap<CQMBranch, CQMAttachedObject>,
+                                   hmp::mindmap::RefMultiMap<CQMBranchPos, CQMAttachedObjectPos>>
+        stored_;
 };
 
 // The kernel's attached-object manager, or null.

@@ -48,8 +48,7 @@ std::u16string KeyedText(int32_t handle) {
 
 }  // namespace
 
-CQMBranchManager::CQMBranchManager(CZRContextT<ql_ClassID>* context)
-    : CZRKernelManager<ql_ClassID>(context) {
+CQMBranchManager::CQMBranchManager(CZRContextT<ql_ClassID>* context) : CQMKernelManager(context) {
     handlers_.Add(CQPEventTaskAdd::kId, &CQMBranchManager::OnTaskAdd);
     handlers_.Add(CQPEventTaskDel::kId, &CQMBranchManager::OnTaskDel);
     handlers_.Add(CQPEventTreeItemAdd::kId, &CQMBranchManager::OnTreeItemAdd);
@@ -77,30 +76,6 @@ void CQMBranchManager::GetClassCreators(CreatorMap& creators) {
     creators[kQMClassBranchPos] = &CQMBranchPos::Create;
 }
 
-void CQMBranchManager::OnRegistered() {
-    if (IZRKernel<ql_ClassID>* kernel = GetKernel()) {
-        if (CZRKernelEventManager* events = kernel->GetKernelEventManager()) {
-            events->AddListener(this);
-        }
-    }
-}
-
-void CQMBranchManager::Begin() {
-    if (IZRKernel<ql_ClassID>* kernel = GetKernel()) {
-        kernel->BeginTransaction();
-    }
-}
-
-void CQMBranchManager::End() {
-    if (IZRKernel<ql_ClassID>* kernel = GetKernel()) {
-        kernel->EndTransaction();
-    }
-}
-
-CQMEventManager* CQMBranchManager::Events() const {
-    return GetMindMapEventManager(GetObjectManager());
-}
-
 // ---------------------------------------------------------------------------------------------
 // Stored form
 
@@ -111,36 +86,18 @@ void CQMBranchManager::Serialize(CZRArch& archive) {
         archive.SetFailed();
         return;
     }
-    if (archive.IsStoring()) {
-        hmp::mindmap::StoreRefMap(archive, *objects, prop->tasks);
-        hmp::mindmap::StoreRefMap(archive, *objects, prop->treeItems);
-        return;
-    }
-    prop->tasks.clear();
-    prop->treeItems.clear();
-    pending_tasks_.clear();
-    pending_items_.clear();
-    if (hmp::mindmap::LoadRefPairs(archive, *objects, pending_tasks_)) {
-        hmp::mindmap::LoadRefPairs(archive, *objects, pending_items_);
-    }
+    stored_.Serialize(archive, *objects, prop->tasks, prop->treeItems);
 }
 
 bool CQMBranchManager::OnCheckLoad() {
-    // The references are bound now: the maps can be ordered by the objects' new ids.
     if (auto* prop = GetCurrentStateAs<CQMBranchManagerProp>()) {
-        if (!pending_tasks_.empty()) {
-            hmp::mindmap::FillRefMap(prop->tasks, pending_tasks_);
-        }
-        if (!pending_items_.empty()) {
-            hmp::mindmap::FillRefMap(prop->treeItems, pending_items_);
-        }
+        stored_.Bind(prop->tasks, prop->treeItems);
     }
     return true;
 }
 
 void CQMBranchManager::OnEndLoad() {
-    pending_tasks_.clear();
-    pending_items_.clear();
+    stored_.Clear();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "framework/kernel/kernel_object.h"
 #include "mindmap/branch.h"
 #include "mindmap/class_ids.h"
+#include "mindmap/mind_map_manager.h"
 #include "mindmap/object_refs.h"
 #include "model/outline/project_events.h"
 
@@ -92,9 +93,7 @@ public:
     }
 };
 
-class CQMBranchManager : public CZRKernelManager<ql_ClassID>,
-                         public CZREventListenerT<CZREventEnum>,
-                         public IQMBranchManager {
+class CQMBranchManager : public CQMKernelManager, public IQMBranchManager {
 public:
     explicit CQMBranchManager(CZRContextT<ql_ClassID>* context);
     static CZRObjectT<ql_ClassID>* Create(CZRContextT<ql_ClassID>* context);
@@ -108,7 +107,6 @@ public:
     }
     void Serialize(CZRArch& archive) override;
     void GetClassCreators(CreatorMap& creators) override;
-    void OnRegistered() override;
     bool OnCheckLoad() override;
     void OnEndLoad() override;
     void OnSaveObjects(std::vector<int32_t>& object_ids) override;
@@ -213,9 +211,6 @@ public:
     const std::set<CQMBranchPos*>& GetNameChangedPositions() const { return name_changed_; }
 
 private:
-    void Begin();
-    void End();
-    CQMEventManager* Events() const;
     // Opens a transaction, posts the branch's update event, runs the change on the record and
     // closes the transaction; nothing for a deleted branch.
     template <class Change>
@@ -244,9 +239,10 @@ private:
     bool callout_naming_ = false;
     bool user_flag_ = false;
     bool layout_suppressed_ = false;
-    // Map entries read by a load, until the load has bound them.
-    hmp::mindmap::PendingRefPairs<CQPTask, CQMBranch> pending_tasks_;
-    hmp::mindmap::PendingRefPairs<CQPTreeItem, CQMBranchPos> pending_items_;
+    // The record's maps as stored.
+    hmp::mindmap::StoredRefMapPair<hmp::mindmap::RefMap<CQPTask, CQMBranch>,
+                                   hmp::mindmap::RefMap<CQPTreeItem, CQMBranchPos>>
+        stored_;
 };
 
 // The kernel's branch manager, or null.

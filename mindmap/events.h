@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "framework/kernel/kernel_event_base.h"
+#include "framework/kernel/kernel_event_class.h"
 
 class IQMBranch;
 class IQMBranchPos;
@@ -23,77 +23,32 @@ inline constexpr CZREventEnum kQMEventGroupRelationPos{0x20400};
 inline constexpr CZREventEnum kQMEventGroupAttachedObject{0x20500};
 inline constexpr CZREventEnum kQMEventGroupAttachedObjectPos{0x20600};
 
-// Root of one group: the changed object and the group id. Never posted itself, so it has no
-// copy operation.
-template <class Object, int32_t GroupId>
-class CQMEventGroupT : public CZRKernelEventBase {
-public:
-    static constexpr CZREventEnum kId{GroupId};
-
-    explicit CQMEventGroupT(Object* object) : object_(object) {}
-
-    Object* GetObject() const { return object_; }
-    CZREventEnum GetEventID() const override { return kId; }
-    bool IsKindOf(CZREventEnum id) const override { return id == kId; }
-
-private:
-    Object* object_;
+// Groups: never posted themselves, so they have no copy operation.
+class CQMEventBranch : public CZREventGroupT<IQMBranch, 0x20100> {
+    using CZREventGroupT::CZREventGroupT;
 };
-
-#define HMP_QM_EVENT_BODY(Name, Base, Id)                        \
-public:                                                          \
-    static constexpr CZREventEnum kId{Id};                       \
-    CZREventEnum GetEventID() const override {                   \
-        return kId;                                              \
-    }                                                            \
-    bool IsKindOf(CZREventEnum id) const override {              \
-        return id == kId || Base::IsKindOf(id);                  \
-    }                                                            \
-    std::unique_ptr<CZRKernelEventBase> Clone() const override { \
-        return std::make_unique<Name>(*this);                    \
-    }
-
-#define HMP_QM_EVENT(Name, Base, Id)      \
-    class Name : public Base {            \
-        HMP_QM_EVENT_BODY(Name, Base, Id) \
-        using Base::Base;                 \
-    };
-
-// An update group that is only ever posted through its particular updates.
-#define HMP_QM_EVENT_ABSTRACT(Name, Base, Id)                                                     \
-    class Name : public Base {                                                                    \
-    public:                                                                                       \
-        static constexpr CZREventEnum kId{Id};                                                    \
-        using Base::Base;                                                                         \
-        CZREventEnum GetEventID() const override { return kId; }                                  \
-        bool IsKindOf(CZREventEnum id) const override { return id == kId || Base::IsKindOf(id); } \
-    };
-
-class CQMEventBranch : public CQMEventGroupT<IQMBranch, 0x20100> {
-    using CQMEventGroupT::CQMEventGroupT;
+class CQMEventBranchPos : public CZREventGroupT<IQMBranchPos, 0x20200> {
+    using CZREventGroupT::CZREventGroupT;
 };
-class CQMEventBranchPos : public CQMEventGroupT<IQMBranchPos, 0x20200> {
-    using CQMEventGroupT::CQMEventGroupT;
+class CQMEventRelation : public CZREventGroupT<IQMRelation, 0x20300> {
+    using CZREventGroupT::CZREventGroupT;
 };
-class CQMEventRelation : public CQMEventGroupT<IQMRelation, 0x20300> {
-    using CQMEventGroupT::CQMEventGroupT;
+class CQMEventRelationPos : public CZREventGroupT<IQMRelationPos, 0x20400> {
+    using CZREventGroupT::CZREventGroupT;
 };
-class CQMEventRelationPos : public CQMEventGroupT<IQMRelationPos, 0x20400> {
-    using CQMEventGroupT::CQMEventGroupT;
+class CQMEventAttachedObject : public CZREventGroupT<IQMAttachedObject, 0x20500> {
+    using CZREventGroupT::CZREventGroupT;
 };
-class CQMEventAttachedObject : public CQMEventGroupT<IQMAttachedObject, 0x20500> {
-    using CQMEventGroupT::CQMEventGroupT;
-};
-class CQMEventAttachedObjectPos : public CQMEventGroupT<IQMAttachedObjectPos, 0x20600> {
-    using CQMEventGroupT::CQMEventGroupT;
+class CQMEventAttachedObjectPos : public CZREventGroupT<IQMAttachedObjectPos, 0x20600> {
+    using CZREventGroupT::CZREventGroupT;
 };
 
 // Branches.
-HMP_QM_EVENT(CQMEventBranchAdd, CQMEventBranch, 0x20101)
-HMP_QM_EVENT(CQMEventBranchDel, CQMEventBranch, 0x20102)
-HMP_QM_EVENT(CQMEventBranchUpdate, CQMEventBranch, 0x20103)
+HMP_EVENT(CQMEventBranchAdd, CQMEventBranch, 0x20101)
+HMP_EVENT(CQMEventBranchDel, CQMEventBranch, 0x20102)
+HMP_EVENT(CQMEventBranchUpdate, CQMEventBranch, 0x20103)
 class CQMEventBranchUpdateSize : public CQMEventBranchUpdate {
-    HMP_QM_EVENT_BODY(CQMEventBranchUpdateSize, CQMEventBranchUpdate, 0x20104)
+    HMP_EVENT_CLASS_BODY(CQMEventBranchUpdateSize, CQMEventBranchUpdate, 0x20104)
     CQMEventBranchUpdateSize(IQMBranch* branch, double old_width, double old_height)
         : CQMEventBranchUpdate(branch), old_width_(old_width), old_height_(old_height) {}
     double GetOldWidth() const { return old_width_; }
@@ -105,11 +60,11 @@ private:
 };
 
 // Branch positions.
-HMP_QM_EVENT(CQMEventBranchPosAdd, CQMEventBranchPos, 0x20201)
-HMP_QM_EVENT(CQMEventBranchPosDel, CQMEventBranchPos, 0x20202)
-HMP_QM_EVENT(CQMEventBranchPosUpdate, CQMEventBranchPos, 0x20203)
+HMP_EVENT(CQMEventBranchPosAdd, CQMEventBranchPos, 0x20201)
+HMP_EVENT(CQMEventBranchPosDel, CQMEventBranchPos, 0x20202)
+HMP_EVENT(CQMEventBranchPosUpdate, CQMEventBranchPos, 0x20203)
 class CQMEventBranchPosUpdatePos : public CQMEventBranchPosUpdate {
-    HMP_QM_EVENT_BODY(CQMEventBranchPosUpdatePos, CQMEventBranchPosUpdate, 0x20204)
+    HMP_EVENT_CLASS_BODY(CQMEventBranchPosUpdatePos, CQMEventBranchPosUpdate, 0x20204)
     CQMEventBranchPosUpdatePos(IQMBranchPos* pos, double old_x, double old_y)
         : CQMEventBranchPosUpdate(pos), old_x_(old_x), old_y_(old_y) {}
     double GetOldX() const { return old_x_; }
@@ -120,7 +75,7 @@ private:
     double old_y_;
 };
 class CQMEventBranchPosUpdateVisible : public CQMEventBranchPosUpdate {
-    HMP_QM_EVENT_BODY(CQMEventBranchPosUpdateVisible, CQMEventBranchPosUpdate, 0x20205)
+    HMP_EVENT_CLASS_BODY(CQMEventBranchPosUpdateVisible, CQMEventBranchPosUpdate, 0x20205)
     CQMEventBranchPosUpdateVisible(IQMBranchPos* pos, int32_t visible)
         : CQMEventBranchPosUpdate(pos), visible_(visible) {}
     int32_t GetVisible() const { return visible_; }
@@ -129,7 +84,8 @@ private:
     int32_t visible_;
 };
 class CQMEventBranchPosUpdateVisibleSubBranches : public CQMEventBranchPosUpdate {
-    HMP_QM_EVENT_BODY(CQMEventBranchPosUpdateVisibleSubBranches, CQMEventBranchPosUpdate, 0x20206)
+    HMP_EVENT_CLASS_BODY(CQMEventBranchPosUpdateVisibleSubBranches, CQMEventBranchPosUpdate,
+                         0x20206)
     CQMEventBranchPosUpdateVisibleSubBranches(IQMBranchPos* pos, int32_t shown)
         : CQMEventBranchPosUpdate(pos), shown_(shown) {}
     int32_t GetShown() const { return shown_; }
@@ -139,7 +95,7 @@ private:
 };
 // Not an update: the attached shapes of the position are to be mirrored.
 class CQMEventBranchPosMirrorAttachedShapes : public CQMEventBranchPos {
-    HMP_QM_EVENT_BODY(CQMEventBranchPosMirrorAttachedShapes, CQMEventBranchPos, 0x20207)
+    HMP_EVENT_CLASS_BODY(CQMEventBranchPosMirrorAttachedShapes, CQMEventBranchPos, 0x20207)
     // kind 0 when the manager's mirroring posts it, 1 when its layout pass does.
     CQMEventBranchPosMirrorAttachedShapes(IQMBranchPos* pos, double x, double y, int32_t kind)
         : CQMEventBranchPos(pos), x_(x), y_(y), kind_(kind) {}
@@ -154,11 +110,11 @@ private:
 };
 
 // Relations.
-HMP_QM_EVENT(CQMEventRelationAdd, CQMEventRelation, 0x20301)
-HMP_QM_EVENT(CQMEventRelationDel, CQMEventRelation, 0x20302)
-HMP_QM_EVENT(CQMEventRelationUpdate, CQMEventRelation, 0x20303)
+HMP_EVENT(CQMEventRelationAdd, CQMEventRelation, 0x20301)
+HMP_EVENT(CQMEventRelationDel, CQMEventRelation, 0x20302)
+HMP_EVENT(CQMEventRelationUpdate, CQMEventRelation, 0x20303)
 class CQMEventRelationUpdateBranch : public CQMEventRelationUpdate {
-    HMP_QM_EVENT_BODY(CQMEventRelationUpdateBranch, CQMEventRelationUpdate, 0x20304)
+    HMP_EVENT_CLASS_BODY(CQMEventRelationUpdateBranch, CQMEventRelationUpdate, 0x20304)
     CQMEventRelationUpdateBranch(IQMRelation* relation, IQMBranch* previous, int32_t value)
         : CQMEventRelationUpdate(relation), previous_(previous), value_(value) {}
     IQMBranch* GetPreviousBranch() const { return previous_; }
@@ -170,22 +126,14 @@ private:
 };
 
 // Relation positions. The end is 1 at the relation's from branch, 0 at its to branch.
-HMP_QM_EVENT(CQMEventRelationPosAdd, CQMEventRelationPos, 0x20401)
-HMP_QM_EVENT(CQMEventRelationPosDel, CQMEventRelationPos, 0x20402)
-HMP_QM_EVENT_ABSTRACT(CQMEventRelationPosUpdate, CQMEventRelationPos, 0x20403)
+HMP_EVENT(CQMEventRelationPosAdd, CQMEventRelationPos, 0x20401)
+HMP_EVENT(CQMEventRelationPosDel, CQMEventRelationPos, 0x20402)
+HMP_EVENT_ABSTRACT(CQMEventRelationPosUpdate, CQMEventRelationPos, 0x20403)
 template <int32_t Id>
 class CQMEventRelationPosEndT : public CQMEventRelationPosUpdate {
-public:
-    static constexpr CZREventEnum kId{Id};
+    HMP_EVENT_CLASS_BODY(CQMEventRelationPosEndT, CQMEventRelationPosUpdate, Id)
     CQMEventRelationPosEndT(IQMRelationPos* pos, double old_x, double old_y, int32_t end)
         : CQMEventRelationPosUpdate(pos), old_x_(old_x), old_y_(old_y), end_(end) {}
-    CZREventEnum GetEventID() const override { return kId; }
-    bool IsKindOf(CZREventEnum id) const override {
-        return id == kId || CQMEventRelationPosUpdate::IsKindOf(id);
-    }
-    std::unique_ptr<CZRKernelEventBase> Clone() const override {
-        return std::make_unique<CQMEventRelationPosEndT>(*this);
-    }
     double GetOldX() const { return old_x_; }
     double GetOldY() const { return old_y_; }
     int32_t GetEnd() const { return end_; }
@@ -199,11 +147,11 @@ using CQMEventRelationPosUpdatePos = CQMEventRelationPosEndT<0x20404>;
 using CQMEventRelationPosUpdateVector = CQMEventRelationPosEndT<0x20405>;
 
 // Attached objects.
-HMP_QM_EVENT(CQMEventAttachedObjectAdd, CQMEventAttachedObject, 0x20501)
-HMP_QM_EVENT(CQMEventAttachedObjectDel, CQMEventAttachedObject, 0x20502)
-HMP_QM_EVENT_ABSTRACT(CQMEventAttachedObjectUpdate, CQMEventAttachedObject, 0x20503)
+HMP_EVENT(CQMEventAttachedObjectAdd, CQMEventAttachedObject, 0x20501)
+HMP_EVENT(CQMEventAttachedObjectDel, CQMEventAttachedObject, 0x20502)
+HMP_EVENT_ABSTRACT(CQMEventAttachedObjectUpdate, CQMEventAttachedObject, 0x20503)
 class CQMEventAttachedObjectUpdateSize : public CQMEventAttachedObjectUpdate {
-    HMP_QM_EVENT_BODY(CQMEventAttachedObjectUpdateSize, CQMEventAttachedObjectUpdate, 0x20504)
+    HMP_EVENT_CLASS_BODY(CQMEventAttachedObjectUpdateSize, CQMEventAttachedObjectUpdate, 0x20504)
     CQMEventAttachedObjectUpdateSize(IQMAttachedObject* object, double old_width, double old_height)
         : CQMEventAttachedObjectUpdate(object), old_width_(old_width), old_height_(old_height) {}
     double GetOldWidth() const { return old_width_; }
@@ -215,9 +163,5 @@ private:
 };
 
 // Attached-object positions.
-HMP_QM_EVENT(CQMEventAttachedObjectPosAdd, CQMEventAttachedObjectPos, 0x20601)
-HMP_QM_EVENT(CQMEventAttachedObjectPosDel, CQMEventAttachedObjectPos, 0x20602)
-
-#undef HMP_QM_EVENT_ABSTRACT
-#undef HMP_QM_EVENT
-#undef HMP_QM_EVENT_BODY
+HMP_EVENT(CQMEventAttachedObjectPosAdd, CQMEventAttachedObjectPos, 0x20601)
+HMP_EVENT(CQMEventAttachedObjectPosDel, CQMEventAttachedObjectPos, 0x20602)

@@ -124,6 +124,49 @@ void FillRefMap(Map& map, PendingRefPairs<K, V>& pending) {
     pending.clear();
 }
 
+// The two reference maps a mind-map manager keeps in its record, stored one after the other,
+// and the pairs a load reads for them until the load has bound them.
+template <class FirstMap, class SecondMap>
+class StoredRefMapPair {
+public:
+    // Writes both maps; or clears them and reads their stored pairs, the second map's only when
+    // the first read well.
+    void Serialize(CZRArch& archive, CZRObjectManagerT<ql_ClassID>& objects, FirstMap& first,
+                   SecondMap& second) {
+        if (archive.IsStoring()) {
+            StoreRefMap(archive, objects, first);
+            StoreRefMap(archive, objects, second);
+            return;
+        }
+        first.clear();
+        second.clear();
+        Clear();
+        if (LoadRefPairs(archive, objects, first_)) {
+            LoadRefPairs(archive, objects, second_);
+        }
+    }
+    // The references are bound now: the maps can be ordered by the objects' new ids.
+    void Bind(FirstMap& first, SecondMap& second) {
+        if (!first_.empty()) {
+            FillRefMap(first, first_);
+        }
+        if (!second_.empty()) {
+            FillRefMap(second, second_);
+        }
+    }
+    void Clear() {
+        first_.clear();
+        second_.clear();
+    }
+
+private:
+    template <class Map>
+    using Pending = std::deque<std::pair<typename Map::key_type, typename Map::mapped_type>>;
+
+    Pending<FirstMap> first_;
+    Pending<SecondMap> second_;
+};
+
 // Removes the first entry under key whose value has the id; true when one was removed.
 template <class K, class V>
 bool EraseEntry(RefMultiMap<K, V>& map, const Ref<K>& key, int32_t value_id) {

@@ -14,7 +14,7 @@
 using hmp::mindmap::MakeRef;
 
 CQMRelationManager::CQMRelationManager(CZRContextT<ql_ClassID>* context)
-    : CZRKernelManager<ql_ClassID>(context) {
+    : CQMKernelManager(context) {
     handlers_.Add(CQMEventBranchPosUpdatePos::kId, &CQMRelationManager::OnBranchPosUpdatePos);
 }
 
@@ -33,30 +33,6 @@ void CQMRelationManager::GetClassCreators(CreatorMap& creators) {
     creators[kQMClassRelationPos] = &CQMRelationPos::Create;
 }
 
-void CQMRelationManager::OnRegistered() {
-    if (IZRKernel<ql_ClassID>* kernel = GetKernel()) {
-        if (CZRKernelEventManager* events = kernel->GetKernelEventManager()) {
-            events->AddListener(this);
-        }
-    }
-}
-
-void CQMRelationManager::Begin() {
-    if (IZRKernel<ql_ClassID>* kernel = GetKernel()) {
-        kernel->BeginTransaction();
-    }
-}
-
-void CQMRelationManager::End() {
-    if (IZRKernel<ql_ClassID>* kernel = GetKernel()) {
-        kernel->EndTransaction();
-    }
-}
-
-CQMEventManager* CQMRelationManager::Events() const {
-    return GetMindMapEventManager(GetObjectManager());
-}
-
 void CQMRelationManager::Serialize(CZRArch& archive) {
     CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
     auto* prop = GetCurrentStateAs<CQMRelationManagerProp>();
@@ -64,35 +40,18 @@ void CQMRelationManager::Serialize(CZRArch& archive) {
         archive.SetFailed();
         return;
     }
-    if (archive.IsStoring()) {
-        hmp::mindmap::StoreRefMap(archive, *objects, prop->branches);
-        hmp::mindmap::StoreRefMap(archive, *objects, prop->relations);
-        return;
-    }
-    prop->branches.clear();
-    prop->relations.clear();
-    pending_branches_.clear();
-    pending_relations_.clear();
-    if (hmp::mindmap::LoadRefPairs(archive, *objects, pending_branches_)) {
-        hmp::mindmap::LoadRefPairs(archive, *objects, pending_relations_);
-    }
+    stored_.Serialize(archive, *objects, prop->branches, prop->relations);
 }
 
 bool CQMRelationManager::OnCheckLoad() {
     if (auto* prop = GetCurrentStateAs<CQMRelationManagerProp>()) {
-        if (!pending_branches_.empty()) {
-            hmp::mindmap::FillRefMap(prop->branches, pending_branches_);
-        }
-        if (!pending_relations_.empty()) {
-            hmp::mindmap::FillRefMap(prop->relations, pending_relations_);
-        }
+        stored_.Bind(prop->branches, prop->relations);
     }
     return true;
 }
 
 void CQMRelationManager::OnEndLoad() {
-    pending_branches_.clear();
-    pending_relations_.clear();
+    stored_.Clear();
 }
 
 int32_t CQMRelationManager::OnEvent(const Event& event) {

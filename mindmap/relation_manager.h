@@ -10,6 +10,7 @@
 
 #include "framework/kernel/kernel_object.h"
 #include "mindmap/class_ids.h"
+#include "mindmap/mind_map_manager.h"
 #include "mindmap/object_refs.h"
 #include "mindmap/relation.h"
 
@@ -51,9 +52,7 @@ public:
     }
 };
 
-class CQMRelationManager : public CZRKernelManager<ql_ClassID>,
-                           public CZREventListenerT<CZREventEnum>,
-                           public IQMRelationManager {
+class CQMRelationManager : public CQMKernelManager, public IQMRelationManager {
 public:
     explicit CQMRelationManager(CZRContextT<ql_ClassID>* context);
     static CZRObjectT<ql_ClassID>* Create(CZRContextT<ql_ClassID>* context);
@@ -67,7 +66,6 @@ public:
     }
     void Serialize(CZRArch& archive) override;
     void GetClassCreators(CreatorMap& creators) override;
-    void OnRegistered() override;
     bool OnCheckLoad() override;
     void OnEndLoad() override;
 
@@ -105,16 +103,15 @@ public:
                             CZRPoint& point);
 
 private:
-    void Begin();
-    void End();
-    CQMEventManager* Events() const;
     // Deletes the relation, its positions and exactly its own index entries.
     void RemoveRelation(CQMRelation* relation);
     int32_t OnBranchPosUpdatePos(const CQMEventBranchPosUpdatePos& event);
 
     CZREventHandlerTableT<CZREventEnum, CQMRelationManager> handlers_;
-    hmp::mindmap::PendingRefPairs<CQMBranch, CQMRelation> pending_branches_;
-    hmp::mindmap::PendingRefPairs<CQMRelation, CQMRelationPos> pending_relations_;
+    // The record's maps as stored.
+    hmp::mindmap::StoredRefMapPair<hmp::mindmap::RefMultiMap<CQMBranch, CQMRelation>,
+                                   hmp::mindmap::RefMultiMap<CQMRelation, CQMRelationPos>>
+        stored_;
 };
 
 // The kernel's relation manager, or null.

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/kernel/kernel_event_base.h"
+#include "framework/kernel/kernel_event_class.h"
 
 class CQPTask;
 class CQPTreeItem;
@@ -25,56 +25,20 @@ inline constexpr CZREventEnum kQPEventGroupCalendarMS{0x10500};
 inline constexpr CZREventEnum kQPEventGroupProject{0x10600};
 inline constexpr CZREventEnum kQPEventGroupTreeItem{0x10700};
 
-// Root of one group: holds the changed object and answers the group id.
-template <class Object, int32_t GroupId>
-class CQPEventGroupT : public CZRKernelEventBase {
-public:
-    static constexpr CZREventEnum kId{GroupId};
-
-    explicit CQPEventGroupT(Object* object) : object_(object) {}
-
-    Object* GetObject() const { return object_; }
-    CZREventEnum GetEventID() const override { return kId; }
-    bool IsKindOf(CZREventEnum id) const override { return id == kId; }
-
-private:
-    Object* object_;
-};
-
-// A complete event class: its own id on top of its base's ids; copies itself whole.
-#define HMP_QP_EVENT_CLASS_BODY(Name, Base, Id)                  \
-public:                                                          \
-    static constexpr CZREventEnum kId{Id};                       \
-    CZREventEnum GetEventID() const override {                   \
-        return kId;                                              \
-    }                                                            \
-    bool IsKindOf(CZREventEnum id) const override {              \
-        return id == kId || Base::IsKindOf(id);                  \
-    }                                                            \
-    std::unique_ptr<CZRKernelEventBase> Clone() const override { \
-        return std::make_unique<Name>(*this);                    \
-    }
-
-#define HMP_QP_EVENT(Name, Base, Id)            \
-    class Name : public Base {                  \
-        HMP_QP_EVENT_CLASS_BODY(Name, Base, Id) \
-        using Base::Base;                       \
-    };
-
 // Groups. The resource, assignment and link groups are abstract (no copy operation).
-class CQPEventResource : public CQPEventGroupT<CQPResource, 0x10100> {
-    using CQPEventGroupT::CQPEventGroupT;
+class CQPEventResource : public CZREventGroupT<CQPResource, 0x10100> {
+    using CZREventGroupT::CZREventGroupT;
 };
-class CQPEventAssignment : public CQPEventGroupT<CQPAssignment, 0x10200> {
-    using CQPEventGroupT::CQPEventGroupT;
+class CQPEventAssignment : public CZREventGroupT<CQPAssignment, 0x10200> {
+    using CZREventGroupT::CZREventGroupT;
 };
-class CQPEventLink : public CQPEventGroupT<CQPLink, 0x10300> {
-    using CQPEventGroupT::CQPEventGroupT;
+class CQPEventLink : public CZREventGroupT<CQPLink, 0x10300> {
+    using CZREventGroupT::CZREventGroupT;
 };
 #define HMP_QP_EVENT_GROUP(Name, Object, Id)                         \
-    class Name : public CQPEventGroupT<Object, Id> {                 \
+    class Name : public CZREventGroupT<Object, Id> {                 \
     public:                                                          \
-        using CQPEventGroupT::CQPEventGroupT;                        \
+        using CZREventGroupT::CZREventGroupT;                        \
         std::unique_ptr<CZRKernelEventBase> Clone() const override { \
             return std::make_unique<Name>(*this);                    \
         }                                                            \
@@ -86,17 +50,17 @@ HMP_QP_EVENT_GROUP(CQPEventTreeItem, CQPTreeItem, 0x10700)
 #undef HMP_QP_EVENT_GROUP
 
 // Resources.
-HMP_QP_EVENT(CQPEventResourceAdd, CQPEventResource, 0x10101)
-HMP_QP_EVENT(CQPEventResourceDel, CQPEventResource, 0x10102)
-HMP_QP_EVENT(CQPEventResourceUpdate, CQPEventResource, 0x10103)
-HMP_QP_EVENT(CQPEventResourceUpdateStdCost, CQPEventResourceUpdate, 0x10104)
-HMP_QP_EVENT(CQPEventResourceUpdateType, CQPEventResourceUpdate, 0x10105)
-HMP_QP_EVENT(CQPEventResourceUpdateCostAccrual, CQPEventResourceUpdate, 0x10106)
+HMP_EVENT(CQPEventResourceAdd, CQPEventResource, 0x10101)
+HMP_EVENT(CQPEventResourceDel, CQPEventResource, 0x10102)
+HMP_EVENT(CQPEventResourceUpdate, CQPEventResource, 0x10103)
+HMP_EVENT(CQPEventResourceUpdateStdCost, CQPEventResourceUpdate, 0x10104)
+HMP_EVENT(CQPEventResourceUpdateType, CQPEventResourceUpdate, 0x10105)
+HMP_EVENT(CQPEventResourceUpdateCostAccrual, CQPEventResourceUpdate, 0x10106)
 
 // Assignments. Their update events carry the new value first.
-HMP_QP_EVENT(CQPEventAssignmentAdd, CQPEventAssignment, 0x10201)
+HMP_EVENT(CQPEventAssignmentAdd, CQPEventAssignment, 0x10201)
 class CQPEventAssignmentDel : public CQPEventAssignment {
-    HMP_QP_EVENT_CLASS_BODY(CQPEventAssignmentDel, CQPEventAssignment, 0x10202)
+    HMP_EVENT_CLASS_BODY(CQPEventAssignmentDel, CQPEventAssignment, 0x10202)
     CQPEventAssignmentDel(CQPAssignment* assignment, CQPTask* task, CQPResource* resource,
                           double units)
         : CQPEventAssignment(assignment), task_(task), resource_(resource), units_(units) {}
@@ -109,9 +73,9 @@ private:
     CQPResource* resource_;
     double units_;
 };
-HMP_QP_EVENT(CQPEventAssignmentUpdate, CQPEventAssignment, 0x10203)
+HMP_EVENT(CQPEventAssignmentUpdate, CQPEventAssignment, 0x10203)
 class CQPEventAssignmentUpdateTask : public CQPEventAssignmentUpdate {
-    HMP_QP_EVENT_CLASS_BODY(CQPEventAssignmentUpdateTask, CQPEventAssignmentUpdate, 0x10204)
+    HMP_EVENT_CLASS_BODY(CQPEventAssignmentUpdateTask, CQPEventAssignmentUpdate, 0x10204)
     CQPEventAssignmentUpdateTask(CQPAssignment* assignment, CQPTask* new_task, CQPTask* old_task)
         : CQPEventAssignmentUpdate(assignment), new_task_(new_task), old_task_(old_task) {}
     CQPTask* GetNewTask() const { return new_task_; }
@@ -122,7 +86,7 @@ private:
     CQPTask* old_task_;
 };
 class CQPEventAssignmentUpdateResource : public CQPEventAssignmentUpdate {
-    HMP_QP_EVENT_CLASS_BODY(CQPEventAssignmentUpdateResource, CQPEventAssignmentUpdate, 0x10205)
+    HMP_EVENT_CLASS_BODY(CQPEventAssignmentUpdateResource, CQPEventAssignmentUpdate, 0x10205)
     CQPEventAssignmentUpdateResource(CQPAssignment* assignment, CQPResource* new_resource,
                                      CQPResource* old_resource)
         : CQPEventAssignmentUpdate(assignment),
@@ -136,7 +100,7 @@ private:
     CQPResource* old_resource_;
 };
 class CQPEventAssignmentUpdateUse : public CQPEventAssignmentUpdate {
-    HMP_QP_EVENT_CLASS_BODY(CQPEventAssignmentUpdateUse, CQPEventAssignmentUpdate, 0x10206)
+    HMP_EVENT_CLASS_BODY(CQPEventAssignmentUpdateUse, CQPEventAssignmentUpdate, 0x10206)
     CQPEventAssignmentUpdateUse(CQPAssignment* assignment, double new_units, double old_units)
         : CQPEventAssignmentUpdate(assignment), new_units_(new_units), old_units_(old_units) {}
     double GetNewUnits() const { return new_units_; }
@@ -147,7 +111,7 @@ private:
     double old_units_;
 };
 class CQPEventAssignmentUpdateManHour : public CQPEventAssignmentUpdate {
-    HMP_QP_EVENT_CLASS_BODY(CQPEventAssignmentUpdateManHour, CQPEventAssignmentUpdate, 0x10207)
+    HMP_EVENT_CLASS_BODY(CQPEventAssignmentUpdateManHour, CQPEventAssignmentUpdate, 0x10207)
     CQPEventAssignmentUpdateManHour(CQPAssignment* assignment, double old_work)
         : CQPEventAssignmentUpdate(assignment), old_work_(old_work) {}
     double GetOldWork() const { return old_work_; }
@@ -155,12 +119,12 @@ class CQPEventAssignmentUpdateManHour : public CQPEventAssignmentUpdate {
 private:
     double old_work_;
 };
-HMP_QP_EVENT(CQPEventAssignmentUpdateManHourPeriods, CQPEventAssignmentUpdate, 0x10208)
+HMP_EVENT(CQPEventAssignmentUpdateManHourPeriods, CQPEventAssignmentUpdate, 0x10208)
 
 // Links. Their update events carry the old value first.
-HMP_QP_EVENT(CQPEventLinkAdd, CQPEventLink, 0x10301)
+HMP_EVENT(CQPEventLinkAdd, CQPEventLink, 0x10301)
 class CQPEventLinkDel : public CQPEventLink {
-    HMP_QP_EVENT_CLASS_BODY(CQPEventLinkDel, CQPEventLink, 0x10302)
+    HMP_EVENT_CLASS_BODY(CQPEventLinkDel, CQPEventLink, 0x10302)
     CQPEventLinkDel(CQPLink* link, CQPTask* from, CQPTask* to)
         : CQPEventLink(link), from_(from), to_(to) {}
     CQPTask* GetFrom() const { return from_; }
@@ -170,7 +134,7 @@ private:
     CQPTask* from_;
     CQPTask* to_;
 };
-HMP_QP_EVENT(CQPEventLinkUpdate, CQPEventLink, 0x10303)
+HMP_EVENT(CQPEventLinkUpdate, CQPEventLink, 0x10303)
 
 // A link update that carries an old and a new value of one field.
 template <class Value>
@@ -188,47 +152,47 @@ private:
 using CQPEventLinkTaskChange = CQPEventLinkChangeT<CQPTask*>;
 using CQPEventLinkLagChange = CQPEventLinkChangeT<double>;
 using CQPEventLinkTypeChange = CQPEventLinkChangeT<int32_t>;
-HMP_QP_EVENT(CQPEventLinkUpdateFrom, CQPEventLinkTaskChange, 0x10304)
-HMP_QP_EVENT(CQPEventLinkUpdateTo, CQPEventLinkTaskChange, 0x10305)
-HMP_QP_EVENT(CQPEventLinkUpdateLag, CQPEventLinkLagChange, 0x10306)
-HMP_QP_EVENT(CQPEventLinkUpdateType, CQPEventLinkTypeChange, 0x10307)
+HMP_EVENT(CQPEventLinkUpdateFrom, CQPEventLinkTaskChange, 0x10304)
+HMP_EVENT(CQPEventLinkUpdateTo, CQPEventLinkTaskChange, 0x10305)
+HMP_EVENT(CQPEventLinkUpdateLag, CQPEventLinkLagChange, 0x10306)
+HMP_EVENT(CQPEventLinkUpdateType, CQPEventLinkTypeChange, 0x10307)
 
 // Tasks. The general update is 0x10408 in this group.
-HMP_QP_EVENT(CQPEventTaskAdd, CQPEventTask, 0x10401)
-HMP_QP_EVENT(CQPEventTaskDel, CQPEventTask, 0x10402)
-HMP_QP_EVENT(CQPEventTaskUpdate, CQPEventTask, 0x10408)
-HMP_QP_EVENT(CQPEventTaskUpdateName, CQPEventTaskUpdate, 0x10409)
-HMP_QP_EVENT(CQPEventTaskUpdateNote, CQPEventTaskUpdate, 0x10410)
-HMP_QP_EVENT(CQPEventTaskUpdateStartDate, CQPEventTaskUpdate, 0x10411)
-HMP_QP_EVENT(CQPEventTaskUpdateFinishDate, CQPEventTaskUpdate, 0x10412)
-HMP_QP_EVENT(CQPEventTaskUpdateDuration, CQPEventTaskUpdate, 0x10413)
-HMP_QP_EVENT(CQPEventTaskUpdateDesignStartDate, CQPEventTaskUpdate, 0x10414)
-HMP_QP_EVENT(CQPEventTaskUpdateDesignFinishDate, CQPEventTaskUpdate, 0x10415)
-HMP_QP_EVENT(CQPEventTaskUpdateDesignDuration, CQPEventTaskUpdate, 0x10416)
-HMP_QP_EVENT(CQPEventTaskUpdateComplete, CQPEventTaskUpdate, 0x10417)
-HMP_QP_EVENT(CQPEventTaskUpdateCost, CQPEventTaskUpdate, 0x10418)
-HMP_QP_EVENT(CQPEventTaskUpdateBaseCost, CQPEventTaskUpdate, 0x10419)
-HMP_QP_EVENT(CQPEventTaskUpdateSetMiletone, CQPEventTaskUpdate, 0x10420)
-HMP_QP_EVENT(CQPEventTaskUpdateResetMiletone, CQPEventTaskUpdate, 0x10421)
-HMP_QP_EVENT(CQPEventTaskUpdateDeadline, CQPEventTaskUpdate, 0x10422)
-HMP_QP_EVENT(CQPEventTaskUpdateHyperlink, CQPEventTaskUpdate, 0x10423)
-HMP_QP_EVENT(CQPEventTaskUpdateDesignEarlyStart, CQPEventTaskUpdate, 0x10424)
-HMP_QP_EVENT(CQPEventTaskUpdateDesignEarlyFinish, CQPEventTaskUpdate, 0x10425)
-HMP_QP_EVENT(CQPEventTaskUpdateDesignLateStart, CQPEventTaskUpdate, 0x10426)
-HMP_QP_EVENT(CQPEventTaskUpdateDesignLateFinish, CQPEventTaskUpdate, 0x10427)
-HMP_QP_EVENT(CQPEventTaskUpdateDesignESEFSlack, CQPEventTaskUpdate, 0x10428)
-HMP_QP_EVENT(CQPEventTaskUpdateDesignLSLFSlack, CQPEventTaskUpdate, 0x10429)
-HMP_QP_EVENT(CQPEventTaskUpdateDesignIsCriticalPath, CQPEventTaskUpdate, 0x10432)
+HMP_EVENT(CQPEventTaskAdd, CQPEventTask, 0x10401)
+HMP_EVENT(CQPEventTaskDel, CQPEventTask, 0x10402)
+HMP_EVENT(CQPEventTaskUpdate, CQPEventTask, 0x10408)
+HMP_EVENT(CQPEventTaskUpdateName, CQPEventTaskUpdate, 0x10409)
+HMP_EVENT(CQPEventTaskUpdateNote, CQPEventTaskUpdate, 0x10410)
+HMP_EVENT(CQPEventTaskUpdateStartDate, CQPEventTaskUpdate, 0x10411)
+HMP_EVENT(CQPEventTaskUpdateFinishDate, CQPEventTaskUpdate, 0x10412)
+HMP_EVENT(CQPEventTaskUpdateDuration, CQPEventTaskUpdate, 0x10413)
+HMP_EVENT(CQPEventTaskUpdateDesignStartDate, CQPEventTaskUpdate, 0x10414)
+HMP_EVENT(CQPEventTaskUpdateDesignFinishDate, CQPEventTaskUpdate, 0x10415)
+HMP_EVENT(CQPEventTaskUpdateDesignDuration, CQPEventTaskUpdate, 0x10416)
+HMP_EVENT(CQPEventTaskUpdateComplete, CQPEventTaskUpdate, 0x10417)
+HMP_EVENT(CQPEventTaskUpdateCost, CQPEventTaskUpdate, 0x10418)
+HMP_EVENT(CQPEventTaskUpdateBaseCost, CQPEventTaskUpdate, 0x10419)
+HMP_EVENT(CQPEventTaskUpdateSetMiletone, CQPEventTaskUpdate, 0x10420)
+HMP_EVENT(CQPEventTaskUpdateResetMiletone, CQPEventTaskUpdate, 0x10421)
+HMP_EVENT(CQPEventTaskUpdateDeadline, CQPEventTaskUpdate, 0x10422)
+HMP_EVENT(CQPEventTaskUpdateHyperlink, CQPEventTaskUpdate, 0x10423)
+HMP_EVENT(CQPEventTaskUpdateDesignEarlyStart, CQPEventTaskUpdate, 0x10424)
+HMP_EVENT(CQPEventTaskUpdateDesignEarlyFinish, CQPEventTaskUpdate, 0x10425)
+HMP_EVENT(CQPEventTaskUpdateDesignLateStart, CQPEventTaskUpdate, 0x10426)
+HMP_EVENT(CQPEventTaskUpdateDesignLateFinish, CQPEventTaskUpdate, 0x10427)
+HMP_EVENT(CQPEventTaskUpdateDesignESEFSlack, CQPEventTaskUpdate, 0x10428)
+HMP_EVENT(CQPEventTaskUpdateDesignLSLFSlack, CQPEventTaskUpdate, 0x10429)
+HMP_EVENT(CQPEventTaskUpdateDesignIsCriticalPath, CQPEventTaskUpdate, 0x10432)
 
 // Calendars.
-HMP_QP_EVENT(CQPEventCalendarMSAdd, CQPEventCalendarMS, 0x10501)
-HMP_QP_EVENT(CQPEventCalendarMSDel, CQPEventCalendarMS, 0x10502)
-HMP_QP_EVENT(CQPEventCalendarMSUpdate, CQPEventCalendarMS, 0x10503)
+HMP_EVENT(CQPEventCalendarMSAdd, CQPEventCalendarMS, 0x10501)
+HMP_EVENT(CQPEventCalendarMSDel, CQPEventCalendarMS, 0x10502)
+HMP_EVENT(CQPEventCalendarMSUpdate, CQPEventCalendarMS, 0x10503)
 
 // Projects.
-HMP_QP_EVENT(CQPEventProjectAdd, CQPEventProject, 0x10601)
+HMP_EVENT(CQPEventProjectAdd, CQPEventProject, 0x10601)
 class CQPEventProjectDel : public CQPEventProject {
-    HMP_QP_EVENT_CLASS_BODY(CQPEventProjectDel, CQPEventProject, 0x10602)
+    HMP_EVENT_CLASS_BODY(CQPEventProjectDel, CQPEventProject, 0x10602)
     CQPEventProjectDel(CQPProject* project, int32_t project_id)
         : CQPEventProject(project), project_id_(project_id) {}
     int32_t GetProjectID() const { return project_id_; }
@@ -236,17 +200,17 @@ class CQPEventProjectDel : public CQPEventProject {
 private:
     int32_t project_id_;
 };
-HMP_QP_EVENT(CQPEventProjectUpdate, CQPEventProject, 0x10603)
-HMP_QP_EVENT(CQPEventProjectUpdateStartDate, CQPEventProjectUpdate, 0x10604)
-HMP_QP_EVENT(CQPEventProjectUpdateFinishDate, CQPEventProjectUpdate, 0x10605)
-HMP_QP_EVENT(CQPEventProjectUpdateName, CQPEventProjectUpdate, 0x10606)
-HMP_QP_EVENT(CQPEventProjectUpdateAutor, CQPEventProjectUpdate, 0x10607)
-HMP_QP_EVENT(CQPEventProjectUpdateCompany, CQPEventProjectUpdate, 0x10608)
+HMP_EVENT(CQPEventProjectUpdate, CQPEventProject, 0x10603)
+HMP_EVENT(CQPEventProjectUpdateStartDate, CQPEventProjectUpdate, 0x10604)
+HMP_EVENT(CQPEventProjectUpdateFinishDate, CQPEventProjectUpdate, 0x10605)
+HMP_EVENT(CQPEventProjectUpdateName, CQPEventProjectUpdate, 0x10606)
+HMP_EVENT(CQPEventProjectUpdateAutor, CQPEventProjectUpdate, 0x10607)
+HMP_EVENT(CQPEventProjectUpdateCompany, CQPEventProjectUpdate, 0x10608)
 
 // Outline tree items.
-HMP_QP_EVENT(CQPEventTreeItemAdd, CQPEventTreeItem, 0x10701)
+HMP_EVENT(CQPEventTreeItemAdd, CQPEventTreeItem, 0x10701)
 class CQPEventTreeItemDel : public CQPEventTreeItem {
-    HMP_QP_EVENT_CLASS_BODY(CQPEventTreeItemDel, CQPEventTreeItem, 0x10702)
+    HMP_EVENT_CLASS_BODY(CQPEventTreeItemDel, CQPEventTreeItem, 0x10702)
     CQPEventTreeItemDel(CQPTreeItem* item, CQPTask* task, CQPTreeItem* parent)
         : CQPEventTreeItem(item), task_(task), parent_(parent) {}
     // The task the item stood for (a root item: the project's root task).
@@ -258,7 +222,7 @@ private:
     CQPTreeItem* parent_;
 };
 class CQPEventTreeItemChangeParent : public CQPEventTreeItem {
-    HMP_QP_EVENT_CLASS_BODY(CQPEventTreeItemChangeParent, CQPEventTreeItem, 0x10703)
+    HMP_EVENT_CLASS_BODY(CQPEventTreeItemChangeParent, CQPEventTreeItem, 0x10703)
     CQPEventTreeItemChangeParent(CQPTreeItem* item, CQPTreeItem* old_parent,
                                  CQPTreeItem* new_parent)
         : CQPEventTreeItem(item), old_parent_(old_parent), new_parent_(new_parent) {}
@@ -270,12 +234,12 @@ private:
     CQPTreeItem* old_parent_;
     CQPTreeItem* new_parent_;
 };
-HMP_QP_EVENT(CQPEventTreeItemMoveUp, CQPEventTreeItem, 0x10704)
-HMP_QP_EVENT(CQPEventTreeItemMoveDown, CQPEventTreeItem, 0x10705)
-HMP_QP_EVENT(CQPEventTreeItemShiftLeft, CQPEventTreeItem, 0x10706)
-HMP_QP_EVENT(CQPEventTreeItemShiftRight, CQPEventTreeItem, 0x10707)
+HMP_EVENT(CQPEventTreeItemMoveUp, CQPEventTreeItem, 0x10704)
+HMP_EVENT(CQPEventTreeItemMoveDown, CQPEventTreeItem, 0x10705)
+HMP_EVENT(CQPEventTreeItemShiftLeft, CQPEventTreeItem, 0x10706)
+HMP_EVENT(CQPEventTreeItemShiftRight, CQPEventTreeItem, 0x10707)
 class CQPEventTreeItemChangeTreePos : public CQPEventTreeItem {
-    HMP_QP_EVENT_CLASS_BODY(CQPEventTreeItemChangeTreePos, CQPEventTreeItem, 0x10708)
+    HMP_EVENT_CLASS_BODY(CQPEventTreeItemChangeTreePos, CQPEventTreeItem, 0x10708)
     CQPEventTreeItemChangeTreePos(CQPTreeItem* item, int32_t old_position)
         : CQPEventTreeItem(item), old_position_(old_position) {}
     int32_t GetOldPosition() const { return old_position_; }
@@ -294,8 +258,5 @@ public:
 private:
     std::vector<int32_t> link_ids_;
 };
-HMP_QP_EVENT(CQPEventTreeItemLinksForDelTreeItems, CQPEventTreeItemLinkList, 0x10709)
-HMP_QP_EVENT(CQPEventTreeItemLinksForAddTreeItems, CQPEventTreeItemLinkList, 0x10710)
-
-#undef HMP_QP_EVENT
-#undef HMP_QP_EVENT_CLASS_BODY
+HMP_EVENT(CQPEventTreeItemLinksForDelTreeItems, CQPEventTreeItemLinkList, 0x10709)
+HMP_EVENT(CQPEventTreeItemLinksForAddTreeItems, CQPEventTreeItemLinkList, 0x10710)

@@ -7,51 +7,17 @@
 #include "model/resources/assignment_manager.h"
 #include "model/tasks/task.h"
 
-namespace {
-
-int32_t Bounded(int32_t index, int32_t count) {
-    if (index >= count) {
-        return count;
-    }
-    return index < 0 ? -1 : index;
+int32_t CAssignmentAlgFull::Count(const CQPAssignmentManager& manager) {
+    return manager.GetAssignmentCount();
 }
 
-}  // namespace
-
-CAssignmentAlgFull::CAssignmentAlgFull(CQPAssignmentManager* manager, int32_t direction)
-    : manager_(manager), direction_(direction), index_(0) {
-    if (direction_ < 0 && manager_ != nullptr) {
-        index_ = manager_->GetAssignmentCount() - 1;
-    }
-}
-
-void CAssignmentAlgFull::Clone(std::unique_ptr<IteratorAlgorithmT<CQPAssignment*>>& out) const {
-    out = std::make_unique<CAssignmentAlgFull>(*this);
-}
-
-void CAssignmentAlgFull::Next() {
-    const int32_t count = manager_ ? manager_->GetAssignmentCount() : 0;
-    index_ = Bounded(index_ + direction_, count);
-}
-
-void CAssignmentAlgFull::Prev() {
-    const int32_t count = manager_ ? manager_->GetAssignmentCount() : 0;
-    index_ = Bounded(index_ - direction_, count);
-}
-
-bool CAssignmentAlgFull::IsDone() const {
-    return manager_ == nullptr || index_ < 0 || index_ >= manager_->GetAssignmentCount();
-}
-
-CQPAssignment* CAssignmentAlgFull::GetCurrent(CQPAssignment*& out) const {
-    out = IsDone() ? nullptr : manager_->GetAssignmentAt(index_);
-    return out;
+CQPAssignment* CAssignmentAlgFull::At(const CQPAssignmentManager& manager, int32_t index) {
+    return manager.GetAssignmentAt(index);
 }
 
 bool CAssignmentAlgFull::IsSamePosition(const IteratorAlgorithmT<CQPAssignment*>& other) const {
     const auto* that = dynamic_cast<const CAssignmentAlgFull*>(&other);
-    return that && that->manager_ == manager_ && that->index_ == index_ &&
-           that->direction_ == direction_;
+    return that && CManagerListAlgT::IsSamePosition(other) && that->direction_ == direction_;
 }
 
 // Filtered walks: after each move, keep moving the same way past what does not match.

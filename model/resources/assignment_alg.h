@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "framework/kernel/iterator.h"
+#include "model/manager_list.h"
 #include "model/resources/assignment_interface.h"
 
 class CQPAssignment;
@@ -13,26 +14,18 @@ class CQPTask;
 class CQPResAssignObject;
 class CQPProject;
 
-// Walks the assignment manager's current list by index, as the link walk does.
-class CAssignmentAlgFull : public IteratorAlgorithmBaseT<CQPAssignment, IQPAssignment> {
+// Walks the assignment manager's current list by index, as the link walk does. Two walks stand at
+// the same position only when they also go the same way.
+class CAssignmentAlgFull : public CManagerListAlgT<CAssignmentAlgFull, CQPAssignmentManager,
+                                                   CQPAssignment, IQPAssignment> {
 public:
-    CAssignmentAlgFull(CQPAssignmentManager* manager, int32_t direction);
+    using CManagerListAlgT::CManagerListAlgT;
+    using CManagerListAlgT::IsSamePosition;
 
-    using IteratorAlgorithmBaseT<CQPAssignment, IQPAssignment>::Clone;
-    using IteratorAlgorithmBaseT<CQPAssignment, IQPAssignment>::GetCurrent;
-    using IteratorAlgorithmBaseT<CQPAssignment, IQPAssignment>::IsSamePosition;
-
-    void Clone(std::unique_ptr<IteratorAlgorithmT<CQPAssignment*>>& out) const override;
-    void Next() override;
-    void Prev() override;
-    bool IsDone() const override;
-    CQPAssignment* GetCurrent(CQPAssignment*& out) const override;
     bool IsSamePosition(const IteratorAlgorithmT<CQPAssignment*>& other) const override;
 
-protected:
-    CQPAssignmentManager* manager_;
-    int32_t direction_;
-    int32_t index_;
+    static int32_t Count(const CQPAssignmentManager& manager);
+    static CQPAssignment* At(const CQPAssignmentManager& manager, int32_t index);
 };
 
 // Assignments whose task is the task. Non-matching ones are skipped on construction and after every

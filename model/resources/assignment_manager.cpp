@@ -7,6 +7,7 @@
 
 #include "framework/kernel/kernel_event_manager.h"
 #include "framework/persistence/arch.h"
+#include "model/manager_list.h"
 #include "model/outline/event_manager.h"
 #include "model/outline/project.h"
 #include "model/resources/assignment_alg.h"
@@ -32,20 +33,7 @@ CQPAssignmentManager* GetAssignmentManagerObject(CZRObjectManagerT<ql_ClassID>* 
 }
 
 void CQPAssignmentManager::Serialize(CZRArch& archive) {
-    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
-    if (archive.IsStoring() || objects == nullptr || objects->GetLoadedFormatVersion() > 1) {
-        return;
-    }
-    // Old documents list the assignments here; the list is rebuilt as they load.
-    int32_t count = 0;
-    archive >> count;
-    if (!archive.CheckCount(count, 4)) {
-        return;
-    }
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t id = 0;
-        archive >> id;
-    }
+    SkipOldObjectIdList(archive, GetObjectManager());
 }
 
 void CQPAssignmentManager::GetClassCreators(CreatorMap& creators) {
@@ -116,25 +104,13 @@ int32_t CQPAssignmentManager::GetAssignmentCount() const {
 
 CQPAssignment* CQPAssignmentManager::GetAssignmentAt(int32_t index) const {
     const CQPAssignmentManagerProp* prop = State();
-    if (prop == nullptr || index < 0 || static_cast<size_t>(index) >= prop->assignments.size()) {
-        return nullptr;
-    }
-    return prop->assignments[static_cast<size_t>(index)].Get();
+    return prop ? ObjectAt(prop->assignments, index) : nullptr;
 }
 
 namespace {
 
 int32_t IndexOf(const CQPAssignmentManagerProp* prop, const CQPAssignment* assignment) {
-    if (prop == nullptr || assignment == nullptr) {
-        return -1;
-    }
-    const int32_t id = assignment->GetObjectID();
-    for (size_t i = 0; i < prop->assignments.size(); ++i) {
-        if (prop->assignments[i].GetObjectID() == id) {
-            return static_cast<int32_t>(i);
-        }
-    }
-    return -1;
+    return prop ? IndexOfObject(prop->assignments, assignment) : -1;
 }
 
 }  // namespace

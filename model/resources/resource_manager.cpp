@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "framework/persistence/arch.h"
+#include "model/manager_list.h"
 #include "model/outline/event_manager.h"
 #include "model/outline/project.h"
 #include "model/outline/project_manager_interface.h"
@@ -36,20 +37,7 @@ CQPResourceManager* GetResourceManagerObject(CZRObjectManagerT<ql_ClassID>* obje
 }
 
 void CQPResourceManager::Serialize(CZRArch& archive) {
-    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
-    if (archive.IsStoring() || objects == nullptr || objects->GetLoadedFormatVersion() > 1) {
-        return;
-    }
-    // Old documents list the resources here; the list is rebuilt as they load.
-    int32_t count = 0;
-    archive >> count;
-    if (!archive.CheckCount(count, 4)) {
-        return;
-    }
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t id = 0;
-        archive >> id;
-    }
+    SkipOldObjectIdList(archive, GetObjectManager());
 }
 
 void CQPResourceManager::GetClassCreators(CreatorMap& creators) {
@@ -152,24 +140,12 @@ int32_t CQPResourceManager::GetResourceCount() const {
 
 CQPResource* CQPResourceManager::GetResourceAt(int32_t index) const {
     const CQPResourceManagerProp* prop = State();
-    if (prop == nullptr || index < 0 || static_cast<size_t>(index) >= prop->resources.size()) {
-        return nullptr;
-    }
-    return prop->resources[static_cast<size_t>(index)].Get();
+    return prop ? ObjectAt(prop->resources, index) : nullptr;
 }
 
 int32_t CQPResourceManager::GetResourceIndex(const CQPResource* resource) const {
     const CQPResourceManagerProp* prop = State();
-    if (prop == nullptr || resource == nullptr) {
-        return -1;
-    }
-    const int32_t id = resource->GetObjectID();
-    for (size_t i = 0; i < prop->resources.size(); ++i) {
-        if (prop->resources[i].GetObjectID() == id) {
-            return static_cast<int32_t>(i);
-        }
-    }
-    return -1;
+    return prop ? IndexOfObject(prop->resources, resource) : -1;
 }
 
 void CQPResourceManager::AddToList(CQPResource* resource) {
@@ -341,16 +317,49 @@ void CQPResourceManager::SetResourceCostAccrual(CQPResource* resource, int32_t v
 
 namespace {
 
-template <class F>
-double SumOver(IteratorT<CQPAssignment*> it, const CQPResource* resource, F f) {
+// One figure of an assignment over [from, to]: its work or its cost.
+using AssignmentFigure = double (CQPAssignmentManager::*)(const CQPAssignment*, double,
+                                                          double) const;
+
+double SumOver(IteratorT<CQPAssignment*> it, const CQPResource* resource,
+               const CQPAssignmentManager& assignments, AssignmentFigure figure, double from,
+               double to) {
     double sum = 0.0;
     for (; !it.IsDone(); it.Next()) {
         CQPAssignment* assignment = it.GetCurrent();
         if (assignment != nullptr && assignment->GetResourceObject() == resource) {
-            sum += f(assignment);
+            sum += (assignments.*figure)(assignment, from, to);
         }
     }
     return sum;
+}
+
+double FigureInProject(CQPAssignmentManager* assignments, const CQPResource* resource,
+                       AssignmentFigure figure, double from, double to, IQPProject* project,
+                       bool includeMirrors) {
+    auto* model_project = dynamic_cast<CQPProject*>(project);
+    if (assignments == nullptr || model_project == nullptr) {
+        return 0.0;
+    }
+    return SumOver(assignments->CreateAssignmentIteratorByProject(model_project, includeMirrors),
+                   resource, *assignments, figure, from, to);
+}
+
+double FigureOnTask(CQPAssignmentManager* assignments, const CQPResource* resource,
+                    AssignmentFigure figure, double from, double to, IQPTask* task) {
+    auto* model_task = dynamic_cast<CQPTask*>(task);
+    CQPAssignment* assignment =
+        assignments && model_task ? assignments->FindAssignment(resource, model_task) : nullptr;
+    return assignment ? (assignments->*figure)(assignment, from, to) : 0.0;
+}
+
+double FigureOverall(CQPAssignmentManager* assignments, const CQPResource* resource,
+                     AssignmentFigure figure, double from, double to) {
+    if (assignments == nullptr || resource == nullptr) {
+        return 0.0;
+    }
+    return SumOver(assignments->CreateAssignmentIterator(), resource, *assignments, figure, from,
+                   to);
 }
 
 }  // namespace
@@ -358,65 +367,41 @@ double SumOver(IteratorT<CQPAssignment*> it, const CQPResource* resource, F f) {
 double CQPResourceManager::GetResourceCostInProject(const CQPResource* resource, double from,
                                                     double to, IQPProject* project,
                                                     bool includeMirrors) const {
-    CQPAssignmentManager* assignments = GetAssignmentManagerObject(GetObjectManager());
-    auto* model_project = dynamic_cast<CQPProject*>(project);
-    if (assignments == nullptr || model_project == nullptr) {
-        return 0.0;
-    }
-    return SumOver(assignments->CreateAssignmentIteratorByProject(model_project, includeMirrors),
-                   resource,
-                   [&](CQPAssignment* a) { return assignments->GetAssignmentCost(a, from, to); });
+    return FigureInProject(GetAssignmentManagerObject(GetObjectManager()), resource,
+                           &CQPAssignmentManager::GetAssignmentCost, from, to, project,
+                           includeMirrors);
 }
 
 double CQPResourceManager::GetResourceCostOnTask(const CQPResource* resource, double from,
                                                  double to, IQPTask* task) const {
-    CQPAssignmentManager* assignments = GetAssignmentManagerObject(GetObjectManager());
-    auto* model_task = dynamic_cast<CQPTask*>(task);
-    CQPAssignment* assignment =
-        assignments && model_task ? assignments->FindAssignment(resource, model_task) : nullptr;
-    return assignment ? assignments->GetAssignmentCost(assignment, from, to) : 0.0;
+    return FigureOnTask(GetAssignmentManagerObject(GetObjectManager()), resource,
+                        &CQPAssignmentManager::GetAssignmentCost, from, to, task);
 }
 
 double CQPResourceManager::GetResourceCost(const CQPResource* resource, double from,
                                            double to) const {
-    CQPAssignmentManager* assignments = GetAssignmentManagerObject(GetObjectManager());
-    if (assignments == nullptr || resource == nullptr) {
-        return 0.0;
-    }
-    return SumOver(assignments->CreateAssignmentIterator(), resource,
-                   [&](CQPAssignment* a) { return assignments->GetAssignmentCost(a, from, to); });
+    return FigureOverall(GetAssignmentManagerObject(GetObjectManager()), resource,
+                         &CQPAssignmentManager::GetAssignmentCost, from, to);
 }
 
 double CQPResourceManager::GetResourceWorkInProject(const CQPResource* resource, double from,
                                                     double to, IQPProject* project,
                                                     bool includeMirrors) const {
-    CQPAssignmentManager* assignments = GetAssignmentManagerObject(GetObjectManager());
-    auto* model_project = dynamic_cast<CQPProject*>(project);
-    if (assignments == nullptr || model_project == nullptr) {
-        return 0.0;
-    }
-    return SumOver(assignments->CreateAssignmentIteratorByProject(model_project, includeMirrors),
-                   resource,
-                   [&](CQPAssignment* a) { return assignments->GetAssignmentWork(a, from, to); });
+    return FigureInProject(GetAssignmentManagerObject(GetObjectManager()), resource,
+                           &CQPAssignmentManager::GetAssignmentWork, from, to, project,
+                           includeMirrors);
 }
 
 double CQPResourceManager::GetResourceWorkOnTask(const CQPResource* resource, double from,
                                                  double to, IQPTask* task) const {
-    CQPAssignmentManager* assignments = GetAssignmentManagerObject(GetObjectManager());
-    auto* model_task = dynamic_cast<CQPTask*>(task);
-    CQPAssignment* assignment =
-        assignments && model_task ? assignments->FindAssignment(resource, model_task) : nullptr;
-    return assignment ? assignments->GetAssignmentWork(assignment, from, to) : 0.0;
+    return FigureOnTask(GetAssignmentManagerObject(GetObjectManager()), resource,
+                        &CQPAssignmentManager::GetAssignmentWork, from, to, task);
 }
 
 double CQPResourceManager::GetResourceWork(const CQPResource* resource, double from,
                                            double to) const {
-    CQPAssignmentManager* assignments = GetAssignmentManagerObject(GetObjectManager());
-    if (assignments == nullptr || resource == nullptr) {
-        return 0.0;
-    }
-    return SumOver(assignments->CreateAssignmentIterator(), resource,
-                   [&](CQPAssignment* a) { return assignments->GetAssignmentWork(a, from, to); });
+    return FigureOverall(GetAssignmentManagerObject(GetObjectManager()), resource,
+                         &CQPAssignmentManager::GetAssignmentWork, from, to);
 }
 
 // Over-allocation.
