@@ -497,7 +497,9 @@ double CQPAssignmentManager::GetAssignmentCost(const CQPAssignment* assignment, 
     if (total == 0.0 || !std::isfinite(total)) {
         return 0.0;
     }
-    return assignment->GetUnits() * work / total;
+    // The share of the quantity that falls in the range, priced like the whole quantity
+    // (units times the standard rate), so the range costs add up to the task's cost.
+    return assignment->GetUnits() * resource->GetStandardRate() * work / total;
 }
 
 // Recalculation.

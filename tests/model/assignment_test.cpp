@@ -142,8 +142,10 @@ TEST(Assignments, MaterialIsSpreadEvenlyOverTheTasksWorkingTime) {
     EXPECT_NEAR(a->GetWork(2), 10, 1e-9);
     EXPECT_NEAR(a->GetWork(1), 10, 1e-9);  // a quantity, never converted
     EXPECT_NEAR(a->GetCostByUnits(), 20, 1e-9);
-    // Material cost in a range: the units' share of the work in it.
-    EXPECT_NEAR(k.assignments->GetAssignmentCost(a, kMonday, kTuesday), 10.0 / 3, 1e-9);
+    // Material cost in a range: the units' share of the work in it at the standard rate, so the
+    // ranges add up to the cost by units.
+    EXPECT_NEAR(k.assignments->GetAssignmentCost(a, kMonday, kTuesday), 20.0 / 3, 1e-9);
+    EXPECT_NEAR(k.assignments->GetAssignmentCost(a, kMonday, kWednesday + 1), 20, 1e-9);
 }
 
 TEST(Assignments, WorkAndCostOverPartialPeriods) {
