@@ -53,29 +53,11 @@ public:
 
 // A kernel with the managers of a project document, in the project kernel's order.
 struct Document {
-    Document() : kernel(NewKernel(&undo)) {
-        kernel->SetContext(std::make_unique<CZRKernelContext<ql_ClassID>>(kernel.get()));
-        kernel->SetObjectManager(std::make_unique<CZRObjectManager_RTTITyped<ql_ClassID>>());
-        Objects().SetFormatVersion(11);
+    Document() : kernel(CreateProjectKernel(&undo)) {
         kernel->BeginTransaction();
-        Objects().RegisterClass(kQPClassEventManager, &CQPEventManager::Create);
-        Objects().RegisterClass(kQPClassLinkManager, &CQPLinkManager::Create);
-        Objects().RegisterClass(kQPClassDependencyManager, &CQPDependencyManager::Create);
-        Objects().RegisterClass(kQPClassTaskManager, &CQPTaskManager::Create);
-        Objects().RegisterClass(kQPClassProjectManager, &CQPProjectManager::Create);
-        Objects().RegisterClass(kQPClassResourceManager, &CQPResourceManager::Create);
-        Objects().RegisterClass(kQPClassAssignmentManager, &CQPAssignmentManager::Create);
-        Objects().RegisterClass(kQPClassCalendarManagerMS, &CQPCalendarManagerMS::Create);
-        Objects().RegisterClass(2, &CZRKernelProperty<ql_ClassID, 2>::Create);
         auto* properties =
             dynamic_cast<CZRKernelProperty<ql_ClassID, 2>*>(Objects().GetManagerByClassID(2));
         properties->SetDouble(kQPPropDefaultDate, 46027.0);  // Monday 2026-01-05
-        properties->SetInt(kQPPropHoursPerDay, kQPDefaultHoursPerDay);
-        properties->SetInt(kQPPropHoursPerWeek, kQPDefaultHoursPerWeek);
-        properties->SetInt(kQPPropDaysPerMonth, kQPDefaultDaysPerMonth);
-        properties->SetString(kQPPropTaskNameBase, u"Task");
-        properties->SetString(kQPPropProjectNameBase, u"Project");
-        properties->SetString(kQPPropResourceNameBase, u"Resource");
         kernel->EndTransaction();
         undo.ClearUndo();
     }
