@@ -60,6 +60,16 @@ CZRStateUndoObjectData* CZRStateUndoObject::GetCurrentState() {
     return current_;
 }
 
+const CZRStateUndoObjectData* CZRStateUndoObject::ReadState() const {
+    if (deleted_) {
+        return nullptr;
+    }
+    if (current_) {
+        return current_;
+    }
+    return const_cast<CZRStateUndoObject*>(this)->GetCurrentState();
+}
+
 void CZRStateUndoObject::DropRedoSnapshots() {
     if (!current_) {
         return;

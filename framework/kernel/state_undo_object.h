@@ -76,6 +76,14 @@ public:
     Prop* GetCurrentStateAs() {
         return static_cast<Prop*>(GetCurrentState());
     }
+    // The current record for reading only: unlike GetCurrentState it does not hand the record
+    // out for writing, so the next commit need not compare the object for it. A fresh object's
+    // first record is made as GetCurrentState makes it.
+    const CZRStateUndoObjectData* ReadState() const;
+    template <class Prop>
+    const Prop* ReadStateAs() const {
+        return static_cast<const Prop*>(ReadState());
+    }
     IZRStateUndoObjectData* GetCurrentStateData() { return GetStateData(); }
     // Deletes the records after the current pair (their redo history is gone).
     void DropRedoSnapshots();

@@ -33,7 +33,7 @@ public:
 
     CQPProjectProp* GetCurrentState() { return GetCurrentStateAs<CQPProjectProp>(); }
     const CQPProjectProp* State() const {
-        return const_cast<CQPProject*>(this)->GetCurrentStateAs<CQPProjectProp>();
+        return ReadStateAs<CQPProjectProp>();
     }
     CQPTreeItemManager* GetOutline() const;
     void SetOutline(CQPTreeItemManager* manager);

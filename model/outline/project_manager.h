@@ -59,7 +59,7 @@ public:
 
 private:
     const CQPProjectManagerProp* State() const {
-        return const_cast<CQPProjectManager*>(this)->GetCurrentStateAs<CQPProjectManagerProp>();
+        return ReadStateAs<CQPProjectManagerProp>();
     }
     void Begin();
     void End();

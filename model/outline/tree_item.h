@@ -31,7 +31,7 @@ public:
     // Null when the item is deleted.
     CQPTreeItemProp* GetCurrentState() { return GetCurrentStateAs<CQPTreeItemProp>(); }
     const CQPTreeItemProp* State() const {
-        return const_cast<CQPTreeItem*>(this)->GetCurrentStateAs<CQPTreeItemProp>();
+        return ReadStateAs<CQPTreeItemProp>();
     }
 
     // IQPTreeItem

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/kernel/kernel.h"
 #include "framework/kernel/kernel_event_manager.h"
 #include "framework/persistence/arch.h"
 #include "model/outline/event_manager.h"
@@ -652,8 +653,19 @@ int32_t CQPTreeItemManager::OnFlushBegin() {
 }
 
 int32_t CQPTreeItemManager::OnFlushEnd() {
-    if (outline_changed_ && !IsDeleted()) {
-        RenumberPositions();
+    const bool needed = outline_changed_ || renumber_deferred_;
+    outline_changed_ = false;
+    if (!needed || IsDeleted()) {
+        return 0;
     }
+    // The link check delivers the queued events for each link it admits; renumbering the whole
+    // outline on each of those would make a batch of edits quadratic.
+    const auto* kernel = dynamic_cast<const CZRKernel<ql_ClassID>*>(GetKernel());
+    if (kernel != nullptr && kernel->GetTransactionDepth() > 0) {
+        renumber_deferred_ = true;
+        return 0;
+    }
+    renumber_deferred_ = false;
+    RenumberPositions();
     return 0;
 }

@@ -91,4 +91,6 @@ private:
     std::set<CQPTask*> removed_tasks_;
     std::set<CQPTask*> added_tasks_;
     bool outline_changed_ = false;
+    // A change seen by a delivery inside a transaction: renumbered when the outermost one ends.
+    bool renumber_deferred_ = false;
 };

@@ -35,7 +35,7 @@ public:
     // Null once the assignment is deleted.
     CQPAssignmentProp* GetCurrentState() { return GetCurrentStateAs<CQPAssignmentProp>(); }
     const CQPAssignmentProp* State() const {
-        return const_cast<CQPAssignment*>(this)->GetCurrentStateAs<CQPAssignmentProp>();
+        return ReadStateAs<CQPAssignmentProp>();
     }
 
     CQPTask* GetTaskObject() const;

@@ -51,38 +51,14 @@ void SkipBackward(Alg& alg, Match match) {
 
 CAssignmentAlgByTask::CAssignmentAlgByTask(CQPAssignmentManager* manager, int32_t direction,
                                            CQPTask* task)
-    : CAssignmentAlgFull(manager, direction), task_(task) {
-    SkipForward(*this, [this](CQPAssignment* a) { return a->GetTaskObject() == task_; });
-}
-void CAssignmentAlgByTask::Clone(std::unique_ptr<IteratorAlgorithmT<CQPAssignment*>>& out) const {
-    out = std::make_unique<CAssignmentAlgByTask>(*this);
-}
-void CAssignmentAlgByTask::Next() {
-    CAssignmentAlgFull::Next();
-    SkipForward(*this, [this](CQPAssignment* a) { return a->GetTaskObject() == task_; });
-}
-void CAssignmentAlgByTask::Prev() {
-    CAssignmentAlgFull::Prev();
-    SkipBackward(*this, [this](CQPAssignment* a) { return a->GetTaskObject() == task_; });
-}
+    : CSnapshotAlgT(manager ? manager->GetTaskAssignments(task) : std::vector<CQPAssignment*>{},
+                    direction) {}
 
 CAssignmentAlgByResource::CAssignmentAlgByResource(CQPAssignmentManager* manager, int32_t direction,
                                                    CQPResAssignObject* resource)
-    : CAssignmentAlgFull(manager, direction), resource_(resource) {
-    SkipForward(*this, [this](CQPAssignment* a) { return a->GetResourceObject() == resource_; });
-}
-void CAssignmentAlgByResource::Clone(
-    std::unique_ptr<IteratorAlgorithmT<CQPAssignment*>>& out) const {
-    out = std::make_unique<CAssignmentAlgByResource>(*this);
-}
-void CAssignmentAlgByResource::Next() {
-    CAssignmentAlgFull::Next();
-    SkipForward(*this, [this](CQPAssignment* a) { return a->GetResourceObject() == resource_; });
-}
-void CAssignmentAlgByResource::Prev() {
-    CAssignmentAlgFull::Prev();
-    SkipBackward(*this, [this](CQPAssignment* a) { return a->GetResourceObject() == resource_; });
-}
+    : CSnapshotAlgT(manager ? manager->GetResourceAssignments(resource)
+                            : std::vector<CQPAssignment*>{},
+                    direction) {}
 
 namespace {
 

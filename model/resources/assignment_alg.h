@@ -28,35 +28,17 @@ public:
     static CQPAssignment* At(const CQPAssignmentManager& manager, int32_t index);
 };
 
-// Assignments whose task is the task. Non-matching ones are skipped on construction and after every
-// step.
-class CAssignmentAlgByTask : public CAssignmentAlgFull {
+// The task's assignments (by-task walk) or the resource's (by-resource walk), in list order, as
+// they stood when the walk began.
+class CAssignmentAlgByTask : public CSnapshotAlgT<CQPAssignment, IQPAssignment> {
 public:
     CAssignmentAlgByTask(CQPAssignmentManager* manager, int32_t direction, CQPTask* task);
-
-    using CAssignmentAlgFull::Clone;
-    void Clone(std::unique_ptr<IteratorAlgorithmT<CQPAssignment*>>& out) const override;
-    void Next() override;
-    void Prev() override;
-
-protected:
-    CQPTask* task_;
 };
 
-// Assignments whose resource is the resource. Non-matching ones are skipped on construction and
-// after every step.
-class CAssignmentAlgByResource : public CAssignmentAlgFull {
+class CAssignmentAlgByResource : public CSnapshotAlgT<CQPAssignment, IQPAssignment> {
 public:
     CAssignmentAlgByResource(CQPAssignmentManager* manager, int32_t direction,
                              CQPResAssignObject* resource);
-
-    using CAssignmentAlgFull::Clone;
-    void Clone(std::unique_ptr<IteratorAlgorithmT<CQPAssignment*>>& out) const override;
-    void Next() override;
-    void Prev() override;
-
-protected:
-    CQPResAssignObject* resource_;
 };
 
 // Assignments whose task has a master item (any item with includeMirrors) in the project's outline.

@@ -125,8 +125,8 @@ void CQPAssignmentManager::AddToList(CQPAssignment* assignment) {
         return;
     }
     prop->assignments.emplace_back(assignment);
-    byTaskResource_[{assignment->GetTaskObject(), assignment->GetResourceObject()}].push_back(
-        assignment);
+    order_.Append(assignment);
+    Index(assignment);
     Restamp(prop, true);
 }
 
@@ -135,30 +135,34 @@ void CQPAssignmentManager::EnsureIndex() const {
     if (prop == nullptr || prop->stamp == indexStamp_) {
         return;
     }
-    byTaskResource_.clear();
+    order_.Clear();
+    byTaskResource_.Clear();
+    byTask_.Clear();
+    byResource_.Clear();
     listed_.clear();
     for (const auto& ref : prop->assignments) {
         listed_.insert(ref.GetObjectID());
         if (CQPAssignment* assignment = ref.Get()) {
-            byTaskResource_[{assignment->GetTaskObject(), assignment->GetResourceObject()}]
-                .push_back(assignment);
+            order_.Append(assignment);
+            const_cast<CQPAssignmentManager*>(this)->Index(assignment);
         }
     }
     indexStamp_ = prop->stamp;
 }
 
+void CQPAssignmentManager::Index(CQPAssignment* assignment) {
+    CQPTask* task = assignment->GetTaskObject();
+    CQPResAssignObject* resource = assignment->GetResourceObject();
+    byTaskResource_.Add({task, resource}, assignment, order_);
+    byTask_.Add(task, assignment, order_);
+    byResource_.Add(resource, assignment, order_);
+}
+
 void CQPAssignmentManager::Unindex(CQPAssignment* assignment, const CQPTask* task,
                                    const CQPResAssignObject* resource) {
-    const auto found = byTaskResource_.find({task, resource});
-    if (found == byTaskResource_.end()) {
-        return;
-    }
-    std::vector<CQPAssignment*>& assignments = found->second;
-    assignments.erase(std::remove(assignments.begin(), assignments.end(), assignment),
-                      assignments.end());
-    if (assignments.empty()) {
-        byTaskResource_.erase(found);
-    }
+    byTaskResource_.Remove({task, resource}, assignment);
+    byTask_.Remove(task, assignment);
+    byResource_.Remove(resource, assignment);
 }
 
 void CQPAssignmentManager::Reindex(CQPAssignment* assignment, const CQPTask* oldTask,
@@ -170,8 +174,7 @@ void CQPAssignmentManager::Reindex(CQPAssignment* assignment, const CQPTask* old
     const bool current = prop->stamp == indexStamp_;
     if (current) {
         Unindex(assignment, oldTask, oldResource);
-        byTaskResource_[{assignment->GetTaskObject(), assignment->GetResourceObject()}].push_back(
-            assignment);
+        Index(assignment);
     }
     Restamp(prop, current);
 }
@@ -248,11 +251,10 @@ IteratorT<IQPAssignment*> CQPAssignmentManager::CreateReverseIteratorByProject(
 bool CQPAssignmentManager::CollectTaskAssignments(const CQPTask* task,
                                                   std::list<CQPAssignment*>& out) const {
     bool any_work = false;
-    for (int32_t i = 0; i < GetAssignmentCount(); ++i) {
-        CQPAssignment* assignment = GetAssignmentAt(i);
-        if (assignment == nullptr || task == nullptr || assignment->GetTaskObject() != task) {
-            continue;
-        }
+    if (task == nullptr) {
+        return false;
+    }
+    for (CQPAssignment* assignment : GetTaskAssignments(task)) {
         if (assignment->GetResourceType() == kQPResourceWork) {
             out.push_front(assignment);
             any_work = true;
@@ -263,6 +265,17 @@ bool CQPAssignmentManager::CollectTaskAssignments(const CQPTask* task,
     return any_work;
 }
 
+std::vector<CQPAssignment*> CQPAssignmentManager::GetTaskAssignments(const CQPTask* task) const {
+    EnsureIndex();
+    return byTask_.Find(task);
+}
+
+std::vector<CQPAssignment*> CQPAssignmentManager::GetResourceAssignments(
+    const CQPResAssignObject* resource) const {
+    EnsureIndex();
+    return byResource_.Find(resource);
+}
+
 // Creation and deletion.
 
 CQPAssignment* CQPAssignmentManager::FindAssignment(const CQPResAssignObject* resource,
@@ -271,25 +284,9 @@ CQPAssignment* CQPAssignmentManager::FindAssignment(const CQPResAssignObject* re
         return nullptr;
     }
     EnsureIndex();
-    const auto found = byTaskResource_.find({task, resource});
-    if (found == byTaskResource_.end()) {
-        return nullptr;
-    }
-    if (found->second.size() == 1) {
-        CQPAssignment* assignment = found->second.front();
-        if (assignment->GetTaskObject() == task && assignment->GetResourceObject() == resource) {
-            return assignment;
-        }
-    }
-    // Several (or a doubtful one): the first in list order.
-    for (int32_t i = 0; i < GetAssignmentCount(); ++i) {
-        CQPAssignment* assignment = GetAssignmentAt(i);
-        if (assignment != nullptr && assignment->GetTaskObject() == task &&
-            assignment->GetResourceObject() == resource) {
-            return assignment;
-        }
-    }
-    return nullptr;
+    // The index keeps list order: the first is the first in the list.
+    const std::vector<CQPAssignment*>& found = byTaskResource_.Find({task, resource});
+    return found.empty() ? nullptr : found.front();
 }
 
 IQPAssignment* CQPAssignmentManager::FindAssignment(IQPResource* resource, IQPTask* task) const {
@@ -353,6 +350,7 @@ void CQPAssignmentManager::DeleteAssignment(CQPAssignment* assignment) {
     if (current) {
         listed_.erase(assignment->GetObjectID());
         Unindex(assignment, assignment->GetTaskObject(), assignment->GetResourceObject());
+        order_.Forget(assignment);
     }
     Restamp(prop, current);
     assignment->MarkDeleted();

@@ -19,6 +19,7 @@
 #include "framework/kernel/event_manager.h"
 #include "framework/kernel/kernel_object.h"
 #include "model/class_ids.h"
+#include "model/manager_list.h"
 #include "model/resources/assignment.h"
 #include "model/resources/assignment_manager_interface.h"
 #include "model/resources/assignment_manager_prop.h"
@@ -102,6 +103,9 @@ public:
     // The task's assignments, work-resource ones first (in the reverse of list order), the
     // others after them in list order; true when there is a work-resource one.
     bool CollectTaskAssignments(const CQPTask* task, std::list<CQPAssignment*>& out) const;
+    // The listed assignments of the task, or of the resource, in list order.
+    std::vector<CQPAssignment*> GetTaskAssignments(const CQPTask* task) const;
+    std::vector<CQPAssignment*> GetResourceAssignments(const CQPResAssignObject* resource) const;
 
     void AddToList(CQPAssignment* assignment);
     int32_t GetAssignmentCount() const;
@@ -144,18 +148,18 @@ public:
 
 private:
     const CQPAssignmentManagerProp* State() const {
-        return const_cast<CQPAssignmentManager*>(this)
-            ->GetCurrentStateAs<CQPAssignmentManagerProp>();
+        return ReadStateAs<CQPAssignmentManagerProp>();
     }
     void Begin();
     void End();
     CQPAssignmentRecalcStrategyFactory& Factory();
     void DeleteAll(std::vector<CQPAssignment*> assignments);
 
-    // The listed assignments by (task, resource), so finding one does not walk the list. It
-    // lives beside the record and follows it: every change to the list or to a listed
-    // assignment's task or resource gives the record a new stamp, and an index whose stamp
-    // differs (after an undo, a redo, a rolled-back transaction or a load) is built again.
+    // The listed assignments by (task, resource), by task and by resource, so finding them does
+    // not walk the list. The index lives beside the record and follows it: every change to the
+    // list or to a listed assignment's task or resource gives the record a new stamp, and an
+    // index whose stamp differs (after an undo, a redo, a rolled-back transaction or a load) is
+    // built again.
     using TaskResource = std::pair<const CQPTask*, const CQPResAssignObject*>;
     struct TaskResourceHash {
         size_t operator()(const TaskResource& pair) const {
@@ -170,6 +174,7 @@ private:
                  const CQPResAssignObject* oldResource);
     void Unindex(CQPAssignment* assignment, const CQPTask* task,
                  const CQPResAssignObject* resource);
+    void Index(CQPAssignment* assignment);
     // A new stamp for the record; the index keeps up when it was current before the change.
     void Restamp(CQPAssignmentManagerProp* prop, bool indexWasCurrent);
 
@@ -180,8 +185,10 @@ private:
     // The assignments before the running load.
     std::set<CQPAssignment*> before_load_;
 
-    mutable std::unordered_map<TaskResource, std::vector<CQPAssignment*>, TaskResourceHash>
-        byTaskResource_;
+    mutable CListOrderT<CQPAssignment> order_;
+    mutable CListedByKeyT<TaskResource, CQPAssignment, TaskResourceHash> byTaskResource_;
+    mutable CListedByKeyT<const CQPTask*, CQPAssignment> byTask_;
+    mutable CListedByKeyT<const CQPResAssignObject*, CQPAssignment> byResource_;
     mutable std::unordered_set<int32_t> listed_;  // object ids in the list
     mutable int64_t indexStamp_ = -1;             // never a record's stamp until built
     int64_t lastStamp_ = 0;

@@ -52,7 +52,7 @@ public:
     // Null once the resource is deleted.
     CQPResourceProp* GetCurrentState() { return GetCurrentStateAs<CQPResourceProp>(); }
     const CQPResourceProp* State() const {
-        return const_cast<CQPResource*>(this)->GetCurrentStateAs<CQPResourceProp>();
+        return ReadStateAs<CQPResourceProp>();
     }
 
     // The calendar as the model's class: null clears it.

@@ -85,7 +85,7 @@ public:
 
 private:
     const CQPResourceManagerProp* State() const {
-        return const_cast<CQPResourceManager*>(this)->GetCurrentStateAs<CQPResourceManagerProp>();
+        return ReadStateAs<CQPResourceManagerProp>();
     }
     void Begin();
     void End();

@@ -34,6 +34,30 @@ bool InsidePhase(CQPTask* task, CQPTask* phase) {
     return item != nullptr && item != phaseItem && item->HasAncestor(phaseItem);
 }
 
+// Every phase above the task in the projects it is in (through its own item and its mirrors):
+// the tasks whose own items lie above one of the task's items, each once.
+template <class Visit>
+void ForEachEnclosingPhase(CQPTask* task, Visit visit) {
+    CQPTreeItem* own = OwnItem(task);
+    if (own == nullptr) {
+        return;
+    }
+    std::vector<CQPTreeItem*> items{own};
+    for (int32_t i = 0; i < own->GetLinkedItemCount(); ++i) {
+        items.push_back(own->GetLinkedTreeItem(i));
+    }
+    std::set<CQPTreeItem*> seen;
+    for (CQPTreeItem* item : items) {
+        for (CQPTreeItem* up = item ? item->GetParentItem() : nullptr;
+             up != nullptr && seen.insert(up).second; up = up->GetParentItem()) {
+            CQPTask* phase = up->GetTaskRef();
+            if (phase != nullptr && OwnItem(phase) == up) {
+                visit(phase);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 bool CQPDependencyManagerUndoRedoListener::OnNotify(CZRBroadcaster* /*broadcaster*/,
@@ -150,13 +174,15 @@ int32_t CQPDependencyManager::CollectTaskLinks(CQPTask* task,
     if (task == nullptr || links == nullptr) {
         return 0;
     }
-    for (int32_t i = 0, n = links->GetLinkCount(); i < n; ++i) {
-        CQPLink* link = links->GetLinkAt(i);
-        CQPTask* to = link ? link->GetTo() : nullptr;
-        if (to != nullptr && (to == task || InsidePhase(task, to))) {
-            records.push_back(
-                SQPTaskLinkRecord{link->GetFrom(), link->GetType(), link->GetLag(), link});
+    // Links into the task and into the phases it lies in.
+    std::vector<CQPTask*> successors{task};
+    ForEachEnclosingPhase(task, [&](CQPTask* phase) {
+        if (InsidePhase(task, phase)) {
+            successors.push_back(phase);
         }
+    });
+    for (CQPLink* link : links->GetLinksInto(successors)) {
+        records.push_back(SQPTaskLinkRecord{link->GetFrom(), link->GetType(), link->GetLag(), link});
     }
     return static_cast<int32_t>(records.size());
 }
@@ -402,46 +428,22 @@ int32_t CQPDependencyManager::OnBatchBegin(const Batch& /*batch*/) {
 
 int32_t CQPDependencyManager::OnBatchEnd(const Batch& /*batch*/) {
     CQPLinkManager* links = GetLinkManagerObject(GetObjectManager());
-    if (links != nullptr && !changedTasks_.empty()) {
-        // Links into phases reach the changed leaf tasks inside them. One pass over the links
-        // and one walk up each changed task's outline items, so a rebuild that marks every task
-        // stays linear.
-        std::multimap<int32_t, CQPLink*> intoPhase;  // successor id -> links, list order
-        for (int32_t i = 0, n = links->GetLinkCount(); i < n; ++i) {
-            CQPLink* link = links->GetLinkAt(i);
-            CQPTask* to = link ? link->GetTo() : nullptr;
-            if (to != nullptr && HasChildren(to)) {
-                intoPhase.emplace(to->GetObjectID(), link);
-            }
-        }
+    if (links != nullptr) {
+        // Links into phases reach the changed leaf tasks inside them: a walk up each changed
+        // task's outline items, so a rebuild that marks every task stays linear.
         for (const auto& [id, task] : changedTasks_) {
-            CQPTreeItem* own = OwnItem(task);
-            if (intoPhase.empty() || task->IsDeleted() || own == nullptr || HasChildren(task)) {
+            if (task->IsDeleted() || OwnItem(task) == nullptr || HasChildren(task)) {
                 continue;
             }
-            std::vector<CQPTreeItem*> items{own};
-            for (int32_t i = 0; i < own->GetLinkedItemCount(); ++i) {
-                items.push_back(own->GetLinkedTreeItem(i));
-            }
-            std::set<CQPTreeItem*> seen;
-            for (CQPTreeItem* item : items) {
-                for (CQPTreeItem* up = item ? item->GetParentItem() : nullptr;
-                     up != nullptr && seen.insert(up).second; up = up->GetParentItem()) {
-                    CQPTask* phase = up->GetTaskRef();
-                    if (phase == nullptr || OwnItem(phase) != up) {
-                        continue;
-                    }
-                    const auto [first, last] = intoPhase.equal_range(phase->GetObjectID());
-                    for (auto it = first; it != last; ++it) {
-                        CQPTask* from = it->second->GetFrom();
-                        // A predecessor inside the phase keeps its edge into the phase itself.
-                        if (!Gone(from) && from != task &&
-                            !CQPLinkManager::IsInSubtree(from, phase)) {
-                            Graph().AddEdge(from, task, it->second);
-                        }
+            ForEachEnclosingPhase(task, [&](CQPTask* phase) {
+                for (CQPLink* link : links->GetLinksInto({phase})) {
+                    CQPTask* from = link->GetFrom();
+                    // A predecessor inside the phase keeps its edge into the phase itself.
+                    if (!Gone(from) && from != task && !CQPLinkManager::IsInSubtree(from, phase)) {
+                        Graph().AddEdge(from, task, link);
                     }
                 }
-            }
+            });
         }
     }
     for (const auto& [id, change] : linkChanges_) {

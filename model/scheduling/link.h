@@ -32,7 +32,7 @@ public:
     // Null once the link is deleted.
     CQPLinkProp* GetCurrentState() { return GetCurrentStateAs<CQPLinkProp>(); }
     const CQPLinkProp* State() const {
-        return const_cast<CQPLink*>(this)->GetCurrentStateAs<CQPLinkProp>();
+        return ReadStateAs<CQPLinkProp>();
     }
     CQPTask* GetFrom() const;
     // The successor, as the scheduling code reads it.

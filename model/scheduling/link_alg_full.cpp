@@ -42,37 +42,20 @@ bool CLinkAlgFull::IsSamePosition(const IteratorAlgorithmT<CQPLink*>& other) con
     return that != nullptr && that->manager_ == manager_ && that->index_ == index_;
 }
 
+namespace {
+
+std::vector<CQPLink*> TaskLinks(const CQPLinkManager* manager, const CQPTask* task, int32_t mode) {
+    std::vector<CQPLink*> links = manager ? manager->GetTaskLinks(task) : std::vector<CQPLink*>{};
+    if (mode != 2) {
+        std::erase_if(links, [task, mode](const CQPLink* link) {
+            return (mode == 0 ? link->GetFrom() : link->GetTo()) != task;
+        });
+    }
+    return links;
+}
+
+}  // namespace
+
 CLinkAlgByMasterSlaveTask::CLinkAlgByMasterSlaveTask(CQPLinkManager* manager, int32_t direction,
                                                      CQPTask* task, int32_t mode)
-    : CLinkAlgFull(manager, direction), task_(task), mode_(mode) {
-    if (!IsDone() && !Matches()) {
-        Next();
-    }
-}
-
-bool CLinkAlgByMasterSlaveTask::Matches() const {
-    CQPLink* link = nullptr;
-    GetCurrent(link);
-    if (link == nullptr) {
-        return false;
-    }
-    const bool from = link->GetFrom() == task_;
-    const bool to = link->GetTo() == task_;
-    return mode_ == 0 ? from : mode_ == 1 ? to : (from || to);
-}
-
-void CLinkAlgByMasterSlaveTask::Clone(std::unique_ptr<IteratorAlgorithmT<CQPLink*>>& out) const {
-    out = std::make_unique<CLinkAlgByMasterSlaveTask>(*this);
-}
-
-void CLinkAlgByMasterSlaveTask::Next() {
-    do {
-        CLinkAlgFull::Next();
-    } while (!IsDone() && !Matches());
-}
-
-void CLinkAlgByMasterSlaveTask::Prev() {
-    do {
-        CLinkAlgFull::Prev();
-    } while (!IsDone() && !Matches());
-}
+    : CSnapshotAlgT(TaskLinks(manager, task, mode), direction) {}

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "framework/kernel/iterator.h"
+#include "model/manager_list.h"
 #include "model/scheduling/link_interface.h"
 
 class CQPLink;
@@ -33,20 +34,10 @@ protected:
     int32_t index_;
 };
 
-// Only the links with the task as from task (mode 0), as to task (mode 1) or at either end (2).
-class CLinkAlgByMasterSlaveTask : public CLinkAlgFull {
+// Only the links with the task as from task (mode 0), as to task (mode 1) or at either end (2),
+// in list order, as they stood when the walk began.
+class CLinkAlgByMasterSlaveTask : public CSnapshotAlgT<CQPLink, IQPLink> {
 public:
     CLinkAlgByMasterSlaveTask(CQPLinkManager* manager, int32_t direction, CQPTask* task,
                               int32_t mode);
-
-    using CLinkAlgFull::Clone;
-    void Clone(std::unique_ptr<IteratorAlgorithmT<CQPLink*>>& out) const override;
-    void Next() override;
-    void Prev() override;
-
-protected:
-    bool Matches() const;
-
-    CQPTask* task_;
-    int32_t mode_;
 };

@@ -119,7 +119,8 @@ void CQPLinkManager::AddToList(CQPLink* link) {
         return;
     }
     prop->links.emplace_back(link);
-    byTasks_[{link->GetFrom(), link->GetTo()}].push_back(link);
+    order_.Append(link);
+    Index(link);
     Restamp(prop, true);
 }
 
@@ -128,27 +129,34 @@ void CQPLinkManager::EnsureIndex() const {
     if (prop == nullptr || prop->stamp == indexStamp_) {
         return;
     }
-    byTasks_.clear();
+    order_.Clear();
+    byTasks_.Clear();
+    byTask_.Clear();
     listed_.clear();
     for (const auto& ref : prop->links) {
         listed_.insert(ref.GetObjectID());
         if (CQPLink* link = ref.Get()) {
-            byTasks_[{link->GetFrom(), link->GetTo()}].push_back(link);
+            order_.Append(link);
+            const_cast<CQPLinkManager*>(this)->Index(link);
         }
     }
     indexStamp_ = prop->stamp;
 }
 
+void CQPLinkManager::Index(CQPLink* link) {
+    CQPTask* from = link->GetFrom();
+    CQPTask* to = link->GetTo();
+    byTasks_.Add({from, to}, link, order_);
+    byTask_.Add(from, link, order_);
+    if (to != from) {
+        byTask_.Add(to, link, order_);
+    }
+}
+
 void CQPLinkManager::Unindex(CQPLink* link, const CQPTask* from, const CQPTask* to) {
-    const auto found = byTasks_.find({from, to});
-    if (found == byTasks_.end()) {
-        return;
-    }
-    std::vector<CQPLink*>& links = found->second;
-    links.erase(std::remove(links.begin(), links.end(), link), links.end());
-    if (links.empty()) {
-        byTasks_.erase(found);
-    }
+    byTasks_.Remove({from, to}, link);
+    byTask_.Remove(from, link);
+    byTask_.Remove(to, link);
 }
 
 void CQPLinkManager::Reindex(CQPLink* link, const CQPTask* oldFrom, const CQPTask* oldTo) {
@@ -159,9 +167,31 @@ void CQPLinkManager::Reindex(CQPLink* link, const CQPTask* oldFrom, const CQPTas
     const bool current = prop->stamp == indexStamp_;
     if (current) {
         Unindex(link, oldFrom, oldTo);
-        byTasks_[{link->GetFrom(), link->GetTo()}].push_back(link);
+        Index(link);
     }
     Restamp(prop, current);
+}
+
+std::vector<CQPLink*> CQPLinkManager::GetTaskLinks(const CQPTask* task) const {
+    EnsureIndex();
+    return byTask_.Find(task);
+}
+
+std::vector<CQPLink*> CQPLinkManager::GetLinksInto(const std::vector<CQPTask*>& successors) const {
+    EnsureIndex();
+    std::vector<CQPLink*> links;
+    for (const CQPTask* successor : successors) {
+        for (CQPLink* link : byTask_.Find(successor)) {
+            if (link->GetTo() == successor) {
+                links.push_back(link);
+            }
+        }
+    }
+    std::sort(links.begin(), links.end(), [this](const CQPLink* a, const CQPLink* b) {
+        return order_.Of(a) < order_.Of(b);
+    });
+    links.erase(std::unique(links.begin(), links.end()), links.end());
+    return links;
 }
 
 void CQPLinkManager::Restamp(CQPLinkManagerProp* prop, bool indexWasCurrent) {
@@ -176,17 +206,14 @@ void CQPLinkManager::OnEndLoad() {
 }
 
 IQPLink* CQPLinkManager::FindLink(IQPTask* from, IQPTask* to, int32_t /*type*/) const {
-    if (from == nullptr || to == nullptr) {
+    auto* predecessor = dynamic_cast<CQPTask*>(from);
+    auto* successor = dynamic_cast<CQPTask*>(to);
+    if (predecessor == nullptr || successor == nullptr) {
         return nullptr;
     }
-    for (int32_t i = 0, n = GetLinkCount(); i < n; ++i) {
-        CQPLink* link = GetLinkAt(i);
-        if (link != nullptr && static_cast<IQPTask*>(link->GetFrom()) == from &&
-            static_cast<IQPTask*>(link->GetTo()) == to) {
-            return link;
-        }
-    }
-    return nullptr;
+    EnsureIndex();
+    const std::vector<CQPLink*>& found = byTasks_.Find({predecessor, successor});
+    return found.empty() ? nullptr : found.front();
 }
 
 int32_t CQPLinkManager::ValidateLink(CQPTask* from, CQPTask* to, int32_t type, CQPLink* link) {
@@ -196,11 +223,9 @@ int32_t CQPLinkManager::ValidateLink(CQPTask* from, CQPTask* to, int32_t type, C
     // Another link between the same two tasks, whatever its type; the link itself does not
     // count, so changing a link's type is not refused as its own duplicate.
     EnsureIndex();
-    if (const auto found = byTasks_.find({from, to}); found != byTasks_.end()) {
-        for (CQPLink* listed : found->second) {
-            if (listed != link && listed->GetFrom() == from && listed->GetTo() == to) {
-                return kQPLinkDuplicate;
-            }
+    for (CQPLink* listed : byTasks_.Find({from, to})) {
+        if (listed != link) {
+            return kQPLinkDuplicate;
         }
     }
     bool shared = false;
@@ -260,17 +285,17 @@ void CQPLinkManager::DeleteLink(IQPTask* from, IQPTask* to, int32_t type) {
     if (from == nullptr || to == nullptr) {
         return;
     }
-    int32_t index = 0;
+    EnsureIndex();
     CQPLink* link = nullptr;
-    for (const int32_t n = GetLinkCount(); index < n; ++index) {
-        CQPLink* listed = GetLinkAt(index);
-        if (listed != nullptr && static_cast<IQPTask*>(listed->GetFrom()) == from &&
-            static_cast<IQPTask*>(listed->GetTo()) == to && listed->GetType() == type) {
+    for (CQPLink* listed : byTasks_.Find({dynamic_cast<CQPTask*>(from), dynamic_cast<CQPTask*>(to)})) {
+        if (listed->GetType() == type) {
             link = listed;
             break;
         }
     }
-    if (link == nullptr) {
+    const CQPLinkManagerProp* list = State();
+    const int32_t index = link != nullptr && list != nullptr ? IndexOfObject(list->links, link) : -1;
+    if (index < 0) {
         return;
     }
     CQPTask* predecessor = link->GetFrom();
@@ -282,6 +307,7 @@ void CQPLinkManager::DeleteLink(IQPTask* from, IQPTask* to, int32_t type) {
     if (current) {
         listed_.erase(link->GetObjectID());
         Unindex(link, predecessor, successor);
+        order_.Forget(link);
     }
     Restamp(prop, current);
     link->MarkDeleted();
@@ -583,14 +609,26 @@ int32_t CQPLinkManager::OnBatchEnd(const Batch& /*batch*/) {
     const auto crosses = [](const std::set<CQPTask*>& group, CQPLink* link) {
         return (group.count(link->GetFrom()) != 0) != (group.count(link->GetTo()) != 0);
     };
+    // Only a link with a moved task at one end can cross: those of the moved tasks, in list order.
+    std::vector<CQPTask*> moved;
+    for (const std::set<CQPTask*>* group :
+         {&shifted_, &belowShifted_, &reparented_, &belowReparented_}) {
+        moved.insert(moved.end(), group->begin(), group->end());
+    }
+    EnsureIndex();
     std::vector<CQPLink*> crossing;
-    for (auto it = CreateLinkIterator(); !it.IsDone(); it.Next()) {
-        CQPLink* link = it.GetCurrent();
-        if (link != nullptr && (crosses(shifted_, link) || crosses(belowShifted_, link) ||
-                                crosses(reparented_, link) || crosses(belowReparented_, link))) {
-            crossing.push_back(link);
+    for (CQPTask* task : moved) {
+        for (CQPLink* link : byTask_.Find(task)) {
+            if (crosses(shifted_, link) || crosses(belowShifted_, link) ||
+                crosses(reparented_, link) || crosses(belowReparented_, link)) {
+                crossing.push_back(link);
+            }
         }
     }
+    std::sort(crossing.begin(), crossing.end(), [this](const CQPLink* a, const CQPLink* b) {
+        return order_.Of(a) < order_.Of(b);
+    });
+    crossing.erase(std::unique(crossing.begin(), crossing.end()), crossing.end());
     for (CQPLink* link : crossing) {
         DeleteLink(link->GetFrom(), link->GetTo(), link->GetType());
     }

@@ -15,6 +15,7 @@
 
 #include "framework/kernel/event_manager.h"
 #include "framework/kernel/kernel_object.h"
+#include "model/manager_list.h"
 #include "model/outline/project_events.h"
 #include "model/scheduling/link.h"
 #include "model/scheduling/link_cycle_checker.h"
@@ -106,6 +107,10 @@ public:
     void AddToList(CQPLink* link);
     IQPLinkCycleChecker* GetCycleChecker() const { return checker_; }
 
+    // The listed links with the task at either end, in list order.
+    std::vector<CQPLink*> GetTaskLinks(const CQPTask* task) const;
+    // The listed links into any of the tasks, in list order.
+    std::vector<CQPLink*> GetLinksInto(const std::vector<CQPTask*>& successors) const;
     int32_t GetLinkCount() const;
     // Null outside the list or for an unbound entry.
     CQPLink* GetLinkAt(int32_t index) const;
@@ -116,13 +121,13 @@ public:
 
 private:
     const CQPLinkManagerProp* State() const {
-        return const_cast<CQPLinkManager*>(this)->GetCurrentStateAs<CQPLinkManagerProp>();
+        return ReadStateAs<CQPLinkManagerProp>();
     }
     void Begin();
     void End();
 
-    // The listed links by (predecessor, successor), so the duplicate test does not walk the
-    // list. It lives beside the record and follows it: every change to the list or to a listed
+    // The listed links by (predecessor, successor) and by either task, so the duplicate test
+    // and the walks over a task's links do not walk the list. It lives beside the record and follows it: every change to the list or to a listed
     // link's tasks gives the record a new stamp, and an index whose stamp differs (after an
     // undo, a redo, a rolled-back transaction or a load) is built again from the list.
     using TaskPair = std::pair<const CQPTask*, const CQPTask*>;
@@ -137,11 +142,9 @@ private:
     // Moves the link's index entry from the old tasks to its current ones.
     void Reindex(CQPLink* link, const CQPTask* oldFrom, const CQPTask* oldTo);
     void Unindex(CQPLink* link, const CQPTask* from, const CQPTask* to);
+    void Index(CQPLink* link);
     // A new stamp for the record; the index keeps up when it was current before the change.
     void Restamp(CQPLinkManagerProp* prop, bool indexWasCurrent);
-    // The link with the task at either end that the test picks, or null.
-    template <class Test>
-    CQPLink* FirstLinkOf(CQPTask* task, Test test) const;
     int32_t OnTaskDeleted(const CQPEventTaskDel& event);
     int32_t OnTreeItemDeleted(const CQPEventTreeItemDel& event);
     int32_t OnShifted(const CQPEventTreeItem& event);
@@ -155,7 +158,9 @@ private:
     std::set<CQPTask*> reparented_;
     std::set<CQPTask*> belowReparented_;
 
-    mutable std::unordered_map<TaskPair, std::vector<CQPLink*>, TaskPairHash> byTasks_;
+    mutable CListOrderT<CQPLink> order_;
+    mutable CListedByKeyT<TaskPair, CQPLink, TaskPairHash> byTasks_;
+    mutable CListedByKeyT<const CQPTask*, CQPLink> byTask_;  // either end
     mutable std::unordered_set<int32_t> listed_;  // object ids in the list
     mutable int64_t indexStamp_ = -1;             // never a record's stamp until built
     int64_t lastStamp_ = 0;

@@ -36,7 +36,7 @@ public:
     // Null when the task is deleted.
     CQPTaskProp* GetCurrentState() { return GetCurrentStateAs<CQPTaskProp>(); }
     const CQPTaskProp* State() const {
-        return const_cast<CQPTask*>(this)->GetCurrentStateAs<CQPTaskProp>();
+        return ReadStateAs<CQPTaskProp>();
     }
 
     // 1 the finish drives, 2 the start drives, 3 both dates are fixed, 0 none; from the last and

@@ -112,6 +112,9 @@ IQPAssignmentManager* CQPTaskManager::Assignments() const {
 }
 
 IQPCalendarMS* CQPTaskManager::DefaultCalendar() const {
+    if (pinnedCalendar_ != nullptr) {
+        return pinnedCalendar_;
+    }
     IQPCalendarManagerMS* calendars = GetCalendarManager(GetObjectManager());
     return calendars ? calendars->GetDefaultCalendar() : nullptr;
 }
@@ -788,11 +791,14 @@ void CQPTaskManager::SetTaskDesignLSLFSlack(CQPTask* task, double days) {
 }
 
 void CQPTaskManager::SetTaskCriticalPath(CQPTask* task, bool critical) {
-    CQPTaskProp* prop = task ? task->GetCurrentState() : nullptr;
-    if (prop == nullptr) {
+    const CQPTaskProp* state = task ? task->State() : nullptr;
+    if (state == nullptr) {
         return;
     }
-    prop->criticalPath = critical;
+    // Always posted; the record is only handed out for writing when the flag changes.
+    if (state->criticalPath != critical) {
+        task->GetCurrentState()->criticalPath = critical;
+    }
     if (CQPEventManager* events = Events()) {
         events->PostEventTaskUpdateDesignIsCriticalPath(task);
     }

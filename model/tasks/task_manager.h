@@ -190,6 +190,9 @@ private:
     CQPEventManager* Events() const;
     IQPAssignmentManager* Assignments() const;
     IQPCalendarMS* DefaultCalendar() const;
+    // Set while a project recalculation computes, so its many date steps look the calendar up
+    // once.
+    IQPCalendarMS* pinnedCalendar_ = nullptr;
     // Working time on the default calendar; without one, plain time.
     double AddWork(double start, double work) const;
     bool WorkBetween(double from, double to, double& work) const;

@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <unordered_map>
+#include <ranges>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -401,59 +402,146 @@ void CQPTaskManager::RecalculateProject() {
     }
     const CQPDependencyGraph& graph = dependencies->GetGraph();
     Begin();
+    pinnedCalendar_ = nullptr;
+    pinnedCalendar_ = DefaultCalendar();
     prop = GetCurrentStateAs<CQPTaskManagerProp>();
     prop->startTasks.clear();
     prop->endTasks.clear();
 
-    // The listed tasks, each once.
-    std::vector<Node> nodes;
-    std::unordered_map<const CQPTask*, int32_t> index;
-    nodes.reserve(prop->tasks.size());
-    index.reserve(prop->tasks.size());
+    // The listed tasks, each once, in list order; looked up by address in a sorted table, which
+    // costs no allocation per task.
+    std::vector<CQPTask*> listed;
+    listed.reserve(prop->tasks.size());
     for (auto it = CreateConcreteTaskIterator(true); !it.IsDone(); it.Next()) {
-        CQPTask* task = it.GetCurrent();
-        if (!Alive(task) || index.count(task) != 0) {
+        if (CQPTask* task = it.GetCurrent(); Alive(task)) {
+            listed.push_back(task);
+        }
+    }
+    std::vector<std::pair<const CQPTask*, int32_t>> index;
+    index.reserve(listed.size());
+    for (size_t i = 0; i < listed.size(); ++i) {
+        index.emplace_back(listed[i], static_cast<int32_t>(i));
+    }
+    std::sort(index.begin(), index.end());
+    index.erase(std::unique(index.begin(), index.end(),
+                            [](const auto& a, const auto& b) { return a.first == b.first; }),
+                index.end());
+    // A task listed twice keeps its first place.
+    std::vector<bool> first(listed.size(), false);
+    for (const auto& entry : index) {
+        first[static_cast<size_t>(entry.second)] = true;
+    }
+    std::vector<Node> nodes;
+    nodes.reserve(index.size());
+    std::vector<int32_t> renumbered(listed.size(), -1);
+    for (size_t i = 0; i < listed.size(); ++i) {
+        if (!first[i]) {
             continue;
         }
-        index.emplace(task, static_cast<int32_t>(nodes.size()));
+        CQPTask* task = listed[i];
+        renumbered[i] = static_cast<int32_t>(nodes.size());
         Node node;
         node.task = task;
         node.phase = task->IsPhase();
         node.duration = task->GetDesignDuration();
         nodes.push_back(node);
-        SetTaskCriticalPath(task, false);
-        if (!graph.HasEdgesTo(task)) {
-            prop->startTasks.insert(task);
-        }
-        if (!graph.HasEdgesFrom(task)) {
-            prop->endTasks.insert(task);
-        }
     }
+    for (auto& entry : index) {
+        entry.second = renumbered[static_cast<size_t>(entry.second)];
+    }
+    const auto nodeOf = [&index](const CQPTask* task) {
+        const auto found = std::lower_bound(index.begin(), index.end(),
+                                            std::make_pair(task, INT32_MIN));
+        return found != index.end() && found->first == task ? found->second : -1;
+    };
     const auto n = static_cast<int32_t>(nodes.size());
 
-    // Edges between listed tasks: entering (in creation order per task) and leaving.
-    std::vector<std::vector<int32_t>> in(static_cast<size_t>(n));
-    std::vector<std::vector<int32_t>> out(static_cast<size_t>(n));
-    std::vector<Edge> edges;
-    for (int32_t i = 0; i < n; ++i) {
-        graph.ForEachEdgeTo(nodes[static_cast<size_t>(i)].task, [&](const CQPGraphItem& item) {
-            const auto from = index.find(item.from);
-            if (from == index.end()) {
-                return;
-            }
-            Edge edge;
-            edge.from = from->second;
-            edge.to = i;
-            edge.link = item.link;
-            if (item.link != nullptr) {
-                edge.type = item.link->GetType();
-                edge.lag = item.link->GetLag();
-            }
-            in[static_cast<size_t>(i)].push_back(static_cast<int32_t>(edges.size()));
-            out[static_cast<size_t>(edge.from)].push_back(static_cast<int32_t>(edges.size()));
-            edges.push_back(edge);
-        });
+    // Edges between listed tasks, grouped by the task they enter (in creation order per task):
+    // the edges entering node i are edges[inBegin[i] .. inBegin[i + 1]). The edges leaving node i
+    // are outEdges[outBegin[i] .. outBegin[i + 1]), in the same order. One walk over the graph's
+    // edges, which it keeps in creation order, also finds the start and end tasks.
+    std::vector<Edge> linked;
+    linked.reserve(graph.GetEdges().size());
+    std::vector<char> hasIn(static_cast<size_t>(n), 0);
+    std::vector<char> hasOut(static_cast<size_t>(n), 0);
+    std::vector<int32_t> inBegin(static_cast<size_t>(n) + 1, 0);
+    for (const auto& [id, item] : graph.GetEdges()) {
+        const int32_t from = nodeOf(item.from);
+        const int32_t to = nodeOf(item.to);
+        if (from >= 0) {
+            hasOut[static_cast<size_t>(from)] = 1;
+        }
+        if (to >= 0) {
+            hasIn[static_cast<size_t>(to)] = 1;
+        }
+        if (from < 0 || to < 0) {
+            continue;
+        }
+        Edge edge;
+        edge.from = from;
+        edge.to = to;
+        edge.link = item.link;
+        if (item.link != nullptr) {
+            edge.type = item.link->GetType();
+            edge.lag = item.link->GetLag();
+        }
+        linked.push_back(edge);
+        ++inBegin[static_cast<size_t>(to) + 1];
     }
+    for (int32_t i = 0; i < n; ++i) {
+        inBegin[static_cast<size_t>(i) + 1] += inBegin[static_cast<size_t>(i)];
+    }
+    std::vector<Edge> edges(linked.size());
+    {
+        std::vector<int32_t> fill(inBegin.begin(), inBegin.end() - 1);
+        for (const Edge& edge : linked) {
+            edges[static_cast<size_t>(fill[static_cast<size_t>(edge.to)]++)] = edge;
+        }
+    }
+    {
+        std::vector<CQPTask*> starts;
+        std::vector<CQPTask*> ends;
+        for (int32_t i = 0; i < n; ++i) {
+            CQPTask* task = nodes[static_cast<size_t>(i)].task;
+            if (hasIn[static_cast<size_t>(i)] == 0) {
+                starts.push_back(task);
+            }
+            if (hasOut[static_cast<size_t>(i)] == 0) {
+                ends.push_back(task);
+            }
+        }
+        // Sorted first, so the sets are filled at their end.
+        std::sort(starts.begin(), starts.end(), CQPTaskIdLess());
+        std::sort(ends.begin(), ends.end(), CQPTaskIdLess());
+        prop->startTasks.insert(starts.begin(), starts.end());
+        prop->endTasks.insert(ends.begin(), ends.end());
+    }
+    std::vector<int32_t> outBegin(static_cast<size_t>(n) + 1, 0);
+    for (const Edge& edge : edges) {
+        ++outBegin[static_cast<size_t>(edge.from) + 1];
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        outBegin[static_cast<size_t>(i) + 1] += outBegin[static_cast<size_t>(i)];
+    }
+    std::vector<int32_t> outEdges(edges.size());
+    {
+        std::vector<int32_t> fill(outBegin.begin(), outBegin.end() - 1);
+        for (size_t e = 0; e < edges.size(); ++e) {
+            outEdges[static_cast<size_t>(fill[static_cast<size_t>(edges[e].from)]++)] =
+                static_cast<int32_t>(e);
+        }
+    }
+    // The edge ids entering and leaving a node.
+    const auto entering = [&inBegin](int32_t i) {
+        return std::views::iota(inBegin[static_cast<size_t>(i)],
+                                inBegin[static_cast<size_t>(i) + 1]);
+    };
+    const auto leaving = [&outBegin, &outEdges](int32_t i) {
+        return std::span<const int32_t>(outEdges).subspan(
+            static_cast<size_t>(outBegin[static_cast<size_t>(i)]),
+            static_cast<size_t>(outBegin[static_cast<size_t>(i) + 1] -
+                                outBegin[static_cast<size_t>(i)]));
+    };
 
     // Topological order (Kahn), ties by list position. A task on a cycle, which the link check
     // never admits, is visited after the others with what its visited neighbours give.
@@ -463,13 +551,13 @@ void CQPTaskManager::RecalculateProject() {
         std::vector<int32_t> pending(static_cast<size_t>(n));
         for (int32_t i = 0; i < n; ++i) {
             pending[static_cast<size_t>(i)] =
-                static_cast<int32_t>(in[static_cast<size_t>(i)].size());
+                inBegin[static_cast<size_t>(i) + 1] - inBegin[static_cast<size_t>(i)];
             if (pending[static_cast<size_t>(i)] == 0) {
                 order.push_back(i);
             }
         }
         for (size_t head = 0; head < order.size(); ++head) {
-            for (int32_t e : out[static_cast<size_t>(order[head])]) {
+            for (int32_t e : leaving(order[head])) {
                 const int32_t to = edges[static_cast<size_t>(e)].to;
                 if (--pending[static_cast<size_t>(to)] == 0) {
                     order.push_back(to);
@@ -504,13 +592,13 @@ void CQPTaskManager::RecalculateProject() {
     double projectFinish = 0.0;
     for (int32_t i : order) {
         Node& s = nodes[static_cast<size_t>(i)];
-        const auto& entering = in[static_cast<size_t>(i)];
-        if (entering.empty()) {
+        const auto enteringEdges = entering(i);
+        if (enteringEdges.empty()) {
             s.earlyStart = projectStart;
             s.earlyFinish = AddWork(projectStart, s.duration);
             s.earlyDone = true;
         }
-        for (int32_t e : entering) {
+        for (int32_t e : enteringEdges) {
             const Edge& edge = edges[static_cast<size_t>(e)];
             const Node& t = nodes[static_cast<size_t>(edge.from)];
             if (!t.earlyDone) {
@@ -557,7 +645,7 @@ void CQPTaskManager::RecalculateProject() {
             s.earlyFinish = ef;
             s.earlyDone = true;
         }
-        if (out[static_cast<size_t>(i)].empty() && s.earlyDone) {
+        if (leaving(i).empty() && s.earlyDone) {
             projectFinish = std::max(projectFinish, s.earlyFinish);
         }
     }
@@ -578,13 +666,13 @@ void CQPTaskManager::RecalculateProject() {
     for (auto r = order.rbegin(); r != order.rend(); ++r) {
         const int32_t i = *r;
         Node& p = nodes[static_cast<size_t>(i)];
-        const auto& leaving = out[static_cast<size_t>(i)];
-        if (leaving.empty()) {
+        const auto leavingEdges = leaving(i);
+        if (leavingEdges.empty()) {
             p.lateFinish = projectFinish;
             p.lateStart = SubtractWork(p.lateFinish, lateWork(p));
             p.lateDone = true;
         }
-        for (int32_t e : leaving) {
+        for (int32_t e : leavingEdges) {
             const Edge& edge = edges[static_cast<size_t>(e)];
             const Node& t = nodes[static_cast<size_t>(edge.to)];
             if (!t.lateDone) {
@@ -650,5 +738,6 @@ void CQPTaskManager::RecalculateProject() {
         SetTaskCriticalPath(task, std::fabs(startSlack) <= kCriticalBand ||
                                       std::fabs(finishSlack) <= kCriticalBand);
     }
+    pinnedCalendar_ = nullptr;
     End();
 }
