@@ -117,6 +117,7 @@ public:
     // The batch that posts go to between deliveries.
     Batch& GetFirstBatch() { return batches_.front(); }
     bool IsDelivering() const { return delivering_; }
+    bool HasListeners() const { return !listeners_.empty(); }
     bool DropsWhileDelivering() const { return drop_while_delivering_; }
     bool RepeatsPasses() const { return repeat_passes_; }
 

@@ -4,7 +4,9 @@ CZRKernelEventManager::CZRKernelEventManager()
     : CZREventManagerT<CZREventEnum>(/*drop_while_delivering=*/false, /*repeat_passes=*/true) {}
 
 void CZRKernelEventManager::PostEvent(std::unique_ptr<Event> event, bool deliver_now) {
-    if (chained_ && event) {
+    // A chained manager nobody listens to gets no clone: a batch of edits posts an event per
+    // changed value, and the copies would cost as much as the originals.
+    if (chained_ && chained_->HasListeners() && event) {
         if (const auto* kernel_event = dynamic_cast<const CZRKernelEventBase*>(event.get())) {
             // The plain posting rule decides whether the chained manager keeps the clone.
             chained_->CZREventManagerT<CZREventEnum>::PostEvent(kernel_event->Clone(), false);

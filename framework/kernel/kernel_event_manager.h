@@ -16,7 +16,8 @@ public:
     void SetChainedEventManager(CZREventManagerT<CZREventEnum>* chained) { chained_ = chained; }
     CZREventManagerT<CZREventEnum>* GetChainedEventManager() const { return chained_; }
 
-    // Queues a clone in the chained manager first (when it takes posts at this moment).
+    // Queues a clone in the chained manager first (when it has a listener and takes posts at
+    // this moment).
     void PostEvent(std::unique_ptr<Event> event, bool deliver_now = false) override;
     // Posts a CZREventUpdateKernelProp for the property, not delivered now.
     void PostUpdateKernelProp(int32_t property_id);
