@@ -523,21 +523,21 @@ void CQPTaskManager::RecalculateProject() {
     for (int32_t i = 0; i < n; ++i) {
         outBegin[static_cast<size_t>(i) + 1] += outBegin[static_cast<size_t>(i)];
     }
-    std::vector<int32_t> outEdges(edges.size());
+    // Copies, so the backward pass reads them in order.
+    std::vector<Edge> outEdges(edges.size());
     {
         std::vector<int32_t> fill(outBegin.begin(), outBegin.end() - 1);
-        for (size_t e = 0; e < edges.size(); ++e) {
-            outEdges[static_cast<size_t>(fill[static_cast<size_t>(edges[e].from)]++)] =
-                static_cast<int32_t>(e);
+        for (const Edge& edge : edges) {
+            outEdges[static_cast<size_t>(fill[static_cast<size_t>(edge.from)]++)] = edge;
         }
     }
-    // The edge ids entering and leaving a node.
+    // The ids of the edges entering a node; the edges leaving it.
     const auto entering = [&inBegin](int32_t i) {
         return std::views::iota(inBegin[static_cast<size_t>(i)],
                                 inBegin[static_cast<size_t>(i) + 1]);
     };
     const auto leaving = [&outBegin, &outEdges](int32_t i) {
-        return std::span<const int32_t>(outEdges).subspan(
+        return std::span<const Edge>(outEdges).subspan(
             static_cast<size_t>(outBegin[static_cast<size_t>(i)]),
             static_cast<size_t>(outBegin[static_cast<size_t>(i) + 1] -
                                 outBegin[static_cast<size_t>(i)]));
@@ -557,8 +557,8 @@ void CQPTaskManager::RecalculateProject() {
             }
         }
         for (size_t head = 0; head < order.size(); ++head) {
-            for (int32_t e : leaving(order[head])) {
-                const int32_t to = edges[static_cast<size_t>(e)].to;
+            for (const Edge& edge : leaving(order[head])) {
+                const int32_t to = edge.to;
                 if (--pending[static_cast<size_t>(to)] == 0) {
                     order.push_back(to);
                 }
@@ -672,8 +672,7 @@ void CQPTaskManager::RecalculateProject() {
             p.lateStart = SubtractWork(p.lateFinish, lateWork(p));
             p.lateDone = true;
         }
-        for (int32_t e : leavingEdges) {
-            const Edge& edge = edges[static_cast<size_t>(e)];
+        for (const Edge& edge : leavingEdges) {
             const Node& t = nodes[static_cast<size_t>(edge.to)];
             if (!t.lateDone) {
                 continue;
