@@ -118,6 +118,10 @@ public:
     Batch& GetFirstBatch() { return batches_.front(); }
     bool IsDelivering() const { return delivering_; }
     bool HasListeners() const { return !listeners_.empty(); }
+    // During a delivery: the pass being delivered has posted events, so another pass follows.
+    bool HasNextPass() const {
+        return delivering_ && repeat_passes_ && batches_.size() > 1 && !batches_.back().empty();
+    }
     bool DropsWhileDelivering() const { return drop_while_delivering_; }
     bool RepeatsPasses() const { return repeat_passes_; }
 

@@ -190,9 +190,6 @@ private:
     CQPEventManager* Events() const;
     IQPAssignmentManager* Assignments() const;
     IQPCalendarMS* DefaultCalendar() const;
-    // Set while a project recalculation computes, so its many date steps look the calendar up
-    // once.
-    IQPCalendarMS* pinnedCalendar_ = nullptr;
     // Working time on the default calendar; without one, plain time.
     double AddWork(double start, double work) const;
     bool WorkBetween(double from, double to, double& work) const;
@@ -206,6 +203,11 @@ private:
     std::unique_ptr<CQPTaskRecalcStrategyFactory> strategies_;
     CZREventHandlerTableT<CZREventEnum, CQPTaskManager> handlers_;
     std::map<int32_t, std::pair<CQPTask*, bool>> marked_;  // object id -> (task, keep)
+    // Phases whose roll-up waits for the next pass of the running delivery.
+    std::map<int32_t, std::pair<CQPTask*, bool>> deferredPhases_;
+    // Set while a project recalculation computes, so its many date steps look the calendar up
+    // once.
+    IQPCalendarMS* pinnedCalendar_ = nullptr;
     bool workingCalendarChanged_ = false;
     bool recalculationNeeded_ = false;
     // Asked for by a delivery forced inside an open transaction: the project is recalculated at

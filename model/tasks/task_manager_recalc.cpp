@@ -101,10 +101,30 @@ int32_t CQPTaskManager::OnBatchBegin(const Batch& /*batch*/) {
 int32_t CQPTaskManager::OnBatchEnd(const Batch& /*batch*/) {
     MarkTasksWithoutWorkAssignments();
     // The recalculations post events into the next batch, never into this map.
+    marked_.merge(deferredPhases_);
+    deferredPhases_.clear();
     const auto marked = std::move(marked_);
     marked_.clear();
+    std::vector<std::pair<CQPTask*, bool>> phases;
     for (const auto& [id, entry] : marked) {
+        if (Alive(entry.first) && entry.first->IsPhase()) {
+            phases.push_back(entry);
+            continue;
+        }
         entry.first->Recalculate(entry.second);
+    }
+    // A phase rolls up what its children settle on. While their changes go on spreading (the
+    // recalculations above posted events, so another pass follows), it waits for them: a change
+    // running down a long chain then rolls the phase up once, not once per pass.
+    IZRKernel<ql_ClassID>* kernel = GetKernel();
+    const CZRKernelEventManager* events = kernel ? kernel->GetKernelEventManager() : nullptr;
+    const bool nextPass = events != nullptr && events->HasNextPass();
+    for (const auto& [task, keep] : phases) {
+        if (nextPass) {
+            deferredPhases_.emplace(task->GetObjectID(), std::make_pair(task, keep));
+        } else {
+            task->Recalculate(keep);
+        }
     }
     return 0;
 }

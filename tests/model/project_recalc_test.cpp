@@ -253,10 +253,10 @@ TEST(ProjectRecalcTest, RenamingMarksNothingAndFieldEditsMarkTheirSuccessors) {
     EXPECT_EQ(k.undo.GetUndoCount(), 1);
 }
 
-// A long chain: the passes walk it without recursion. (Building a longer chain through the
-// link check costs minutes in the checked build; the benchmark schedules 100,000 tasks.)
+// A 100,000-task chain: the project passes walk it without recursion, and an edit at its head
+// runs down it pass by pass, rolling the root phase up once rather than once per pass.
 TEST(ProjectRecalcTest, ALongChainSchedules) {
-    constexpr int32_t kCount = 3000;
+    constexpr int32_t kCount = 100000;
     ProjectKernel k;
     // Built without the per-task recalculations, which would roll the root phase up once per
     // link; the project recalculation below is what is under test.
@@ -277,6 +277,12 @@ TEST(ProjectRecalcTest, ALongChainSchedules) {
     EXPECT_GT(last->GetDesignEarlyStart(), chain.front()->GetDesignEarlyStart());
     EXPECT_TRUE(last->IsCriticalPath());
     EXPECT_TRUE(chain[kCount / 2]->IsCriticalPath());
+
+    // One edit at its head moves its tail, pass by pass.
+    const double before = last->GetDesignStartDate();
+    chain.front()->SetDuration(chain.front()->GetDuration() + 1.0, 2);
+    EXPECT_GT(last->GetDesignStartDate(), before);
+    EXPECT_NEAR(last->GetDesignStartDate(), last->GetDesignEarlyStart(), 1e-6);
 }
 
 namespace {
