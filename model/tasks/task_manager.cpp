@@ -14,6 +14,7 @@
 #include "model/resources/resource_manager_interface.h"
 #include "model/scheduling/calendar_manager_ms_interface.h"
 #include "model/scheduling/link_manager_interface.h"
+#include "model/tasks/project_recalc_scratch.h"
 #include "model/tasks/task_algorithm.h"
 
 namespace {

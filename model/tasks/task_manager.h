@@ -24,6 +24,7 @@ class IQPAssignmentManager;
 class IQPCalendarMS;
 class CQPEventManager;
 class CZREventUpdateKernelProp;
+struct CQPProjectRecalcScratch;
 
 class CQPTaskManager : public IQPTaskManager,
                        public CZRKernelManager<ql_ClassID>,
@@ -200,7 +201,10 @@ private:
     void SetPlain(CQPTask* task, Value CQPTaskProp::*field, const Value& value, bool own,
                   Equal equal, Post post);
 
+    CQPProjectRecalcScratch& Scratch();
+
     std::unique_ptr<CQPTaskRecalcStrategyFactory> strategies_;
+    std::unique_ptr<CQPProjectRecalcScratch> scratch_;
     CZREventHandlerTableT<CZREventEnum, CQPTaskManager> handlers_;
     std::map<int32_t, std::pair<CQPTask*, bool>> marked_;  // object id -> (task, keep)
     // Phases whose roll-up waits for the next pass of the running delivery.

@@ -24,6 +24,7 @@
 #include "model/scheduling/calendar_ms.h"
 #include "model/scheduling/dependency_manager.h"
 #include "model/scheduling/link.h"
+#include "model/tasks/project_recalc_scratch.h"
 #include "model/tasks/task_manager.h"
 
 bool CQPTaskIdLess::operator()(const CQPTask* a, const CQPTask* b) const {
@@ -43,6 +44,20 @@ CQPTask* AsTask(IQPTask* task) {
 
 bool Alive(const CQPTask* task) {
     return task != nullptr && !task->IsDeleted();
+}
+
+// The sweeps over every task of a large project wait mostly on memory: the task objects and
+// their records lie all over the heap. Asks for the object a few tasks ahead and for the record
+// of one that was asked for before.
+template <class List, class TaskOf>
+void PrefetchTasks(const List& list, size_t i, TaskOf taskOf) {
+    constexpr size_t kAhead = 8;
+    if (i + 2 * kAhead < list.size()) {
+        __builtin_prefetch(taskOf(list[i + 2 * kAhead]));
+    }
+    if (i + kAhead < list.size()) {
+        __builtin_prefetch(taskOf(list[i + kAhead])->State());
+    }
 }
 
 constexpr double kCriticalBand = 1e-6;
@@ -380,33 +395,12 @@ double CQPTaskManager::SignedWorkBetween(double from, double to) const {
     return -work;
 }
 
-namespace {
-
-// The scratch values of one task during a project recalculation.
-struct Node {
-    CQPTask* task = nullptr;
-    bool phase = false;
-    double duration = 0.0;  // scheduled
-    double earlyStart = 0.0;
-    double earlyFinish = 0.0;
-    double lateStart = 0.0;
-    double lateFinish = 0.0;
-    bool earlyDone = false;
-    bool lateDone = false;
-    bool lateWorkDone = false;
-    double lateWork = 0.0;
-};
-
-// One edge between two listed tasks, by index.
-struct Edge {
-    int32_t from = 0;
-    int32_t to = 0;
-    const CQPLink* link = nullptr;  // null for an outline edge
-    int32_t type = -1;
-    double lag = 0.0;
-};
-
-}  // namespace
+CQPProjectRecalcScratch& CQPTaskManager::Scratch() {
+    if (scratch_ == nullptr) {
+        scratch_ = std::make_unique<CQPProjectRecalcScratch>();
+    }
+    return *scratch_;
+}
 
 // Each task's early dates follow from those of its predecessors only, and its late dates from
 // those of its successors only. Visiting the tasks once in a topological order of the graph (and
@@ -428,51 +422,50 @@ void CQPTaskManager::RecalculateProject() {
     prop->startTasks.clear();
     prop->endTasks.clear();
 
-    // The listed tasks, each once, in list order; looked up by address in a sorted table, which
-    // costs no allocation per task.
-    std::vector<CQPTask*> listed;
-    listed.reserve(prop->tasks.size());
+    // The listed tasks, each once, in list order (a task listed twice keeps its first place);
+    // looked up by address in an open-addressing table, which costs no allocation per task.
+    CQPProjectRecalcScratch& w = Scratch();
+    using Node = CQPProjectRecalcScratch::Node;
+    using Edge = CQPProjectRecalcScratch::Edge;
+    std::vector<CQPTask*>& listed = w.listed;
+    listed.clear();
     for (auto it = CreateConcreteTaskIterator(true); !it.IsDone(); it.Next()) {
         if (CQPTask* task = it.GetCurrent(); Alive(task)) {
             listed.push_back(task);
         }
     }
-    std::vector<std::pair<const CQPTask*, int32_t>> index;
-    index.reserve(listed.size());
-    for (size_t i = 0; i < listed.size(); ++i) {
-        index.emplace_back(listed[i], static_cast<int32_t>(i));
+    size_t capacity = 16;
+    while (capacity < listed.size() * 2) {
+        capacity *= 2;
     }
-    std::sort(index.begin(), index.end());
-    index.erase(std::unique(index.begin(), index.end(),
-                            [](const auto& a, const auto& b) { return a.first == b.first; }),
-                index.end());
-    // A task listed twice keeps its first place.
-    std::vector<bool> first(listed.size(), false);
-    for (const auto& entry : index) {
-        first[static_cast<size_t>(entry.second)] = true;
-    }
-    std::vector<Node> nodes;
-    nodes.reserve(index.size());
-    std::vector<int32_t> renumbered(listed.size(), -1);
+    auto& index = w.index;
+    index.assign(capacity, {nullptr, -1});
+    const auto slotOf = [&index, mask = capacity - 1](const CQPTask* task) {
+        size_t slot = (reinterpret_cast<uintptr_t>(task) >> 4) * 0x9e3779b97f4a7c15ULL & mask;
+        while (index[slot].first != nullptr && index[slot].first != task) {
+            slot = (slot + 1) & mask;
+        }
+        return slot;
+    };
+    std::vector<Node>& nodes = w.nodes;
+    nodes.clear();
     for (size_t i = 0; i < listed.size(); ++i) {
-        if (!first[i]) {
+        PrefetchTasks(listed, i, [](CQPTask* task) { return task; });
+        CQPTask* task = listed[i];
+        auto& entry = index[slotOf(task)];
+        if (entry.first == task) {
             continue;
         }
-        CQPTask* task = listed[i];
-        renumbered[i] = static_cast<int32_t>(nodes.size());
+        entry = {task, static_cast<int32_t>(nodes.size())};
         Node node;
         node.task = task;
         node.phase = task->IsPhase();
         node.duration = task->GetDesignDuration();
         nodes.push_back(node);
     }
-    for (auto& entry : index) {
-        entry.second = renumbered[static_cast<size_t>(entry.second)];
-    }
-    const auto nodeOf = [&index](const CQPTask* task) {
-        const auto found = std::lower_bound(index.begin(), index.end(),
-                                            std::make_pair(task, INT32_MIN));
-        return found != index.end() && found->first == task ? found->second : -1;
+    const auto nodeOf = [&index, &slotOf](const CQPTask* task) {
+        const auto& entry = index[slotOf(task)];
+        return entry.first == task && task != nullptr ? entry.second : -1;
     };
     const auto n = static_cast<int32_t>(nodes.size());
 
@@ -480,12 +473,27 @@ void CQPTaskManager::RecalculateProject() {
     // the edges entering node i are edges[inBegin[i] .. inBegin[i + 1]). The edges leaving node i
     // are outEdges[outBegin[i] .. outBegin[i + 1]), in the same order. One walk over the graph's
     // edges, which it keeps in creation order, also finds the start and end tasks.
-    std::vector<Edge> linked;
-    linked.reserve(graph.GetEdges().size());
-    std::vector<char> hasIn(static_cast<size_t>(n), 0);
-    std::vector<char> hasOut(static_cast<size_t>(n), 0);
-    std::vector<int32_t> inBegin(static_cast<size_t>(n) + 1, 0);
-    for (const auto& [id, item] : graph.GetEdges()) {
+    std::vector<Edge>& linked = w.linked;
+    linked.clear();
+    std::vector<char>& hasIn = w.hasIn;
+    hasIn.assign(static_cast<size_t>(n), 0);
+    std::vector<char>& hasOut = w.hasOut;
+    hasOut.assign(static_cast<size_t>(n), 0);
+    std::vector<int32_t>& inBegin = w.inBegin;
+    inBegin.assign(static_cast<size_t>(n) + 1, 0);
+    // The links' records are asked for a few edges ahead, as the task sweeps do.
+    const CQPDependencyGraph::EdgeMap& graphEdges = graph.GetEdges();
+    auto ahead = graphEdges.begin();
+    for (int32_t k = 0; k < 8 && ahead != graphEdges.end(); ++k) {
+        ++ahead;
+    }
+    for (const auto& [id, item] : graphEdges) {
+        if (ahead != graphEdges.end()) {
+            if (const CQPLink* link = ahead->second.link) {
+                __builtin_prefetch(link->State());
+            }
+            ++ahead;
+        }
         const int32_t from = nodeOf(item.from);
         const int32_t to = nodeOf(item.to);
         if (from >= 0) {
@@ -511,32 +519,44 @@ void CQPTaskManager::RecalculateProject() {
     for (int32_t i = 0; i < n; ++i) {
         inBegin[static_cast<size_t>(i) + 1] += inBegin[static_cast<size_t>(i)];
     }
-    std::vector<Edge> edges(linked.size());
+    std::vector<Edge>& edges = w.edges;
+    edges.resize(linked.size());
     {
-        std::vector<int32_t> fill(inBegin.begin(), inBegin.end() - 1);
+        std::vector<int32_t>& fill = w.fill;
+        fill.assign(inBegin.begin(), inBegin.end() - 1);
         for (const Edge& edge : linked) {
             edges[static_cast<size_t>(fill[static_cast<size_t>(edge.to)]++)] = edge;
         }
     }
     {
-        std::vector<CQPTask*> starts;
-        std::vector<CQPTask*> ends;
+        auto& starts = w.starts;
+        starts.clear();
+        auto& ends = w.ends;
+        ends.clear();
         for (int32_t i = 0; i < n; ++i) {
             CQPTask* task = nodes[static_cast<size_t>(i)].task;
             if (hasIn[static_cast<size_t>(i)] == 0) {
-                starts.push_back(task);
+                starts.emplace_back(task->GetObjectID(), task);
             }
             if (hasOut[static_cast<size_t>(i)] == 0) {
-                ends.push_back(task);
+                ends.emplace_back(task->GetObjectID(), task);
             }
         }
-        // Sorted first, so the sets are filled at their end.
-        std::sort(starts.begin(), starts.end(), CQPTaskIdLess());
-        std::sort(ends.begin(), ends.end(), CQPTaskIdLess());
-        prop->startTasks.insert(starts.begin(), starts.end());
-        prop->endTasks.insert(ends.begin(), ends.end());
+        // Sorted by id first (the list mostly is), so the sets are filled at their end.
+        for (auto* tasks : {&starts, &ends}) {
+            if (!std::is_sorted(tasks->begin(), tasks->end())) {
+                std::sort(tasks->begin(), tasks->end());
+            }
+        }
+        for (const auto& [id, task] : starts) {
+            prop->startTasks.insert(prop->startTasks.end(), task);
+        }
+        for (const auto& [id, task] : ends) {
+            prop->endTasks.insert(prop->endTasks.end(), task);
+        }
     }
-    std::vector<int32_t> outBegin(static_cast<size_t>(n) + 1, 0);
+    std::vector<int32_t>& outBegin = w.outBegin;
+    outBegin.assign(static_cast<size_t>(n) + 1, 0);
     for (const Edge& edge : edges) {
         ++outBegin[static_cast<size_t>(edge.from) + 1];
     }
@@ -544,9 +564,11 @@ void CQPTaskManager::RecalculateProject() {
         outBegin[static_cast<size_t>(i) + 1] += outBegin[static_cast<size_t>(i)];
     }
     // Copies, so the backward pass reads them in order.
-    std::vector<Edge> outEdges(edges.size());
+    std::vector<Edge>& outEdges = w.outEdges;
+    outEdges.resize(edges.size());
     {
-        std::vector<int32_t> fill(outBegin.begin(), outBegin.end() - 1);
+        std::vector<int32_t>& fill = w.fill;
+        fill.assign(outBegin.begin(), outBegin.end() - 1);
         for (const Edge& edge : edges) {
             outEdges[static_cast<size_t>(fill[static_cast<size_t>(edge.from)]++)] = edge;
         }
@@ -565,10 +587,11 @@ void CQPTaskManager::RecalculateProject() {
 
     // Topological order (Kahn), ties by list position. A task on a cycle, which the link check
     // never admits, is visited after the others with what its visited neighbours give.
-    std::vector<int32_t> order;
-    order.reserve(static_cast<size_t>(n));
+    std::vector<int32_t>& order = w.order;
+    order.clear();
     {
-        std::vector<int32_t> pending(static_cast<size_t>(n));
+        std::vector<int32_t>& pending = w.pending;
+        pending.assign(static_cast<size_t>(n), 0);
         for (int32_t i = 0; i < n; ++i) {
             pending[static_cast<size_t>(i)] =
                 inBegin[static_cast<size_t>(i) + 1] - inBegin[static_cast<size_t>(i)];
@@ -739,7 +762,9 @@ void CQPTaskManager::RecalculateProject() {
     }
 
     // Dates, slacks and the critical flag.
-    for (const Node& node : nodes) {
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        PrefetchTasks(nodes, i, [](const Node& ahead) { return ahead.task; });
+        const Node& node = nodes[i];
         CQPTask* task = node.task;
         if (node.earlyDone) {
             SetTaskDesignEarlyStart(task, node.earlyStart);
