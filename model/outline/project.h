@@ -32,9 +32,7 @@ public:
     void OnDelete() override;
 
     CQPProjectProp* GetCurrentState() { return GetCurrentStateAs<CQPProjectProp>(); }
-    const CQPProjectProp* State() const {
-        return ReadStateAs<CQPProjectProp>();
-    }
+    const CQPProjectProp* State() const { return ReadStateAs<CQPProjectProp>(); }
     CQPTreeItemManager* GetOutline() const;
     void SetOutline(CQPTreeItemManager* manager);
 

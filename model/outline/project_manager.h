@@ -58,9 +58,7 @@ public:
     void SetProjectName(CQPProject* project, const std::u16string& text);
 
 private:
-    const CQPProjectManagerProp* State() const {
-        return ReadStateAs<CQPProjectManagerProp>();
-    }
+    const CQPProjectManagerProp* State() const { return ReadStateAs<CQPProjectManagerProp>(); }
     void Begin();
     void End();
 };

@@ -30,9 +30,7 @@ public:
 
     // Null when the item is deleted.
     CQPTreeItemProp* GetCurrentState() { return GetCurrentStateAs<CQPTreeItemProp>(); }
-    const CQPTreeItemProp* State() const {
-        return ReadStateAs<CQPTreeItemProp>();
-    }
+    const CQPTreeItemProp* State() const { return ReadStateAs<CQPTreeItemProp>(); }
 
     // IQPTreeItem
     bool IsOutlineObject() const override;

@@ -34,9 +34,7 @@ public:
 
     // Null once the assignment is deleted.
     CQPAssignmentProp* GetCurrentState() { return GetCurrentStateAs<CQPAssignmentProp>(); }
-    const CQPAssignmentProp* State() const {
-        return ReadStateAs<CQPAssignmentProp>();
-    }
+    const CQPAssignmentProp* State() const { return ReadStateAs<CQPAssignmentProp>(); }
 
     CQPTask* GetTaskObject() const;
     CQPResAssignObject* GetResourceObject() const;

@@ -56,9 +56,9 @@ CAssignmentAlgByTask::CAssignmentAlgByTask(CQPAssignmentManager* manager, int32_
 
 CAssignmentAlgByResource::CAssignmentAlgByResource(CQPAssignmentManager* manager, int32_t direction,
                                                    CQPResAssignObject* resource)
-    : CSnapshotAlgT(manager ? manager->GetResourceAssignments(resource)
-                            : std::vector<CQPAssignment*>{},
-                    direction) {}
+    : CSnapshotAlgT(
+          manager ? manager->GetResourceAssignments(resource) : std::vector<CQPAssignment*>{},
+          direction) {}
 
 namespace {
 

@@ -51,9 +51,7 @@ public:
 
     // Null once the resource is deleted.
     CQPResourceProp* GetCurrentState() { return GetCurrentStateAs<CQPResourceProp>(); }
-    const CQPResourceProp* State() const {
-        return ReadStateAs<CQPResourceProp>();
-    }
+    const CQPResourceProp* State() const { return ReadStateAs<CQPResourceProp>(); }
 
     // The calendar as the model's class: null clears it.
     void SetCalendarMS(CQPCalendarMS* calendar);

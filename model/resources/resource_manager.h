@@ -84,9 +84,7 @@ public:
     CQPResource* GetResourceAt(int32_t index) const;
 
 private:
-    const CQPResourceManagerProp* State() const {
-        return ReadStateAs<CQPResourceManagerProp>();
-    }
+    const CQPResourceManagerProp* State() const { return ReadStateAs<CQPResourceManagerProp>(); }
     void Begin();
     void End();
     // Writes one field through change(record) when same(record) says it differs, in a

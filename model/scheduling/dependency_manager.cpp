@@ -182,7 +182,8 @@ int32_t CQPDependencyManager::CollectTaskLinks(CQPTask* task,
         }
     });
     for (CQPLink* link : links->GetLinksInto(successors)) {
-        records.push_back(SQPTaskLinkRecord{link->GetFrom(), link->GetType(), link->GetLag(), link});
+        records.push_back(
+            SQPTaskLinkRecord{link->GetFrom(), link->GetType(), link->GetLag(), link});
     }
     return static_cast<int32_t>(records.size());
 }

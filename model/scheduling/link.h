@@ -31,9 +31,7 @@ public:
 
     // Null once the link is deleted.
     CQPLinkProp* GetCurrentState() { return GetCurrentStateAs<CQPLinkProp>(); }
-    const CQPLinkProp* State() const {
-        return ReadStateAs<CQPLinkProp>();
-    }
+    const CQPLinkProp* State() const { return ReadStateAs<CQPLinkProp>(); }
     CQPTask* GetFrom() const;
     // The successor, as the scheduling code reads it.
     CQPTask* GetTo() const;

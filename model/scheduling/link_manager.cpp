@@ -187,9 +187,8 @@ std::vector<CQPLink*> CQPLinkManager::GetLinksInto(const std::vector<CQPTask*>& 
             }
         }
     }
-    std::sort(links.begin(), links.end(), [this](const CQPLink* a, const CQPLink* b) {
-        return order_.Of(a) < order_.Of(b);
-    });
+    std::sort(links.begin(), links.end(),
+              [this](const CQPLink* a, const CQPLink* b) { return order_.Of(a) < order_.Of(b); });
     links.erase(std::unique(links.begin(), links.end()), links.end());
     return links;
 }
@@ -287,14 +286,16 @@ void CQPLinkManager::DeleteLink(IQPTask* from, IQPTask* to, int32_t type) {
     }
     EnsureIndex();
     CQPLink* link = nullptr;
-    for (CQPLink* listed : byTasks_.Find({dynamic_cast<CQPTask*>(from), dynamic_cast<CQPTask*>(to)})) {
+    for (CQPLink* listed :
+         byTasks_.Find({dynamic_cast<CQPTask*>(from), dynamic_cast<CQPTask*>(to)})) {
         if (listed->GetType() == type) {
             link = listed;
             break;
         }
     }
     const CQPLinkManagerProp* list = State();
-    const int32_t index = link != nullptr && list != nullptr ? IndexOfObject(list->links, link) : -1;
+    const int32_t index =
+        link != nullptr && list != nullptr ? IndexOfObject(list->links, link) : -1;
     if (index < 0) {
         return;
     }
@@ -625,9 +626,8 @@ int32_t CQPLinkManager::OnBatchEnd(const Batch& /*batch*/) {
             }
         }
     }
-    std::sort(crossing.begin(), crossing.end(), [this](const CQPLink* a, const CQPLink* b) {
-        return order_.Of(a) < order_.Of(b);
-    });
+    std::sort(crossing.begin(), crossing.end(),
+              [this](const CQPLink* a, const CQPLink* b) { return order_.Of(a) < order_.Of(b); });
     crossing.erase(std::unique(crossing.begin(), crossing.end()), crossing.end());
     for (CQPLink* link : crossing) {
         DeleteLink(link->GetFrom(), link->GetTo(), link->GetType());

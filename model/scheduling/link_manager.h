@@ -120,16 +120,15 @@ public:
     int32_t OnEvent(const Event& event) override;
 
 private:
-    const CQPLinkManagerProp* State() const {
-        return ReadStateAs<CQPLinkManagerProp>();
-    }
+    const CQPLinkManagerProp* State() const { return ReadStateAs<CQPLinkManagerProp>(); }
     void Begin();
     void End();
 
     // The listed links by (predecessor, successor) and by either task, so the duplicate test
-    // and the walks over a task's links do not walk the list. It lives beside the record and follows it: every change to the list or to a listed
-    // link's tasks gives the record a new stamp, and an index whose stamp differs (after an
-    // undo, a redo, a rolled-back transaction or a load) is built again from the list.
+    // and the walks over a task's links do not walk the list. It lives beside the record and
+    // follows it: every change to the list or to a listed link's tasks gives the record a new
+    // stamp, and an index whose stamp differs (after an undo, a redo, a rolled-back transaction or
+    // a load) is built again from the list.
     using TaskPair = std::pair<const CQPTask*, const CQPTask*>;
     struct TaskPairHash {
         size_t operator()(const TaskPair& pair) const {
@@ -161,8 +160,8 @@ private:
     mutable CListOrderT<CQPLink> order_;
     mutable CListedByKeyT<TaskPair, CQPLink, TaskPairHash> byTasks_;
     mutable CListedByKeyT<const CQPTask*, CQPLink> byTask_;  // either end
-    mutable std::unordered_set<int32_t> listed_;  // object ids in the list
-    mutable int64_t indexStamp_ = -1;             // never a record's stamp until built
+    mutable std::unordered_set<int32_t> listed_;             // object ids in the list
+    mutable int64_t indexStamp_ = -1;                        // never a record's stamp until built
     int64_t lastStamp_ = 0;
 };
 

@@ -35,9 +35,7 @@ public:
 
     // Null when the task is deleted.
     CQPTaskProp* GetCurrentState() { return GetCurrentStateAs<CQPTaskProp>(); }
-    const CQPTaskProp* State() const {
-        return ReadStateAs<CQPTaskProp>();
-    }
+    const CQPTaskProp* State() const { return ReadStateAs<CQPTaskProp>(); }
 
     // 1 the finish drives, 2 the start drives, 3 both dates are fixed, 0 none; from the last and
     // the previously edited item.
