@@ -432,7 +432,8 @@ int32_t CQPDependencyManager::OnBatchEnd(const Batch& /*batch*/) {
     if (links != nullptr) {
         // Links into phases reach the changed leaf tasks inside them: a walk up each changed
         // task's outline items, so a rebuild that marks every task stays linear.
-        for (const auto& [id, task] : changedTasks_) {
+        for (const auto& changed : changedTasks_) {
+            CQPTask* task = changed.second;
             if (task->IsDeleted() || OwnItem(task) == nullptr || HasChildren(task)) {
                 continue;
             }

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <ranges>
 #include <span>
 #include <utility>
 #include <vector>
@@ -44,6 +43,14 @@ CQPTask* AsTask(IQPTask* task) {
 
 bool Alive(const CQPTask* task) {
     return task != nullptr && !task->IsDeleted();
+}
+
+// The part of an array grouped by node that belongs to node i: list[begin[i] .. begin[i + 1]).
+template <class T>
+std::span<const T> Group(const std::vector<T>& list, const std::vector<int32_t>& begin, int32_t i) {
+    const auto from = static_cast<size_t>(begin[static_cast<size_t>(i)]);
+    const auto to = static_cast<size_t>(begin[static_cast<size_t>(i) + 1]);
+    return std::span<const T>(list).subspan(from, to - from);
 }
 
 // The sweeps over every task of a large project wait mostly on memory: the task objects and
@@ -573,17 +580,9 @@ void CQPTaskManager::RecalculateProject() {
             outEdges[static_cast<size_t>(fill[static_cast<size_t>(edge.from)]++)] = edge;
         }
     }
-    // The ids of the edges entering a node; the edges leaving it.
-    const auto entering = [&inBegin](int32_t i) {
-        return std::views::iota(inBegin[static_cast<size_t>(i)],
-                                inBegin[static_cast<size_t>(i) + 1]);
-    };
-    const auto leaving = [&outBegin, &outEdges](int32_t i) {
-        return std::span<const Edge>(outEdges).subspan(
-            static_cast<size_t>(outBegin[static_cast<size_t>(i)]),
-            static_cast<size_t>(outBegin[static_cast<size_t>(i) + 1] -
-                                outBegin[static_cast<size_t>(i)]));
-    };
+    // The edges entering and leaving a node.
+    const auto entering = [&inBegin, &edges](int32_t i) { return Group(edges, inBegin, i); };
+    const auto leaving = [&outBegin, &outEdges](int32_t i) { return Group(outEdges, outBegin, i); };
 
     // Topological order (Kahn), ties by list position. A task on a cycle, which the link check
     // never admits, is visited after the others with what its visited neighbours give.
@@ -641,8 +640,7 @@ void CQPTaskManager::RecalculateProject() {
             s.earlyFinish = AddWork(projectStart, s.duration);
             s.earlyDone = true;
         }
-        for (int32_t e : enteringEdges) {
-            const Edge& edge = edges[static_cast<size_t>(e)];
+        for (const Edge& edge : enteringEdges) {
             const Node& t = nodes[static_cast<size_t>(edge.from)];
             if (!t.earlyDone) {
                 continue;
