@@ -254,7 +254,8 @@ bool CQPAssignmentManager::CollectTaskAssignments(const CQPTask* task,
     if (task == nullptr) {
         return false;
     }
-    for (CQPAssignment* assignment : GetTaskAssignments(task)) {
+    EnsureIndex();
+    for (CQPAssignment* assignment : byTask_.Find(task)) {
         if (assignment->GetResourceType() == kQPResourceWork) {
             out.push_front(assignment);
             any_work = true;
