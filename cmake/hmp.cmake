@@ -39,3 +39,18 @@ endfunction()
 if(HMP_BUILD_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
+
+# Qt 6 enters with the user-interface folders; the core folders never link it.
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Test)
+set(CMAKE_AUTOMOC OFF)
+
+# hmp_use_qt(<target>): a target that links Qt and has Q_OBJECT classes.
+function(hmp_use_qt target)
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  get_target_property(kind ${target} TYPE)
+  if(kind STREQUAL "INTERFACE_LIBRARY")
+    target_link_libraries(${target} INTERFACE Qt6::Widgets Qt6::PrintSupport)
+  else()
+    target_link_libraries(${target} PUBLIC Qt6::Widgets Qt6::PrintSupport)
+  endif()
+endfunction()
