@@ -1,6 +1,9 @@
 // Loading, reading back, formats and measuring of the rich-text service.
 #include "ui/qt/rich_text_service.h"
 
+#include <QTextBlock>
+#include <QTextLayout>
+
 #include <gtest/gtest.h>
 
 #include "platform/rich_text.h"
@@ -66,6 +69,17 @@ TEST_F(RichTextServiceTest, PlainTextTakesTheDefaultFormat) {
     const hmp::platform::RichText back = ReadRtf(service->GetText(true));
     ASSERT_EQ(back.paragraphs.size(), 1u);
     EXPECT_EQ(back.paragraphs[0].runs[0].format.half_points, 24);
+}
+
+TEST_F(RichTextServiceTest, DefaultTabStopIsHalfAnInch) {
+    service->SetText(u"a\tb\tc");
+    QTextDocument& document = static_cast<CZRRichTextService*>(service.get())->Document();
+    document.setTextWidth(500);
+    document.size();  // lays the text out
+    const QTextLine line = document.begin().layout()->lineAt(0);
+    ASSERT_TRUE(line.isValid());
+    EXPECT_NEAR(line.cursorToX(2), 48.0, 0.5);  // 720 twips at 96 dots per inch
+    EXPECT_NEAR(line.cursorToX(4), 96.0, 0.5);
 }
 
 TEST_F(RichTextServiceTest, FormatRunsSplitWhereTheFormatChanges) {
