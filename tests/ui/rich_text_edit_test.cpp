@@ -194,4 +194,56 @@ TEST_F(RichTextEditTest, CaretLeavingTheParentPansTheEditor) {
     EXPECT_EQ(Editor()->y(), 10);
 }
 
+// The editor over its view at zoom 1 and 2, for a person to look at: the zoomed text is twice
+// as large and wraps at the same words.
+TEST_F(RichTextEditTest, WritesRichTextEditPng) {
+    const std::u16string text =
+        u"{\\rtf1{\\colortbl;\\red200\\green0\\blue0;}\\fs24 Edited {\\b in place} over "
+        u"the view, {\\cf1 zoomed} with the view and wrapped at the wrap width.}";
+    view.widget.resize(900, 360);
+    QPalette palette = view.widget.palette();
+    palette.setColor(QPalette::Window, QColor(225, 225, 225));
+    view.widget.setPalette(palette);
+    view.widget.setAutoFillBackground(true);
+    service->SetWrapWidth(200);
+
+    auto inkHeight = [](const QImage& image, const QRect& area) {
+        int top = -1;
+        int bottom = -1;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (qGray(image.pixel(x, y)) < 128) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                    break;
+                }
+            }
+        }
+        return top < 0 ? 0 : bottom - top + 1;
+    };
+
+    view.sx = view.sy = 1.0;
+    service->SetText(text);
+    service->BeginEdit(20, 20, 220, 40, &view);
+    const QRect small = Editor()->geometry();
+    const QImage one = view.widget.grab().toImage();
+    service->EndEdit();
+
+    view.sx = view.sy = 2.0;
+    service->SetText(text);
+    service->BeginEdit(260, 20, 460, 40, &view);
+    service->SetSel(7, 15);  // "in place", selected
+    const QRect large = Editor()->geometry();
+    const QImage two = view.widget.grab().toImage();
+    ASSERT_TRUE(two.save("richtext_edit.png"));
+
+    EXPECT_EQ(small.width(), 200);
+    EXPECT_EQ(large.width(), 400);
+    EXPECT_EQ(large.height(), 2 * small.height());
+    const int h1 = inkHeight(one, small);
+    const int h2 = inkHeight(two, large);
+    ASSERT_GT(h1, 0);
+    EXPECT_NEAR(h2, 2 * h1, 6);
+}
+
 }  // namespace
