@@ -35,8 +35,7 @@ MessageBoxStyle DecodeMessageBoxFlags(uint32_t flags);
 class IMessageBox {
 public:
     virtual ~IMessageBox() = default;
-    virtual int32_t Show(std::u16string_view text, std::u16string_view caption,
-                         uint32_t flags) = 0;
+    virtual int32_t Show(std::u16string_view text, std::u16string_view caption, uint32_t flags) = 0;
 };
 
 // Shows nothing and answers 1, like a box without a main window to own it.
@@ -56,8 +55,7 @@ public:
         uint32_t flags = 0;
     };
 
-    int32_t Show(std::u16string_view text, std::u16string_view caption,
-                 uint32_t flags) override;
+    int32_t Show(std::u16string_view text, std::u16string_view caption, uint32_t flags) override;
 
     void Script(std::vector<int32_t> answers) { answers_.assign(answers.begin(), answers.end()); }
     const std::vector<Call>& Calls() const { return calls_; }

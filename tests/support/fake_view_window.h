@@ -60,9 +60,7 @@ public:
     void UpdateNow() override { ++updates; }
     void SetCursorShape(int32_t kind) override;
     bool MoveCursorTo(int32_t x, int32_t y) override { return true; }
-    uint32_t SystemColor(hmp::view::SystemColorId which) const override {
-        return colors[which];
-    }
+    uint32_t SystemColor(hmp::view::SystemColorId which) const override { return colors[which]; }
     void ResizeOffscreen(int32_t w, int32_t h) override;
     std::unique_ptr<IKVGraphics> CreateOffscreenPainter() override;
     void PresentOffscreen(int32_t x, int32_t y, int32_t w, int32_t h) override {

@@ -64,10 +64,18 @@ public:
         Add("ValidateVScroll(" + Num(s) + "," + Num(p) + ")");
         return p + 2;
     }
-    void OnHScroll(int32_t s, double p) override { Add("OnHScroll(" + Num(s) + "," + Num(p) + ")"); }
-    void OnVScroll(int32_t s, double p) override { Add("OnVScroll(" + Num(s) + "," + Num(p) + ")"); }
-    int32_t OnMouseEnter(double x, double y, uint32_t f) override { return Mouse("Enter", x, y, f); }
-    int32_t OnMouseLeave(double x, double y, uint32_t f) override { return Mouse("Leave", x, y, f); }
+    void OnHScroll(int32_t s, double p) override {
+        Add("OnHScroll(" + Num(s) + "," + Num(p) + ")");
+    }
+    void OnVScroll(int32_t s, double p) override {
+        Add("OnVScroll(" + Num(s) + "," + Num(p) + ")");
+    }
+    int32_t OnMouseEnter(double x, double y, uint32_t f) override {
+        return Mouse("Enter", x, y, f);
+    }
+    int32_t OnMouseLeave(double x, double y, uint32_t f) override {
+        return Mouse("Leave", x, y, f);
+    }
     int32_t OnMouseMove(double x, double y, uint32_t f) override { return Mouse("Move", x, y, f); }
     int32_t OnLButtonDblClk(double x, double y, uint32_t f) override {
         return Mouse("LDbl", x, y, f);
@@ -127,8 +135,8 @@ public:
         return true;
     }
     void OnDropText(const std::u16string& t, CZRPoint* p, IZRView*) override {
-        Add("OnDropText(" + Num(static_cast<double>(t.size())) + "," + Num(p->x) + "," +
-            Num(p->y) + ")");
+        Add("OnDropText(" + Num(static_cast<double>(t.size())) + "," + Num(p->x) + "," + Num(p->y) +
+            ")");
     }
     void OnDropImage(KVBMContext*, CZRPoint* p, IZRView*) override {
         Add("OnDropImage(" + Num(p->x) + "," + Num(p->y) + ")");

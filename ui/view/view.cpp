@@ -4,51 +4,56 @@
 
 namespace {
 
-// The delegate operations each notification kind reaches. A subclass's override is reached
-// through the table like the base operation.
-using MouseOp = int32_t (IZRMouseDelegate::*)(double, double, uint32_t);
-constexpr MouseOp kMouseTable[] = {
-    &IZRMouseDelegate::OnMouseEnter,    &IZRMouseDelegate::OnMouseLeave,
-    &IZRMouseDelegate::OnMouseMove,     &IZRMouseDelegate::OnLButtonDblClk,
-    &IZRMouseDelegate::OnLButtonDown,   &IZRMouseDelegate::OnMouseOp5,
-    &IZRMouseDelegate::OnLButtonUp,     &IZRMouseDelegate::OnRButtonDown,
-    &IZRMouseDelegate::OnRButtonDblClk, &IZRMouseDelegate::OnRButtonUp,
-    &IZRMouseDelegate::OnMButtonDown,   &IZRMouseDelegate::OnMButtonDblClk,
-    &IZRMouseDelegate::OnMButtonUp,
+// The delegate operations each notification kind reaches, one entry per kind. Entries call the
+// operation virtually, so a subclass's override is reached through the table like the base.
+using MouseFn = int32_t (*)(IZRMouseDelegate&, double, double, uint32_t);
+#define HMP_MOUSE(op) \
+    [](IZRMouseDelegate& d, double x, double y, uint32_t f) { return d.op(x, y, f); }
+const MouseFn kMouseTable[] = {
+    HMP_MOUSE(OnMouseEnter),    HMP_MOUSE(OnMouseLeave),  HMP_MOUSE(OnMouseMove),
+    HMP_MOUSE(OnLButtonDblClk), HMP_MOUSE(OnLButtonDown), HMP_MOUSE(OnMouseOp5),
+    HMP_MOUSE(OnLButtonUp),     HMP_MOUSE(OnRButtonDown), HMP_MOUSE(OnRButtonDblClk),
+    HMP_MOUSE(OnRButtonUp),     HMP_MOUSE(OnMButtonDown), HMP_MOUSE(OnMButtonDblClk),
+    HMP_MOUSE(OnMButtonUp),
+};
+#undef HMP_MOUSE
+
+using KeyFn = int32_t (*)(IZRKeyboardDelegate&, int32_t, uint32_t);
+const KeyFn kKeyTable[] = {
+    [](IZRKeyboardDelegate& d, int32_t k, uint32_t f) { return d.OnKeyDown(k, f); },
+    [](IZRKeyboardDelegate& d, int32_t k, uint32_t f) { return d.OnKeyUp(k, f); },
+    [](IZRKeyboardDelegate& d, int32_t k, uint32_t f) { return d.OnChar(k, f); },
 };
 
-using KeyOp = int32_t (IZRKeyboardDelegate::*)(int32_t, uint32_t);
-constexpr KeyOp kKeyTable[] = {&IZRKeyboardDelegate::OnKeyDown, &IZRKeyboardDelegate::OnKeyUp,
-                               &IZRKeyboardDelegate::OnChar};
+using KeyMoveFn = void (*)(IZRKeyboardDelegate&, uint32_t);
+const KeyMoveFn kKeyMoveTable[] = {
+    [](IZRKeyboardDelegate& d, uint32_t f) { d.OnMoveLeft(f); },
+    [](IZRKeyboardDelegate& d, uint32_t f) { d.OnMoveRight(f); },
+    [](IZRKeyboardDelegate& d, uint32_t f) { d.OnMoveUp(f); },
+    [](IZRKeyboardDelegate& d, uint32_t f) { d.OnMoveDown(f); },
+};
 
-using KeyMoveOp = void (IZRKeyboardDelegate::*)(uint32_t);
-constexpr KeyMoveOp kKeyMoveTable[] = {
-    &IZRKeyboardDelegate::OnMoveLeft, &IZRKeyboardDelegate::OnMoveRight,
-    &IZRKeyboardDelegate::OnMoveUp, &IZRKeyboardDelegate::OnMoveDown};
+using PrintFn = void (*)(IZRPrintingDelegate&);
+const PrintFn kPrintTable1[] = {
+    [](IZRPrintingDelegate& d) { d.OnBeginPrinting(); },
+    [](IZRPrintingDelegate& d) { d.OnEndPrinting(); },
+};
 
-using PrintOp = void (IZRPrintingDelegate::*)();
-constexpr PrintOp kPrintTable1[] = {&IZRPrintingDelegate::OnBeginPrinting,
-                                    &IZRPrintingDelegate::OnEndPrinting};
+using PrintFn2 = void (*)(IZRPrintingDelegate&, int32_t, void*);
+const PrintFn2 kPrintTable2[] = {
+    [](IZRPrintingDelegate& d, int32_t a, void* p) { d.OnPrintHook1(a, p); },
+    [](IZRPrintingDelegate& d, int32_t a, void* p) { d.OnPrintHook2(a, p); },
+    [](IZRPrintingDelegate& d, int32_t a, void* p) {
+        d.PrintPage(a, static_cast<IKVGraphics*>(p));
+    },
+};
 
-using PrintPageOp = void (IZRPrintingDelegate::*)(int32_t, void*);
-void PrintPageThunk(IZRPrintingDelegate& d, int32_t argument, void* pointer) {
-    d.PrintPage(argument, static_cast<IKVGraphics*>(pointer));
-}
-void Hook1Thunk(IZRPrintingDelegate& d, int32_t argument, void* pointer) {
-    d.OnPrintHook1(argument, pointer);
-}
-void Hook2Thunk(IZRPrintingDelegate& d, int32_t argument, void* pointer) {
-    d.OnPrintHook2(argument, pointer);
-}
-using PrintOp2 = void (*)(IZRPrintingDelegate&, int32_t, void*);
-constexpr PrintOp2 kPrintTable2[] = {&Hook1Thunk, &Hook2Thunk, &PrintPageThunk};
-
-using ViewDelegateOp = void (IZRViewDelegate::*)();
-constexpr ViewDelegateOp kViewDelegateTable[] = {
-    &IZRViewDelegate::OnViewNotify0, &IZRViewDelegate::OnViewNotify1,
-    &IZRViewDelegate::OnViewNotify2, &IZRViewDelegate::OnViewNotify3,
-    &IZRViewDelegate::OnViewNotify4, &IZRViewDelegate::OnViewNotify5,
-    &IZRViewDelegate::OnAttach,      &IZRViewDelegate::OnDetach,
+using ViewDelegateFn = void (*)(IZRViewDelegate&);
+const ViewDelegateFn kViewDelegateTable[] = {
+    [](IZRViewDelegate& d) { d.OnViewNotify0(); }, [](IZRViewDelegate& d) { d.OnViewNotify1(); },
+    [](IZRViewDelegate& d) { d.OnViewNotify2(); }, [](IZRViewDelegate& d) { d.OnViewNotify3(); },
+    [](IZRViewDelegate& d) { d.OnViewNotify4(); }, [](IZRViewDelegate& d) { d.OnViewNotify5(); },
+    [](IZRViewDelegate& d) { d.OnAttach(); },      [](IZRViewDelegate& d) { d.OnDetach(); },
 };
 
 template <class T, size_t N>
@@ -338,23 +343,23 @@ void CZRView::DispatchPrint(CZRNotificationPrint* n) {
     if (n->kind == CZRNotificationPrint::kPageCount) {
         printingDelegate_->GetPageCount(n->argument);
     } else if (InTable(kPrintTable1, n->kind)) {
-        (printingDelegate_->*kPrintTable1[n->kind])();
+        kPrintTable1[n->kind](*printingDelegate_);
     } else if (n->kind >= CZRNotificationPrint::kHook1 &&
                n->kind <= CZRNotificationPrint::kPrintPage) {
         kPrintTable2[n->kind - CZRNotificationPrint::kHook1](*printingDelegate_, n->argument,
-                                                              n->graphics);
+                                                             n->graphics);
     }
 }
 
 void CZRView::DispatchKey(CZRNotificationKey* n) {
     if (InTable(kKeyTable, n->kind)) {
-        (static_cast<IZRKeyboardDelegate*>(this)->*kKeyTable[n->kind])(n->key, n->flags);
+        kKeyTable[n->kind](*this, n->key, n->flags);
     }
 }
 
 void CZRView::DispatchKeyMove(CZRNotificationKeyMove* n) {
     if (InTable(kKeyMoveTable, n->kind)) {
-        (static_cast<IZRKeyboardDelegate*>(this)->*kKeyMoveTable[n->kind])(n->flags);
+        kKeyMoveTable[n->kind](*this, n->flags);
     }
 }
 
@@ -364,7 +369,7 @@ void CZRView::DispatchMouse(CZRNotificationMouse* n) {
     }
     CZRPoint p(n->x, n->y);
     WindowToView(p);
-    (static_cast<IZRMouseDelegate*>(this)->*kMouseTable[n->kind])(p.x, p.y, n->flags);
+    kMouseTable[n->kind](*this, p.x, p.y, n->flags);
 }
 
 void CZRView::DispatchScroll(CZRNotificationScroll* n) {
@@ -458,7 +463,7 @@ void CZRView::DispatchDragNDrop(CZRNotificationDragNDrop* n) {
 
 void CZRView::DispatchViewDelegate(CZRNotificationViewDelegate* n) {
     if (InTable(kViewDelegateTable, n->kind)) {
-        (static_cast<IZRViewDelegate*>(this)->*kViewDelegateTable[n->kind])();
+        kViewDelegateTable[n->kind](*this);
     } else if (n->kind == CZRNotificationViewDelegate::kQuery) {
         OnViewQuery(n->argument);
     } else if (n->kind == CZRNotificationViewDelegate::kResize) {
@@ -467,7 +472,14 @@ void CZRView::DispatchViewDelegate(CZRNotificationViewDelegate* n) {
 }
 
 void CZRView::AddListener(CZRListener* listener) {
+    if (addingListener_) {
+        // The listener registering back with this broadcaster: already recorded.
+        CZRResponder::AddListener(listener);
+        return;
+    }
+    addingListener_ = true;
     CZRResponder::AddListener(listener);
+    addingListener_ = false;
     if (auto* view = dynamic_cast<CZRView*>(listener)) {
         view->host_ = host_;
         view->OnAttach();

@@ -108,12 +108,17 @@ public:
 protected:
     // The window bridge is its own host.
     void SetHost(IZRViewController* host) { host_ = host; }
+    void StoreScrollBarWishes(bool vertical, bool horizontal) {
+        wantVertical_ = vertical;
+        wantHorizontal_ = horizontal;
+    }
 
 private:
     IZRViewController* host_ = nullptr;  // not owned
     std::unique_ptr<ZRViewScale> scale_ = std::make_unique<ZRViewScale>();
     bool wantVertical_ = true;
     bool wantHorizontal_ = true;
-    IZRPrintingDelegate* printingDelegate_;    // not owned; initially this view's part
-    IZRDragNDropDelegate* dragDelegate_;       // not owned; initially this view's part
+    IZRPrintingDelegate* printingDelegate_;  // not owned; initially this view's part
+    IZRDragNDropDelegate* dragDelegate_;     // not owned; initially this view's part
+    bool addingListener_ = false;
 };

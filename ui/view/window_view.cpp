@@ -195,7 +195,7 @@ void CWZRView::SetScrollArea(CZRRect area) {
 }
 
 void CWZRView::SetScrollBars(bool vertical, bool horizontal) {
-    CZRView::SetScrollBars(vertical, horizontal);
+    StoreScrollBarWishes(vertical, horizontal);
 }
 
 void CWZRView::ScrollTo(double x, double y) {
@@ -205,10 +205,9 @@ void CWZRView::ScrollTo(double x, double y) {
         int32_t p = Trunc(target - edge);
         p = std::max(std::min(p, LastPosition(info)), info.minimum);
         const int32_t proposed = p + Trunc(edge);
-        CZRNotificationScroll n(
-            bar == kHorizontalBar ? CZRNotificationScroll::kValidateH
-                                  : CZRNotificationScroll::kValidateV,
-            CZRNotificationScroll::kDirect, proposed);
+        CZRNotificationScroll n(bar == kHorizontalBar ? CZRNotificationScroll::kValidateH
+                                                      : CZRNotificationScroll::kValidateV,
+                                CZRNotificationScroll::kDirect, proposed);
         BroadcastMessage(&n);
         const int32_t validated = Trunc(n.result);
         const int32_t current = info.position + Trunc(edge);
@@ -327,7 +326,7 @@ void CWZRView::EnsureOffscreen(int32_t width, int32_t height) {
     }
 }
 
-void CWZRView::Paint(const std::vector<CZRRect>* region) {
+void CWZRView::WindowPaint(const std::vector<CZRRect>* region) {
     hasUpdateRegion_ = false;
     updateRegion_.clear();
     IViewWindow* w = GetWnd();
@@ -372,7 +371,7 @@ void CWZRView::Paint(const std::vector<CZRRect>* region) {
     updateRegion_.clear();
 }
 
-void CWZRView::OnSize(int32_t width, int32_t height) {
+void CWZRView::WindowSize(int32_t width, int32_t height) {
     EnsureOffscreen(width, height);
     IViewWindow* w = GetWnd();
     auto page = [&](ScrollBarId bar, ScrollInfo& info, int32_t extent, bool wish) {
@@ -389,7 +388,7 @@ void CWZRView::OnSize(int32_t width, int32_t height) {
     BroadcastMessage(&n);
 }
 
-void CWZRView::OnKeyDown(int32_t virtualKey, char16_t character, uint32_t flags) {
+void CWZRView::WindowKeyDown(int32_t virtualKey, char16_t character, uint32_t flags) {
     int32_t move = -1;
     switch (virtualKey) {
         case kVkLeft:
@@ -420,13 +419,13 @@ void CWZRView::OnKeyDown(int32_t virtualKey, char16_t character, uint32_t flags)
     BroadcastMessage(&n);
 }
 
-void CWZRView::OnKeyUp(int32_t virtualKey, char16_t character, uint32_t flags) {
+void CWZRView::WindowKeyUp(int32_t virtualKey, char16_t character, uint32_t flags) {
     CZRNotificationKey n(CZRNotificationKey::kKeyUp,
                          character != 0 ? static_cast<int32_t>(character) : virtualKey, flags);
     BroadcastMessage(&n);
 }
 
-void CWZRView::OnMouseMove(double x, double y, uint32_t flags) {
+void CWZRView::WindowMouseMove(double x, double y, uint32_t flags) {
     if (!inside_) {
         CZRNotificationMouse enter(CZRNotificationMouse::kEnter, x, y, flags);
         BroadcastMessage(&enter);
@@ -436,13 +435,13 @@ void CWZRView::OnMouseMove(double x, double y, uint32_t flags) {
     BroadcastMessage(&n);
 }
 
-void CWZRView::OnMouseLeave() {
+void CWZRView::WindowMouseLeave() {
     inside_ = false;
     CZRNotificationMouse n(CZRNotificationMouse::kLeave, 0, 0, 0);
     BroadcastMessage(&n);
 }
 
-bool CWZRView::OnMouseButton(int32_t kind, double x, double y, uint32_t flags) {
+bool CWZRView::WindowMouseButton(int32_t kind, double x, double y, uint32_t flags) {
     CZRNotificationMouse n(kind, x, y, flags);
     BroadcastMessage(&n);
     if (kind == CZRNotificationMouse::kMButtonDown) {
@@ -454,14 +453,14 @@ bool CWZRView::OnMouseButton(int32_t kind, double x, double y, uint32_t flags) {
     return false;
 }
 
-void CWZRView::OnScrollBar(ScrollBarId bar, int32_t code, int32_t thumb) {
+void CWZRView::WindowScrollBar(ScrollBarId bar, int32_t code, int32_t thumb) {
     IViewWindow* w = GetWnd();
     ScrollInfo& info = bar == kHorizontalBar ? hInfo_ : vInfo_;
     const bool horizontal = bar == kHorizontalBar;
     const double edge = horizontal ? area_.left : area_.top;
     if (code == kSbEndScroll) {
-        const int32_t extent = Trunc(horizontal ? area_.right - area_.left
-                                                : area_.bottom - area_.top);
+        const int32_t extent =
+            Trunc(horizontal ? area_.right - area_.left : area_.bottom - area_.top);
         if (extent < info.maximum) {
             info.minimum = 0;
             info.maximum = std::max(info.page + info.position, extent);
@@ -520,9 +519,9 @@ void CWZRView::OnScrollBar(ScrollBarId bar, int32_t code, int32_t thumb) {
     InvalidateRect(strip);
 }
 
-void CWZRView::OnMouseWheel(int32_t delta, bool horizontal) {
-    OnScrollBar(horizontal ? kHorizontalBar : kVerticalBar, delta < 0 ? kSbLineDown : kSbLineUp,
-                0);
+void CWZRView::WindowMouseWheel(int32_t delta, bool horizontal) {
+    WindowScrollBar(horizontal ? kHorizontalBar : kVerticalBar, delta < 0 ? kSbLineDown : kSbLineUp,
+                    0);
 }
 
 // ---- system colours and glyphs ----
@@ -570,10 +569,8 @@ void CWZRView::DrawCheckBox(IKVGraphics* graphics, CZRRect rect, bool on) {
     }
     const KVBMContext& frame = hmp::view::CheckBoxFrame(on);
     rect.Normalize();
-    const double x =
-        rect.left + std::max(0.0, rect.right - rect.left - frame.GetWidth()) / 2.0;
-    const double y =
-        rect.top + std::max(0.0, rect.bottom - rect.top - frame.GetHeight()) / 2.0;
+    const double x = rect.left + std::max(0.0, rect.right - rect.left - frame.GetWidth()) / 2.0;
+    const double y = rect.top + std::max(0.0, rect.bottom - rect.top - frame.GetHeight()) / 2.0;
     target->DrawBitmapContext(x, y, &frame, nullptr);
 }
 
@@ -610,8 +607,8 @@ void CWZRView::DrawRaisedBoxAt(IKVGraphics* graphics, CZRRect r) {
         return;
     }
     IViewWindow* w = GetWnd();
-    const uint32_t face = w != nullptr ? w->SystemColor(hmp::view::kColorButtonFace)
-                                       : Rgb(240, 240, 240);
+    const uint32_t face =
+        w != nullptr ? w->SystemColor(hmp::view::kColorButtonFace) : Rgb(240, 240, 240);
     static const CKVPen light(Color(250, 250, 250), 1.0, hmp::ui::kPenSolid);
     static const CKVPen dark(Color(100, 100, 100), 1.0, hmp::ui::kPenSolid);
     graphics->BeginPath();
@@ -749,8 +746,8 @@ bool CWZRView::OfferDrag(int32_t format, std::vector<hmp::platform::FORMATETC>& 
         BroadcastMessage(&n);
         const KVBMContext* image = n.dragImage;
         if (n.result && image != nullptr && image->GetPixels() != nullptr) {
-            std::vector<uint8_t> dib =
-                hmp::platform::EncodeDib32(image->GetWidth(), image->GetHeight(), image->GetPixels());
+            std::vector<uint8_t> dib = hmp::platform::EncodeDib32(
+                image->GetWidth(), image->GetHeight(), image->GetPixels());
             if (!dib.empty()) {
                 formats.push_back(Offer(hmp::platform::kCfDib));
                 media.push_back(Medium(std::move(dib)));
@@ -801,9 +798,9 @@ void CWZRView::DoDragDrop(const int32_t* formats, int32_t count) {
             hmp::platform::ArgbImage picture;
             picture.width = dragImage->GetWidth();
             picture.height = dragImage->GetHeight();
-            picture.pixels.assign(dragImage->GetPixels(),
-                                  dragImage->GetPixels() +
-                                      static_cast<size_t>(picture.width) * picture.height);
+            picture.pixels.assign(
+                dragImage->GetPixels(),
+                dragImage->GetPixels() + static_cast<size_t>(picture.width) * picture.height);
             source->BeginDragImage(picture);
         }
         uint32_t effect = hmp::platform::DROPEFFECT_NONE;
@@ -855,7 +852,7 @@ void CWZRView::EndPrinting() {
     BroadcastMessage(&n);
 }
 
-void CWZRView::PrintPage(IKVGraphics* graphics, int32_t page, bool preview, bool printing) {
+void CWZRView::PrintOnePage(IKVGraphics* graphics, int32_t page, bool preview, bool printing) {
     if (graphics == nullptr) {
         return;
     }

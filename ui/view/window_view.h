@@ -126,20 +126,20 @@ public:
 
     // Window events, forwarded by the host. Points are client pixels, signed.
     // Paints the update region (null: the whole client area); an empty region paints nothing.
-    void Paint(const std::vector<CZRRect>* region);
-    void OnSize(int32_t width, int32_t height);
+    void WindowPaint(const std::vector<CZRRect>* region);
+    void WindowSize(int32_t width, int32_t height);
     // `character` is what the key produces, 0 when nothing.
-    void OnKeyDown(int32_t virtualKey, char16_t character, uint32_t flags);
-    void OnKeyUp(int32_t virtualKey, char16_t character, uint32_t flags);
-    void OnMouseMove(double x, double y, uint32_t flags);
-    void OnMouseLeave();
+    void WindowKeyDown(int32_t virtualKey, char16_t character, uint32_t flags);
+    void WindowKeyUp(int32_t virtualKey, char16_t character, uint32_t flags);
+    void WindowMouseMove(double x, double y, uint32_t flags);
+    void WindowMouseLeave();
     // Mouse kinds 3, 4, 6, 7, 9, 10, 12; true when the bridge handled the event itself (the
     // middle press, which also goes to the plane), so the host does nothing more.
-    bool OnMouseButton(int32_t kind, double x, double y, uint32_t flags);
-    void OnScrollBar(hmp::view::ScrollBarId bar, int32_t code, int32_t thumb);
+    bool WindowMouseButton(int32_t kind, double x, double y, uint32_t flags);
+    void WindowScrollBar(hmp::view::ScrollBarId bar, int32_t code, int32_t thumb);
     // One line per event whatever the delta; Shift or a horizontal wheel turns the horizontal
     // axis.
-    void OnMouseWheel(int32_t delta, bool horizontal);
+    void WindowMouseWheel(int32_t delta, bool horizontal);
     // Registers the window's drop target with the drag-and-drop delegate pointer; the host
     // calls it once its window exists, and RevokeDropTarget before the window goes.
     void RegisterDropTarget();
@@ -151,7 +151,7 @@ public:
     void BeginPrinting();
     // One page through the given painter; in a preview the painter is scaled by printer over
     // screen resolution first.
-    void PrintPage(IKVGraphics* graphics, int32_t page, bool preview, bool printing);
+    void PrintOnePage(IKVGraphics* graphics, int32_t page, bool preview, bool printing);
     void EndPrinting();
 
     const hmp::view::ScrollInfo& GetScrollInfo(hmp::view::ScrollBarId bar) const {
@@ -164,8 +164,7 @@ private:
     void EnsureOffscreen(int32_t width, int32_t height);
     void DrawRaisedBoxAt(IKVGraphics* graphics, CZRRect r);
     bool OfferDrag(int32_t format, std::vector<hmp::platform::FORMATETC>& formats,
-                   std::vector<hmp::platform::STGMEDIUM>& media,
-                   const KVBMContext** dragImage);
+                   std::vector<hmp::platform::STGMEDIUM>& media, const KVBMContext** dragImage);
 
     CWZRViewPlane* plane_;  // not owned
     int32_t cursorKind_ = kZRCursorArrow;
