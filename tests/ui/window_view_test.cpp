@@ -520,7 +520,11 @@ public:
         ++*drags;
         *allowed = allow;
         hmp::platform::IEnumFORMATETC* formats = nullptr;
-        data->EnumFormatEtc(hmp::platform::DATADIR_GET, &formats);
+        if (data->EnumFormatEtc(hmp::platform::DATADIR_GET, &formats) != hmp::platform::S_OK ||
+            formats == nullptr) {
+            *effect = hmp::platform::DROPEFFECT_NONE;
+            return hmp::platform::DRAGDROP_S_CANCEL;
+        }
         hmp::platform::FORMATETC f;
         uint32_t fetched = 0;
         while (formats->Next(1, &f, &fetched) == hmp::platform::S_OK && fetched == 1) {
