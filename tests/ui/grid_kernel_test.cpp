@@ -157,6 +157,10 @@ struct FlagCase {
     int32_t after;
 };
 
+void PrintTo(const FlagCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class GridFlagsTest : public testing::TestWithParam<FlagCase> {};
 
 TEST_P(GridFlagsTest, WritesOnlyTheMaskedBitsAsOneUndoableStep) {

@@ -214,9 +214,9 @@ TEST(GridStorageTest, AVersionOneKernelEndsWithExactlyOneCurrentStyle) {
         ASSERT_NE(current, nullptr);
         EXPECT_EQ(LiveCount(*kernel, ZR_CLASS_ID(CZRGridControlCurrentStyle)), 1);
         EXPECT_EQ(current->IsKindOf(ZR_CLASS_ID(CZRGridControlCurrentStyle)), c.repaired);
+        // The plain style gives way (made and deleted by the same load, it is gone for good).
         auto* plain = dynamic_cast<CZRGridControlStyle*>(Loaded(*kernel, 5));
-        ASSERT_NE(plain, nullptr);
-        EXPECT_EQ(plain->IsAlive(), !c.repaired);
+        EXPECT_EQ(plain != nullptr && plain->IsAlive(), !c.repaired);
         EXPECT_EQ(DefaultStyle(*kernel)->GetName(), u"Default");
         ASSERT_EQ(DefaultStyle(*kernel)->GetAttribs().size(), 1u);
         EXPECT_TRUE(ColorAttrib(*DefaultStyle(*kernel), 1)->GetColor().IsEqual(Rgb(1, 0, 1, 2, 3)));

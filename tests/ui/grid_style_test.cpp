@@ -75,6 +75,7 @@ TEST_F(GridStyleTest, AColourChangeReachesEveryStyleAndListenerDownTheChainOnce)
     derived->AddListener(&on_derived);
     grandchild->AddListener(&on_grandchild);
     unrelated->AddListener(&on_unrelated);
+    Undo().ClearAll();
     IZRStyleAttribColor* lines = ColorAttrib(*base, 1);
 
     lines->SetColor(Rgb(1, 0, 0xDE, 0xDE, 0xDE));  // the colour it has
