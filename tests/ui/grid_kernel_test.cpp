@@ -92,6 +92,23 @@ TEST(GridKernelTest, AKernelBuiltOnTheDocumentsHistoryLeavesItsStepsAlone) {
     EXPECT_EQ(document.GetLastCommand(), users_step);
 }
 
+TEST(GridKernelTest, AKernelDroppedBeforeInitLeavesTheDocumentsHistoryClosedAndUnchanged) {
+    CZRStateUndoManager document;
+    document.AddCommand(std::make_unique<UserCommand>());
+    {
+        CZRGridKernel kernel(&document);
+        EXPECT_TRUE(document.IsGroupOpen());  // the set-up group waits for Init
+    }
+    EXPECT_FALSE(document.IsGroupOpen());
+    EXPECT_EQ(document.GetUndoCount(), 1);
+    EXPECT_TRUE(document.GetRegisteredObjects().empty());
+    // The next group of the document still makes a step of its own.
+    document.BeginGroup();
+    document.AddCommand(std::make_unique<UserCommand>());
+    document.EndGroup();
+    EXPECT_EQ(document.GetUndoCount(), 2);
+}
+
 TEST(GridKernelTest, DefaultStyleHoldsTheNineteenAttributesInAscendingId) {
     auto kernel = MakeKernel();
     CZRGridControlStyle* style = DefaultStyle(*kernel);
