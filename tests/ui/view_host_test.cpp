@@ -196,6 +196,8 @@ protected:
     void TearDown() override {
         host_.GetView()->RemoveListener(&view_);
         host_.hide();
+        host_.GetView()->RevokeDropTarget();
+        hmp::platform::SetDragDropSystem(std::make_unique<hmp::platform::InProcessDragDrop>());
     }
     QWidget* Client() { return host_.viewport(); }
 

@@ -637,3 +637,23 @@ TEST(ToolTips, OneToolPerWindowAndRemovingNothingDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ViewPlane, DestroyingThePlaneRevokesTheDropTargetWithoutAskingThePlane) {
+    struct BarePlane : CWZRViewPlane {
+        hmp::test::FakeViewWindow window;
+        hmp::view::IViewWindow* GetWindow() override { return &window; }
+    };
+    auto* system =
+        dynamic_cast<hmp::platform::InProcessDragDrop*>(&hmp::platform::DragDropSystem());
+    ASSERT_NE(system, nullptr);
+    auto plane = std::make_unique<BarePlane>();
+    const hmp::platform::WindowHandle handle = plane->window.handle;
+    plane->GetView()->RegisterDropTarget();
+    EXPECT_NE(system->TargetOf(handle), nullptr);
+    plane.reset();  // the bridge goes with the plane's base part, after the window member
+    EXPECT_EQ(system->TargetOf(handle), nullptr);
+}
+
+}  // namespace
