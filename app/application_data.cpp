@@ -87,6 +87,9 @@ const ClassID* CQPApplicationData::GetTypeDescriptor() const {
 CQPApplicationData::CQPApplicationData()
     : default_calendar_(&GetApplicationDefaultCalendar()),
       format_manager_(std::make_unique<CQLFormatManager>()) {
+    font_source_.SetFaceName(u"Arial");
+    font_source_.BuildFontsForSize(8);
+    font_source_.BuildSecondFontsForSize(8);
     CZRPrinterInfo* printer = GetZRApplication()->GetPrinterInfo();
     printer->printer_dpi_x = kPrinterDpi;
     printer->printer_dpi_y = kPrinterDpi;

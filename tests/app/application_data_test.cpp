@@ -215,6 +215,9 @@ TEST_F(ApplicationDataTest, WithoutPreferencesEverythingKeepsItsDefault) {
     EXPECT_EQ(data.GetFilterManager().GetFirstFilter(), nullptr);
     EXPECT_EQ(&data.GetDefaultCalendar(), &GetApplicationDefaultCalendar());
     EXPECT_EQ(data.GetDefaultCalendar().GetWorkingIntervalCount(), 2);
+    EXPECT_EQ(data.GetFontSource().GetFaceName(), u"Arial");
+    EXPECT_EQ(data.GetFontSource().GetSize(false), 8.0);
+    EXPECT_EQ(data.GetFontSource().GetSize(true), 8.0);
 
     // The printer page until a print set-up: A4 at 300 dots per inch.
     const CZRPrinterInfo* printer = GetZRApplication()->GetPrinterInfo();
