@@ -422,9 +422,10 @@ HRESULT CWZROLEDropTarget::DragEnter(IDataObject* data, uint32_t keyState, POINT
         return S_OK;
     }
     DragDropSystem().ScreenToClient(window_, &point);
+    CZRPoint at(point.x, point.y);
     if (delegate_ != nullptr &&
-        delegate_->OnDragEnter(formats.data(), static_cast<int32_t>(formats.size()), point.x,
-                               point.y)) {
+        delegate_->CanAcceptDrag(formats.data(), static_cast<int32_t>(formats.size()), &at,
+                                 nullptr)) {
         *effect = ComputeDropEffect(keyState, *effect);
         DragDropSystem().SetFocus(window_);
     } else {
@@ -439,7 +440,8 @@ HRESULT CWZROLEDropTarget::DragOver(uint32_t keyState, POINTL point, uint32_t* e
     }
     if (knownFormat_) {
         DragDropSystem().ScreenToClient(window_, &point);
-        if (delegate_ != nullptr && delegate_->OnDragOver(point.x, point.y)) {
+        CZRPoint at(point.x, point.y);
+        if (delegate_ != nullptr && delegate_->CanDropAt(&at, nullptr)) {
             *effect = ComputeDropEffect(keyState, *effect);
             return S_OK;
         }
@@ -467,7 +469,7 @@ HRESULT CWZROLEDropTarget::Drop(IDataObject* data, uint32_t keyState, POINTL poi
     }
     DragDropSystem().ScreenToClient(window_, &point);
     const int32_t chosen =
-        delegate_->ChooseDropFormat(formats.data(), static_cast<int32_t>(formats.size()));
+        delegate_->ChooseDropFormat(formats.data(), static_cast<int32_t>(formats.size()), nullptr);
     if (chosen == 0) {
         *effect = DROPEFFECT_NONE;
         return S_OK;
@@ -478,13 +480,14 @@ HRESULT CWZROLEDropTarget::Drop(IDataObject* data, uint32_t keyState, POINTL poi
 }
 
 void CWZROLEDropTarget::ReadDrop(IDataObject* data, int32_t format, double x, double y) {
+    CZRPoint at(x, y);
     const CZRClpBrdFormatManager& manager = GetClpBrdFormatManager();
     STGMEDIUM medium;
     if (format == manager.UnicodeStringId()) {
         if (Fetch(data, kCfUnicodeText, TYMED_HGLOBAL, &medium)) {
             // The text ends at its terminator or at the end of the block.
-            delegate_->OnDropText(TextFromBlock(medium.hGlobal->data(), medium.hGlobal->size()), x,
-                                  y);
+            delegate_->OnDropText(TextFromBlock(medium.hGlobal->data(), medium.hGlobal->size()),
+                                  &at, nullptr);
             ReleaseStgMedium(&medium);
         }
         return;
@@ -505,10 +508,10 @@ void CWZROLEDropTarget::ReadDrop(IDataObject* data, int32_t format, double x, do
         }
         ArgbImage image;
         if (DecodeDib(medium.hGlobal->data(), medium.hGlobal->size(), &image, nullptr)) {
-            auto context = std::make_unique<KVBMContext>();
-            context->CreateFromPixels(image.width, image.height, image.pixels.data());
-            if (context->GetPixels() != nullptr) {
-                delegate_->OnDropImage(std::move(context), x, y);
+            KVBMContext context;
+            context.CreateFromPixels(image.width, image.height, image.pixels.data());
+            if (context.GetPixels() != nullptr) {
+                delegate_->OnDropImage(&context, &at, nullptr);
             }
         }
         ReleaseStgMedium(&medium);
@@ -523,7 +526,8 @@ void CWZROLEDropTarget::ReadDrop(IDataObject* data, int32_t format, double x, do
     }
     const size_t size = medium.hGlobal->size();
     if (size <= static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
-        delegate_->OnDropData(medium.hGlobal->data(), static_cast<int32_t>(size), format, x, y);
+        delegate_->OnDropBlock(medium.hGlobal->data(), static_cast<int32_t>(size), format, &at,
+                               nullptr);
     }
     ReleaseStgMedium(&medium);
 }

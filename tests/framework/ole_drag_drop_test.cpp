@@ -20,35 +20,36 @@ uint32_t TaskSystemFormat() {
 }
 
 struct RecordingDelegate : IZRDragNDropDelegate {
-    int32_t ChooseDropFormat(const int32_t* formats, int32_t count) override {
+    int32_t ChooseDropFormat(const int32_t* formats, int32_t count, IZRView*) override {
         ++calls;
         return count > 0 ? (choose != 0 ? choose : formats[0]) : 0;
     }
-    bool OnDragEnter(const int32_t* formats, int32_t count, double x, double y) override {
+    bool CanAcceptDrag(const int32_t* formats, int32_t count, CZRPoint* p, IZRView*) override {
         ++calls;
         entered.assign(formats, formats + count);
-        lastX = x;
-        lastY = y;
+        lastX = p->x;
+        lastY = p->y;
         return accept;
     }
-    bool OnDragOver(double x, double y) override {
+    bool CanDropAt(CZRPoint*, IZRView*) override {
         ++calls;
         return accept;
     }
     void OnDragLeave() override { ++calls; }
-    void OnDropText(const std::u16string& t, double x, double y) override {
+    void OnDropText(const std::u16string& t, CZRPoint* p, IZRView* v) override {
         ++calls;
+        view = v;
         ++drops;
         text = t;
-        lastX = x;
-        lastY = y;
+        lastX = p->x;
+        lastY = p->y;
     }
-    void OnDropImage(std::unique_ptr<KVBMContext> i, double, double) override {
+    void OnDropImage(KVBMContext* i, CZRPoint*, IZRView*) override {
         ++calls;
         ++drops;
-        image = std::move(i);
+        image = std::make_unique<KVBMContext>(*i);
     }
-    void OnDropData(const void* d, int32_t size, int32_t f, double, double) override {
+    void OnDropBlock(const void* d, int32_t size, int32_t f, CZRPoint*, IZRView*) override {
         ++calls;
         ++drops;
         const auto* b = static_cast<const uint8_t*>(d);
@@ -62,6 +63,7 @@ struct RecordingDelegate : IZRDragNDropDelegate {
     int drops = 0;
     std::vector<int32_t> entered;
     std::u16string text;
+    IZRView* view = reinterpret_cast<IZRView*>(1);  // the target must pass null
     std::unique_ptr<KVBMContext> image;
     std::vector<uint8_t> data;
     int32_t format = 0;
@@ -286,6 +288,7 @@ TEST_F(DragDropTest, TextDropReachesTheDelegateInClientCoordinates) {
     EXPECT_EQ(delegate_.text, u"Design review");
     EXPECT_EQ(delegate_.lastX, 30);
     EXPECT_EQ(delegate_.lastY, 20);
+    EXPECT_EQ(delegate_.view, nullptr) << "the drop target calls the window's delegate";
     EXPECT_EQ(system_->Focus(), kWindow);
 }
 
