@@ -9,6 +9,7 @@
 #include "framework/persistence/safe_save.h"
 #include "framework/services/keyed_texts.h"
 #include "framework/services/string_manager.h"
+#include "gantt/time_scale_manager.h"
 #include "model/kernel_factory.h"
 #include "model/scheduling/calendar_manager_ms.h"
 #include "model/scheduling/default_calendar.h"
@@ -32,7 +33,9 @@ std::unique_ptr<IZRUndoManager> CQPDocumentController::CreateUndoManager() {
 
 // --- CQPDocument ------------------------------------------------------------------------------
 
-CQPDocument::CQPDocument() : CZRDocument(std::make_unique<CQPDocumentController>()) {
+CQPDocument::CQPDocument()
+    : CZRDocument(std::make_unique<CQPDocumentController>()),
+      time_scale_factory_(std::make_unique<CQPTimeScaleFactory>()) {
     static_cast<CQPDocumentController*>(GetDocumentController())->SetDocument(this);
 }
 
@@ -43,6 +46,7 @@ CQPDocument::~CQPDocument() {
 void CQPDocument::Clear() {
     // The manager first, so the sections do not unregister from it one by one.
     sections_.reset();
+    time_scale_section_.reset();
     kernel_section_.reset();
     kernel_.reset();
 }
@@ -72,6 +76,8 @@ bool CQPDocument::InitDocument() {
     kernel_section_ =
         std::make_unique<CZRSerializationKernelItem<ql_ClassID>>(kernel_.get(), kVersion);
     sections_->RegisterItem(kernel_section_.get());
+    time_scale_section_ = std::make_unique<CQPTimeScaleManager>(kernel_.get());
+    sections_->RegisterItem(time_scale_section_.get());
     sections_->SetSignature(kSignature);
     sections_->AddAcceptedSignature(kOlderSignature);
     sections_->SetVersion(kVersion);

@@ -12,7 +12,9 @@
 #include "framework/persistence/serialization_manager.h"
 
 class CQPDocument;
+class CQPTimeScaleManager;
 class CZRStateUndoManager;
+class IQPTimeScaleFactory;
 
 // Makes the project document's undo manager.
 class CQPDocumentController : public IZRDocumentController {
@@ -73,6 +75,10 @@ public:
     CZRSerializationKernelItem<ql_ClassID>* GetKernelSection() const {
         return kernel_section_.get();
     }
+    // Section 90: the time scales of documents up to version 9.
+    CQPTimeScaleManager* GetTimeScaleManager() const { return time_scale_section_.get(); }
+    // Makes the time scales the project view attributes own.
+    IQPTimeScaleFactory* GetTimeScaleFactory() const { return time_scale_factory_.get(); }
 
 private:
     // Kernel properties and the workspace calendar of a new document.
@@ -82,4 +88,6 @@ private:
     std::unique_ptr<CZRKernel<ql_ClassID>> kernel_;
     std::unique_ptr<CZRSerializationManager> sections_;
     std::unique_ptr<CZRSerializationKernelItem<ql_ClassID>> kernel_section_;
+    std::unique_ptr<CQPTimeScaleManager> time_scale_section_;
+    std::unique_ptr<IQPTimeScaleFactory> time_scale_factory_;
 };

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cstddef>
 #include <cstring>
 
 namespace hmp::platform {
@@ -87,15 +88,49 @@ bool DecodePng(const uint8_t* data, size_t size, int32_t expectedWidth, int32_t 
 
 }  // namespace hmp::platform
 
-void KVBMContext::CreateFromPixels(int32_t width, int32_t height, const uint32_t* pixels) {
+namespace {
+
+bool ContextSizeIsAcceptable(int32_t width, int32_t height) {
+    return width > 0 && height > 0 &&
+           static_cast<int64_t>(width) * height <= hmp::platform::kMaxPicturePixels;
+}
+
+}  // namespace
+
+void KVBMContext::Create(int32_t width, int32_t height) {
     m_pixels.clear();
     m_width = 0;
     m_height = 0;
-    if (pixels == nullptr || width <= 0 || height <= 0 ||
-        static_cast<int64_t>(width) * height > hmp::platform::kMaxPicturePixels) {
+    if (!ContextSizeIsAcceptable(width, height)) {
         return;
     }
-    m_pixels.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
+    m_pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0u);
     m_width = width;
     m_height = height;
+}
+
+void KVBMContext::CreateFromScan0(int32_t width, int32_t height, int32_t stride,
+                                  const void* scan0) {
+    m_pixels.clear();
+    m_width = 0;
+    m_height = 0;
+    const int64_t rowBytes = static_cast<int64_t>(width) * 4;
+    if (scan0 == nullptr || !ContextSizeIsAcceptable(width, height) ||
+        (stride >= 0 ? stride : -static_cast<int64_t>(stride)) < rowBytes) {
+        return;
+    }
+    m_pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    const auto* source = static_cast<const uint8_t*>(scan0);
+    for (int32_t y = 0; y < height; ++y) {
+        std::memcpy(m_pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width),
+                    source + static_cast<ptrdiff_t>(y) * stride, static_cast<size_t>(rowBytes));
+    }
+    m_width = width;
+    m_height = height;
+}
+
+void KVBMContext::CreateFromPixels(int32_t width, int32_t height, const uint32_t* pixels) {
+    // A size it refuses gets a stride of 0, which CreateFromScan0 refuses as well.
+    const int32_t stride = ContextSizeIsAcceptable(width, height) ? width * 4 : 0;
+    CreateFromScan0(width, height, stride, pixels);
 }

@@ -27,13 +27,22 @@ public:
     // An empty context: no image.
     KVBMContext() = default;
 
-    // Replaces the image by a copy of width x height ARGB words; a bad size leaves no image.
+    // Replaces the image by width x height fully transparent pixels; a bad size leaves no
+    // image.
+    void Create(int32_t width, int32_t height);
+    // Replaces the image by a copy of width x height ARGB words (non-premultiplied) whose rows
+    // start `stride` bytes apart, the top row at `scan0`; a negative stride walks up through
+    // memory. A bad size, a missing source or a stride shorter than a row leaves no image.
+    void CreateFromScan0(int32_t width, int32_t height, int32_t stride, const void* scan0);
+    // CreateFromScan0 with rows packed 4 x width bytes apart.
     void CreateFromPixels(int32_t width, int32_t height, const uint32_t* pixels);
 
     int32_t GetWidth() const { return m_width; }
     int32_t GetHeight() const { return m_height; }
-    // ARGB words, rows top to bottom, stride 4 x width; null without an image.
+    // ARGB words (non-premultiplied), rows top to bottom, stride 4 x width; null without an
+    // image. Painters write through the second form.
     const uint32_t* GetPixels() const { return m_pixels.empty() ? nullptr : m_pixels.data(); }
+    uint32_t* GetPixels() { return m_pixels.empty() ? nullptr : m_pixels.data(); }
 
     // Writes int32 width, int32 height, int32 byte count n and n bytes of PNG. A context
     // without an image is written as three zeros so the stream stays readable. False, with

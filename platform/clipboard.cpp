@@ -37,7 +37,13 @@ uint32_t InProcessClipboard::RegisterFormat(std::u16string_view name) {
     }
     const uint32_t format = nextRegistered_++;
     registered_.emplace(key, format);
+    names_.emplace(format, std::u16string(name));
     return format;
+}
+
+std::u16string InProcessClipboard::FormatName(uint32_t format) const {
+    auto it = names_.find(format);
+    return it != names_.end() ? it->second : std::u16string();
 }
 
 bool InProcessClipboard::Open(const void* owner) {

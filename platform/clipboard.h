@@ -32,6 +32,8 @@ public:
     // The number of a format registered by name (the same name, ignoring ASCII case, gives the
     // same number); 0 on failure.
     virtual uint32_t RegisterFormat(std::u16string_view name) = 0;
+    // The name a registered format was first registered under; empty for other numbers.
+    virtual std::u16string FormatName(uint32_t format) const { return {}; }
 
     // Fails while another owner holds the clipboard open.
     virtual bool Open(const void* owner) = 0;
@@ -55,6 +57,7 @@ public:
 class InProcessClipboard : public IClipboard {
 public:
     uint32_t RegisterFormat(std::u16string_view name) override;
+    std::u16string FormatName(uint32_t format) const override;
     bool Open(const void* owner) override;
     bool Close() override;
     bool Empty() override;
@@ -68,6 +71,7 @@ public:
 
 private:
     std::map<std::u16string, uint32_t> registered_;  // folded name -> number
+    std::map<uint32_t, std::u16string> names_;       // number -> name as first registered
     uint32_t nextRegistered_ = kFirstRegisteredFormat;
     std::map<uint32_t, DataBlock> data_;
     bool open_ = false;

@@ -470,7 +470,9 @@ TEST(ProjectDocument, APopulatedDocumentRoundTripsToTheSameModelAndBytes) {
               (Bytes{0x48, 0x4D, 0x50, 0x52, 0x0B, 0x00, 0x00, 0x00}));
     EXPECT_EQ(IntAt(saved, 12), 30);  // the kernel section comes first
     EXPECT_EQ(IntAt(saved, 16), 11);  // in the document's version
-    EXPECT_EQ(IntAt(saved, static_cast<int32_t>(saved.size()) - 4), 17);
+    // The kernel section ends with the undo limit; the old time-scale section follows, empty.
+    EXPECT_EQ(IntAt(saved, static_cast<int32_t>(saved.size()) - 8), 17);
+    EXPECT_EQ(IntAt(saved, static_cast<int32_t>(saved.size()) - 4), 90);
 
     std::unique_ptr<CQPDocument> fresh = NewDocument();
     ASSERT_TRUE(LoadBytes(*fresh, saved));
@@ -545,7 +547,7 @@ TEST(ProjectDocument, BadFilesFailAndLeaveTheOpenDocumentAsItWas) {
     PutInt(unknownClass, 24, 0x1999);
     cases.push_back({"unknown class", unknownClass});
     Bytes twice = good;
-    PutInt(twice, 8, 2);
+    PutInt(twice, 8, 2 * IntAt(good, 8));
     twice.insert(twice.end(), good.begin() + 12, good.end());
     cases.push_back({"kernel section twice", twice});
 

@@ -66,7 +66,14 @@ public:
     void PresentOffscreen(int32_t x, int32_t y, int32_t w, int32_t h) override {
         presented.push_back({x, y, x + w, y + h});
     }
+    void SetToolTipText(const std::u16string& text) override {
+        toolTip = text;
+        ++toolTipSets;
+    }
     hmp::platform::WindowHandle Handle() const override { return handle; }
+
+    std::u16string toolTip;
+    int32_t toolTipSets = 0;
 };
 
 // A host plane over a fake window; counts middle presses handed to it.

@@ -14,6 +14,7 @@
 #include "tests/support/fake_view_window.h"
 #include "tests/support/recording_graphics.h"
 #include "ui/view/check_box_strip.h"
+#include "ui/view/tool_tip_controller.h"
 
 using hmp::test::CKVRecordingGraphics;
 using hmp::test::FakeViewPlane;
@@ -600,6 +601,59 @@ TEST_F(DragStartTest, NothingOfferedStillDragsAndAnUnknownFormatAbandonsTheDrag)
     bridge_->DoDragDrop(nullptr, 3);
     bridge_->DoDragDrop(unknown, 0);
     EXPECT_EQ(drags_, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ToolTips, OneToolPerWindowAndRemovingNothingDoesNothing) {
+    FakeViewPlane plane;
+    CZRView view;
+    plane.GetView()->AddListener(&view);
+    IZRToolTipController* tips = GetToolTipController();
+    EXPECT_EQ(tips, GetToolTipController());
+
+    tips->RemoveToolTip(&view);
+    EXPECT_EQ(plane.window.toolTipSets, 0) << "no tip, nothing to remove";
+    tips->SetToolTip(u"Drag to move the task", nullptr);
+
+    tips->SetToolTip(u"Drag to move the task", &view);
+    tips->SetToolTip(u"Drag to change the duration", &view);
+    auto* controller = static_cast<CWZRToolTipController*>(tips);
+    EXPECT_TRUE(controller->HasTool(&plane.window));
+    EXPECT_EQ(plane.window.toolTip, u"Drag to change the duration");
+
+    tips->RemoveToolTip(&view);
+    EXPECT_FALSE(controller->HasTool(&plane.window));
+    EXPECT_EQ(plane.window.toolTip, u"");
+    const int32_t sets = plane.window.toolTipSets;
+    tips->RemoveToolTip(&view);
+    EXPECT_EQ(plane.window.toolTipSets, sets);
+
+    CZRView detached;
+    tips->SetToolTip(u"nowhere", &detached);
+    EXPECT_EQ(plane.window.toolTipSets, sets);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ViewPlane, DestroyingThePlaneRevokesTheDropTargetWithoutAskingThePlane) {
+    struct BarePlane : CWZRViewPlane {
+        hmp::test::FakeViewWindow window;
+        hmp::view::IViewWindow* GetWindow() override { return &window; }
+    };
+    auto* system =
+        dynamic_cast<hmp::platform::InProcessDragDrop*>(&hmp::platform::DragDropSystem());
+    ASSERT_NE(system, nullptr);
+    auto plane = std::make_unique<BarePlane>();
+    const hmp::platform::WindowHandle handle = plane->window.handle;
+    plane->GetView()->RegisterDropTarget();
+    EXPECT_NE(system->TargetOf(handle), nullptr);
+    plane.reset();  // the bridge goes with the plane's base part, after the window member
+    EXPECT_EQ(system->TargetOf(handle), nullptr);
 }
 
 }  // namespace

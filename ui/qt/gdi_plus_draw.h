@@ -80,6 +80,8 @@ public:
     void PopClip() override;
 
 private:
+    bool Ready() const;
+    double DeviceDpiY() const;
     // Starts a figure at (x, y) unless a figure is open, where it joins its last point.
     void JoinFigure(double x, double y);
     QFont MakeFont(const CKVFont& font) const;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "framework/services/geometry.h"
 #include "platform/drag_drop.h"
@@ -69,6 +70,9 @@ public:
     virtual void ResizeOffscreen(int32_t width, int32_t height) = 0;
     virtual std::unique_ptr<IKVGraphics> CreateOffscreenPainter() = 0;
     virtual void PresentOffscreen(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
+
+    // The window's tool tip; an empty text removes it.
+    virtual void SetToolTipText(const std::u16string& text) = 0;
 
     // The handle drop targets are registered for.
     virtual hmp::platform::WindowHandle Handle() const = 0;

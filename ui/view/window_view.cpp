@@ -714,15 +714,16 @@ void CWZRView::RegisterDropTarget() {
     if (w == nullptr || !w->Exists() || dropTarget_ != nullptr) {
         return;
     }
-    RegisterOleDropTarget(w->Handle(), &dropTarget_, GetDragNDropDelegate());
+    dropWindow_ = w->Handle();
+    RegisterOleDropTarget(dropWindow_, &dropTarget_, GetDragNDropDelegate());
 }
 
 void CWZRView::RevokeDropTarget() {
     if (dropTarget_ == nullptr) {
         return;
     }
-    IViewWindow* w = GetWnd();
-    RevokeOleDropTarget(w != nullptr ? w->Handle() : 0, &dropTarget_);
+    // The handle kept from the registration: the plane may be going away already.
+    RevokeOleDropTarget(dropWindow_, &dropTarget_);
     dropTarget_ = nullptr;
 }
 

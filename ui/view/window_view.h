@@ -177,6 +177,7 @@ private:
     bool originValid_ = false;
     CZRPoint originCache_;
     CWZROLEDropTarget* dropTarget_ = nullptr;  // one reference while registered
+    hmp::platform::WindowHandle dropWindow_ = 0;
     CZRRect area_;
     hmp::view::ScrollInfo hInfo_;
     hmp::view::ScrollInfo vInfo_;

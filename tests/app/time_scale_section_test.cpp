@@ -1,0 +1,275 @@
+// The old time-scale section in the project document: documents up to version 9 give each
+// project its stored time scale by the project's new id; newer documents carry no data there;
+// damaged entries fail the load and leave the document as it was.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/document.h"
+#include "framework/persistence/arch.h"
+#include "framework/persistence/memory_file.h"
+#include "gantt/time_scale_manager.h"
+#include "model/class_ids.h"
+#include "model/outline/project.h"
+#include "model/outline/project_manager.h"
+#include "model/tasks/task_interface.h"
+#include "platform/utf.h"
+#include "views/time_scale_factory.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::unique_ptr<CQPDocument> NewDocument() {
+    auto document = std::make_unique<CQPDocument>();
+    EXPECT_TRUE(document->InitDocument());
+    return document;
+}
+
+Bytes SaveBytes(CQPDocument& document) {
+    CZRMemoryFile file(size_t{0}, 4096);
+    CZRArch archive(&file, false);
+    EXPECT_TRUE(document.Serialize(archive));
+    return Bytes(file.GetBuffer(), file.GetBuffer() + file.Tell());
+}
+
+bool LoadBytes(CQPDocument& document, Bytes bytes) {
+    CZRArch archive(bytes.empty() ? nullptr : bytes.data(), bytes.size(), true);
+    return document.Serialize(archive);
+}
+
+int32_t IntAt(const Bytes& bytes, size_t offset) {
+    int32_t value = 0;
+    std::memcpy(&value, &bytes[offset], 4);
+    return value;
+}
+
+void PutInt(Bytes& bytes, size_t offset, int32_t value) {
+    std::memcpy(&bytes[offset], &value, 4);
+}
+
+void AppendInt(Bytes& bytes, int32_t value) {
+    uint8_t raw[4];
+    std::memcpy(raw, &value, 4);
+    bytes.insert(bytes.end(), raw, raw + 4);
+}
+
+void AppendDouble(Bytes& bytes, double value) {
+    uint8_t raw[8];
+    std::memcpy(raw, &value, 8);
+    bytes.insert(bytes.end(), raw, raw + 8);
+}
+
+// A time-scale record told apart by its start date and count.
+Bytes Record(double start, int32_t count) {
+    Bytes bytes;
+    AppendDouble(bytes, 1.0 / count);
+    AppendDouble(bytes, start);
+    AppendDouble(bytes, start - 10);
+    AppendDouble(bytes, start + 40);
+    for (int32_t value : {int32_t{kQPUnitMonths}, int32_t{kQPUnitDays}, 0, 1, count, 1}) {
+        AppendInt(bytes, value);
+    }
+    return bytes;
+}
+
+Bytes Stored(CQPTimeScale& timeScale) {
+    CZRMemoryFile file(size_t{0}, 256);
+    CZRArch archive(&file, false);
+    timeScale.Serialize(archive);
+    return Bytes(file.GetBuffer(), file.GetBuffer() + file.Tell());
+}
+
+CQPProjectManager* ProjectsOf(CQPDocument& document) {
+    return dynamic_cast<CQPProjectManager*>(
+        document.GetObjectManager()->GetManagerByClassID(kQPClassProjectManager));
+}
+
+IQPProject* FindProject(CQPDocument& document, const std::u16string& name) {
+    CQPProjectManager* projects = ProjectsOf(document);
+    for (int32_t i = 0; i < projects->GetProjectCount(); ++i) {
+        if (projects->GetProjectAt(i)->GetName() == name) {
+            return projects->GetProjectAt(i);
+        }
+    }
+    return nullptr;
+}
+
+std::string ProjectNames(CQPDocument& document) {
+    std::string names;
+    CQPProjectManager* projects = ProjectsOf(document);
+    for (int32_t i = 0; i < projects->GetProjectCount(); ++i) {
+        names += hmp::platform::ToUtf8(projects->GetProjectAt(i)->GetName()) + ";";
+    }
+    return names;
+}
+
+// A document with the projects Alpha and Beta; a project made and deleted before them moves
+// their ids away from those a fresh document gives when it reads them.
+struct Source {
+    std::unique_ptr<CQPDocument> document = NewDocument();
+    int32_t alpha = -1;
+    int32_t beta = -1;
+    int32_t task = -1;
+
+    Source() {
+        CQPProjectManager* projects = ProjectsOf(*document);
+        document->GetKernel()->BeginTransaction();
+        IQPProject* gone = projects->AddProject();
+        gone->GetRootTask()->AddChildTask(-1);
+        IQPProject* a = projects->AddProject();
+        a->SetName(u"Alpha");
+        IQPProject* b = projects->AddProject();
+        b->SetName(u"Beta");
+        task = b->GetRootTask()->AddChildTask(-1)->GetObjectID();
+        projects->DeleteProject(gone);
+        document->GetKernel()->EndTransaction();
+        alpha = a->GetObjectID();
+        beta = b->GetObjectID();
+    }
+
+    // The document as a file of version 9 whose section 90 holds the entries.
+    Bytes VersionNine(const std::vector<std::pair<int32_t, Bytes>>& entries,
+                      int32_t count = -1) const {
+        Bytes bytes = SaveBytes(*document);
+        PutInt(bytes, 4, 9);
+        // Section 90 is the last one and holds nothing in a current file.
+        EXPECT_EQ(IntAt(bytes, bytes.size() - 4), CQPTimeScaleManager::kID);
+        AppendInt(bytes, count >= 0 ? count : static_cast<int32_t>(entries.size()));
+        for (const auto& entry : entries) {
+            AppendInt(bytes, entry.first);
+            bytes.insert(bytes.end(), entry.second.begin(), entry.second.end());
+        }
+        return bytes;
+    }
+};
+
+TEST(TimeScaleSection, AVersionNineDocumentGivesEachProjectItsTimeScaleByItsNewId) {
+    Source source;
+    const Bytes alphaRecord = Record(39454.0, 3);
+    const Bytes betaRecord = Record(39500.0, 5);
+    std::unique_ptr<CQPDocument> document = NewDocument();
+    ASSERT_TRUE(LoadBytes(
+        *document, source.VersionNine({{source.beta, betaRecord}, {source.alpha, alphaRecord}})));
+    IQPProject* alpha = FindProject(*document, u"Alpha");
+    IQPProject* beta = FindProject(*document, u"Beta");
+    ASSERT_NE(alpha, nullptr);
+    ASSERT_NE(beta, nullptr);
+    // The ids did move.
+    ASSERT_NE(alpha->GetObjectID(), source.alpha);
+    ASSERT_NE(beta->GetObjectID(), source.beta);
+
+    CQPTimeScaleManager* section = document->GetTimeScaleManager();
+    EXPECT_EQ(section->GetTimeScaleCount(), 2u);
+    CQPTimeScale* alphaScale = section->FindTimeScale(alpha->GetObjectID());
+    CQPTimeScale* betaScale = section->FindTimeScale(beta->GetObjectID());
+    ASSERT_NE(alphaScale, nullptr);
+    ASSERT_NE(betaScale, nullptr);
+    EXPECT_EQ(Stored(*alphaScale), alphaRecord);
+    EXPECT_EQ(Stored(*betaScale), betaRecord);
+
+    // Taken over, a time scale belongs to its new owner.
+    std::unique_ptr<IQPProjectTimeScale> owned = section->TakeTimeScale(alpha->GetObjectID());
+    EXPECT_EQ(owned.get(), static_cast<IQPProjectTimeScale*>(alphaScale));
+    EXPECT_EQ(section->FindTimeScale(alpha->GetObjectID()), nullptr);
+    EXPECT_EQ(section->TakeTimeScale(alpha->GetObjectID()), nullptr);
+}
+
+// Run under AddressSanitizer: the dropped and replaced time scales leak nothing.
+TEST(TimeScaleSection, IdsOfNoProjectAreDroppedAndASecondEntryReplacesTheFirst) {
+    Source source;
+    const Bytes first = Record(39454.0, 2);
+    const Bytes second = Record(39600.0, 7);
+    std::unique_ptr<CQPDocument> document = NewDocument();
+    ASSERT_TRUE(LoadBytes(*document, source.VersionNine({{123456, Record(1.0, 1)},
+                                                         {source.alpha, first},
+                                                         {source.task, Record(2.0, 1)},
+                                                         {source.alpha, second},
+                                                         {-1, Record(3.0, 1)}})));
+    CQPTimeScaleManager* section = document->GetTimeScaleManager();
+    EXPECT_EQ(section->GetTimeScaleCount(), 1u);
+    CQPTimeScale* alphaScale =
+        section->FindTimeScale(FindProject(*document, u"Alpha")->GetObjectID());
+    ASSERT_NE(alphaScale, nullptr);
+    EXPECT_EQ(Stored(*alphaScale), second);
+
+    // What nobody claimed goes with the next load.
+    ASSERT_TRUE(LoadBytes(*document, source.VersionNine({})));
+    EXPECT_EQ(section->GetTimeScaleCount(), 0u);
+}
+
+TEST(TimeScaleSection, NewerDocumentsCarryNoTimeScales) {
+    Source source;
+    const Bytes saved = SaveBytes(*source.document);
+    // The section is listed, with no data after its id.
+    EXPECT_EQ(IntAt(saved, 8), 2);
+    EXPECT_EQ(IntAt(saved, saved.size() - 4), CQPTimeScaleManager::kID);
+
+    // Version 10 reads nothing there: bytes after the id would be left over.
+    Bytes ten = saved;
+    PutInt(ten, 4, 10);
+    std::unique_ptr<CQPDocument> document = NewDocument();
+    ASSERT_TRUE(LoadBytes(*document, ten));
+    EXPECT_EQ(document->GetTimeScaleManager()->GetTimeScaleCount(), 0u);
+    EXPECT_EQ(ProjectNames(*document), ProjectNames(*source.document));
+
+    // A version 9 document with a count of 0 or less has none either.
+    for (int32_t count : {0, -3}) {
+        ASSERT_TRUE(LoadBytes(*document, source.VersionNine({}, count)));
+        EXPECT_EQ(document->GetTimeScaleManager()->GetTimeScaleCount(), 0u);
+    }
+}
+
+TEST(TimeScaleSection, ADamagedSectionFailsTheLoadAndLeavesTheDocument) {
+    Source source;
+    std::unique_ptr<CQPDocument> document = NewDocument();
+    ASSERT_TRUE(LoadBytes(*document, source.VersionNine({{source.alpha, Record(39454.0, 1)}})));
+    const std::string names = ProjectNames(*document);
+    const Bytes before = SaveBytes(*document);
+
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    Bytes cutRecord = source.VersionNine({{source.alpha, Record(39454.0, 1)}});
+    cutRecord.resize(cutRecord.size() - 20);
+    Bytes cutId = source.VersionNine({}, 1);
+    AppendInt(cutId, source.alpha);
+    Bytes noCount = source.VersionNine({});
+    noCount.resize(noCount.size() - 4);
+    const Case cases[] = {
+        {"a count beyond the bytes left",
+         source.VersionNine({{source.alpha, Record(39454.0, 1)}}, 5)},
+        {"a count far beyond", source.VersionNine({}, 0x7fffffff)},
+        {"a cut record", cutRecord},
+        {"an id without its record", cutId},
+        {"no count", noCount},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(LoadBytes(*document, c.bytes)) << c.what;
+        EXPECT_EQ(ProjectNames(*document), names) << c.what;
+        EXPECT_EQ(SaveBytes(*document), before) << c.what;
+        EXPECT_EQ(document->GetTimeScaleManager()->GetTimeScaleCount(), 0u) << c.what;
+    }
+}
+
+TEST(TimeScaleSection, TheDocumentMakesDefaultTimeScales) {
+    std::unique_ptr<CQPDocument> document = NewDocument();
+    ASSERT_NE(document->GetTimeScaleFactory(), nullptr);
+    std::unique_ptr<IQPProjectTimeScale> made = document->GetTimeScaleFactory()->CreateTimeScale();
+    auto* timeScale = dynamic_cast<CQPTimeScale*>(made.get());
+    ASSERT_NE(timeScale, nullptr);
+    EXPECT_EQ(timeScale->GetTopTierUnits(), kQPUnitWeeks);
+    EXPECT_EQ(timeScale->GetBottomTierUnits(), kQPUnitDays);
+    EXPECT_EQ(timeScale->GetScale(), 1.0);
+    CZRMemoryFile file(size_t{0}, 256);
+    CZRArch archive(&file, false);
+    made->Serialize(archive);
+    EXPECT_EQ(file.Tell(), CQPTimeScale::kRecordSize);
+}
+
+}  // namespace
