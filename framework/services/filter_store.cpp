@@ -119,24 +119,39 @@ bool SaveFilter(CZRPreferencesArch& arch, const CZRFilter& filter) {
     return ok;
 }
 
-// The item stored under the open key, or null when it cannot be rebuilt.
-std::unique_ptr<CZRFilterItem> LoadItem(CZRPreferencesArch& arch, int32_t filter_type,
-                                        const ZRFilterItemFactory& make_item) {
+// What reading the item under the open key gave.
+enum class ItemRead { kItem, kNoCondition, kDamaged };
+
+// The item stored under the open key into `out`.
+ItemRead LoadItem(CZRPreferencesArch& arch, int32_t filter_type,
+                  const ZRFilterItemFactory& make_item, const SZRFilterLoadRules& rules,
+                  std::unique_ptr<CZRFilterItem>* out) {
     int32_t column_id = 0;
     int32_t condition = 0;
     if (!arch.ReadIntValue(kColumnID, &column_id) || !arch.ReadIntValue(kCondition, &condition)) {
-        return nullptr;
+        return ItemRead::kDamaged;
     }
     std::unique_ptr<CZRFilterItem> item = make_item ? make_item(filter_type, column_id) : nullptr;
     if (item == nullptr) {
-        return nullptr;
+        return rules.skip_unknown_columns ? ItemRead::kNoCondition : ItemRead::kDamaged;
     }
     item->SetColumnID(column_id);
     item->SetCondition(condition);
-    if (!ExchangeItemValues(arch, *item)) {
-        return nullptr;
+    if (auto* deadline = dynamic_cast<CZRFilterItemDeadline*>(item.get())) {
+        // The flag is optional: a stored deadline condition always means a task with one.
+        double date = 0.0;
+        int32_t flag = 1;
+        if (!arch.ReadDoubleValue(kDoubleValue, &date)) {
+            return ItemRead::kDamaged;
+        }
+        arch.ReadIntValue(kBoolValue, &flag);
+        deadline->SetDate(date);
+        deadline->SetFlag(flag != 0);
+    } else if (!ExchangeItemValues(arch, *item)) {
+        return ItemRead::kDamaged;
     }
-    return item;
+    *out = std::move(item);
+    return ItemRead::kItem;
 }
 
 }  // namespace
@@ -164,7 +179,7 @@ bool SaveFilters(CZRPreferencesArch& arch, const CZRFilterManager& manager) {
 }
 
 bool LoadFilters(CZRPreferencesArch& arch, CZRFilterManager& manager,
-                 const ZRFilterItemFactory& make_item) {
+                 const ZRFilterItemFactory& make_item, const SZRFilterLoadRules& rules) {
     if (arch.IsStoring() || !arch.OpenKey(kFiltersKey)) {
         return false;
     }
@@ -179,30 +194,39 @@ bool LoadFilters(CZRPreferencesArch& arch, CZRFilterManager& manager,
         }
         std::u16string name;
         int32_t match_any = 0;
-        int32_t positive = 0;
+        int32_t positive = 1;
         int32_t filter_type = 0;
         int32_t amount = 0;
-        arch.ReadStringValue(kFilterName, &name);
-        arch.ReadIntValue(kRequirement, &match_any);
+        bool complete = arch.ReadStringValue(kFilterName, &name);
+        complete = arch.ReadIntValue(kRequirement, &match_any) && complete;
         arch.ReadIntValue(kActType, &positive);
-        arch.ReadIntValue(kFilterType, &filter_type);
-        arch.ReadIntValue(kAmountOfItems, &amount);
+        complete = arch.ReadIntValue(kFilterType, &filter_type) && complete;
+        complete = arch.ReadIntValue(kAmountOfItems, &amount) && complete;
+        if (!rules.all_or_nothing) {
+            complete = true;  // these have defaults
+        }
 
         // A filter missing one of its conditions would let other rows through, so it is
         // taken whole or not at all.
         std::vector<std::unique_ptr<CZRFilterItem>> items;
-        bool complete = true;
         for (int32_t j = 0; j < amount && complete; ++j) {
             complete = arch.OpenKey(NumberedKey(u"Item", j));
             if (complete) {
-                items.push_back(LoadItem(arch, filter_type, make_item));
-                complete = items.back() != nullptr;
+                std::unique_ptr<CZRFilterItem> item;
+                const ItemRead read = LoadItem(arch, filter_type, make_item, rules, &item);
+                complete = read != ItemRead::kDamaged;
+                if (read == ItemRead::kItem) {
+                    items.push_back(std::move(item));
+                }
                 arch.CloseKey();
             }
         }
         arch.CloseKey();
         if (!complete) {
             ok = false;
+            if (rules.all_or_nothing) {
+                break;
+            }
             continue;
         }
         CZRFilter* filter = manager.CreateFilter();
@@ -215,5 +239,8 @@ bool LoadFilters(CZRPreferencesArch& arch, CZRFilterManager& manager,
         }
     }
     arch.CloseKey();
+    if (!ok && rules.all_or_nothing) {
+        manager.RemoveAllFilters();
+    }
     return ok;
 }

@@ -1,0 +1,149 @@
+#include "ui/grid/grid_control_object.h"
+
+#include "framework/kernel/state_undo_manager.h"
+#include "ui/grid/grid_control.h"
+#include "ui/grid/grid_kernel.h"
+
+namespace {
+
+CZRGridControlContext* GridContextOf(CZRGridContext* context) {
+    return dynamic_cast<CZRGridControlContext*>(context);
+}
+
+CZRStateUndoManager* UndoManagerOf(CZRGridContext* context) {
+    CZRGridControlContext* grid = GridContextOf(context);
+    return grid ? grid->GetUndoManager() : nullptr;
+}
+
+}  // namespace
+
+bool CZRGridControlObjectProp::IsEqual(const CZRStateUndoObjectData& other) const {
+    const auto& o = static_cast<const CZRGridControlObjectProp&>(other);
+    return parent.GetObjectID() == o.parent.GetObjectID();
+}
+
+void CZRGridControlObjectProp::CopyFrom(const CZRStateUndoObjectData& other) {
+    parent = static_cast<const CZRGridControlObjectProp&>(other).parent;
+}
+
+CZRGridControlObject::CZRGridControlObject(CZRGridContext* context)
+    : CZRObject_RTTIObject(context),
+      CZRStateUndoObject(UndoManagerOf(context)),
+      grid_context_(GridContextOf(context)) {}
+
+CZRGridControlObject::~CZRGridControlObject() = default;
+
+const ClassID* CZRGridControlObject::GetTypeDescriptor() const {
+    return ZR_CLASS_ID(CZRGridControlObject);
+}
+
+const ClassID* CZRGridControlManager::GetTypeDescriptor() const {
+    return ZR_CLASS_ID(CZRGridControlManager);
+}
+
+bool CZRGridControlObject::EnterLoad(CZRArch& archive) {
+    if (!grid_context_) {
+        return true;
+    }
+    if (read_in_load_ == grid_context_->GetLoadSerial()) {
+        archive.SetFailed();
+        return false;
+    }
+    read_in_load_ = grid_context_->GetLoadSerial();
+    return true;
+}
+
+void CZRGridControlObject::Serialize(CZRArch& archive) {
+    CZRObjectManagerT<GridClassID>* objects = GetObjectManager();
+    auto* record = GetCurrentStateAs<CZRGridControlObjectProp>();
+    if (!objects || !record) {
+        archive.SetFailed();
+        return;
+    }
+    if (archive.IsStoring()) {
+        objects->WriteObjectRef(archive, record->parent);
+        return;
+    }
+    if (EnterLoad(archive)) {
+        objects->ReadObjectRef(archive, record->parent);
+    }
+}
+
+void CZRGridControlObject::SetParent(CZRGridControlObject* parent) {
+    if (auto* record = GetCurrentStateAs<CZRGridControlObjectProp>()) {
+        record->parent.Assign(parent);
+    }
+}
+
+CZRGridControlObject* CZRGridControlObject::GetParent() const {
+    const auto* record = ReadStateAs<CZRGridControlObjectProp>();
+    return record ? record->parent.Get() : nullptr;
+}
+
+bool* CZRGridControlObject::GetLayoutFlags() const {
+    return grid_context_ ? grid_context_->GetLayoutFlags() : nullptr;
+}
+
+void CZRGridControlObject::BeginChange() {
+    if (grid_context_) {
+        grid_context_->BeginUpdate();
+    }
+}
+
+void CZRGridControlObject::EndChange() {
+    if (grid_context_) {
+        grid_context_->EndUpdate();
+    }
+}
+
+void CZRGridControlObject::SetFlags(int32_t mask, bool on) {
+    BeginChange();
+    if (auto* record = GetCurrentStateAs<CZRGridControlObjectProp>()) {
+        if (int32_t* flags = FlagsWordOf(*record)) {
+            *flags = on ? (*flags | mask) : (*flags & ~mask);
+        }
+    }
+    EndChange();
+}
+
+void CZRGridControlObject::SetFlagField(int32_t mask, int32_t value, int32_t shift) {
+    BeginChange();
+    if (auto* record = GetCurrentStateAs<CZRGridControlObjectProp>()) {
+        if (int32_t* flags = FlagsWordOf(*record)) {
+            // Shifted as an unsigned word, so no shift of a negative value is undefined.
+            const auto shifted = static_cast<int32_t>(static_cast<uint32_t>(value)
+                                                      << (static_cast<uint32_t>(shift) & 31u));
+            *flags = (mask & shifted) | (*flags & ~mask);
+        }
+    }
+    EndChange();
+}
+
+bool CZRGridControlObject::HasFlags(int32_t mask) const {
+    return GetFlagField(mask, 0) != 0;
+}
+
+int32_t CZRGridControlObject::GetFlagField(int32_t mask, int32_t shift) const {
+    const auto* record = ReadStateAs<CZRGridControlObjectProp>();
+    if (!record) {
+        return 0;
+    }
+    const int32_t* flags = FlagsWordOf(const_cast<CZRGridControlObjectProp&>(*record));
+    if (!flags) {
+        return 0;
+    }
+    return static_cast<int32_t>(static_cast<uint32_t>(*flags & mask) >>
+                                (static_cast<uint32_t>(shift) & 31u));
+}
+
+void CZRGridControlObject::OnUndoRedo(int32_t change_code) {
+    if (change_code == kWentAway) {
+        EnableListening(false);
+    } else if (change_code == kCameBack) {
+        EnableListening(true);
+    }
+}
+
+bool CZRGridControlObject::OnNotify(CZRBroadcaster* /*broadcaster*/, CZRNotification* /*message*/) {
+    return false;
+}
