@@ -22,6 +22,7 @@
 #include "framework/services/filter_manager.h"
 #include "model/scheduling/default_calendar.h"
 #include "reports/format_manager.h"
+#include "ui/graphics/font_data_src.h"
 
 class CQPNotificationApplicationMessage : public CZRNotificationMessage {
 public:
@@ -39,26 +40,6 @@ public:
     virtual void StopAutosaveTimer() = 0;
     virtual void StartAutosaveTimer(int32_t minutes) = 0;
 };
-
-namespace hmp::app {
-
-// Stands in for the dialog grids' font source until the font sets join the ui library: the
-// face and the sizes the two sets were built for, with that source's calls.
-class DialogFontSource {
-public:
-    const std::u16string& GetFaceName() const { return face_; }
-    void SetFaceName(const std::u16string& face) { face_ = face; }
-    void BuildFontsForSize(int32_t size) { sizes_[0] = size; }
-    void BuildSecondFontsForSize(int32_t size) { sizes_[1] = size; }
-    // The size a set was built for; -1 before it is built.
-    double GetSize(bool second) const { return sizes_[second ? 1 : 0]; }
-
-private:
-    std::u16string face_;
-    double sizes_[2] = {-1.0, -1.0};
-};
-
-}  // namespace hmp::app
 
 class CQPApplicationData : public CZRBroadcaster {
 public:
@@ -79,7 +60,7 @@ public:
     CQPDefaultCalendar& GetDefaultCalendar() { return *default_calendar_; }
     CQLFormatManager& GetFormatManager() { return *format_manager_; }
     // The face and size of the fonts the dialog grids use: "Arial", both sets at 8 points.
-    hmp::app::DialogFontSource& GetFontSource() { return font_source_; }
+    CZRFontDataSrc& GetFontSource() { return font_source_; }
 
     int32_t GetStartView() const { return start_view_; }
     void SetStartView(int32_t view) { start_view_ = view; }
@@ -131,7 +112,7 @@ private:
     std::u16string report_path_;
     int32_t week_start_on_ = 0;
     int32_t autosave_time_ = 0;
-    hmp::app::DialogFontSource font_source_;
+    CZRFontDataSrc font_source_;
     bool show_startup_dialog_ = true;
     IQPAutosaveTimer* autosave_timer_ = nullptr;  // not owned
 };

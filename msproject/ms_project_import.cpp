@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "framework/kernel/kernel_property.h"
@@ -27,6 +28,26 @@
 #include "platform/utf.h"
 
 namespace hmp::msproject {
+
+bool IsElapsedDurationFormat(int32_t format) {
+    switch (format) {
+        case 4:
+        case 6:
+        case 8:
+        case 10:
+        case 12:
+        case 20:
+        case 36:
+        case 38:
+        case 40:
+        case 42:
+        case 44:
+        case 52:
+            return true;
+        default:
+            return false;
+    }
+}
 
 int32_t UnitOfDurationFormat(int32_t format) {
     switch (format) {
@@ -62,6 +83,7 @@ int32_t LinkTypeOfMSProjectType(int32_t type) {
 
 }  // namespace hmp::msproject
 
+using hmp::msproject::IsElapsedDurationFormat;
 using hmp::msproject::kMaxExceptionDays;
 using hmp::msproject::kMaxModelDays;
 using hmp::msproject::LinkTypeOfMSProjectType;
@@ -154,6 +176,13 @@ private:
     std::unordered_map<int32_t, int32_t> m_tasks;
     std::unordered_map<int32_t, int32_t> m_resources;
     std::unordered_map<int32_t, int32_t> m_calendars;
+    std::unordered_set<int32_t> m_resourceCalendars;  // object ids of calendars resources hold
+    struct ManualTask {
+        int32_t id;
+        double start;
+        double finish;
+    };
+    std::vector<ManualTask> m_manualTasks;
     std::vector<IQPTask*> m_outlineLevels;
     std::vector<LinkRecord> m_links;
     int32_t m_taskDepth = -1;
@@ -170,10 +199,10 @@ namespace {
 // The fields a Task, Calendar or WeekDay reads from its own children: they start empty with
 // each element, so a field the file leaves out never comes from the element before.
 const char16_t* const kTaskFields[] = {
-    u"UID",       u"IsNull",          u"Name",           u"Notes",
-    u"Start",     u"ActualStart",     u"ConstraintDate", u"ConstraintType",
-    u"Duration",  u"DurationFormat",  u"OutlineNumber",  u"OutlineLevel",
-    u"Milestone", u"PercentComplete", u"Deadline",       u"Type"};
+    u"UID",           u"IsNull",         u"Name",           u"Notes",           u"Start",
+    u"ActualStart",   u"ConstraintDate", u"ConstraintType", u"Duration",        u"DurationFormat",
+    u"OutlineNumber", u"OutlineLevel",   u"Milestone",      u"PercentComplete", u"Deadline",
+    u"Type",          u"Finish",         u"Manual"};
 const char16_t* const kCalendarFields[] = {u"UID", u"Name", u"IsBaseCalendar", u"BaseCalendarUID"};
 const char16_t* const kWeekDayFields[] = {u"DayType", u"DayWorking", u"FromDate", u"ToDate"};
 
@@ -221,6 +250,8 @@ void CMSProjectXmlSerializer::BeginImport(int32_t) {
     m_tasks.clear();
     m_resources.clear();
     m_calendars.clear();
+    m_resourceCalendars.clear();
+    m_manualTasks.clear();
     m_baselineCost = CPropDouble();
     m_currency->BeginUpdate();
     m_kernel->BeginTransaction();
@@ -228,6 +259,14 @@ void CMSProjectXmlSerializer::BeginImport(int32_t) {
 
 void CMSProjectXmlSerializer::Finalize(int32_t) {
     CreateLinks();
+    CZRObjectManagerT<ql_ClassID>* objects = Objects();
+    for (const ManualTask& manual : m_manualTasks) {
+        auto* task = objects != nullptr
+                         ? dynamic_cast<IQPTask*>(objects->FindObjectById(manual.id, false))
+                         : nullptr;
+        if (task != nullptr)
+            task->SetStartAndFinish(manual.start, manual.finish);
+    }
     m_kernel->EndTransaction();
     m_currency->EndUpdate();
 }
@@ -352,6 +391,8 @@ void CMSProjectXmlSerializer::OnTaskEnd(CNewXmlArch* archive) {
         cell->Clear();
     }
     const CPropDate start = Read(archive, u"Start", CPropDate());
+    const CPropDate finish = Read(archive, u"Finish", CPropDate());
+    const CPropInt manual = Read(archive, u"Manual", CPropInt());
     const CPropDate actualStart = Read(archive, u"ActualStart", CPropDate());
     const double projectStart = project != nullptr ? project->GetStartDate() : 0.0;
     const CPropDate constraintDate = Read(archive, u"ConstraintDate", CPropDate(projectStart));
@@ -409,15 +450,29 @@ void CMSProjectXmlSerializer::OnTaskEnd(CNewXmlArch* archive) {
                 task->SetStartDate(actualStart.GetValue() > constraint ? actualStart.GetValue()
                                                                        : constraint);
                 break;
+            case 0:
+            case 1:
+                // As soon or as late as possible: the constraint date means nothing (other
+                // planners write 1970-01-01 there).
+                task->SetStartDate(start.GetValue());
+                break;
             default:
                 task->SetStartDate(constraint);
                 break;
         }
     }
     double days = duration.GetValue();
+    // An elapsed duration runs round the clock: one elapsed week is one working week.
+    if (IsElapsedDurationFormat(durationFormat.GetValue()))
+        days *= HoursPerRateUnit(3) / (7.0 * 24.0);
     if (!WithinLimit(days, u"A task duration"))
         days = 0.0;
     task->SetDuration(days, UnitOfDurationFormat(durationFormat.GetValue()));
+    // A manually scheduled task keeps the dates the file saved; they are set once its
+    // assignments and links are there.
+    if (manual.GetValue() == 1 && start.IsSet() && finish.IsSet() &&
+        finish.GetValue() >= start.GetValue())
+        m_manualTasks.push_back({task->GetObjectID(), start.GetValue(), finish.GetValue()});
     if (uid.IsSet())
         m_tasks[uid.GetValue()] = task->GetObjectID();
     task->SetName(name.GetValue());
@@ -555,10 +610,24 @@ void CMSProjectXmlSerializer::OnResourceEnd(CNewXmlArch* archive) {
     resource->SetStandardRate(rate.GetValue() * HoursPerRateUnit(unit));
     resource->SetRateUnit(unit);
     m_resources[uid.GetValue()] = resource->GetObjectID();
-    if (calendarUID.GetValue() >= 1) {
-        if (IQPCalendarMS* calendar = Lookup<IQPCalendarMS>(m_calendars, calendarUID.GetValue()))
-            resource->SetCalendar(calendar);
+    IQPCalendarMS* calendar = calendarUID.GetValue() >= 1
+                                  ? Lookup<IQPCalendarMS>(m_calendars, calendarUID.GetValue())
+                                  : nullptr;
+    IQPCalendarManagerMS* calendars = GetCalendarManager(Objects());
+    if (calendar == nullptr || calendars == nullptr)
+        return;
+    // A resource's calendar carries the resource's name: the standard calendar, or one another
+    // resource already has, is never taken over; the resource gets its own, based on it.
+    if (calendar == calendars->GetDefaultCalendar() ||
+        !m_resourceCalendars.insert(calendar->GetObjectID()).second) {
+        IQPCalendarMS* own = calendars->CreateCalendar();
+        if (own == nullptr)
+            return;
+        own->SetBaseCalendar(calendar);
+        m_resourceCalendars.insert(own->GetObjectID());
+        calendar = own;
     }
+    resource->SetCalendar(calendar);
 }
 
 void CMSProjectXmlSerializer::OnAssignmentEnd(CNewXmlArch* archive) {
@@ -617,8 +686,17 @@ void CMSProjectXmlSerializer::OnProjectField(CNewXmlArch* archive, int32_t field
         case 60:
             element = u"Title";
             break;
+        case 20:
+            element = u"DaysPerMonth";
+            break;
+        case 38:
+            element = u"MinutesPerDay";
+            break;
+        case 39:
+            element = u"MinutesPerWeek";
+            break;
         default:
-            return;  // DaysPerMonth, MinutesPerDay, MinutesPerWeek: read, no effect
+            return;
     }
     CNewParamCell* cell = archive->GetParamCell(element);
     if (cell == nullptr || !cell->HasContent())
@@ -676,6 +754,25 @@ void CMSProjectXmlSerializer::OnProjectField(CNewXmlArch* archive, int32_t field
         case 60:
             if (project != nullptr)
                 project->SetName(text);
+            break;
+        case 20:
+        case 38:
+        case 39:
+            // The document's unit conversions follow the file that made its only project.
+            if (onlyProject) {
+                CQPCalendarManagerMS* calendars = GetCalendarManagerMS(Objects());
+                CPropDouble parsed;
+                parsed.SetFromText(text.c_str());
+                const double value = parsed.IsSet() ? parsed.GetValue() : 0.0;
+                const bool ok =
+                    calendars != nullptr &&
+                    (fieldCode == 20 ? value <= 31 && calendars->SetDaysPerMonth(value)
+                     : fieldCode == 38
+                         ? value <= 24 * 60 && calendars->SetHoursPerDay(value / 60.0)
+                         : value <= 168 * 60 && calendars->SetHoursPerWeek(value / 60.0));
+                if (!ok)
+                    archive->LogWarning(u"A working-time figure out of range is ignored.");
+            }
             break;
         default:
             break;

@@ -79,6 +79,7 @@ const TagRow kTags[] = {
     {"Duration", {"Task"}, kLeaf, nullptr, nullptr},
     {"DurationFormat", {"Task"}, kLeaf, nullptr, nullptr},
     {"ActualStart", {"Task"}, kLeaf, nullptr, nullptr},
+    {"Manual", {"Task"}, kLeaf, nullptr, nullptr},
     {"Milestone", {"Task"}, kLeaf, nullptr, nullptr},
     {"FixedCostAccrual", {"Task"}, kLeaf, nullptr, nullptr},
     {"PercentComplete", {"Task"}, kLeaf, nullptr, nullptr},

@@ -1,6 +1,7 @@
 #include "model/scheduling/calendar_manager_ms.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "framework/kernel/kernel_event_manager.h"
@@ -467,43 +468,47 @@ bool CQPCalendarManagerMS::AddExceptedDayInterval(CQPCalendarMS* calendar, doubl
 
 // Conversions.
 
-int32_t CQPCalendarManagerMS::ReadPositiveProperty(int32_t id, int32_t fallback) const {
+double CQPCalendarManagerMS::ReadPositiveProperty(int32_t id, double fallback) const {
     CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
     auto* properties =
         objects ? dynamic_cast<KernelProperties*>(objects->GetManagerByClassID(2)) : nullptr;
     const CZRVariant* value = properties ? properties->GetProperty(id) : nullptr;
-    const int32_t number = value ? value->GetAsInt64() : 0;
+    const double number = value ? value->GetAsDouble() : 0.0;
     // A value of 0 or less (a damaged file) would divide by zero or flip signs.
-    return number > 0 ? number : fallback;
+    return number > 0.0 && std::isfinite(number) ? number : fallback;
 }
 
-bool CQPCalendarManagerMS::SetPositiveProperty(int32_t id, int32_t value) {
+bool CQPCalendarManagerMS::SetPositiveProperty(int32_t id, double value) {
     CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
     auto* properties =
         objects ? dynamic_cast<KernelProperties*>(objects->GetManagerByClassID(2)) : nullptr;
-    if (value <= 0 || properties == nullptr) {
+    if (!(value > 0.0) || !(value <= INT32_MAX) || properties == nullptr) {
         return false;
     }
-    properties->SetInt(id, value);
+    if (value == std::trunc(value)) {
+        properties->SetInt(id, static_cast<int32_t>(value));
+    } else {
+        properties->SetDouble(id, value);
+    }
     return true;
 }
 
-int32_t CQPCalendarManagerMS::GetHoursPerDay() const {
+double CQPCalendarManagerMS::GetHoursPerDay() const {
     return ReadPositiveProperty(kQPPropHoursPerDay, kQPDefaultHoursPerDay);
 }
-int32_t CQPCalendarManagerMS::GetHoursPerWeek() const {
+double CQPCalendarManagerMS::GetHoursPerWeek() const {
     return ReadPositiveProperty(kQPPropHoursPerWeek, kQPDefaultHoursPerWeek);
 }
-int32_t CQPCalendarManagerMS::GetDaysPerMonth() const {
+double CQPCalendarManagerMS::GetDaysPerMonth() const {
     return ReadPositiveProperty(kQPPropDaysPerMonth, kQPDefaultDaysPerMonth);
 }
-bool CQPCalendarManagerMS::SetHoursPerDay(int32_t hours) {
+bool CQPCalendarManagerMS::SetHoursPerDay(double hours) {
     return SetPositiveProperty(kQPPropHoursPerDay, hours);
 }
-bool CQPCalendarManagerMS::SetHoursPerWeek(int32_t hours) {
+bool CQPCalendarManagerMS::SetHoursPerWeek(double hours) {
     return SetPositiveProperty(kQPPropHoursPerWeek, hours);
 }
-bool CQPCalendarManagerMS::SetDaysPerMonth(int32_t days) {
+bool CQPCalendarManagerMS::SetDaysPerMonth(double days) {
     return SetPositiveProperty(kQPPropDaysPerMonth, days);
 }
 

@@ -78,12 +78,14 @@ public:
     // The conversion constants. A value of 0 or less would make conversions divide by zero or
     // flip signs: the setters refuse it (false) and keep the stored value, and a stored value
     // of 0 or less (from a damaged file) reads as the default.
-    bool SetHoursPerDay(int32_t hours);
-    bool SetHoursPerWeek(int32_t hours);
-    bool SetDaysPerMonth(int32_t days);
-    int32_t GetHoursPerDay() const;
-    int32_t GetHoursPerWeek() const;
-    int32_t GetDaysPerMonth() const;
+    // Whole numbers are kept as integers; a fraction (a 7.5-hour day of an imported file) as a
+    // double. Zero, negative and non-finite values are refused.
+    bool SetHoursPerDay(double hours);
+    bool SetHoursPerWeek(double hours);
+    bool SetDaysPerMonth(double days);
+    double GetHoursPerDay() const;
+    double GetHoursPerWeek() const;
+    double GetDaysPerMonth() const;
 
     // Listener part.
     int32_t OnBatchBegin(const Batch& batch) override;
@@ -93,8 +95,8 @@ public:
 private:
     CQPCalendarManagerMSProp* Record();
     const CQPCalendarManagerMSProp* Record() const;
-    int32_t ReadPositiveProperty(int32_t id, int32_t fallback) const;
-    bool SetPositiveProperty(int32_t id, int32_t value);
+    double ReadPositiveProperty(int32_t id, double fallback) const;
+    bool SetPositiveProperty(int32_t id, double value);
     // Opens a transaction, runs change on the calendar's record and, when it reports a change,
     // posts the update. False when the calendar cannot be changed or nothing changed.
     template <class Change>

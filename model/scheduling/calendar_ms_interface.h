@@ -61,3 +61,26 @@ public:
     virtual int32_t GetDateIntervalCount(double date) const = 0;
     virtual SQPWorkingInterval GetDateInterval(double date, int32_t i) const = 0;
 };
+
+namespace hmp::model {
+
+// How far past a date the scheduled-moment rules look: about a tenth of a millisecond, far above
+// the rounding of an OLE date and far below a minute.
+inline constexpr double kWorkingMomentProbe = 1e-9;
+
+// A scheduled start never sits where working time ends: at the end of a working interval, or in
+// time without work, it moves on to the start of the next interval. A date inside working time, or
+// at the start of an interval, stays. A calendar without working time leaves every date.
+inline double GetScheduledStartMoment(const IQPCalendarMSGeneral& calendar, double date) {
+    const double next = calendar.GetNextWorkingMoment(date + kWorkingMomentProbe);
+    return next - date > 2 * kWorkingMomentProbe ? next : date;
+}
+
+// The same for a scheduled finish: at the start of a working interval, or in time without work, it
+// moves back to the end of the previous interval.
+inline double GetScheduledFinishMoment(const IQPCalendarMSGeneral& calendar, double date) {
+    const double previous = calendar.GetPreviousWorkingMoment(date - kWorkingMomentProbe);
+    return date - previous > 2 * kWorkingMomentProbe ? previous : date;
+}
+
+}  // namespace hmp::model

@@ -630,6 +630,26 @@ void CQPTaskManager::RecalculateProject() {
         }
     }
 
+    // Starts move off the ends of working intervals, as the scheduled starts do. An early finish
+    // stays where a link puts it, as the scheduled finish does; a late finish moves back off the
+    // start of an interval. A span without working time (a milestone) stays where it lands.
+    const auto placeSpan = [calendar = pinnedCalendar_](double duration, double& start,
+                                                        double& finish, bool late) {
+        if (calendar == nullptr || !(duration > 0.0)) {
+            return;
+        }
+        const double movedStart = hmp::model::GetScheduledStartMoment(*calendar, start);
+        if (movedStart <= finish) {
+            start = movedStart;
+        }
+        if (late) {
+            const double movedFinish = hmp::model::GetScheduledFinishMoment(*calendar, finish);
+            if (movedFinish >= start) {
+                finish = movedFinish;
+            }
+        }
+    };
+
     // Forward pass.
     double projectFinish = 0.0;
     for (int32_t i : order) {
@@ -638,6 +658,7 @@ void CQPTaskManager::RecalculateProject() {
         if (enteringEdges.empty()) {
             s.earlyStart = projectStart;
             s.earlyFinish = AddWork(projectStart, s.duration);
+            placeSpan(s.duration, s.earlyStart, s.earlyFinish, false);
             s.earlyDone = true;
         }
         for (const Edge& edge : enteringEdges) {
@@ -678,6 +699,7 @@ void CQPTaskManager::RecalculateProject() {
                 default:
                     continue;
             }
+            placeSpan(s.duration, es, ef, false);
             const bool byStart = edge.type == 0 || edge.type == 2;
             if (s.earlyDone && !((byStart ? s.earlyStart : s.earlyFinish) < (byStart ? es : ef))) {
                 continue;
@@ -711,6 +733,7 @@ void CQPTaskManager::RecalculateProject() {
         if (leavingEdges.empty()) {
             p.lateFinish = projectFinish;
             p.lateStart = SubtractWork(p.lateFinish, lateWork(p));
+            placeSpan(lateWork(p), p.lateStart, p.lateFinish, true);
             p.lateDone = true;
         }
         for (const Edge& edge : leavingEdges) {
@@ -724,6 +747,7 @@ void CQPTaskManager::RecalculateProject() {
                 }
                 p.lateFinish = t.lateFinish;
                 p.lateStart = SubtractWork(p.lateFinish, lateWork(p));
+                placeSpan(lateWork(p), p.lateStart, p.lateFinish, true);
                 p.lateDone = true;
                 continue;
             }
@@ -749,6 +773,7 @@ void CQPTaskManager::RecalculateProject() {
                 default:
                     continue;
             }
+            placeSpan(lateWork(p), ls, lf, true);
             const bool byStart = edge.type == 0 || edge.type == 1;
             if (p.lateDone && !((byStart ? p.lateStart : p.lateFinish) > (byStart ? ls : lf))) {
                 continue;
@@ -756,6 +781,33 @@ void CQPTaskManager::RecalculateProject() {
             p.lateFinish = lf;
             p.lateStart = ls;
             p.lateDone = true;
+        }
+    }
+
+    // A phase spans what lies below it: its late start is the earliest and its late finish the
+    // latest of its children's, whose own late dates already answer to the phase's links. The
+    // topological order puts every child, a sub-phase included, before its phase.
+    for (int32_t i : order) {
+        Node& phase = nodes[static_cast<size_t>(i)];
+        if (!phase.phase) {
+            continue;
+        }
+        bool any = false;
+        double lateStart = 0.0;
+        double lateFinish = 0.0;
+        for (const Edge& edge : entering(i)) {
+            const Node& child = nodes[static_cast<size_t>(edge.from)];
+            if (edge.link != nullptr || !child.lateDone) {
+                continue;
+            }
+            lateStart = any ? std::min(lateStart, child.lateStart) : child.lateStart;
+            lateFinish = any ? std::max(lateFinish, child.lateFinish) : child.lateFinish;
+            any = true;
+        }
+        if (any) {
+            phase.lateStart = lateStart;
+            phase.lateFinish = lateFinish;
+            phase.lateDone = true;
         }
     }
 

@@ -61,6 +61,20 @@ public:
         }
         return work;
     }
+    double StartMoment(double date) const {
+        return calendar_ ? hmp::model::GetScheduledStartMoment(*calendar_, date) : date;
+    }
+    double FinishMoment(double date) const {
+        return calendar_ ? hmp::model::GetScheduledFinishMoment(*calendar_, date) : date;
+    }
+    // A task's scheduled start moves off the end of a working interval, without passing its
+    // finish; the working time between them stays the same.
+    void PlaceStart(double& start, double finish) const {
+        const double moved = StartMoment(start);
+        if (moved <= finish) {
+            start = moved;
+        }
+    }
     // Fraction of the day at which the day's working time ends; 0 on a day without any.
     double DayFinish(double date) const { return calendar_ ? calendar_->GetDayFinish(date) : 0.0; }
 
@@ -182,7 +196,9 @@ void CQPTaskRecalcStrategyTask::RecalcDates() {
     // A limit only ever moves a date later; ES lands on a working moment, EF is taken as it is.
     switch (task->GetSchedulingType()) {
         case 1:
-            finish = time.Prev(finish);
+            // An entered finish never sits at the start of a working interval; one that a link
+            // sets stays where the link puts it.
+            finish = time.FinishMoment(finish);
             if (hasEF && finish < EF) {
                 finish = EF;
             }
@@ -205,7 +221,7 @@ void CQPTaskRecalcStrategyTask::RecalcDates() {
             break;
         case 3: {
             start = time.Next(start);
-            finish = time.Prev(finish);
+            finish = time.FinishMoment(finish);
             if (finish < start) {
                 finish = start;
             }
@@ -232,6 +248,7 @@ void CQPTaskRecalcStrategyTask::RecalcDates() {
         default:
             break;
     }
+    time.PlaceStart(start, finish);
     task->SetDesignStartDate(start);
     task->SetDesignFinishDate(finish);
     task->SetDesignDuration(duration);
@@ -265,6 +282,7 @@ void CQPTaskRecalcStrategyTask::RecalcFromAssignments(
     if (!found) {
         return;
     }
+    DefaultTime(context).PlaceStart(first, last);
     task->SetDesignStartDate(first);
     task->SetDesignFinishDate(last);
     // The time in which anybody works on the task, overlaps counted once.

@@ -297,9 +297,9 @@ TEST(OldKernelProp, AVersionNineKernelMovesItsSettingsIntoTheKernelProperties) {
                     {0x104, type(settings.days_per_month, 20), settings.days_per_month, nullptr},
                     {0x102, type(settings.hours_per_day, 8), settings.hours_per_day, nullptr},
                 });
-            // The calendar conversions keep working on the migrated values.
+            // The calendar conversions work on the migrated values, fractions included.
             CQPCalendarManagerMS* calendars = GetCalendarManagerMS(kernel->GetObjectManager());
-            EXPECT_EQ(calendars->GetHoursPerDay(), static_cast<int32_t>(settings.hours_per_day));
+            EXPECT_DOUBLE_EQ(calendars->GetHoursPerDay(), settings.hours_per_day);
         }
     }
 }

@@ -96,7 +96,10 @@ public:
 //   H  1d  H -> G  finish-finish
 //   I  1d  C -> I  finish-start
 //
-// Critical: A, C, P1, P, D, M, G (and the project's root).
+// Critical: A, C, P1, P, D, M, G (and the project's root). Starts never sit at the end of a
+// working day (S(w + 1) rather than F(w)) and late finishes never at the start of one; an early
+// finish stays where its link puts it (P2 and E), and a milestone where it lands. The phase P
+// takes its late dates from P1 and P2: its late start is P1's.
 struct Expected {
     const char* name;
     double es, ef, ls, lf;
@@ -105,12 +108,12 @@ struct Expected {
 };
 
 const Expected kExpected[] = {
-    {"A", S(1), F(2), S(1), F(2), 0, 0, true},      {"B", F(2), F(5), S(7), F(9), 4, 4, false},
-    {"C", F(1), F(2), S(2), S(3), 0, 0, true},      {"P", S(2), F(6), S(2), S(7), 0, 0, true},
-    {"P1", F(4), F(6), S(5), S(7), 0, 0, true},     {"P2", S(2), F(2), S(6), S(7), 4, 4, false},
-    {"D", F(6), F(8), S(7), S(9), 0, 0, true},      {"E", S(4), S(5), S(8), S(9), 4, 4, false},
-    {"M", F(8), F(8), S(9), S(9), 0, 0, true},      {"G", F(9), F(11), S(10), F(11), 0, 0, true},
-    {"H", S(1), F(1), S(11), F(11), 10, 10, false}, {"I", F(2), F(3), S(11), F(11), 8, 8, false},
+    {"A", S(1), F(2), S(1), F(2), 0, 0, true},      {"B", S(3), F(5), S(7), F(9), 4, 4, false},
+    {"C", S(2), F(2), S(2), F(2), 0, 0, true},      {"P", S(2), F(6), S(5), F(6), 3, 0, true},
+    {"P1", S(5), F(6), S(5), F(6), 0, 0, true},     {"P2", S(2), S(3), S(6), F(6), 4, 4, false},
+    {"D", S(7), F(8), S(7), F(8), 0, 0, true},      {"E", S(4), S(5), S(8), F(8), 4, 4, false},
+    {"M", F(8), F(8), S(9), S(9), 0, 0, true},      {"G", S(10), F(11), S(10), F(11), 0, 0, true},
+    {"H", S(1), F(1), S(11), F(11), 10, 10, false}, {"I", S(3), F(3), S(11), F(11), 8, 8, false},
     {"root", S(1), F(11), S(1), F(11), 0, 0, true},
 };
 

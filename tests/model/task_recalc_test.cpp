@@ -375,12 +375,13 @@ TEST(TaskRecalc, ALimitFollowsThePredecessorWhenTheTaskIsRecalculatedAgain) {
     CQPTask* t = k.Add();
     k.Link(p, t, kFS, kDay);  // one working day after P's finish
     t->SetStartAndDuration(At(kMonday, 8), kDay, 2);
-    ExpectScheduled(t, At(kTuesday, 17), At(kWednesday, 17), kDay);
+    // The limit falls on Tuesday 17:00, the end of a working day: the start is the next morning.
+    ExpectScheduled(t, At(kWednesday, 8), At(kWednesday, 17), kDay);
 
     // The predecessor moves; the successor follows once it is recalculated.
     p->SetStartDate(At(kWednesday, 8));
     k.Tasks()->RecalculateTask(t, true);
-    ExpectScheduled(t, At(kThursday, 17), At(kFriday, 17), kDay);
+    ExpectScheduled(t, At(kFriday, 8), At(kFriday, 17), kDay);
 }
 
 TEST(TaskRecalc, TheRecalculationIsUndoneWithTheEdit) {

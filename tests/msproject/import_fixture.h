@@ -178,10 +178,7 @@ private:
     }
 };
 
-#define HMP_REQUIRE(condition, what)                                              \
-    do {                                                                          \
-        if (!(condition))                                                         \
-            GTEST_SKIP() << what << " is not in the model yet; nothing to check"; \
-    } while (0)
+// Every model manager the import writes to is there: a missing one fails the test.
+#define HMP_REQUIRE(condition, what) ASSERT_TRUE(condition) << what << " is missing"
 
 }  // namespace import_test

@@ -153,8 +153,14 @@ TEST_F(ImportTest, StartFollowsTheConstraint) {
         {"<Start>2024-03-05T08:00:00</Start>", Date(2024, 3, 5, 8), 0},
         // Without any Start: OLE date 0.
         {"", 0.0, 0},
-        // As soon as possible: the constraint date, or the project's start without one.
-        {"<Start>2024-03-05T08:00:00</Start><ConstraintType>0</ConstraintType>", projectStart, 0},
+        // As soon or as late as possible: the Start element; the constraint date means nothing.
+        {"<Start>2024-03-05T08:00:00</Start><ConstraintType>0</ConstraintType>"
+         "<ConstraintDate>1970-01-01T00:00:00</ConstraintDate>",
+         Date(2024, 3, 5, 8), 0},
+        {"<Start>2024-03-05T08:00:00</Start><ConstraintType>1</ConstraintType>",
+         Date(2024, 3, 5, 8), 0},
+        // Must start on: the constraint date, or the project's start without one.
+        {"<Start>2024-03-05T08:00:00</Start><ConstraintType>2</ConstraintType>", projectStart, 0},
         {"<ConstraintType>2</ConstraintType><ConstraintDate>2024-03-07T08:00:00</ConstraintDate>",
          Date(2024, 3, 7, 8), 0},
         // Start no earlier than: the later of actual start and constraint.

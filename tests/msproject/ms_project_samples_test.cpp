@@ -77,6 +77,7 @@ struct FileTask {
     int level = 0;
     int constraintType = 0;
     std::string constraintDate;
+    std::string start;
     bool timephased = false;
 };
 
@@ -154,6 +155,7 @@ Sample Read(const std::string& text) {
         entry.level = Int(First(own, "OutlineLevel"));
         entry.constraintType = Int(First(own, "ConstraintType"), -1);
         entry.constraintDate = First(own, "ConstraintDate");
+        entry.start = First(own, "Start");
         entry.timephased = task.find("<TimephasedData>") != std::string::npos;
         sample.tasks.push_back(entry);
         for (const std::string& link : Blocks(task, "PredecessorLink"))
@@ -202,14 +204,12 @@ TEST_P(SampleImport, ModelHoldsWhatTheFileSays) {
             EXPECT_EQ(outline[i].level, expected.level - 1) << expected.name;
         }
         byUID[expected.uid] = outline[i].task;
-        // Entered start: the constraint decides, so an as-soon-as-possible task starts at its
-        // constraint date or the project's start. The file's own Start is where MS Project's
-        // scheduling put it; the model's recalculation, not the import, moves it there.
-        if (expected.constraintType == 0 && !expected.timephased) {
+        // Entered start: as soon or as late as possible, the file's own Start (the constraint
+        // date means nothing there); the model's recalculation moves it where links put it.
+        if ((expected.constraintType == 0 || expected.constraintType == 1) &&
+            !expected.timephased && !expected.start.empty()) {
             CPropDate date;
-            date.SetFromText(FromUtf8(expected.constraintDate.empty() ? sample.startDate
-                                                                      : expected.constraintDate)
-                                 .c_str());
+            date.SetFromText(FromUtf8(expected.start).c_str());
             EXPECT_DOUBLE_EQ(outline[i].task->GetStartDate(), date.GetValue()) << expected.name;
         }
     }
