@@ -293,10 +293,22 @@ void CKVRecordingGraphics::PopTransform() {
 }
 
 void CKVRecordingGraphics::BitmapClip(const CZRRect* clip) {
-    // A clip rectangle replaces the clip for the picture; nothing clips afterwards.
-    if (clip != nullptr) {
-        m_clip.reset();
+    // A clip rectangle replaces the clip for the picture only (the call records it); the clip
+    // before holds again afterwards.
+    if (clip == nullptr || calls.empty()) {
+        return;
     }
+    const CZRPoint corners[4] = {
+        m_transform.Map(clip->left, clip->top), m_transform.Map(clip->right, clip->top),
+        m_transform.Map(clip->right, clip->bottom), m_transform.Map(clip->left, clip->bottom)};
+    CZRRect bounds(corners[0].x, corners[0].y, corners[0].x, corners[0].y);
+    for (const CZRPoint& p : corners) {
+        bounds.left = std::min(bounds.left, p.x);
+        bounds.top = std::min(bounds.top, p.y);
+        bounds.right = std::max(bounds.right, p.x);
+        bounds.bottom = std::max(bounds.bottom, p.y);
+    }
+    calls.back().clip = bounds;
 }
 
 bool CKVRecordingGraphics::DrawBitmapContext(double x, double y, const KVBMContext* context,

@@ -146,8 +146,9 @@ public:
     virtual void PushTransform() = 0;
     virtual void PopTransform() = 0;
 
-    // Pictures, unscaled or stretched into a box. A clip rectangle (left, top, right, bottom)
-    // replaces the clip for the drawing, and the graphics has no clip afterwards.
+    // Pictures, unscaled or stretched into a box; false when there is nothing to draw. A clip
+    // rectangle (left, top, right, bottom) replaces the clip for the drawing; the clip in force
+    // before, a pushed one included, holds again afterwards.
     virtual bool DrawBitmapContext(double x, double y, const KVBMContext* context,
                                    const CZRRect* clip) = 0;
     virtual bool DrawBitmapRef(double x, double y, const KVBitmapRef* ref, const CZRRect* clip) = 0;

@@ -10,6 +10,8 @@
 #include <numbers>
 
 #include "platform/debug_assert.h"
+#include "ui/graphics/bitmap_ref.h"
+#include "ui/qt/bm_context_image.h"
 #include "ui/qt/paint_values.h"
 
 using namespace hmp::ui;
@@ -107,9 +109,25 @@ CKVGdiPlusDraw::CKVGdiPlusDraw(QPainter* painter, bool printing)
     }
 }
 
+CKVGdiPlusDraw::CKVGdiPlusDraw(KVBMContext* bitmap)
+    : m_target(bitmap), m_targetImage(bitmap != nullptr ? ContextToImage(*bitmap) : QImage()) {
+    if (!m_targetImage.isNull()) {
+        m_ownPainter = std::make_unique<QPainter>(&m_targetImage);
+        m_painter = m_ownPainter.get();
+    }
+}
+
+std::unique_ptr<CKVGdiPlusDraw> CKVGdiPlusDraw::CreateOnBitmap(KVBMContext* bitmap) {
+    return std::make_unique<CKVGdiPlusDraw>(bitmap);
+}
+
 CKVGdiPlusDraw::~CKVGdiPlusDraw() {
     if (!m_ownPainter && Ready()) {
         m_painter->restore();
+    }
+    if (m_target != nullptr && m_ownPainter) {
+        m_ownPainter->end();
+        CreateContextFromImage(*m_target, m_targetImage);
     }
 }
 
@@ -362,22 +380,50 @@ void CKVGdiPlusDraw::ApplyDeviceClip() {
 // --- Pictures: not drawn yet; these four wait for bitmap contexts and references that hold
 // images. They draw nothing and report false. ---
 
-bool CKVGdiPlusDraw::DrawBitmapContext(double, double, const KVBMContext*, const CZRRect*) {
-    return false;
+bool CKVGdiPlusDraw::DrawPicture(const KVBMContext* picture, const QRectF& box,
+                                 const CZRRect* clip) {
+    if (picture == nullptr || picture->GetPixels() == nullptr || !Ready()) {
+        return false;
+    }
+    const QImage image = ContextToImage(*picture);
+    if (image.isNull()) {
+        return false;
+    }
+    if (clip == nullptr) {
+        m_painter->drawImage(box, image);
+        return true;
+    }
+    // The picture's clip replaces the clip for this drawing only; the clip in force before,
+    // a pushed one included, is set again afterwards.
+    m_painter->setClipRect(
+        QRectF(QPointF(clip->left, clip->top), QPointF(clip->right, clip->bottom)).normalized(),
+        Qt::ReplaceClip);
+    m_painter->drawImage(box, image);
+    ApplyDeviceClip();
+    return true;
 }
 
-bool CKVGdiPlusDraw::DrawBitmapRef(double, double, const KVBitmapRef*, const CZRRect*) {
-    return false;
+bool CKVGdiPlusDraw::DrawBitmapContext(double x, double y, const KVBMContext* context,
+                                       const CZRRect* clip) {
+    if (context == nullptr) {
+        return false;
+    }
+    return DrawPicture(context, QRectF(x, y, context->GetWidth(), context->GetHeight()), clip);
 }
 
-bool CKVGdiPlusDraw::DrawBitmapContextRect(double, double, double, double, const KVBMContext*,
-                                           const CZRRect*) {
-    return false;
+bool CKVGdiPlusDraw::DrawBitmapRef(double x, double y, const KVBitmapRef* ref,
+                                   const CZRRect* clip) {
+    return ref != nullptr && DrawBitmapContext(x, y, &ref->GetContext(), clip);
 }
 
-bool CKVGdiPlusDraw::DrawBitmapRefRect(double, double, double, double, const KVBitmapRef*,
-                                       const CZRRect*) {
-    return false;
+bool CKVGdiPlusDraw::DrawBitmapContextRect(double x, double y, double width, double height,
+                                           const KVBMContext* context, const CZRRect* clip) {
+    return DrawPicture(context, QRectF(x, y, width, height), clip);
+}
+
+bool CKVGdiPlusDraw::DrawBitmapRefRect(double x, double y, double width, double height,
+                                       const KVBitmapRef* ref, const CZRRect* clip) {
+    return ref != nullptr && DrawPicture(&ref->GetContext(), QRectF(x, y, width, height), clip);
 }
 
 // --- Text ---

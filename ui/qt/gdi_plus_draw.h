@@ -4,6 +4,7 @@
 // clip stacks (saved clips in device coordinates, independent of QPainter::save) and makes
 // pens, brushes and fonts from their descriptions at each call.
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTransform>
@@ -22,6 +23,10 @@ public:
     explicit CKVGdiPlusDraw(QPaintDevice* device, bool printing = false);
     // Paints with the caller's active painter, which stays the caller's.
     explicit CKVGdiPlusDraw(QPainter* painter, bool printing = false);
+    // Paints into the context's picture (premultiplied while painting) and writes the pixels
+    // back when the graphics is destroyed. A context without a picture gets nothing painted.
+    explicit CKVGdiPlusDraw(KVBMContext* bitmap);
+    static std::unique_ptr<CKVGdiPlusDraw> CreateOnBitmap(KVBMContext* bitmap);
     ~CKVGdiPlusDraw() override;
     CKVGdiPlusDraw(const CKVGdiPlusDraw&) = delete;
     CKVGdiPlusDraw& operator=(const CKVGdiPlusDraw&) = delete;
@@ -87,7 +92,13 @@ private:
     QFont MakeFont(const CKVFont& font) const;
     // Sets the clip from a device-coordinate path (none: no clip).
     void ApplyDeviceClip();
+    // Draws the picture into the box, clipped to the clip rectangle when one is given.
+    bool DrawPicture(const KVBMContext* picture, const QRectF& box, const CZRRect* clip);
 
+    // The context painted on and its picture while painting; declared before the painter,
+    // which must end before the picture goes.
+    KVBMContext* m_target = nullptr;
+    QImage m_targetImage;
     std::unique_ptr<QPainter> m_ownPainter;
     QPainter* m_painter = nullptr;
     bool m_pathOpen = false;

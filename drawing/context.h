@@ -1,0 +1,41 @@
+#pragma once
+// The context every drawing-kernel object is created with: it carries the kernel's object
+// manager and undo manager, and opens, closes and cancels the draw manager's update bracket.
+// The draw manager is looked up by its class record on every call, so a kernel whose draw
+// manager is not registered yet simply has no bracket.
+
+#include <cstdint>
+
+#include "framework/kernel/object_manager.h"
+
+class CZRStateUndoManager;
+class CZRDDrawManager;
+
+namespace hmp::drawing {
+class DrawUpdater;
+}  // namespace hmp::drawing
+
+class CZRDContext : public CZRContextT<const ClassID*> {
+public:
+    explicit CZRDContext(CZRStateUndoManager* undo_manager) : undo_manager_(undo_manager) {}
+    ~CZRDContext() override = default;
+
+    // One level of the bracket. Begin answers the updater (null without a draw manager); End
+    // answers the nesting left after it (-1 without a draw manager). While the updater commits
+    // or rolls back, all three change nothing.
+    virtual hmp::drawing::DrawUpdater* BeginUpdate();
+    virtual int32_t EndUpdate();
+    virtual void CancelUpdate();
+
+    // The manager registered for the "CZRDDrawManager" record; null when there is none.
+    CZRDDrawManager* GetDrawManager() const;
+    CZRStateUndoManager* GetUndoManager() const { return undo_manager_; }
+
+    // The object manager's load brackets are the draw manager's update brackets.
+    void BeginTransaction() override { BeginUpdate(); }
+    void EndTransaction() override { EndUpdate(); }
+    void CancelTransaction() override { CancelUpdate(); }
+
+private:
+    CZRStateUndoManager* undo_manager_;
+};
