@@ -245,9 +245,7 @@ TEST_F(BranchManagerTest, CompletionSymbolsSetTheTasksCompletion) {
     EXPECT_EQ(branch->GetFlags(), kQMBranchFlagCompletionSymbol);
 
     topic->GetTaskRef()->SetComplete(0.25);
-    if (topic->GetTaskRef()->GetComplete() != 0.25) {
-        GTEST_SKIP() << "the task manager does not store a task's completion yet";
-    }
+    ASSERT_EQ(topic->GetTaskRef()->GetComplete(), 0.25);
     Branches()->SetCompletionBySymbol(branch, 85);
     EXPECT_EQ(topic->GetTaskRef()->GetComplete(), 0.5);
 }
