@@ -17,19 +17,36 @@ if(NOT HMP_SHARED_TESTDATA)
   get_filename_component(HMP_SHARED_TESTDATA "${CMAKE_SOURCE_DIR}/../shared/testdata" ABSOLUTE)
 endif()
 
+# hmp_include_root(<folder> <out-var>)
+# Headers are included as "<folder>/file.h" from the source root. Each folder gets an include root
+# of its own in the build tree that holds only that folder (a link to it), so a target sees the
+# folders of the targets it links and no others: an include of a higher folder from a lower one
+# fails to build.
+function(hmp_include_root folder out_var)
+  set(root "${CMAKE_BINARY_DIR}/include_roots/${folder}")
+  if(NOT EXISTS "${root}/${folder}")
+    file(MAKE_DIRECTORY "${root}")
+    file(CREATE_LINK "${CMAKE_SOURCE_DIR}/${folder}" "${root}/${folder}" SYMBOLIC)
+  endif()
+  set(${out_var} "${root}" PARENT_SCOPE)
+endfunction()
+
 # hmp_add_library(<name> [DEPENDS <lib>...] [LIBS <system lib>...])
-# One static library per subsystem folder, built from every .cpp below it.
+# One static library per subsystem folder, built from every .cpp below it. It exposes its own
+# folder and, through DEPENDS, the folders below it that it uses.
 function(hmp_add_library name)
   cmake_parse_arguments(ARG "" "" "DEPENDS;LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  file(RELATIVE_PATH folder "${CMAKE_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  hmp_include_root(${folder} include_root)
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
+    target_include_directories(${name} PUBLIC "${include_root}")
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} ${ARG_LIBS})
   else()
     # A folder with headers only so far.
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}")
+    target_include_directories(${name} INTERFACE "${include_root}")
     target_link_libraries(${name} INTERFACE ${ARG_DEPENDS} ${ARG_LIBS})
   endif()
   set_property(GLOBAL APPEND PROPERTY HMP_LIBRARIES ${name})

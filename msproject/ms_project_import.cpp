@@ -22,9 +22,9 @@
 #include "msproject/ms_project_tags.h"
 #include "msproject/param_cell.h"
 #include "msproject/prop.h"
-#include "msproject/text_conversion.h"
 #include "msproject/xml_archive.h"
 #include "msproject/xml_serializer.h"
+#include "platform/text_conversion.h"
 #include "platform/utf.h"
 
 namespace hmp::msproject {

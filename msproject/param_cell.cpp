@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "msproject/text_conversion.h"
+#include "platform/text_conversion.h"
 
 void CXMLCdataBlock::Set(const char16_t* data, int32_t lengthBytes) {
     m_data.clear();

@@ -20,8 +20,8 @@
 #include "msproject/param_cell.h"
 #include "msproject/prop.h"
 #include "msproject/tag_table.h"
-#include "msproject/text_conversion.h"
 #include "msproject/xml_parser_interface.h"
+#include "platform/text_conversion.h"
 #include "platform/utf.h"
 
 using hmp::platform::FromUtf8;

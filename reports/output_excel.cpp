@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "msproject/text_conversion.h"
 #include "platform/shell.h"
+#include "platform/text_conversion.h"
 #include "platform/utf.h"
 #include "reports/report_store_manager.h"
 

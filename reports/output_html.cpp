@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "msproject/text_conversion.h"
 #include "platform/shell.h"
+#include "platform/text_conversion.h"
 #include "platform/utf.h"
 #include "reports/report_store_manager.h"
 

@@ -1,4 +1,4 @@
-#include "msproject/text_conversion.h"
+#include "platform/text_conversion.h"
 
 #include <gtest/gtest.h>
 
