@@ -16,15 +16,14 @@ bool SerializeDocument(IZRDocument& document, CZRSerializationManager& sections,
     }
     document.BeginUndoGroup();
     const bool loaded = sections.Serialize(archive);
+    // A failed load closes only the group it opened; a caller's open group stays open.
     if (!loaded) {
         document.CancelUndoGroup();
+        return false;  // it changed nothing, so an unsaved document still counts as modified
     }
     document.EndUndoGroup();
-    // A failed load changed nothing, so an unsaved document must still count as modified.
-    if (loaded) {
-        document.SetModified(false);
-    }
-    return loaded;
+    document.SetModified(false);
+    return true;
 }
 
 }  // namespace hmp::persistence

@@ -268,6 +268,13 @@ TEST(KernelSection, BadDocumentsFailAndLeaveTheOpenDocumentAsItWas) {
         open.document.SetModified(true);
     }
     EXPECT_EQ(open.Save(), before);
+    // A failed load inside a caller's group closes its own group only.
+    open.document.BeginUndoGroup();
+    EXPECT_FALSE(open.Load(cases.back().bytes));
+    EXPECT_TRUE(open.document.IsUndoGroupOpen());
+    open.document.EndUndoGroup();
+    EXPECT_FALSE(open.document.IsUndoGroupOpen());
+    EXPECT_EQ(open.Graph(), graph);
     // The document still loads a good file afterwards.
     ASSERT_TRUE(open.Load(good));
     EXPECT_EQ(open.Limit(), 17);
