@@ -382,6 +382,15 @@ std::vector<uint8_t> CompoundFile::Serialize() const {
     return out;
 }
 
+StorageResult CompoundFile::Close() {
+    const StorageResult result = Commit();
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    return result;
+}
+
 StorageResult CompoundFile::Commit() {
     if (fd_ < 0) {
         return kStorageOk;

@@ -88,6 +88,8 @@ public:
 
     // Writes the file; a storage made in memory has nothing to write to and succeeds.
     StorageResult Commit();
+    // Commits and lets the file go; nothing is written after. The result is the commit's.
+    StorageResult Close();
 
 private:
     CompoundFile() = default;

@@ -220,6 +220,9 @@ void CQLROutputExcel::Open() {
 void CQLROutputExcel::Close() {
     m_sheet = nullptr;
     m_layouts.clear();
+    // A final write cut short leaves an incomplete workbook.
+    if (m_workbook && !m_workbook->Close())
+        m_failed = true;
     m_workbook.reset();
 }
 

@@ -315,23 +315,35 @@ CZRExcelStore::CZRExcelStore(const std::u16string& file_name) : CZRExcelParent(n
 }
 
 CZRExcelStore::~CZRExcelStore() {
-    if (open_) {
-        for (CZRExcelCell* cell : cells_to_resolve_) {
-            cell->ResolveXF(xf_table_);
-        }
-        WriteGlobals();
-        for (auto& [index, sheet] : sheets_) {
-            sheet->Write(*this);
-        }
-        for (auto& [index, sheet] : sheets_) {
-            Seek(static_cast<int64_t>(sheet->BoundSheetPosition()));
-            WriteDWord(static_cast<uint32_t>(sheet->BofPosition()));
-        }
-        Seek(-1);
-    }
-    SetStream(nullptr);
-    storage_.reset();
+    Close();
     hmp::reports::ReleaseBlocks(blocks_);
+}
+
+bool CZRExcelStore::Close() {
+    if (!open_) {
+        return false;
+    }
+    open_ = false;
+    for (CZRExcelCell* cell : cells_to_resolve_) {
+        cell->ResolveXF(xf_table_);
+    }
+    WriteGlobals();
+    for (auto& [index, sheet] : sheets_) {
+        sheet->Write(*this);
+    }
+    for (auto& [index, sheet] : sheets_) {
+        Seek(static_cast<int64_t>(sheet->BoundSheetPosition()));
+        WriteDWord(static_cast<uint32_t>(sheet->BofPosition()));
+    }
+    Seek(-1);
+    SetStream(nullptr);
+    const hmp::platform::StorageResult committed = storage_->Close();
+    storage_.reset();
+    if (committed != hmp::platform::kStorageOk) {
+        std::fprintf(stderr, "Error (%d) writing the workbook file.\n", committed);
+        return false;
+    }
+    return true;
 }
 
 void CZRExcelStore::WriteGlobals() {

@@ -61,10 +61,13 @@ public:
     virtual void SetRowHeight(int32_t row, int32_t height) = 0;
 };
 
-// Destroying the workbook writes the file.
+// Close writes the file; destroying a workbook that is still open writes it too.
 class IZRExcelStore {
 public:
     virtual ~IZRExcelStore() = default;
+    // Writes the workbook and closes it. False when it was not open or the file could not be
+    // written completely.
+    virtual bool Close() = 0;
     virtual IZRExcelSheet* AddSheet(const char16_t* name) = 0;
     virtual IZRExcelSheet* AddSheet(const std::u16string& name) = 0;
     virtual IZRExcelSheet* GetSheet(int32_t index) = 0;

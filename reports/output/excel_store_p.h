@@ -142,6 +142,7 @@ public:
     IZRExcelSheet* AddSheet(const std::u16string& name) override;
     IZRExcelSheet* GetSheet(int32_t index) override;
     bool IsOpen() const override { return open_; }
+    bool Close() override;
     CZRExcelStore* Workbook() override { return this; }
 
     CZRExcelFontTable& Fonts() { return fonts_; }

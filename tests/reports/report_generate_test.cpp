@@ -210,18 +210,21 @@ TEST_F(ReportGenerate, AFileCutShortFails) {
     small.rlim_cur = 4096;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     std::vector<bool> results;
-    for (int32_t output : {1, 3}) {
+    for (int32_t output : {1, 2, 3}) {
         manager.SetCurrentOutput(output);
         results.push_back(Report()->Generate());
     }
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previousHandler);
-    EXPECT_EQ(results, (std::vector<bool>{false, false}));
+    EXPECT_EQ(results, (std::vector<bool>{false, false, false}));
     EXPECT_TRUE(Opened().empty());
+    EXPECT_GT(std::filesystem::file_size(folder.Path("out/all_tasks.xls")), 4095u);
 
-    // The same report writes once the limit is gone.
-    manager.SetCurrentOutput(1);
-    EXPECT_TRUE(Report()->Generate());
+    // The same reports write once the limit is gone.
+    for (int32_t output : {1, 2}) {
+        manager.SetCurrentOutput(output);
+        EXPECT_TRUE(Report()->Generate()) << output;
+    }
 }
 
 TEST_F(ReportGenerate, HeaderListsTheParametersInTheReportsOrder) {
