@@ -61,6 +61,11 @@ std::string IsoDate(double oleDate) {
     return text;
 }
 
+// "2.50d"; a value that rounds to zero prints as zero.
+std::string DayText(double days) {
+    return ToUtf8(hmp::reports::FormatFixed(days, 2)) + "d";
+}
+
 void PrintTasks(IQPTreeItem* item, IQPCalendarManagerMS* calendars) {
     if (item == nullptr)
         return;
@@ -75,18 +80,16 @@ void PrintTasks(IQPTreeItem* item, IQPCalendarManagerMS* calendars) {
         const bool scheduled = task->GetDesignESEFSlack() != -1.0;
         const double start = scheduled ? task->GetDesignStartDate() : task->GetStartDate();
         const double finish = scheduled ? task->GetDesignFinishDate() : task->GetFinishDate();
-        const double modelDays = scheduled ? task->GetDesignDuration() : task->GetDuration();
-        const double days =
-            calendars != nullptr ? calendars->ConvertFromDays(modelDays, 2) : modelDays;
-        std::string slack = "-";
-        if (scheduled) {
-            char text[32];
-            std::snprintf(text, sizeof text, "%.2fd", task->GetDesignESEFSlackInUnit(2));
-            slack = text;
-        }
-        std::printf("%s%s  %s  %s  %.2fd  slack %s%s%s\n", indent.c_str(),
+        // The duration as the windows show it: a phase's is the working time between its dates.
+        double days = scheduled ? task->GetDesignDurationInUnit() : task->GetDurationInUnit();
+        if (calendars != nullptr)
+            days = calendars->ConvertFromDays(
+                calendars->ConvertToDays(days, task->GetDurationUnit()), 2);
+        const std::string slack =
+            scheduled ? DayText(task->GetDesignESEFSlackInUnit(2)) : std::string("-");
+        std::printf("%s%s  %s  %s  %s  slack %s%s%s\n", indent.c_str(),
                     ToUtf8(task->GetName()).c_str(), IsoDate(start).c_str(),
-                    IsoDate(finish).c_str(), days, slack.c_str(),
+                    IsoDate(finish).c_str(), DayText(days).c_str(), slack.c_str(),
                     scheduled && task->IsCriticalPath() ? "  critical" : "",
                     scheduled ? "" : "  (not scheduled)");
         PrintTasks(child, calendars);

@@ -58,7 +58,12 @@ std::u16string FormatFixed(double value, int32_t digits) {
                                    std::chars_format::fixed, digits);
     if (ec != std::errc())
         return {};
-    return std::u16string(buffer.data(), end);
+    // A value that rounds to zero prints as zero, never as "-0.00".
+    const char* first = buffer.data();
+    if (*first == '-' && std::all_of(first + 1, static_cast<const char*>(end),
+                                     [](char c) { return c == '0' || c == '.'; }))
+        ++first;
+    return std::u16string(first, end);
 }
 
 }  // namespace hmp::reports

@@ -116,7 +116,7 @@ public:
 namespace hmp::reports {
 
 // "%.*f" in the C locale whatever the process locale is; a negative precision means 6, as
-// printf has it.
+// printf has it. A value that rounds to zero has no minus sign.
 std::u16string FormatFixed(double value, int32_t digits);
 
 }  // namespace hmp::reports

@@ -49,7 +49,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // An empty symbol leaves the number and the placement's blank.
                       CostCase{0, 2, u"", 12.5, u"12.50"}, CostCase{3, 1, u"", 12.5, u"12.5 "},
                       // A negative precision reads as six decimals, as printf has it.
-                      CostCase{1, -1, u"$", 1.0, u"1.000000$"}),
+                      CostCase{1, -1, u"$", 1.0, u"1.000000$"},
+                      // What rounds to zero from below is zero, without a sign.
+                      CostCase{0, 2, u"$", -0.004, u"$0.00"}, CostCase{0, 0, u"$", -0.4, u"$0"},
+                      CostCase{0, 2, u"$", -0.0, u"$0.00"},
+                      CostCase{0, 2, u"$", -0.005001, u"$-0.01"},
+                      CostCase{0, 0, u"$", -10.0, u"$-10"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(FormatManagerTest, DefaultsAndOtherTexts) {
@@ -113,6 +118,15 @@ TEST(FormatManagerTest, NumbersIgnoreTheProcessLocale) {
     std::locale::global(previous);
     EXPECT_EQ(cost, u"1234.50 $");
     EXPECT_EQ(duration, u"1234.5 d");
+}
+
+TEST(FormatManagerTest, DurationsThatRoundToZeroHaveNoSign) {
+    CQLFormatManager formats;
+    EXPECT_EQ(formats.FormatDuration(-0.04, 2), u"0.0 d");
+    EXPECT_EQ(formats.FormatDuration(-1e-9, 2), u"0.0 d");
+    EXPECT_EQ(formats.FormatDuration(-0.06, 2), u"-0.1 d");
+    EXPECT_EQ(hmp::reports::FormatFixed(-1e-12, 2), u"0.00");
+    EXPECT_EQ(hmp::reports::FormatFixed(-100.0, 2), u"-100.00");
 }
 
 class CountingListener : public CQLFormatManagerListener {
