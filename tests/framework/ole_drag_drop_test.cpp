@@ -340,19 +340,23 @@ TEST_F(DragDropTest, MalformedDropsAreBoundedOrRefused) {
         Offer offer;
         int drops;
         std::u16string text;
-    } cases[] = {
-        {"text without terminator", {kCfUnicodeText, Utf16(u"abc", false)}, 1, u"abc"},
-        {"text of odd size", {kCfUnicodeText, {'a', 0, 'b'}}, 1, u"a"},
-        {"empty text block", {kCfUnicodeText, {}}, 1, u""},
-        {"bitmap cut short", {kCfDib, cutDib}, 0, u""},
-        {"colour table past the end", {kCfDib, bigTable}, 0, u""},
-        {"header only",
-         {kCfDib, std::vector<uint8_t>(cutDib.begin(), cutDib.begin() + 40)},
-         0,
-         u""},
-        {"three bytes", {kCfDib, {40, 0, 0}}, 0, u""},
-        {"metafile", {kCfEnhMetafile, {1, 2, 3, 4}}, 0, u""},
     };
+    // Added one by one: g++ 12 at -O2 takes an array of braced cases holding vectors for
+    // uninitialised on its unwinding path (a false maybe-uninitialized alarm).
+    std::vector<Case> cases;
+    const auto add = [&cases](const char* what, uint32_t format, std::vector<uint8_t> bytes,
+                              int drops, std::u16string text) {
+        Case c{what, Offer{format, std::move(bytes)}, drops, std::move(text)};
+        cases.push_back(std::move(c));
+    };
+    add("text without terminator", kCfUnicodeText, Utf16(u"abc", false), 1, u"abc");
+    add("text of odd size", kCfUnicodeText, {'a', 0, 'b'}, 1, u"a");
+    add("empty text block", kCfUnicodeText, {}, 1, u"");
+    add("bitmap cut short", kCfDib, cutDib, 0, u"");
+    add("colour table past the end", kCfDib, bigTable, 0, u"");
+    add("header only", kCfDib, std::vector<uint8_t>(cutDib.begin(), cutDib.begin() + 40), 0, u"");
+    add("three bytes", kCfDib, {40, 0, 0}, 0, u"");
+    add("metafile", kCfEnhMetafile, {1, 2, 3, 4}, 0, u"");
     for (const Case& c : cases) {
         delegate_.drops = 0;
         delegate_.text.clear();
