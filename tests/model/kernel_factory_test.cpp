@@ -115,11 +115,19 @@ TEST(ProjectKernel, RegistersTheManagersInOrderAndLeavesNothingToUndo) {
     EXPECT_FALSE(undo.IsGroupOpen());
     EXPECT_EQ(kernel->GetTransactionDepth(), 0);
 
-    std::vector<ql_ClassID> expected;
-    for (const SQPManagerClass& entry : GetProjectManagerClasses()) {
-        expected.push_back(entry.class_id);
-    }
+    // Stored documents list the managers in this order: it is written out here, not read from
+    // the factory, so a change to the factory's table fails.
+    const std::vector<ql_ClassID> expected{
+        kQPClassEventManager,      kQPClassLinkManager,       kQPClassDependencyManager,
+        kQPClassTaskManager,       kQPClassProjectManager,    kQPClassResourceManager,
+        kQPClassAssignmentManager, kQPClassCalendarManagerMS, 2,
+        kQPClassOldKernelProp};
     EXPECT_EQ(ManagerOrder(*kernel), expected);
+    std::vector<ql_ClassID> listed;
+    for (const SQPManagerClass& entry : GetProjectManagerClasses()) {
+        listed.push_back(entry.class_id);
+    }
+    EXPECT_EQ(listed, expected);
     // The first object is the event manager; the old-settings object comes after the kernel
     // property manager, so a loaded document's stored properties are read before it.
     CZRObjectManagerT<ql_ClassID>& objects = *kernel->GetObjectManager();
@@ -174,11 +182,10 @@ TEST(MindMapKernel, RegistersTheMindMapManagersAfterTheModelAndBeforeTheProperti
     EXPECT_FALSE(undo.CanUndo());
 
     const std::vector<ql_ClassID> order = ManagerOrder(*kernel);
-    ASSERT_GE(order.size(), 6u);
-    EXPECT_EQ(order.front(), kQPClassEventManager);
-    EXPECT_EQ(order.back(), 2);
-    EXPECT_EQ(std::vector<ql_ClassID>(order.end() - 5, order.end() - 1),
-              (std::vector<ql_ClassID>{0x200A, 0x2003, 0x2006, 0x2009}));
+    EXPECT_EQ(order, (std::vector<ql_ClassID>{
+                         kQPClassEventManager, kQPClassTaskManager, kQPClassLinkManager,
+                         kQPClassProjectManager, kQPClassResourceManager, kQPClassAssignmentManager,
+                         kQPClassCalendarManagerMS, 0x200A, 0x2003, 0x2006, 0x2009, 2}));
     CZRObjectManagerT<ql_ClassID>& objects = *kernel->GetObjectManager();
     EXPECT_EQ(objects.GetManagerByClassID(kQPClassOldKernelProp), nullptr);
     EXPECT_EQ(objects.GetManagerByClassID(kQPClassDependencyManager), nullptr);

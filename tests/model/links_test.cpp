@@ -71,6 +71,7 @@ public:
     CZRObjectManagerT<ql_ClassID>& Objects() { return *kernel->GetObjectManager(); }
     CQPLinkManager* Links() { return GetLinkManagerObject(&Objects()); }
     CQPDependencyManager* Graph() { return GetDependencyManagerObject(&Objects()); }
+    CQPTaskManager* Tasks() { return GetTaskManagerObject(&Objects()); }
     CQPProject* AddProject() {
         auto* projects =
             dynamic_cast<CQPProjectManager*>(Objects().GetManagerByClassID(kQPClassProjectManager));
@@ -449,6 +450,63 @@ TEST_F(LinksTest, TreeManagerReportsLinksOfMirroredTasks) {
     EXPECT_EQ(events.lists[CQPEventTreeItemLinksForDelTreeItems::kId], both);
     // The links stay: their tasks still share their own project.
     EXPECT_EQ(Links()->GetLinkCount(), 2);
+}
+
+TEST_F(LinksTest, DeletingAShownProjectDeletesTheLinksThatNoLongerShareAProject) {
+    // H shows P; a task of H is linked to A, which only H shows beside it.
+    CQPProject* host = AddProject();
+    CQPTask* own = Add(Root(host));
+    Rename(own, "H1");
+    kernel->BeginTransaction();
+    ASSERT_NE(host->GetTreeItem()->InsertProjectItem(1, project->GetTreeItem()), nullptr);
+    kernel->EndTransaction();
+    ASSERT_EQ(Link(own, T("A")), 0);
+    ASSERT_EQ(Link(T("A"), T("B")), 0);
+    ASSERT_EQ(Links()->GetLinkCount(), 2);
+
+    kernel->BeginTransaction();
+    host->GetTreeItem()->DeleteChildAt(1);
+    kernel->EndTransaction();
+    // H1 and A share no project now; A -> B still lies inside P.
+    EXPECT_EQ(Links()->FindLink(own, T("A"), 0), nullptr);
+    EXPECT_EQ(LinkEdges(), (std::vector<std::string>{"A->B"}));
+    EXPECT_EQ(Link(own, T("A")), kQPLinkNoSharedProject);
+
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_NE(Links()->FindLink(own, T("A"), 0), nullptr);
+    EXPECT_EQ(LinkEdges(), (std::vector<std::string>{"A->B", "H1->A"}));
+}
+
+TEST_F(LinksTest, PlacingAProjectInAnOutline) {
+    CQPProject* host = AddProject();
+    CQPProject* shared = AddProject();
+    CQPTask* hostTask = Add(Root(host));
+    CQPTreeItem* hostRoot = host->GetTreeItem();
+    const auto check = [this](CQPTreeItem* target, CQPTask* task) {
+        return Links()->CheckTaskPlacement(target, task, 0);
+    };
+    // Nothing to place or nowhere to place it.
+    EXPECT_EQ(check(nullptr, Root(project)), 5);
+    EXPECT_EQ(check(hostRoot, nullptr), 5);
+    // A project inside its own outline is refused; inside another it is admitted.
+    EXPECT_EQ(check(project->GetTreeItem(), Root(project)), kQPLinkRefused);
+    EXPECT_EQ(check(T("Ph")->GetTreeItem(), Root(project)), kQPLinkRefused);
+    EXPECT_EQ(check(hostRoot, Root(project)), kQPLinkDone);
+    EXPECT_EQ(check(hostTask->GetTreeItem(), Root(project)), kQPLinkDone);
+
+    // Once H shows P, P cannot be placed in H a second time.
+    ASSERT_NE(Tasks()->InsertTaskIntoProject(Root(project), 1, hostRoot), nullptr);
+    EXPECT_EQ(check(hostRoot, Root(project)), kQPLinkRefused);
+    EXPECT_EQ(Tasks()->InsertTaskIntoProject(Root(project), 0, hostRoot), nullptr);
+
+    // S shown in H may not come into H again through P.
+    CQPProject* other = AddProject();
+    kernel->BeginTransaction();
+    ASSERT_NE(hostRoot->InsertProjectItem(0, shared->GetTreeItem()), nullptr);
+    ASSERT_NE(other->GetTreeItem()->InsertProjectItem(0, shared->GetTreeItem()), nullptr);
+    kernel->EndTransaction();
+    EXPECT_EQ(check(hostRoot, Root(other)), kQPLinkRefused);
+    EXPECT_EQ(check(AddProject()->GetTreeItem(), Root(other)), kQPLinkDone);
 }
 
 // Saves one link as a paste does, at a kernel format version, and loads it into a new kernel.

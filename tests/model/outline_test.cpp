@@ -351,6 +351,39 @@ TEST_F(OutlineTest, IteratorsOverProjects) {
     EXPECT_TRUE(a->GetOutline()->CreateReverseIterator(nullptr, true).IsDone());
 }
 
+// The task-only walk starts past a phase that opens the outline; otherwise it is the outline walk.
+TEST_F(OutlineTest, TaskOnlyIteratorSkipsALeadingPhase) {
+    const auto walk = [](IteratorT<IQPTreeItem*> it) {
+        std::string names;
+        for (; !it.IsDone(); it.Next()) {
+            for (char16_t c : it.GetCurrent()->GetObject()->GetName()) {
+                names += static_cast<char>(c);
+            }
+            names += " ";
+        }
+        return names;
+    };
+    // T1 (T2, T3), T4 (T5): both top tasks are phases.
+    CQPProject* phased = AddProject();
+    CQPTreeItem* first = AddChild(phased->GetTreeItem());
+    AddChild(first);
+    AddChild(first);
+    AddChild(AddChild(phased->GetTreeItem()));
+    CQPTreeItemManager* outline = phased->GetOutline();
+    ASSERT_TRUE(first->GetTaskRef()->IsPhase());
+    EXPECT_EQ(walk(outline->CreateIterator(nullptr, true)), "T1 T2 T3 T4 T5 ");
+    EXPECT_EQ(walk(outline->CreateTaskOnlyIterator(nullptr, true)), "T2 T3 T4 T5 ");
+    // Below a start item, the first item of the walk is that item's first child.
+    EXPECT_EQ(walk(outline->CreateTaskOnlyIterator(first, true)), "T2 T3 ");
+
+    // An outline that opens with a plain task keeps it.
+    CQPProject* flat = ProjectWithTasks(2);
+    EXPECT_EQ(walk(flat->GetOutline()->CreateTaskOnlyIterator(nullptr, true)), "T6 T7 ");
+    // An empty outline yields nothing, and the reverse walks yield nothing.
+    EXPECT_TRUE(AddProject()->GetOutline()->CreateTaskOnlyIterator(nullptr, true).IsDone());
+    EXPECT_TRUE(outline->CreateReverseTaskOnlyIterator(nullptr, true).IsDone());
+}
+
 // A damaged outline whose parent chain loops must not hang the questions that climb it, and a
 // linked-item index out of range answers null.
 TEST_F(OutlineTest, LoopingParentChainAndBadLinkedIndexAreSafe) {
