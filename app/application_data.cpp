@@ -8,6 +8,8 @@
 #include "framework/persistence/file.h"
 #include "framework/persistence/preferences_arch.h"
 #include "framework/services/filter_store.h"
+#include "framework/services/numeric.h"
+#include "platform/byte_order.h"
 #include "views/filter_items.h"
 
 namespace {
@@ -33,7 +35,7 @@ constexpr char16_t kWorkingTime[] = u"WorkingTime";
 // of a day).
 constexpr int32_t kIntervalBytes = 16;
 constexpr int32_t kMaxIntervals = 5;
-constexpr double kTolerance = 0.000001;
+constexpr double kTolerance = hmp::framework::kEqualTolerance;
 
 // A4 at 300 dots per inch.
 constexpr double kPrinterDpi = 300.0;
@@ -51,22 +53,6 @@ bool ReadIntIn(CZRPreferencesArch& arch, const char16_t* name, int32_t low, int3
     }
     *out = value;
     return true;
-}
-
-double ReadLittleEndianDouble(const uint8_t* bytes) {
-    uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i) {
-        bits = (bits << 8) | bytes[i];
-    }
-    return std::bit_cast<double>(bits);
-}
-
-void WriteLittleEndianDouble(double value, uint8_t* bytes) {
-    uint64_t bits = std::bit_cast<uint64_t>(value);
-    for (int i = 0; i < 8; ++i) {
-        bytes[i] = static_cast<uint8_t>(bits & 0xff);
-        bits >>= 8;
-    }
 }
 
 // Within [0, 1] (with the tolerance); NaN is not.
@@ -175,8 +161,8 @@ void CQPApplicationData::ReadWorkingTime(CZRPreferencesArch& arch) {
     std::array<SQPWorkingInterval, kMaxIntervals> intervals{};
     for (int32_t i = 0; i < count; ++i) {
         const uint8_t* bytes = buffer.data() + i * kIntervalBytes;
-        const double start = ReadLittleEndianDouble(bytes);
-        const double end = ReadLittleEndianDouble(bytes + 8);
+        const double start = hmp::platform::LoadLittleEndian<double>(bytes);
+        const double end = hmp::platform::LoadLittleEndian<double>(bytes + 8);
         if (!IsDayFraction(start) || !IsDayFraction(end) || !(start <= end + kTolerance)) {
             return;
         }
@@ -228,8 +214,8 @@ void CQPApplicationData::WritePreferences() {
     }
     for (int32_t i = 0; i < count; ++i) {
         const SQPWorkingInterval interval = default_calendar_->GetWorkingInterval(i);
-        WriteLittleEndianDouble(interval.start, buffer.data() + i * kIntervalBytes);
-        WriteLittleEndianDouble(interval.end, buffer.data() + i * kIntervalBytes + 8);
+        hmp::platform::StoreLittleEndian(interval.start, buffer.data() + i * kIntervalBytes);
+        hmp::platform::StoreLittleEndian(interval.end, buffer.data() + i * kIntervalBytes + 8);
     }
     arch.WriteBinaryValue(kWorkingTime, buffer.data(), count * kIntervalBytes);
     arch.CloseKey();

@@ -88,8 +88,8 @@ bool CQPDocument::InitDocument() {
 
 void CQPDocument::InitializeKernel() {
     CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
-    auto* properties =
-        dynamic_cast<CZRKernelProperty<ql_ClassID, 2>*>(objects->GetManagerByClassID(2));
+    auto* properties = dynamic_cast<CZRKernelProperty<ql_ClassID, kZRClassKernelProperty>*>(
+        objects->GetManagerByClassID(kZRClassKernelProperty));
     if (properties != nullptr) {
         CZRStringManager* strings = GetStringManager();
         const auto copy = [&](int32_t id, int32_t text) {

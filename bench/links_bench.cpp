@@ -32,7 +32,8 @@ struct Document {
         Objects().RegisterClass(kQPClassTaskManager, &CQPTaskManager::Create);
         Objects().RegisterClass(kQPClassProjectManager, &CQPProjectManager::Create);
         Objects().RegisterClass(kQPClassCalendarManagerMS, &CQPCalendarManagerMS::Create);
-        Objects().RegisterClass(2, &CZRKernelProperty<ql_ClassID, 2>::Create);
+        Objects().RegisterClass(kZRClassKernelProperty,
+                                &CZRKernelProperty<ql_ClassID, kZRClassKernelProperty>::Create);
         auto* projects =
             dynamic_cast<CQPProjectManager*>(Objects().GetManagerByClassID(kQPClassProjectManager));
         root = dynamic_cast<CQPProject*>(projects->AddProject())->GetTask();

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "framework/services/date_time.h"
+#include "framework/services/numeric.h"
 #include "gantt/time_scale.h"
 #include "gantt/time_scale_grid_p.h"
 #include "model/scheduling/calendar_ms_interface.h"
@@ -23,7 +24,7 @@ constexpr const char* kShortWeekdays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sa
 // No screen needs more; a caller's absurd x range stops here.
 constexpr size_t kTickLimit = size_t{1} << 20;
 
-constexpr double kWorkTolerance = 1e-6;
+constexpr double kWorkTolerance = hmp::framework::kEqualTolerance;
 
 std::u16string Widen(const char* text) {
     std::u16string wide;

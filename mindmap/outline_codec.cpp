@@ -15,6 +15,7 @@
 #include "model/outline/tree_item_interface.h"
 #include "model/outline/tree_item_manager_interface.h"
 #include "model/tasks/task_interface.h"
+#include "platform/byte_order.h"
 #include "platform/utf.h"
 
 namespace {
@@ -46,13 +47,14 @@ std::string UserCodeset() {
     return codeset;
 }
 
+char16_t Utf16UnitAt(const char* bytes) {
+    return hmp::platform::LoadUtf16Unit(reinterpret_cast<const uint8_t*>(bytes));
+}
+
 std::string Utf16Bytes(std::u16string_view text) {
     std::string bytes;
     bytes.reserve(text.size() * 2);
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<char>(c & 0xFF));
-        bytes.push_back(static_cast<char>(c >> 8));
-    }
+    hmp::platform::AppendUtf16LittleEndian(bytes, text);
     return bytes;
 }
 
@@ -83,10 +85,8 @@ std::string Encode(std::u16string_view text, const std::string& codeset) {
         out.push_back(kDefaultCharacter);
         size_t skip = 2;
         if (in_left >= 4) {
-            const auto unit = static_cast<char16_t>(static_cast<unsigned char>(in[0]) |
-                                                    static_cast<unsigned char>(in[1]) << 8);
-            const auto next = static_cast<char16_t>(static_cast<unsigned char>(in[2]) |
-                                                    static_cast<unsigned char>(in[3]) << 8);
+            const char16_t unit = Utf16UnitAt(in);
+            const char16_t next = Utf16UnitAt(in + 2);
             if (unit >= 0xD800 && unit < 0xDC00 && next >= 0xDC00 && next < 0xE000) {
                 skip = 4;
             }
@@ -122,8 +122,7 @@ std::u16string DecodeWindows1252(std::string_view bytes) {
     char buffer[4096];
     auto take = [&text](const char* from, const char* to) {
         for (; from + 1 < to; from += 2) {
-            text.push_back(static_cast<char16_t>(static_cast<unsigned char>(from[0]) |
-                                                 static_cast<unsigned char>(from[1]) << 8));
+            text.push_back(Utf16UnitAt(from));
         }
     };
     while (in_left > 0) {

@@ -20,7 +20,7 @@
 
 namespace {
 
-using KernelProperties = CZRKernelProperty<ql_ClassID, 2>;
+using KernelProperties = CZRKernelProperty<ql_ClassID, kZRClassKernelProperty>;
 
 // The objects of a new kernel are written in the current layout.
 constexpr int32_t kCurrentFormatVersion = 11;
@@ -36,7 +36,7 @@ constexpr SQPManagerClass kAssignmentManager{kQPClassAssignmentManager,
                                              &CQPAssignmentManager::Create};
 constexpr SQPManagerClass kCalendarManager{kQPClassCalendarManagerMS,
                                            &CQPCalendarManagerMS::Create};
-constexpr SQPManagerClass kPropertyManager{2, &KernelProperties::Create};
+constexpr SQPManagerClass kPropertyManager{kZRClassKernelProperty, &KernelProperties::Create};
 constexpr SQPManagerClass kOldKernelProp{kQPClassOldKernelProp, &CQPOldKernelProp::Create};
 
 // Registration order of the project kernel.
@@ -74,7 +74,8 @@ std::unique_ptr<CZRKernel<ql_ClassID>> BuildKernel(CZRStateUndoManager* undo_own
             return nullptr;
         }
     }
-    auto* properties = dynamic_cast<KernelProperties*>(manager.GetManagerByClassID(2));
+    auto* properties =
+        dynamic_cast<KernelProperties*>(manager.GetManagerByClassID(kZRClassKernelProperty));
     if (properties == nullptr) {
         kernel->CancelTransaction();
         return nullptr;

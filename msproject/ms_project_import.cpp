@@ -547,7 +547,8 @@ double CMSProjectXmlSerializer::HoursPerRateUnit(int32_t unit) {
         CZRObjectManagerT<ql_ClassID>* objects = Objects();
         auto* properties =
             objects != nullptr
-                ? dynamic_cast<CZRKernelProperty<ql_ClassID, 2>*>(objects->GetManagerByClassID(2))
+                ? dynamic_cast<CZRKernelProperty<ql_ClassID, kZRClassKernelProperty>*>(
+                      objects->GetManagerByClassID(kZRClassKernelProperty))
                 : nullptr;
         CZRVariant* value = properties != nullptr ? properties->GetProperty(id) : nullptr;
         return value != nullptr ? value->GetAsDouble() : fallback;

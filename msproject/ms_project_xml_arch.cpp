@@ -8,6 +8,7 @@
 
 #include "framework/kernel/kernel_property.h"
 #include "framework/services/date_time.h"
+#include "framework/services/numeric.h"
 #include "model/outline/project_manager_interface.h"
 #include "model/outline/tree_item_interface.h"
 #include "model/outline/tree_item_manager_interface.h"
@@ -145,10 +146,10 @@ int32_t CMSProjectXmlArch::GetDurationFormat(int32_t unit) {
 
 double CMSProjectXmlArch::GetKernelProperty(int32_t id, double fallback) const {
     CZRObjectManagerT<ql_ClassID>* objects = m_kernel->GetObjectManager();
-    auto* properties =
-        objects != nullptr
-            ? dynamic_cast<CZRKernelProperty<ql_ClassID, 2>*>(objects->GetManagerByClassID(2))
-            : nullptr;
+    auto* properties = objects != nullptr
+                           ? dynamic_cast<CZRKernelProperty<ql_ClassID, kZRClassKernelProperty>*>(
+                                 objects->GetManagerByClassID(kZRClassKernelProperty))
+                           : nullptr;
     CZRVariant* value = properties != nullptr ? properties->GetProperty(id) : nullptr;
     return value != nullptr ? value->GetAsDouble() : fallback;
 }
@@ -664,7 +665,7 @@ void CMSProjectXmlArch::WriteAssignment(CNewXmlArch& archive, IQPAssignment* ass
         if (complete < period.start)
             kind = 1;
         if (kind == 2) {
-            if (std::fabs(complete - period.start) <= 1e-6) {
+            if (hmp::framework::NearlyEqual(complete, period.start)) {
                 kind = 1;
             } else if (period.start < complete && complete < period.finish) {
                 const double share =

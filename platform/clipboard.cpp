@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/byte_order.h"
+
 namespace hmp::platform {
 
 namespace {
@@ -133,7 +135,7 @@ std::u16string TextFromBlock(const uint8_t* data, size_t size) {
         return text;
     }
     for (size_t i = 0; i + 1 < size; i += 2) {
-        const char16_t c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+        const char16_t c = LoadUtf16Unit(data + i);
         if (c == 0) {
             break;
         }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 
+#include "platform/byte_order.h"
 #include "platform/utf.h"
 
 namespace hmp::platform {
@@ -32,19 +33,15 @@ uint32_t CeilDiv(uint64_t value, uint32_t unit) {
 }
 
 void Put16(std::vector<uint8_t>& out, size_t at, uint16_t value) {
-    out[at] = static_cast<uint8_t>(value);
-    out[at + 1] = static_cast<uint8_t>(value >> 8);
+    StoreLittleEndian(value, &out[at]);
 }
 
 void Put32(std::vector<uint8_t>& out, size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        out[at + i] = static_cast<uint8_t>(value >> (8 * i));
-    }
+    StoreLittleEndian(value, &out[at]);
 }
 
 void Put64(std::vector<uint8_t>& out, size_t at, uint64_t value) {
-    Put32(out, at, static_cast<uint32_t>(value));
-    Put32(out, at + 4, static_cast<uint32_t>(value >> 32));
+    StoreLittleEndian(value, &out[at]);
 }
 
 char16_t UpperAscii(char16_t c) {
@@ -140,13 +137,9 @@ StorageResult FromErrno(int error) {
 StorageClassId StorageClassId::FromFields(uint32_t data1, uint16_t data2, uint16_t data3,
                                           const std::array<uint8_t, 8>& data4) {
     StorageClassId id;
-    for (int i = 0; i < 4; ++i) {
-        id.bytes[i] = static_cast<uint8_t>(data1 >> (8 * i));
-    }
-    id.bytes[4] = static_cast<uint8_t>(data2);
-    id.bytes[5] = static_cast<uint8_t>(data2 >> 8);
-    id.bytes[6] = static_cast<uint8_t>(data3);
-    id.bytes[7] = static_cast<uint8_t>(data3 >> 8);
+    StoreLittleEndian(data1, &id.bytes[0]);
+    StoreLittleEndian(data2, &id.bytes[4]);
+    StoreLittleEndian(data3, &id.bytes[6]);
     std::copy(data4.begin(), data4.end(), id.bytes.begin() + 8);
     return id;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/bm_context.h"
+#include "platform/byte_order.h"
 
 namespace hmp::platform {
 
@@ -13,19 +14,15 @@ namespace {
 constexpr uint64_t kMaxPixels = static_cast<uint64_t>(kMaxPicturePixels);
 
 uint16_t U16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+    return LoadLittleEndian<uint16_t>(p);
 }
 
 uint32_t U32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    return LoadLittleEndian<uint32_t>(p);
 }
 
 void PutU32(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
+    StoreLittleEndian(v, p);
 }
 
 bool Refuse(std::string* problem, const char* why) {

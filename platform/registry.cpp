@@ -13,6 +13,7 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/byte_order.h"
 #include "platform/utf.h"
 
 namespace hmp::platform {
@@ -593,7 +594,7 @@ bool PlainText(const std::vector<uint8_t>& data, std::u16string* text) {
     }
     text->clear();
     for (size_t i = 0; i + 2 < data.size(); i += 2) {
-        const char16_t c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+        const char16_t c = LoadUtf16Unit(&data[i]);
         if (c == 0) {
             return false;
         }
@@ -615,8 +616,7 @@ void WriteNode(const Registry::Node& node, const std::string& path, bool isRoot,
                 out += "sz:";
                 out += Quote(text);
             } else if (value.type == RegType::kDword && value.data.size() == 4) {
-                const uint32_t v = value.data[0] | (value.data[1] << 8) | (value.data[2] << 16) |
-                                   (static_cast<uint32_t>(value.data[3]) << 24);
+                const uint32_t v = LoadLittleEndian<uint32_t>(value.data.data());
                 char buf[16];
                 std::snprintf(buf, sizeof buf, "dword:%08x", v);
                 out += buf;
@@ -816,10 +816,7 @@ bool ParseValue(std::string_view line, std::u16string* name, RegValue* value,
         }
         value->type = RegType::kString;
         value->data.clear();
-        for (char16_t c : text) {
-            value->data.push_back(static_cast<uint8_t>(c & 0xFF));
-            value->data.push_back(static_cast<uint8_t>(c >> 8));
-        }
+        AppendUtf16LittleEndian(value->data, text);
         value->data.push_back(0);
         value->data.push_back(0);
         return true;
@@ -833,8 +830,8 @@ bool ParseValue(std::string_view line, std::u16string* name, RegValue* value,
             return q.Fail("a dword needs eight hex digits");
         }
         value->type = RegType::kDword;
-        value->data = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
-                       static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
+        value->data.clear();
+        AppendLittleEndian(value->data, v);
         return true;
     }
     if (Parser q = p; q.Expect("hex:")) {

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "framework/kernel/kernel_property.h"
+#include "framework/services/numeric.h"
 #include "model/resources/assignment_manager_interface.h"
 #include "model/resources/resource_manager_interface.h"
 #include "model/scheduling/calendar_manager_ms_interface.h"
@@ -91,10 +92,10 @@ IQPProject* ProjectOfItem(IQPTreeItem* item) {
 
 double HoursPerDay(CZRKernel<ql_ClassID>* kernel) {
     CZRObjectManagerT<ql_ClassID>* objects = ObjectsOf(kernel);
-    auto* properties =
-        objects != nullptr
-            ? dynamic_cast<IZRKernelProperty<ql_ClassID, 2>*>(objects->GetManagerByClassID(2))
-            : nullptr;
+    auto* properties = objects != nullptr
+                           ? dynamic_cast<IZRKernelProperty<ql_ClassID, kZRClassKernelProperty>*>(
+                                 objects->GetManagerByClassID(kZRClassKernelProperty))
+                           : nullptr;
     CZRVariant* hours = properties != nullptr ? properties->GetProperty(0x102) : nullptr;
     const double value = hours != nullptr ? hours->GetAsDouble() : 0.0;
     return value > 0.0 ? value : 8.0;
@@ -107,11 +108,11 @@ double DaysToHours(CZRKernel<ql_ClassID>* kernel, double days) {
 }
 
 bool IsUnstarted(double complete) {
-    return std::fabs(complete) <= 1e-6 || complete < 0.0;
+    return hmp::framework::NearlyZero(complete) || complete < 0.0;
 }
 
 bool IsCompleted(double complete) {
-    return std::fabs(complete - 1.0) <= 1e-6 || complete > 1.0;
+    return hmp::framework::NearlyEqual(complete, 1.0) || complete > 1.0;
 }
 
 bool IsInProgress(double complete) {

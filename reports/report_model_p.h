@@ -68,7 +68,7 @@ double DaysToHours(CZRKernel<ql_ClassID>* kernel, double days);
 // The hours of one working day (kernel property 0x102), 8 when unset.
 double HoursPerDay(CZRKernel<ql_ClassID>* kernel);
 
-// Completion states, each within 1e-6 of its bound.
+// Completion states, each within the model's tolerance of its bound.
 bool IsUnstarted(double complete);
 bool IsCompleted(double complete);
 bool IsInProgress(double complete);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/services/keyed_texts.h"
+#include "framework/services/numeric.h"
 #include "reports/format_manager.h"
 #include "reports/report_manager.h"
 #include "reports/report_model_p.h"
@@ -130,9 +131,9 @@ CQPReportOverviewPrj::Counts CQPReportOverviewPrj::GetCounts(IQPProject* project
             continue;
         ++counts.total;
         const double complete = task->GetComplete();
-        if (std::fabs(complete) <= 1e-6)
+        if (hmp::framework::NearlyZero(complete))
             ++counts.unstarted;
-        else if (std::fabs(complete - 1.0) <= 1e-6)
+        else if (hmp::framework::NearlyEqual(complete, 1.0))
             ++counts.completed;
         else
             ++counts.inProgress;

@@ -137,4 +137,4 @@ void CZRKernelProperty<T, ClassId>::Serialize(CZRArch& archive) {
     }
 }
 
-template class CZRKernelProperty<ql_ClassID, 2>;
+template class CZRKernelProperty<ql_ClassID, kZRClassKernelProperty>;

@@ -11,6 +11,9 @@
 #include "framework/kernel/kernel_object.h"
 #include "framework/persistence/variant.h"
 
+// The class id every kernel registers its property manager under.
+inline constexpr ql_ClassID kZRClassKernelProperty = 2;
+
 // The record of the property manager.
 class CZRKernelPropertyProp : public CZRStateUndoObjectData {
 public:
@@ -86,4 +89,4 @@ private:
     void EndChange();
 };
 
-extern template class CZRKernelProperty<ql_ClassID, 2>;
+extern template class CZRKernelProperty<ql_ClassID, kZRClassKernelProperty>;

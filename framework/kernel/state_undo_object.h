@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 
+#include "framework/services/numeric.h"
+
 class CZRStateUndoManager;
 class CZRStateUndoCommand;
 
@@ -33,10 +35,9 @@ private:
 
 namespace hmp::framework {
 
-// The comparison of record classes whose doubles are equal within 1e-6 either way.
+// The comparison of record classes whose doubles are equal within the model's tolerance.
 inline bool EqualWithinBand(double a, double b) {
-    const double difference = a - b;
-    return difference >= -1e-6 && difference <= 1e-6;
+    return NearlyEqual(a, b);
 }
 
 }  // namespace hmp::framework

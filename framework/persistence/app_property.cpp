@@ -5,6 +5,8 @@
 #include <map>
 #include <mutex>
 
+#include "platform/byte_order.h"
+
 using hmp::platform::RegResult;
 using hmp::platform::RegType;
 using hmp::platform::RegValue;
@@ -27,10 +29,7 @@ std::map<int32_t, std::weak_ptr<CZRAppProperty>>& PropertyRegistry() {
 std::vector<uint8_t> ToTerminatedBytes(std::u16string_view text) {
     std::vector<uint8_t> bytes;
     bytes.reserve(text.size() * 2 + 2);
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<uint8_t>(c & 0xFF));
-        bytes.push_back(static_cast<uint8_t>(c >> 8));
-    }
+    hmp::platform::AppendUtf16LittleEndian(bytes, text);
     bytes.push_back(0);
     bytes.push_back(0);
     return bytes;
@@ -40,7 +39,7 @@ std::vector<uint8_t> ToTerminatedBytes(std::u16string_view text) {
 std::u16string FromStoredBytes(const std::vector<uint8_t>& bytes) {
     std::u16string text;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const char16_t c = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+        const char16_t c = hmp::platform::LoadUtf16Unit(&bytes[i]);
         if (c == 0) {
             break;
         }
@@ -178,9 +177,7 @@ bool CZRAppProperty::ReadInt(ZRKey key, std::u16string_view name, int32_t* out) 
     if (out == nullptr || !Query(key, name, RegType::kDword, &value) || value.data.size() != 4) {
         return false;
     }
-    const uint32_t v = value.data[0] | (value.data[1] << 8) | (value.data[2] << 16) |
-                       (static_cast<uint32_t>(value.data[3]) << 24);
-    *out = static_cast<int32_t>(v);
+    *out = hmp::platform::LoadLittleEndian<int32_t>(value.data.data());
     return true;
 }
 
@@ -217,9 +214,8 @@ bool CZRAppProperty::WriteInt(ZRKey key, std::u16string_view name, int32_t value
     if (!Holds(key)) {
         return false;
     }
-    const uint32_t v = static_cast<uint32_t>(value);
-    const uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
-                              static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
+    uint8_t bytes[4];
+    hmp::platform::StoreLittleEndian(value, bytes);
     return store_->SetValue(key, name, RegType::kDword, bytes, 4) == RegResult::kOk;
 }
 

@@ -5,8 +5,11 @@
 #include <new>
 
 #include "framework/persistence/lock_bracket_p.h"
+#include "platform/byte_order.h"
 
 using namespace hmp::persistence;
+using hmp::platform::LoadUtf16Unit;
+using hmp::platform::StoreLittleEndian;
 
 namespace {
 
@@ -114,8 +117,7 @@ char16_t CZRMemoryFile::ReadChar() {
     if (m_buffer == nullptr || m_size - m_position < 2) {
         return 0;
     }
-    const char16_t c =
-        static_cast<char16_t>(m_buffer[m_position] | (m_buffer[m_position + 1] << 8));
+    const char16_t c = LoadUtf16Unit(m_buffer + m_position);
     m_position += 2;
     return c;
 }
@@ -126,8 +128,7 @@ bool CZRMemoryFile::UngetChar(char16_t c) {
         return false;
     }
     m_position -= 2;
-    m_buffer[m_position] = static_cast<uint8_t>(c & 0xFF);
-    m_buffer[m_position + 1] = static_cast<uint8_t>(c >> 8);
+    StoreLittleEndian(c, m_buffer + m_position);
     return true;
 }
 
@@ -137,8 +138,7 @@ bool CZRMemoryFile::WriteChar(char16_t c) {
     if (m_buffer == nullptr || m_size - m_position < 2) {
         return false;
     }
-    m_buffer[m_position] = static_cast<uint8_t>(c & 0xFF);
-    m_buffer[m_position + 1] = static_cast<uint8_t>(c >> 8);
+    StoreLittleEndian(c, m_buffer + m_position);
     m_position += 2;
     return true;
 }
@@ -150,9 +150,7 @@ int32_t CZRMemoryFile::ReadLine(char16_t* buffer, int32_t capacity) {
     }
     const bool measuring = buffer == nullptr || capacity <= 0;
     const size_t limit = measuring ? SIZE_MAX : static_cast<size_t>(capacity - 1);
-    auto unitAt = [this](size_t offset) -> char16_t {
-        return static_cast<char16_t>(m_buffer[offset] | (m_buffer[offset + 1] << 8));
-    };
+    auto unitAt = [this](size_t offset) -> char16_t { return LoadUtf16Unit(m_buffer + offset); };
     size_t offset = m_position;
     size_t units = 0;
     while (units < limit && m_size >= 2 && offset <= m_size - 2) {
@@ -194,8 +192,7 @@ int32_t CZRMemoryFile::WriteString(const char16_t* text) {
     Grow(length * 2);
     int32_t written = 0;
     while (text[written] != 0 && m_buffer != nullptr && m_size - m_position >= 2) {
-        m_buffer[m_position] = static_cast<uint8_t>(text[written] & 0xFF);
-        m_buffer[m_position + 1] = static_cast<uint8_t>(text[written] >> 8);
+        StoreLittleEndian(text[written], m_buffer + m_position);
         m_position += 2;
         ++written;
     }

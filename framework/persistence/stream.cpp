@@ -4,78 +4,26 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/byte_order.h"
+
 using namespace hmp::persistence;
 
-namespace {
-
-template <typename U>
-void EncodeLittleEndian(U bits, uint8_t* bytes) {
-    for (size_t i = 0; i < sizeof(U); ++i) {
-        bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
-    }
-}
-
-template <typename U>
-U DecodeLittleEndian(const uint8_t* bytes) {
-    U bits = 0;
-    for (size_t i = 0; i < sizeof(U); ++i) {
-        bits = static_cast<U>(bits | (static_cast<U>(bytes[i]) << (8 * i)));
-    }
-    return bits;
-}
-
-template <typename T>
-struct UnsignedOf;
-template <>
-struct UnsignedOf<double> {
-    using type = uint64_t;
-};
-template <>
-struct UnsignedOf<float> {
-    using type = uint32_t;
-};
-template <>
-struct UnsignedOf<int32_t> {
-    using type = uint32_t;
-};
-template <>
-struct UnsignedOf<uint32_t> {
-    using type = uint32_t;
-};
-template <>
-struct UnsignedOf<int16_t> {
-    using type = uint16_t;
-};
-template <>
-struct UnsignedOf<uint16_t> {
-    using type = uint16_t;
-};
-template <>
-struct UnsignedOf<char> {
-    using type = uint8_t;
-};
-template <>
-struct UnsignedOf<uint8_t> {
-    using type = uint8_t;
-};
-
-}  // namespace
+using hmp::platform::LoadLittleEndian;
+using hmp::platform::StoreLittleEndian;
 
 template <typename T>
 IZRBaseStream& IZRBaseFileStream::PutLittleEndian(T value, int32_t typeCode) {
-    using U = typename UnsignedOf<T>::type;
-    uint8_t bytes[sizeof(U)];
-    EncodeLittleEndian(std::bit_cast<U>(value), bytes);
-    WriteBytes(bytes, sizeof(U), typeCode);
+    uint8_t bytes[sizeof(T)];
+    StoreLittleEndian(value, bytes);
+    WriteBytes(bytes, sizeof(T), typeCode);
     return *this;
 }
 
 template <typename T>
 IZRBaseStream& IZRBaseFileStream::GetLittleEndian(T& value, int32_t typeCode) {
-    using U = typename UnsignedOf<T>::type;
-    uint8_t bytes[sizeof(U)];
-    ReadBytes(bytes, sizeof(U), typeCode);
-    value = std::bit_cast<T>(DecodeLittleEndian<U>(bytes));
+    uint8_t bytes[sizeof(T)];
+    ReadBytes(bytes, sizeof(T), typeCode);
+    value = LoadLittleEndian<T>(bytes);
     return *this;
 }
 
@@ -86,7 +34,7 @@ IZRBaseStream& IZRBaseFileStream::operator<<(const char16_t* text) {
     const size_t length = std::char_traits<char16_t>::length(text);
     for (size_t i = 0; i <= length; ++i) {
         uint8_t bytes[2];
-        EncodeLittleEndian(static_cast<uint16_t>(text[i]), bytes);
+        StoreLittleEndian(text[i], bytes);
         WriteBytes(bytes, 2, kTypeOneByte);
     }
     return *this;
@@ -221,7 +169,7 @@ bool IZRBaseFileStream::WriteWString(std::u16string_view text) {
     *this << static_cast<int32_t>(text.size() * 2);
     std::vector<uint8_t> bytes(text.size() * 2);
     for (size_t i = 0; i < text.size(); ++i) {
-        EncodeLittleEndian(static_cast<uint16_t>(text[i]), &bytes[2 * i]);
+        StoreLittleEndian(text[i], &bytes[2 * i]);
     }
     return WriteBytes(bytes.data(), bytes.size(), kTypeWideText);
 }
@@ -248,7 +196,7 @@ bool IZRBaseFileStream::ReadWString(std::u16string& text) {
     }
     text.resize(bytes.size() / 2);
     for (size_t i = 0; i < text.size(); ++i) {
-        text[i] = static_cast<char16_t>(DecodeLittleEndian<uint16_t>(&bytes[2 * i]));
+        text[i] = LoadLittleEndian<char16_t>(&bytes[2 * i]);
     }
     return true;
 }

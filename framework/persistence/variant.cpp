@@ -7,6 +7,7 @@
 #include <new>
 
 #include "framework/persistence/arch.h"
+#include "framework/services/numeric.h"
 
 using namespace hmp::persistence;
 
@@ -215,7 +216,7 @@ bool CZRVariant::IsEqual(const CZRVariant& other) const {
                        m_text.get(), other.m_text.get(),
                        std::char_traits<char16_t>::length(m_text.get()) + 1) == 0;
         case kDouble:
-            return std::fabs(m_value.d - other.m_value.d) <= 1e-6;
+            return hmp::framework::NearlyEqual(m_value.d, other.m_value.d);
         case kBytes:
             return m_size == other.m_size &&
                    (m_size == 0 || std::memcmp(m_bytes.get(), other.m_bytes.get(), m_size) == 0);

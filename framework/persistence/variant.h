@@ -63,7 +63,7 @@ public:
     int32_t ToInt64() const { return GetAsInt64(); }
     bool GetAsBool() const;
 
-    // Doubles within 1e-6 are equal; everything else compares exactly.
+    // Doubles within the model's tolerance are equal; everything else compares exactly.
     bool IsEqual(const CZRVariant& other) const;
 
     // Stores or loads the value in the archive's direction. Loading a damaged value (unknown

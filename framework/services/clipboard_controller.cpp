@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "platform/byte_order.h"
+
 using hmp::platform::DataBlock;
 
 CZRClipboardController::CZRClipboardController(hmp::platform::IClipboard* clipboard,
@@ -142,10 +144,7 @@ bool CZRClipboardController::GetText(std::u16string* out) {
 bool CZRClipboardController::SetText(std::u16string_view text) {
     std::vector<uint8_t> bytes;
     bytes.reserve((text.size() + 1) * 2);
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<uint8_t>(c & 0xFF));
-        bytes.push_back(static_cast<uint8_t>(c >> 8));
-    }
+    hmp::platform::AppendUtf16LittleEndian(bytes, text);
     bytes.push_back(0);
     bytes.push_back(0);
     if (bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {

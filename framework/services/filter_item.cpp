@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "framework/services/filter.h"
+#include "framework/services/numeric.h"
 
 namespace hmp::services {
 
@@ -27,7 +28,7 @@ namespace {
 namespace fc = hmp::services::filter_condition;
 
 constexpr double kNumberTolerance = 0.01;
-constexpr double kDurationTolerance = 1e-6;
+constexpr double kDurationTolerance = hmp::framework::kEqualTolerance;
 
 bool Near(double r, double v, double tolerance) {
     return std::fabs(r - v) <= tolerance;
@@ -56,7 +57,8 @@ bool CompareTruncated(int32_t condition, double r, double v, int32_t places) {
     }
 }
 
-// Durations and rates in one scale: equality within 1e-6, the inclusive orders within 0.01.
+// Durations and rates in one scale: equality within the model's tolerance, the inclusive orders
+// within 0.01.
 bool CompareConverted(int32_t condition, double r, double v) {
     switch (condition) {
         case fc::kLess:

@@ -24,8 +24,8 @@ void CQPOldKernelProp::Serialize(CZRArch& archive) {
     if (archive.IsFailed()) {
         return;
     }
-    auto* properties =
-        dynamic_cast<CZRKernelProperty<ql_ClassID, 2>*>(objects->GetManagerByClassID(2));
+    auto* properties = dynamic_cast<CZRKernelProperty<ql_ClassID, kZRClassKernelProperty>*>(
+        objects->GetManagerByClassID(kZRClassKernelProperty));
     if (properties == nullptr) {
         return;
     }

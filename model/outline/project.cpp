@@ -43,8 +43,9 @@ void CQPProject::OnCreated() {
     if (CQPProjectManager* manager = Manager()) {
         manager->AddToList(this);
     }
-    auto* properties = dynamic_cast<CZRKernelProperty<ql_ClassID, 2>*>(
-        GetObjectManager() ? GetObjectManager()->GetManagerByClassID(2) : nullptr);
+    auto* properties = dynamic_cast<CZRKernelProperty<ql_ClassID, kZRClassKernelProperty>*>(
+        GetObjectManager() ? GetObjectManager()->GetManagerByClassID(kZRClassKernelProperty)
+                           : nullptr);
     CZRVariant* date = properties ? properties->GetProperty(kDefaultDateProperty) : nullptr;
     if (CQPProjectProp* prop = GetCurrentState(); prop != nullptr && date != nullptr) {
         prop->startDate = date->GetAsDouble();

@@ -6,6 +6,7 @@
 #include "framework/kernel/kernel_event_manager.h"
 #include "framework/kernel/kernel_property.h"
 #include "framework/persistence/arch.h"
+#include "framework/services/numeric.h"
 #include "model/outline/event_manager.h"
 #include "model/outline/project_alg_full.h"
 #include "model/outline/tree_item_manager.h"
@@ -148,8 +149,8 @@ IQPProject* CQPProjectManager::AddProject() {
     outline->SetProject(project);
     if (CQPTask* root = tasks->CreateTask(outline->GetRoot())) {
         root->SetStartDate(project->GetStartDate());
-        auto* properties =
-            dynamic_cast<CZRKernelProperty<ql_ClassID, 2>*>(objects->GetManagerByClassID(2));
+        auto* properties = dynamic_cast<CZRKernelProperty<ql_ClassID, kZRClassKernelProperty>*>(
+            objects->GetManagerByClassID(kZRClassKernelProperty));
         root->SetName(
             properties ? properties->MakeNumberedName(kProjectNameProperty, kProjectCounterProperty)
                        : std::u16string());
@@ -228,7 +229,7 @@ IteratorT<IQPProject*> CQPProjectManager::CreateReverseIterator() {
 
 void CQPProjectManager::SetProjectStartDate(CQPProject* project, double date) {
     CQPProjectProp* prop = project ? project->GetCurrentState() : nullptr;
-    if (prop == nullptr || std::fabs(prop->startDate - date) <= 1e-6) {
+    if (prop == nullptr || hmp::framework::NearlyEqual(prop->startDate, date)) {
         return;
     }
     Begin();
@@ -241,7 +242,7 @@ void CQPProjectManager::SetProjectStartDate(CQPProject* project, double date) {
 
 void CQPProjectManager::SetProjectFinishDate(CQPProject* project, double date) {
     CQPProjectProp* prop = project ? project->GetCurrentState() : nullptr;
-    if (prop == nullptr || std::fabs(prop->finishDate - date) <= 1e-6) {
+    if (prop == nullptr || hmp::framework::NearlyEqual(prop->finishDate, date)) {
         return;
     }
     Begin();

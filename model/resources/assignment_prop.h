@@ -18,7 +18,7 @@ public:
     double work = 0.0;
     PeriodMap periods;
 
-    // Units, work and period starts exactly; a period's finish and work within 1e-6.
+    // Units, work and period starts exactly; a period's finish and work within the tolerance.
     bool IsEqual(const CZRStateUndoObjectData& other) const override {
         const auto& o = static_cast<const CQPAssignmentProp&>(other);
         if (units != o.units || task.GetObjectID() != o.task.GetObjectID() ||

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "framework/services/numeric.h"
 #include "model/outline/event_manager.h"
 #include "model/resources/assignment.h"
 #include "model/resources/assignment_manager.h"
@@ -73,7 +74,7 @@ namespace {
 
 using hmp::model::GetAssignmentCalendar;
 
-constexpr double kEpsilon = 1e-6;
+constexpr double kEpsilon = hmp::framework::kEqualTolerance;
 
 // Calendar arithmetic that leaves the date where it is without a calendar.
 double Next(const IQPCalendarMS* calendar, double date) {

@@ -23,9 +23,10 @@ void CQPResource::OnCreated() {
         manager->AddToList(this);
     }
     CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
-    auto* properties =
-        objects ? dynamic_cast<CZRKernelProperty<ql_ClassID, 2>*>(objects->GetManagerByClassID(2))
-                : nullptr;
+    auto* properties = objects
+                           ? dynamic_cast<CZRKernelProperty<ql_ClassID, kZRClassKernelProperty>*>(
+                                 objects->GetManagerByClassID(kZRClassKernelProperty))
+                           : nullptr;
     // A loaded or pasted resource reads its own name; numbering it would move the counter on.
     if (CQPResourceProp* prop = GetCurrentState();
         prop != nullptr && properties != nullptr && !objects->IsLoading()) {

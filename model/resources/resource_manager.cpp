@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "framework/persistence/arch.h"
+#include "framework/services/numeric.h"
 #include "model/manager_list.h"
 #include "model/outline/event_manager.h"
 #include "model/outline/project.h"
@@ -19,7 +20,7 @@ namespace {
 using ResourceRef = CZRObjectPtrT<CQPResource, ql_ClassID>;
 
 // Loads within this of each other count as equal; a load above 1 by more is an over-allocation.
-constexpr double kLoadTolerance = 1e-6;
+constexpr double kLoadTolerance = hmp::framework::kEqualTolerance;
 
 }  // namespace
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-using KernelProperties = IZRKernelProperty<ql_ClassID, 2>;
+using KernelProperties = IZRKernelProperty<ql_ClassID, kZRClassKernelProperty>;
 using CalendarRef = CZRObjectPtrT<CQPCalendarMS, ql_ClassID>;
 
 constexpr int32_t kFlagDeleted = 1;
@@ -471,7 +471,9 @@ bool CQPCalendarManagerMS::AddExceptedDayInterval(CQPCalendarMS* calendar, doubl
 double CQPCalendarManagerMS::ReadPositiveProperty(int32_t id, double fallback) const {
     CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
     auto* properties =
-        objects ? dynamic_cast<KernelProperties*>(objects->GetManagerByClassID(2)) : nullptr;
+        objects
+            ? dynamic_cast<KernelProperties*>(objects->GetManagerByClassID(kZRClassKernelProperty))
+            : nullptr;
     const CZRVariant* value = properties ? properties->GetProperty(id) : nullptr;
     const double number = value ? value->GetAsDouble() : 0.0;
     // A value of 0 or less (a damaged file) would divide by zero or flip signs.
@@ -481,7 +483,9 @@ double CQPCalendarManagerMS::ReadPositiveProperty(int32_t id, double fallback) c
 bool CQPCalendarManagerMS::SetPositiveProperty(int32_t id, double value) {
     CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
     auto* properties =
-        objects ? dynamic_cast<KernelProperties*>(objects->GetManagerByClassID(2)) : nullptr;
+        objects
+            ? dynamic_cast<KernelProperties*>(objects->GetManagerByClassID(kZRClassKernelProperty))
+            : nullptr;
     if (!(value > 0.0) || !(value <= INT32_MAX) || properties == nullptr) {
         return false;
     }

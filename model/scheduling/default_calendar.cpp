@@ -4,6 +4,7 @@
 
 #include "framework/persistence/arch.h"
 #include "framework/services/keyed_texts.h"
+#include "framework/services/numeric.h"
 #include "framework/services/string_manager.h"
 #include "model/scheduling/calendar_ms_interface.h"
 
@@ -25,7 +26,7 @@ void CQPDefaultCalendar::SetWorkingDay(int32_t day, bool working) {
 }
 
 bool CQPDefaultCalendar::AddWorkingInterval(double start, double end) {
-    if (std::fabs(start - end) <= 1e-6) {
+    if (hmp::framework::NearlyEqual(start, end)) {
         return true;
     }
     auto& intervals = GetData().intervals;

@@ -24,9 +24,10 @@ CZRObjectT<ql_ClassID>* CQPTask::Create(CZRContextT<ql_ClassID>* context) {
 void CQPTask::OnCreated() {
     CQPTaskProp* prop = GetCurrentState();
     CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
-    auto* properties =
-        objects ? dynamic_cast<CZRKernelProperty<ql_ClassID, 2>*>(objects->GetManagerByClassID(2))
-                : nullptr;
+    auto* properties = objects
+                           ? dynamic_cast<CZRKernelProperty<ql_ClassID, kZRClassKernelProperty>*>(
+                                 objects->GetManagerByClassID(kZRClassKernelProperty))
+                           : nullptr;
     // A loaded or pasted task reads its own name; numbering it would move the counter on.
     if (prop == nullptr || properties == nullptr || objects->IsLoading()) {
         return;

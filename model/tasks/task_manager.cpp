@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/persistence/arch.h"
+#include "framework/services/numeric.h"
 #include "model/outline/event_manager.h"
 #include "model/outline/project.h"
 #include "model/outline/tree_item_manager.h"
@@ -581,7 +582,8 @@ void CQPTaskManager::SetTaskDuration(CQPTask* task, double days, int32_t unit) {
     Begin();
     const bool marked = MarkLastEdited(task, kQPEditedDuration);
     const CQPTaskProp* current = task->State();
-    if (marked || std::fabs(current->duration - days) > 1e-6 || current->durationUnit != unit) {
+    if (marked || std::fabs(current->duration - days) > hmp::framework::kEqualTolerance ||
+        current->durationUnit != unit) {
         CQPTaskProp* prop = task->GetCurrentState();
         prop->duration = days;
         prop->durationUnit = unit;

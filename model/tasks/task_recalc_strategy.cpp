@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "framework/services/numeric.h"
 #include "model/resources/assignment.h"
 #include "model/resources/assignment_manager.h"
 #include "model/resources/resource_interface.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr double kTolerance = 1e-6;
+constexpr double kTolerance = hmp::framework::kEqualTolerance;
 
 CZRObjectManagerT<ql_ClassID>* ObjectsOf(CZRContextT<ql_ClassID>* context) {
     return context ? context->GetObjectManager() : nullptr;

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "platform/byte_order.h"
 #include "reports/output/excel_store_p.h"
 
 namespace {
@@ -195,8 +196,7 @@ void CZRExcelCell::Write(CLEStore& s) const {
             const std::u16string_view text = ClampUtf16(text_, kMaxCellText);
             std::string head;
             for (uint16_t word : {row, column, xf, static_cast<uint16_t>(text.size())}) {
-                head.push_back(static_cast<char>(word & 0xFF));
-                head.push_back(static_cast<char>(word >> 8));
+                hmp::platform::AppendLittleEndian(head, word);
             }
             head.push_back('\x01');
             s.WriteStringRecord(0x0204, head, text);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/byte_order.h"
 #include "reports/output/le_store.h"
 
 namespace {
@@ -82,10 +83,8 @@ void FormatStringArray::Write(CLEStore& store) const {
     auto write = [&](int16_t index, std::u16string_view text) {
         text = ClampUtf16(text, kMaxFormatLength);
         std::string head;
-        head.push_back(static_cast<char>(index & 0xFF));
-        head.push_back(static_cast<char>((index >> 8) & 0xFF));
-        head.push_back(static_cast<char>(text.size() & 0xFF));
-        head.push_back(static_cast<char>(text.size() >> 8));
+        hmp::platform::AppendLittleEndian(head, index);
+        hmp::platform::AppendLittleEndian(head, static_cast<uint16_t>(text.size()));
         head.push_back('\x01');
         store.WriteStringRecord(0x041E, head, text);
     };

@@ -5,17 +5,12 @@
 #include <cstring>
 #include <string>
 
+#include "platform/byte_order.h"
+
 namespace {
 
 bool IsHighSurrogate(char16_t c) {
     return c >= 0xD800 && c <= 0xDBFF;
-}
-
-void AppendUtf16(std::string& out, std::u16string_view text) {
-    for (char16_t c : text) {
-        out.push_back(static_cast<char>(c & 0xFF));
-        out.push_back(static_cast<char>(c >> 8));
-    }
 }
 
 // How many units of `text` fit into `bytes`, keeping surrogate pairs together.
@@ -54,22 +49,21 @@ void CLEStore::WriteByte(uint8_t value) {
 }
 
 void CLEStore::WriteWord(uint16_t value) {
-    const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+    uint8_t bytes[2];
+    hmp::platform::StoreLittleEndian(value, bytes);
     WriteBytes(bytes, 2);
 }
 
 void CLEStore::WriteDWord(uint32_t value) {
     uint8_t bytes[4];
-    for (int i = 0; i < 4; ++i) {
-        bytes[i] = static_cast<uint8_t>(value >> (8 * i));
-    }
+    hmp::platform::StoreLittleEndian(value, bytes);
     WriteBytes(bytes, 4);
 }
 
 void CLEStore::WriteDouble(double value) {
-    const uint64_t bits = std::bit_cast<uint64_t>(value);
-    WriteDWord(static_cast<uint32_t>(bits));
-    WriteDWord(static_cast<uint32_t>(bits >> 32));
+    uint8_t bytes[8];
+    hmp::platform::StoreLittleEndian(value, bytes);
+    WriteBytes(bytes, 8);
 }
 
 void CLEStore::WriteRecordHeader(uint16_t type, uint16_t length) {
@@ -80,14 +74,14 @@ void CLEStore::WriteRecordHeader(uint16_t type, uint16_t length) {
 void CLEStore::WriteStringRecord(uint16_t type, std::string_view head, std::u16string_view text) {
     const size_t first = UnitsThatFit(text, kBiffMaxRecordData - head.size());
     std::string body(head);
-    AppendUtf16(body, text.substr(0, first));
+    hmp::platform::AppendUtf16LittleEndian(body, text.substr(0, first));
     WriteRecordHeader(type, static_cast<uint16_t>(body.size()));
     WriteBytes(body.data(), body.size());
     text.remove_prefix(first);
     while (!text.empty()) {
         const size_t units = UnitsThatFit(text, kBiffMaxRecordData - 1);
         body.assign(1, '\x01');
-        AppendUtf16(body, text.substr(0, units));
+        hmp::platform::AppendUtf16LittleEndian(body, text.substr(0, units));
         WriteRecordHeader(kBiffContinue, static_cast<uint16_t>(body.size()));
         WriteBytes(body.data(), body.size());
         text.remove_prefix(units);

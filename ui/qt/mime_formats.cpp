@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "framework/services/ole_drag_drop.h"
+#include "platform/byte_order.h"
 #include "platform/clipboard.h"
 #include "platform/dib.h"
 
@@ -23,8 +24,7 @@ std::vector<uint8_t> Utf16Block(const QString& text) {
     std::vector<uint8_t> bytes;
     bytes.reserve((static_cast<size_t>(text.size()) + 1) * 2);
     for (QChar c : text) {
-        bytes.push_back(static_cast<uint8_t>(c.unicode() & 0xFF));
-        bytes.push_back(static_cast<uint8_t>(c.unicode() >> 8));
+        hmp::platform::AppendLittleEndian(bytes, static_cast<char16_t>(c.unicode()));
     }
     bytes.push_back(0);
     bytes.push_back(0);

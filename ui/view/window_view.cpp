@@ -6,6 +6,7 @@
 #include "framework/kernel/application.h"
 #include "framework/services/clp_brd_format_manager.h"
 #include "framework/services/ole_drag_drop.h"
+#include "platform/byte_order.h"
 #include "platform/dib.h"
 #include "ui/graphics/graphics.h"
 #include "ui/view/check_box_strip.h"
@@ -77,10 +78,7 @@ int32_t StepPosition(const ScrollInfo& info, int32_t code, int32_t thumb, int32_
 std::vector<uint8_t> TextBlock(const std::u16string& text) {
     std::vector<uint8_t> bytes;
     bytes.reserve((text.size() + 1) * 2);
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<uint8_t>(c & 0xFF));
-        bytes.push_back(static_cast<uint8_t>(c >> 8));
-    }
+    hmp::platform::AppendUtf16LittleEndian(bytes, text);
     bytes.push_back(0);
     bytes.push_back(0);
     return bytes;
