@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "framework/kernel/record_fields.h"
 #include "model/tasks/tree_item_object_prop.h"
 
 class CQPProjectProp : public CQPTreeItemObjectProp {
@@ -13,20 +14,20 @@ public:
     double startDate = 0.0;
     double finishDate = 0.0;
 
-    // The dates compare exactly.
+    // Every field, once: the dates compare exactly.
+    template <class Self>
+    static auto Fields(Self& p) {
+        return hmp::framework::FieldList(p.name, p.author, p.company, p.startDate, p.finishDate);
+    }
+
     bool IsEqual(const CZRStateUndoObjectData& other) const override {
-        const auto& o = static_cast<const CQPProjectProp&>(other);
-        return name == o.name && author == o.author && company == o.company &&
-               startDate == o.startDate && finishDate == o.finishDate;
+        return hmp::framework::FieldsEqual(Fields(*this),
+                                           Fields(static_cast<const CQPProjectProp&>(other)));
     }
     void CopyFrom(const CZRStateUndoObjectData& other) override {
         const auto& o = static_cast<const CQPProjectProp&>(other);
         if (&o != this) {
-            name = o.name;
-            author = o.author;
-            company = o.company;
-            startDate = o.startDate;
-            finishDate = o.finishDate;
+            hmp::framework::CopyFields(Fields(*this), Fields(o));
         }
     }
 };

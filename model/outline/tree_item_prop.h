@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/kernel/record_fields.h"
 #include "framework/kernel/state_undo_object.h"
 #include "model/object_refs.h"
 
@@ -16,23 +17,21 @@ public:
     CZRObjectPtrT<CQPTreeItem, ql_ClassID> master;                    // empty on a master
     int32_t position = -1;  // 1-based outline position, 0 for the root
 
+    // Every field, once: object references by id.
+    template <class Self>
+    static auto Fields(Self& p) {
+        return hmp::framework::FieldList(p.object, p.parent, p.children, p.linkedItems, p.master,
+                                         p.position);
+    }
+
     bool IsEqual(const CZRStateUndoObjectData& other) const override {
-        const auto& o = static_cast<const CQPTreeItemProp&>(other);
-        return object.GetObjectID() == o.object.GetObjectID() &&
-               parent.GetObjectID() == o.parent.GetObjectID() &&
-               hmp::model::SameObjectIDs(children, o.children) &&
-               hmp::model::SameObjectIDs(linkedItems, o.linkedItems) &&
-               master.GetObjectID() == o.master.GetObjectID() && position == o.position;
+        return hmp::framework::FieldsEqual(Fields(*this),
+                                           Fields(static_cast<const CQPTreeItemProp&>(other)));
     }
     void CopyFrom(const CZRStateUndoObjectData& other) override {
         const auto& o = static_cast<const CQPTreeItemProp&>(other);
         if (&o != this) {
-            object = o.object;
-            parent = o.parent;
-            children = o.children;
-            linkedItems = o.linkedItems;
-            master = o.master;
-            position = o.position;
+            hmp::framework::CopyFields(Fields(*this), Fields(o));
         }
     }
 };

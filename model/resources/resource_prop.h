@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/kernel/record_fields.h"
 #include "framework/kernel/state_undo_object.h"
 #include "model/object_refs.h"
 
@@ -22,25 +23,21 @@ public:
     int32_t costAccrual = 1;
     CZRObjectPtrT<CQPCalendarMS, ql_ClassID> calendar;
 
-    // The rate compares exactly.
+    // Every field, once: the rate compares exactly.
+    template <class Self>
+    static auto Fields(Self& p) {
+        return hmp::framework::FieldList(p.name, p.note, p.hyperlink, p.email, p.standardRate,
+                                         p.rateUnit, p.type, p.costAccrual, p.calendar);
+    }
+
     bool IsEqual(const CZRStateUndoObjectData& other) const override {
-        const auto& o = static_cast<const CQPResourceProp&>(other);
-        return name == o.name && note == o.note && hyperlink == o.hyperlink && email == o.email &&
-               standardRate == o.standardRate && type == o.type && costAccrual == o.costAccrual &&
-               calendar.GetObjectID() == o.calendar.GetObjectID() && rateUnit == o.rateUnit;
+        return hmp::framework::FieldsEqual(Fields(*this),
+                                           Fields(static_cast<const CQPResourceProp&>(other)));
     }
     void CopyFrom(const CZRStateUndoObjectData& other) override {
         const auto& o = static_cast<const CQPResourceProp&>(other);
         if (&o != this) {
-            name = o.name;
-            note = o.note;
-            hyperlink = o.hyperlink;
-            email = o.email;
-            standardRate = o.standardRate;
-            rateUnit = o.rateUnit;
-            type = o.type;
-            costAccrual = o.costAccrual;
-            calendar = o.calendar;
+            hmp::framework::CopyFields(Fields(*this), Fields(o));
         }
     }
 };

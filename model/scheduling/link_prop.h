@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "framework/kernel/record_fields.h"
 #include "framework/kernel/state_undo_object.h"
 #include "model/object_refs.h"
 
@@ -14,21 +15,20 @@ public:
     double lag = 0.0;  // model days
     int32_t lagUnit = 2;
 
-    // The lag compares exactly.
+    // Every field, once: the lag compares exactly.
+    template <class Self>
+    static auto Fields(Self& p) {
+        return hmp::framework::FieldList(p.fromTask, p.toTask, p.type, p.lag, p.lagUnit);
+    }
+
     bool IsEqual(const CZRStateUndoObjectData& other) const override {
-        const auto& o = static_cast<const CQPLinkProp&>(other);
-        return fromTask.GetObjectID() == o.fromTask.GetObjectID() &&
-               toTask.GetObjectID() == o.toTask.GetObjectID() && type == o.type && lag == o.lag &&
-               lagUnit == o.lagUnit;
+        return hmp::framework::FieldsEqual(Fields(*this),
+                                           Fields(static_cast<const CQPLinkProp&>(other)));
     }
     void CopyFrom(const CZRStateUndoObjectData& other) override {
         const auto& o = static_cast<const CQPLinkProp&>(other);
         if (&o != this) {
-            fromTask = o.fromTask;
-            toTask = o.toTask;
-            type = o.type;
-            lag = o.lag;
-            lagUnit = o.lagUnit;
+            hmp::framework::CopyFields(Fields(*this), Fields(o));
         }
     }
 };

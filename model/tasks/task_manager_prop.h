@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "framework/kernel/record_fields.h"
 #include "framework/kernel/state_undo_object.h"
 #include "model/object_refs.h"
 
@@ -20,17 +21,20 @@ public:
     CQPTaskIdSet startTasks;                                // no incoming dependency-graph edge
     CQPTaskIdSet endTasks;                                  // no outgoing edge
 
+    // Every field, once: the task list by object id.
+    template <class Self>
+    static auto Fields(Self& p) {
+        return hmp::framework::FieldList(p.tasks, p.startTasks, p.endTasks);
+    }
+
     bool IsEqual(const CZRStateUndoObjectData& other) const override {
-        const auto& o = static_cast<const CQPTaskManagerProp&>(other);
-        return hmp::model::SameObjectIDs(tasks, o.tasks) && startTasks == o.startTasks &&
-               endTasks == o.endTasks;
+        return hmp::framework::FieldsEqual(Fields(*this),
+                                           Fields(static_cast<const CQPTaskManagerProp&>(other)));
     }
     void CopyFrom(const CZRStateUndoObjectData& other) override {
         const auto& o = static_cast<const CQPTaskManagerProp&>(other);
         if (&o != this) {
-            tasks = o.tasks;
-            startTasks = o.startTasks;
-            endTasks = o.endTasks;
+            hmp::framework::CopyFields(Fields(*this), Fields(o));
         }
     }
 };

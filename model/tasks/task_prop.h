@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/kernel/record_fields.h"
 #include "framework/kernel/state_undo_object.h"
 #include "model/tasks/tree_item_object_prop.h"
 
@@ -41,62 +42,28 @@ public:
     double lslfSlack = -1.0;
     bool criticalPath = false;
 
-    // Texts, integers, flags and the two costs exactly; every other double within 1e-6.
+    // Every field, once: texts, integers, flags and the two costs compare exactly, every other
+    // double within the tolerance. The record base (snapshot id) stays each record's own.
+    template <class Self>
+    static auto Fields(Self& p) {
+        using hmp::framework::Band;
+        return hmp::framework::FieldList(
+            p.name, p.note, p.hyperlink, p.hyperlinkValue, Band(p.start), Band(p.finish),
+            Band(p.duration), p.durationUnit, p.lastEditedItem, p.previouslyEditedItem,
+            Band(p.designStart), Band(p.designFinish), Band(p.designDuration), Band(p.complete),
+            p.baseCost, p.cost, p.milestone, p.hasDeadline, Band(p.deadline), Band(p.earlyStart),
+            Band(p.earlyFinish), Band(p.lateStart), Band(p.lateFinish), Band(p.esefSlack),
+            Band(p.lslfSlack), p.criticalPath);
+    }
+
     bool IsEqual(const CZRStateUndoObjectData& other) const override {
-        const auto& o = static_cast<const CQPTaskProp&>(other);
-        using hmp::framework::EqualWithinBand;
-        return name == o.name && note == o.note && hyperlink == o.hyperlink &&
-               hyperlinkValue == o.hyperlinkValue && durationUnit == o.durationUnit &&
-               lastEditedItem == o.lastEditedItem &&
-               previouslyEditedItem == o.previouslyEditedItem && milestone == o.milestone &&
-               hasDeadline == o.hasDeadline && criticalPath == o.criticalPath &&
-               baseCost == o.baseCost && cost == o.cost && EqualWithinBand(start, o.start) &&
-               EqualWithinBand(finish, o.finish) && EqualWithinBand(duration, o.duration) &&
-               EqualWithinBand(designStart, o.designStart) &&
-               EqualWithinBand(designFinish, o.designFinish) &&
-               EqualWithinBand(designDuration, o.designDuration) &&
-               EqualWithinBand(complete, o.complete) && EqualWithinBand(deadline, o.deadline) &&
-               EqualWithinBand(earlyStart, o.earlyStart) &&
-               EqualWithinBand(earlyFinish, o.earlyFinish) &&
-               EqualWithinBand(lateStart, o.lateStart) &&
-               EqualWithinBand(lateFinish, o.lateFinish) &&
-               EqualWithinBand(esefSlack, o.esefSlack) && EqualWithinBand(lslfSlack, o.lslfSlack);
+        return hmp::framework::FieldsEqual(Fields(*this),
+                                           Fields(static_cast<const CQPTaskProp&>(other)));
     }
     void CopyFrom(const CZRStateUndoObjectData& other) override {
         const auto& o = static_cast<const CQPTaskProp&>(other);
         if (&o != this) {
-            CopyFields(o);
+            hmp::framework::CopyFields(Fields(*this), Fields(o));
         }
-    }
-
-private:
-    // Every field; the record base (snapshot id) stays this record's own.
-    void CopyFields(const CQPTaskProp& o) {
-        name = o.name;
-        note = o.note;
-        hyperlink = o.hyperlink;
-        hyperlinkValue = o.hyperlinkValue;
-        start = o.start;
-        finish = o.finish;
-        duration = o.duration;
-        durationUnit = o.durationUnit;
-        lastEditedItem = o.lastEditedItem;
-        previouslyEditedItem = o.previouslyEditedItem;
-        designStart = o.designStart;
-        designFinish = o.designFinish;
-        designDuration = o.designDuration;
-        complete = o.complete;
-        baseCost = o.baseCost;
-        cost = o.cost;
-        milestone = o.milestone;
-        hasDeadline = o.hasDeadline;
-        deadline = o.deadline;
-        earlyStart = o.earlyStart;
-        earlyFinish = o.earlyFinish;
-        lateStart = o.lateStart;
-        lateFinish = o.lateFinish;
-        esefSlack = o.esefSlack;
-        lslfSlack = o.lslfSlack;
-        criticalPath = o.criticalPath;
     }
 };

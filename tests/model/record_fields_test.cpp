@@ -1,0 +1,218 @@
+// Undo records field by field: for each record family, every field changed alone makes one undo
+// step and that step puts the field back. A field that comparison or copy misses fails here.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/kernel/state_undo_manager.h"
+#include "model/class_ids.h"
+#include "model/kernel_factory.h"
+#include "model/outline/project.h"
+#include "model/outline/project_manager.h"
+#include "model/outline/tree_item.h"
+#include "model/resources/resource.h"
+#include "model/resources/resource_manager.h"
+#include "model/scheduling/calendar_ms.h"
+#include "model/scheduling/link.h"
+#include "model/scheduling/link_manager.h"
+#include "model/tasks/task.h"
+#include "model/tasks/task_manager.h"
+
+namespace {
+
+// One field: how to change it, and whether two records hold the same value in it (read from
+// the field itself, not through the record's field list).
+template <class P>
+struct FieldChange {
+    const char* name;
+    std::function<void(P&)> change;
+    std::function<bool(const P&, const P&)> same;
+};
+
+#define FIELD(P, field, value)                                                                \
+    FieldChange<P> {                                                                          \
+#field, [](P & p) { p.field = value; }, [](const P& a,                                \
+                                                   const P& b) { return a.field == b.field; } \
+    }
+#define REF_FIELD(P, field, object)                                                   \
+    FieldChange<P> {                                                                  \
+#field, [o = object](P& p) { p.field = o; },                                        \
+            [](const P& a, const P& b) {                                                \
+                return a.field.GetObjectID() == b.field.GetObjectID();                  \
+            } \
+    }
+
+template <class Refs>
+std::vector<int32_t> Ids(const Refs& refs) {
+    std::vector<int32_t> ids;
+    for (const auto& ref : refs) {
+        ids.push_back(ref.GetObjectID());
+    }
+    return ids;
+}
+
+class RecordFieldsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kernel = CreateProjectKernel(&undo);
+        ASSERT_NE(kernel, nullptr);
+        objects = kernel->GetObjectManager();
+        // Raw record changes here; the task manager would work dates out again.
+        GetTaskManagerObject(objects)->SetEnabled(false);
+        auto* projects =
+            dynamic_cast<CQPProjectManager*>(objects->GetManagerByClassID(kQPClassProjectManager));
+        project = dynamic_cast<CQPProject*>(projects->AddProject());
+        ASSERT_NE(project, nullptr);
+        first = dynamic_cast<CQPTask*>(project->GetTask()->AddChildTask(-1));
+        second = dynamic_cast<CQPTask*>(project->GetTask()->AddChildTask(-1));
+        ASSERT_NE(second, nullptr);
+        ASSERT_EQ(GetLinkManagerObject(objects)->AddLink(first, second, 2, 0.0, 2, false), 0);
+        link = dynamic_cast<CQPLink*>(GetLinkManagerObject(objects)->FindLink(first, second, 2));
+        resource = dynamic_cast<CQPResource*>(
+            GetResourceManagerObject(objects)->CreateResource(kQPResourceWork, true));
+        ASSERT_NE(link, nullptr);
+        ASSERT_NE(resource, nullptr);
+        undo.ClearAll();
+    }
+
+    template <class Object, class P>
+    void ExpectEachFieldUndoesAlone(Object* object, const std::vector<FieldChange<P>>& changes) {
+        for (const FieldChange<P>& c : changes) {
+            SCOPED_TRACE(c.name);
+            const P before = *object->State();  // a copy of every member, list or not
+            const int32_t steps = undo.GetUndoCount();
+            kernel->BeginTransaction();
+            c.change(*object->GetCurrentState());
+            kernel->EndTransaction();
+            ASSERT_FALSE(c.same(*object->State(), before)) << "the change did not take";
+            EXPECT_EQ(undo.GetUndoCount(), steps + 1) << "the change made no undo step";
+            ASSERT_TRUE(undo.DoUndo());
+            EXPECT_TRUE(c.same(*object->State(), before)) << "undo left the field changed";
+            EXPECT_TRUE(object->State()->IsEqual(before));
+        }
+    }
+
+    CZRStateUndoManager undo;
+    std::unique_ptr<CZRKernel<ql_ClassID>> kernel;
+    CZRObjectManagerT<ql_ClassID>* objects = nullptr;
+    CQPProject* project = nullptr;
+    CQPTask* first = nullptr;
+    CQPTask* second = nullptr;
+    CQPLink* link = nullptr;
+    CQPResource* resource = nullptr;
+};
+
+TEST_F(RecordFieldsTest, TaskFields) {
+    using P = CQPTaskProp;
+    ExpectEachFieldUndoesAlone<CQPTask, P>(first,
+                                           {
+                                               FIELD(P, name, u"renamed"),
+                                               FIELD(P, note, u"a note"),
+                                               FIELD(P, hyperlink, u"https://example.org"),
+                                               FIELD(P, hyperlinkValue, 7),
+                                               FIELD(P, start, 45001.5),
+                                               FIELD(P, finish, 45010.5),
+                                               FIELD(P, duration, 3.25),
+                                               FIELD(P, durationUnit, 3),
+                                               FIELD(P, lastEditedItem, kQPEditedFinish),
+                                               FIELD(P, previouslyEditedItem, kQPEditedStart),
+                                               FIELD(P, designStart, 45002.5),
+                                               FIELD(P, designFinish, 45011.5),
+                                               FIELD(P, designDuration, 4.5),
+                                               FIELD(P, complete, 0.5),
+                                               FIELD(P, baseCost, 12.5),
+                                               FIELD(P, cost, 99.0),
+                                               FIELD(P, milestone, true),
+                                               FIELD(P, hasDeadline, true),
+                                               FIELD(P, deadline, 45020.0),
+                                               FIELD(P, earlyStart, 45003.0),
+                                               FIELD(P, earlyFinish, 45004.0),
+                                               FIELD(P, lateStart, 45005.0),
+                                               FIELD(P, lateFinish, 45006.0),
+                                               FIELD(P, esefSlack, 2.0),
+                                               FIELD(P, lslfSlack, 3.0),
+                                               FIELD(P, criticalPath, true),
+                                           });
+}
+
+TEST_F(RecordFieldsTest, TaskDoublesWithinTheToleranceAreNoChange) {
+    const int32_t steps = undo.GetUndoCount();
+    kernel->BeginTransaction();
+    first->GetCurrentState()->designStart += 1e-7;
+    kernel->EndTransaction();
+    EXPECT_EQ(undo.GetUndoCount(), steps);
+    // The costs compare exactly.
+    kernel->BeginTransaction();
+    first->GetCurrentState()->cost += 1e-7;
+    kernel->EndTransaction();
+    EXPECT_EQ(undo.GetUndoCount(), steps + 1);
+}
+
+TEST_F(RecordFieldsTest, ResourceFields) {
+    using P = CQPResourceProp;
+    CQPCalendarMS* calendar = resource->State()->calendar.Get();
+    ASSERT_NE(calendar, nullptr);
+    ExpectEachFieldUndoesAlone<CQPResource, P>(
+        resource, {
+                      FIELD(P, name, u"Ada"),
+                      FIELD(P, note, u"note"),
+                      FIELD(P, hyperlink, u"link"),
+                      FIELD(P, email, u"ada@example.org"),
+                      FIELD(P, standardRate, 42.0),
+                      FIELD(P, rateUnit, 1),
+                      FIELD(P, type, kQPResourceMaterial),
+                      FIELD(P, costAccrual, 3),
+                      REF_FIELD(P, calendar, static_cast<CQPCalendarMS*>(nullptr)),
+                  });
+}
+
+TEST_F(RecordFieldsTest, LinkFields) {
+    using P = CQPLinkProp;
+    CQPTask* third = dynamic_cast<CQPTask*>(project->GetTask()->AddChildTask(-1));
+    undo.ClearAll();
+    ExpectEachFieldUndoesAlone<CQPLink, P>(link, {
+                                                     REF_FIELD(P, fromTask, third),
+                                                     REF_FIELD(P, toTask, third),
+                                                     FIELD(P, type, 0),
+                                                     FIELD(P, lag, 1.5),
+                                                     FIELD(P, lagUnit, 3),
+                                                 });
+}
+
+TEST_F(RecordFieldsTest, ProjectFields) {
+    using P = CQPProjectProp;
+    ExpectEachFieldUndoesAlone<CQPProject, P>(project, {
+                                                           FIELD(P, name, u"Plan"),
+                                                           FIELD(P, author, u"Ada"),
+                                                           FIELD(P, company, u"Halvermoore"),
+                                                           FIELD(P, startDate, 45100.0),
+                                                           FIELD(P, finishDate, 45200.0),
+                                                       });
+}
+
+TEST_F(RecordFieldsTest, TreeItemFields) {
+    using P = CQPTreeItemProp;
+    CQPTreeItem* item = first->GetTreeItem();
+    CQPTreeItem* other = second->GetTreeItem();
+    ASSERT_NE(item, nullptr);
+    const auto sameList = [](auto member) {
+        return [member](const P& a, const P& b) { return Ids(a.*member) == Ids(b.*member); };
+    };
+    ExpectEachFieldUndoesAlone<CQPTreeItem, P>(
+        item,
+        {
+            REF_FIELD(P, object, second),
+            REF_FIELD(P, parent, other),
+            {"children", [other](P& p) { p.children.emplace_back(other); }, sameList(&P::children)},
+            {"linkedItems", [other](P& p) { p.linkedItems.emplace_back(other); },
+             sameList(&P::linkedItems)},
+            REF_FIELD(P, master, other),
+            FIELD(P, position, 42),
+        });
+}
+
+}  // namespace
