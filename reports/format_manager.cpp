@@ -60,10 +60,10 @@ std::u16string FormatFixed(double value, int32_t digits) {
         return {};
     // A value that rounds to zero prints as zero, never as "-0.00".
     const char* first = buffer.data();
-    if (*first == '-' && std::all_of(first + 1, static_cast<const char*>(end),
-                                     [](char c) { return c == '0' || c == '.'; }))
+    const char* last = end;
+    if (*first == '-' && std::all_of(first + 1, last, [](char c) { return c == '0' || c == '.'; }))
         ++first;
-    return std::u16string(first, end);
+    return std::u16string(first, last);
 }
 
 }  // namespace hmp::reports
