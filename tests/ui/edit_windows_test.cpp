@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -246,6 +247,42 @@ TEST(OleDateTest, DatesAndOleDaysRoundTrip) {
     EXPECT_EQ(QLDateFromOle(39873.75), QDate(2009, 3, 1));
     EXPECT_EQ(QLOleFromDate(QDate(2009, 3, 1)), 39873);
     EXPECT_EQ(QLDateFromOle(-1.5), QDate(1899, 12, 28));
+}
+
+}  // namespace
+
+namespace {
+
+// The controls shown over three cells of a window, for a person to look at:
+// pictures/edit_controls.png. The spin button sits at the spin edit's right end.
+TEST_F(EditWindowsTest, PictureOfTheControlsOverTheirCells) {
+    window->resize(260, 130);
+    CQLNumberEdit number(nullptr, false, true, false);
+    number.SetValue(12.5);
+    number.ShowAt(10, 10, 110, 30, nullptr);
+    CQLDurationEdit duration(nullptr, false, true, false);
+    duration.SetValue(3, kQLWeeks);
+    duration.ShowAt(120, 10, 250, 30, nullptr);
+    CQLComboEditBase cost(nullptr, false, false, kQLComboCost);
+    cost.AddItem(7, u"$/h");
+    cost.SetTextSelected(u"$12.50 /h");
+    cost.ShowAt(10, 50, 130, 72, nullptr);
+    CQLDateTimeBase date(nullptr, false);
+    date.SetDate(39882);
+    date.ShowAt(140, 50, 250, 72, nullptr);
+    QApplication::processEvents();
+    const QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QDir().mkpath(QStringLiteral("pictures"));
+    ASSERT_TRUE(image.save(QDir(QStringLiteral("pictures")).absoluteFilePath("edit_controls.png")));
+    // The button is drawn in its 15 pixels: its arrows are darker than the button face.
+    auto* spin = dynamic_cast<CQLEdit*>(number.GetWindow());
+    const QRect button = spin->Button()->geometry();
+    EXPECT_EQ(button, QRect(95, 9, 15, 21));
+    int dark = 0;
+    for (int y = button.top() + 2; y < button.bottom() - 1; ++y) {
+        dark += qGray(image.pixel(button.center().x(), y)) < 100 ? 1 : 0;
+    }
+    EXPECT_GE(dark, 2);
 }
 
 }  // namespace
