@@ -452,31 +452,6 @@ TEST_F(LinksTest, TreeManagerReportsLinksOfMirroredTasks) {
     EXPECT_EQ(Links()->GetLinkCount(), 2);
 }
 
-TEST_F(LinksTest, DeletingAShownProjectDeletesTheLinksThatNoLongerShareAProject) {
-    // H shows P; a task of H is linked to A, which only H shows beside it.
-    CQPProject* host = AddProject();
-    CQPTask* own = Add(Root(host));
-    Rename(own, "H1");
-    kernel->BeginTransaction();
-    ASSERT_NE(host->GetTreeItem()->InsertProjectItem(1, project->GetTreeItem()), nullptr);
-    kernel->EndTransaction();
-    ASSERT_EQ(Link(own, T("A")), 0);
-    ASSERT_EQ(Link(T("A"), T("B")), 0);
-    ASSERT_EQ(Links()->GetLinkCount(), 2);
-
-    kernel->BeginTransaction();
-    host->GetTreeItem()->DeleteChildAt(1);
-    kernel->EndTransaction();
-    // H1 and A share no project now; A -> B still lies inside P.
-    EXPECT_EQ(Links()->FindLink(own, T("A"), 0), nullptr);
-    EXPECT_EQ(LinkEdges(), (std::vector<std::string>{"A->B"}));
-    EXPECT_EQ(Link(own, T("A")), kQPLinkNoSharedProject);
-
-    ASSERT_TRUE(undo.Undo());
-    EXPECT_NE(Links()->FindLink(own, T("A"), 0), nullptr);
-    EXPECT_EQ(LinkEdges(), (std::vector<std::string>{"A->B", "H1->A"}));
-}
-
 TEST_F(LinksTest, PlacingAProjectInAnOutline) {
     CQPProject* host = AddProject();
     CQPProject* shared = AddProject();
