@@ -10,14 +10,93 @@
 // bracket that was cancelled.
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "ui/grid/grid_control_header_manager.h"
+#include "ui/grid/grid_control_node.h"
 #include "ui/grid/grid_control_object.h"
+#include "ui/grid/grid_control_row.h"
 
-class CZRGridControlCustom : public CZRGridControlManager {
+class IZRRichTextService;
+class CZRGridControlStyleManager;
+
+// The view options of the grid, undoable.
+class CZRGridControlCustomProp : public CZRGridControlHeaderManagerProp {
 public:
-    explicit CZRGridControlCustom(CZRGridContext* context) : CZRGridControlManager(context) {}
+    uint8_t horizontal_lines = 1;
+    uint8_t vertical_lines = 1;
+    uint8_t dividers_in_headers_only = 0;
+    uint8_t archived_option = 0;  // stored; read by nothing
+    uint8_t rows_resizable = 0;
+    uint8_t focus_frame_option = 0;  // not stored
+    uint8_t row_highlight = 0;
+    uint8_t column_highlight = 0;
+    double default_row_height = 20.0;
+    int32_t reserved = 0;  // stored; read by nothing
+    int32_t fixed_focus_column = -1;
+
+    bool IsEqual(const CZRStateUndoObjectData& other) const override;
+    void CopyFrom(const CZRStateUndoObjectData& other) override;
+};
+
+class CZRGridControlCustom : public CZRGridControlHeaderManager {
+public:
+    explicit CZRGridControlCustom(CZRGridContext* context);
+    ~CZRGridControlCustom() override;
 
     const ClassID* GetTypeDescriptor() const override;
+    std::unique_ptr<CZRStateUndoObjectData> CreateStateData() const override {
+        return std::make_unique<CZRGridControlCustomProp>();
+    }
+    // The header manager's data, then the options.
+    void Serialize(CZRArch& archive) override;
+    // Column width changes from the columns it listens to.
+    bool OnNotify(CZRBroadcaster* broadcaster, CZRNotification* message) override;
+
+    // The cell, row, column header and header row classes.
+    void GetClassCreators(CreatorMap& creators) override;
+
+    double GetDefaultRowHeight() const;
+    // Written without a bracket of its own and without comparing; never below 5.
+    void SetDefaultRowHeight(double height);
+    CZRGridControlStyleManager* GetStyleManager() const;
+
+    // The rich-text service that measures and draws rich cell text; the grid owns it.
+    IZRRichTextService* GetRichTextService() const { return rich_text_.get(); }
+    void SetRichTextService(std::unique_ptr<IZRRichTextService> service);
+
+    // The list of all rows in tree order, header row first; the position is the row index.
+    // Rebuilt when rows were added or removed.
+    const std::vector<CZRGridControlRow*>& GetAllRows() const { return all_rows_; }
+    // Null outside the list.
+    CZRGridControlRow* GetRow(int32_t row_index) const;
+    // Every row the grid holds now: the header row, then the rows of the tree, depth first.
+    virtual std::vector<CZRGridControlRow*> WalkRows() const;
+    // The number of shown rows.
+    virtual int32_t GetRowCount() const { return 0; }
+
+    // Repaint requests of rows and cells.
+    virtual void InvalidateRow(int32_t row, bool positions) {}
+    virtual void InvalidateCell(int32_t row, int32_t column, bool positions) {}
+    virtual void InvalidateAll() {}
+    // Layout flags 1 and 2, and a repaint.
+    void MarkColumnsChanged();
+
+    // Focus and selection; none until the selection manager fills them in.
+    virtual int32_t GetFocusRow() const { return -1; }
+    virtual int32_t GetFocusColumn() const { return -1; }
+    virtual bool SetFocusCell(int32_t row, int32_t column, bool clear_selection, bool positions) {
+        return false;
+    }
+    virtual bool IsCellSelected(int32_t row, int32_t column) const { return false; }
+    // The in-place edit host takes an editor of a column or cell.
+    virtual void AttachEditData(CZRCustomInplaceEdit* editor) {}
+
+    // Header manager hooks: a cell at the index added to or removed from every row.
+    void OnColumnInserted(int32_t column_index) override;
+    void OnColumnRemoved(int32_t column_index) override;
+    void OnColumnsChanged() override;
 
     void BeginUpdate();
     void EndUpdate();
@@ -39,11 +118,17 @@ protected:
     virtual void CommitUpdate();
     // The outermost End of a cancelled bracket: the undo group cancelled, nothing laid out.
     virtual void CancelUpdate();
-    // Rebuilds row and column positions and the extent as the layout flags ask, and repaints;
-    // the grid view fills it in.
-    virtual void LayoutAfterUpdate() {}
+    // Rebuilds row and column positions and the extent as the layout flags ask, and repaints.
+    virtual void LayoutAfterUpdate();
+    // The all-rows list built anew from WalkRows, each row told its index.
+    void CollectRows();
+    void RefreshGrid() override { InvalidateAll(); }
+    // Makes the header row, the grid's own row.
+    void OnRegistered() override;
 
 private:
+    std::unique_ptr<IZRRichTextService> rich_text_;
+    std::vector<CZRGridControlRow*> all_rows_;
     int32_t nesting_ = 0;
     bool ending_ = false;
     bool cancelled_ = false;
@@ -51,10 +136,74 @@ private:
 };
 
 // The tree grid: every grid of the system is one.
+class CZRGridControlProp : public CZRGridControlCustomProp {
+public:
+    int32_t tree_column = 0;
+
+    bool IsEqual(const CZRStateUndoObjectData& other) const override;
+    void CopyFrom(const CZRStateUndoObjectData& other) override;
+};
+
+// The tree grid: the rows of a tree of nodes under one root.
+//
+// Node operations run in one bracket each and set the rows-dirty flag and layout flag 0, so
+// the commit rebuilds the rows. A load refuses a tree in which a node is its own ancestor or
+// sits in two children lists, and drops list entries that name objects of another class.
 class CZRGridControl : public CZRGridControlCustom {
 public:
     explicit CZRGridControl(CZRGridContext* context) : CZRGridControlCustom(context) {}
     static CZRObjectT<GridClassID>* Create(CZRGridContext* context);
 
     const ClassID* GetTypeDescriptor() const override;
+    std::unique_ptr<CZRStateUndoObjectData> CreateStateData() const override {
+        return std::make_unique<CZRGridControlProp>();
+    }
+    // The grid view's data, then the root, the tree column and show tree.
+    void Serialize(CZRArch& archive) override;
+
+    // Adds the node and root classes.
+    void GetClassCreators(CreatorMap& creators) override;
+    void OnBeginLoad() override;
+    bool OnCheckLoad() override;
+    void OnEndLoad() override;
+
+    CZRGridControlRoot* GetRoot() const { return root_.Get(); }
+    bool IsTreeShown() const { return show_tree_; }
+    void SetShowTree(bool show);
+    int32_t GetTreeColumn() const;
+    void SetTreeColumn(int32_t column_index);
+    // The row's node: its container when that is a node, the root for the header row.
+    CZRGridControlNode* GetNodeOfRow(const CZRGridControlRow* row) const;
+
+    // A new node with a new row under the parent, at the index (appended when the index is
+    // out of range); null without a live parent.
+    CZRGridControlNode* InsertNode(CZRGridControlNode* parent, int32_t index);
+    // The child at the index is marked deleted and leaves the list; nothing out of range.
+    void RemoveNode(CZRGridControlNode* parent, int32_t index);
+    // Nothing when the node would stay where it is, the index is negative or above the new
+    // parent's child count, or the new parent lies inside the node's own subtree.
+    void MoveNode(CZRGridControlNode* node, CZRGridControlNode* new_parent, int32_t index);
+    // Stores the node's expanded flag.
+    virtual void SetNodeExpanded(CZRGridControlNode* node, bool expanded);
+
+    std::vector<CZRGridControlRow*> WalkRows() const override;
+
+protected:
+    // Links the header row and the root.
+    void OnRegistered() override;
+
+private:
+    // Kept across a load, so a failed one leaves them as they were.
+    struct Saved {
+        std::vector<int32_t> display_order;
+        CZRGridRef<CZRGridControlRow> header_row;
+        CZRGridRef<CZRGridControlRoot> root;
+        CZRGridRef<CZRGridControlRow> root_row;
+        bool root_expanded = true;
+        bool show_tree = true;
+    };
+
+    CZRGridRef<CZRGridControlRoot> root_;
+    bool show_tree_ = true;
+    std::unique_ptr<Saved> saved_;
 };
