@@ -335,6 +335,11 @@ public:
         cells.emplace_back(row, column);
     }
     int32_t GetRowCount() const override { return static_cast<int32_t>(GetAllRows().size()); }
+    void RemoveNode(CZRGridControlNode* parent, int32_t index) override {
+        removed.push_back(parent ? parent->GetChild(index) : nullptr);
+        CZRGridControl::RemoveNode(parent, index);
+    }
+    std::vector<CZRGridControlNode*> removed;
     std::vector<int32_t> rows;
     std::vector<std::pair<int32_t, int32_t>> cells;
 };

@@ -177,12 +177,12 @@ public:
 
     // A new node with a new row under the parent, at the index (appended when the index is
     // out of range); null without a live parent.
-    CZRGridControlNode* InsertNode(CZRGridControlNode* parent, int32_t index);
+    virtual CZRGridControlNode* InsertNode(CZRGridControlNode* parent, int32_t index);
     // The child at the index is marked deleted and leaves the list; nothing out of range.
-    void RemoveNode(CZRGridControlNode* parent, int32_t index);
+    virtual void RemoveNode(CZRGridControlNode* parent, int32_t index);
     // Nothing when the node would stay where it is, the index is negative or above the new
     // parent's child count, or the new parent lies inside the node's own subtree.
-    void MoveNode(CZRGridControlNode* node, CZRGridControlNode* new_parent, int32_t index);
+    virtual void MoveNode(CZRGridControlNode* node, CZRGridControlNode* new_parent, int32_t index);
     // Stores the node's expanded flag.
     virtual void SetNodeExpanded(CZRGridControlNode* node, bool expanded);
 
