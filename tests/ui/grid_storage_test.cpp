@@ -19,11 +19,7 @@ std::vector<uint8_t> FreshKernelBytes() {
     StreamBuilder b;
     b.I32(2).I32(25);
     b.Manager(0, {}, 1, 2);
-    std::vector<std::pair<int32_t, int32_t>> attribs;
-    for (int32_t id = 1; id <= 19; ++id) {
-        attribs.emplace_back(id, id + 5);
-    }
-    b.Style("CZRGridControlDefaultStyle", 1, u"", -1, attribs);
+    b.DefaultStyleWithAttributes(6);
     b.Style("CZRGridControlCurrentStyle", 2, u"", -1, {});
     StreamBuilder::GridRecord grid;
     grid.header_row = 4;
@@ -31,25 +27,7 @@ std::vector<uint8_t> FreshKernelBytes() {
     b.Grid(3, grid);
     b.Row("CZRGridControlHeaderRow", 4, {});
     b.Node("CZRGridControlRoot", 5, -1, true, -1, {});
-    b.Color(6, 1, 1, 0, 0xDE, 0xDE, 0xDE);
-    b.Color(7, 1, 2, 0, 0, 0, 0);
-    b.Double(8, 1, 3, 1.0);
-    b.Long(9, 1, 4, 1);
-    b.Color(10, 1, 5, 0, 0xFF, 0xFF, 0xFF);
-    b.Color(11, 1, 6, 0, 0, 0, 0);
-    b.Long(12, 1, 7, 1);
-    b.Color(13, 1, 8, 0, 0, 0, 0);
-    b.Color(14, 1, 9, 0, 0, 0, 0);
-    b.Long(15, 1, 10, 1);
-    b.Double(16, 1, 11, 0.0);
-    b.Double(17, 1, 12, 1.57);
-    b.Text(18, 1, 13, u"Arial");
-    b.Long(19, 1, 14, 8);
-    b.Long(20, 1, 15, 0);
-    b.Long(21, 1, 16, 3);
-    b.Long(22, 1, 17, 0);
-    b.Color(23, 1, 18, 0, 0, 0, 0);
-    b.Long(24, 1, 19, 0);
+    b.DefaultAttributes(6);
     return b.Bytes();
 }
 

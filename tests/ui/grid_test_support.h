@@ -240,9 +240,39 @@ public:
         return I32(0).I32(-1).I32(-1);
     }
     StreamBuilder& Column(int32_t id, int32_t manager, const std::u16string& caption, double width,
-                          int32_t index) {
+                          int32_t index, bool resizable = false) {
         Head("CZRGridControlColumnHeader", id, manager).I32(-1).F64(width).WStr(caption);
-        return U8(0).U8(1).F64(-1.0).F64(-1.0).U8(1).I32(2).I32(index);
+        return U8(0).U8(resizable ? 1 : 0).F64(-1.0).F64(-1.0).U8(1).I32(2).I32(index);
+    }
+    // The 19 attributes Init puts into the default style (object 1), from object id `first`.
+    StreamBuilder& DefaultAttributes(int32_t first) {
+        Color(first, 1, 1, 0, 0xDE, 0xDE, 0xDE);
+        Color(first + 1, 1, 2, 0, 0, 0, 0);
+        Double(first + 2, 1, 3, 1.0);
+        Long(first + 3, 1, 4, 1);
+        Color(first + 4, 1, 5, 0, 0xFF, 0xFF, 0xFF);
+        Color(first + 5, 1, 6, 0, 0, 0, 0);
+        Long(first + 6, 1, 7, 1);
+        Color(first + 7, 1, 8, 0, 0, 0, 0);
+        Color(first + 8, 1, 9, 0, 0, 0, 0);
+        Long(first + 9, 1, 10, 1);
+        Double(first + 10, 1, 11, 0.0);
+        Double(first + 11, 1, 12, 1.57);
+        Text(first + 12, 1, 13, u"Arial");
+        Long(first + 13, 1, 14, 8);
+        Long(first + 14, 1, 15, 0);
+        Long(first + 15, 1, 16, 3);
+        Long(first + 16, 1, 17, 0);
+        Color(first + 17, 1, 18, 0, 0, 0, 0);
+        return Long(first + 18, 1, 19, 0);
+    }
+    // The default style (object 1) holding the 19 attributes from object id `first`.
+    StreamBuilder& DefaultStyleWithAttributes(int32_t first) {
+        std::vector<std::pair<int32_t, int32_t>> attribs;
+        for (int32_t id = 1; id <= 19; ++id) {
+            attribs.emplace_back(id, first + id - 1);
+        }
+        return Style("CZRGridControlDefaultStyle", 1, u"", -1, attribs);
     }
     StreamBuilder& Node(const std::string& cls, int32_t id, int32_t row, bool expanded,
                         int32_t parent, const std::vector<int32_t>& children) {
