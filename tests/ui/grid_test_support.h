@@ -364,12 +364,15 @@ public:
     void InvalidateCell(int32_t row, int32_t column, bool positions) override {
         cells.emplace_back(row, column);
     }
-    int32_t GetRowCount() const override { return static_cast<int32_t>(GetAllRows().size()); }
+    void InvalidateAll() override { ++invalidated_all; }
+    CZRRect GetVisibleViewRect() const override { return visible; }
     void RemoveNode(CZRGridControlNode* parent, int32_t index) override {
         removed.push_back(parent ? parent->GetChild(index) : nullptr);
         CZRGridControl::RemoveNode(parent, index);
     }
     std::vector<CZRGridControlNode*> removed;
+    int invalidated_all = 0;
+    CZRRect visible;
     std::vector<int32_t> rows;
     std::vector<std::pair<int32_t, int32_t>> cells;
 };

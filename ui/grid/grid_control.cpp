@@ -105,6 +105,15 @@ void CZRGridControlCustom::Serialize(CZRArch& archive) {
 }
 
 bool CZRGridControlCustom::OnNotify(CZRBroadcaster* broadcaster, CZRNotification* message) {
+    // Undo and redo switch records without a bracket: the layout is rebuilt whole.
+    if (dynamic_cast<CZRStateUndoNotification*>(message)) {
+        if (!IsDeleted() && !IsEndingUpdate()) {
+            LayoutColumns(true);
+            RebuildRows(true);
+            InvalidateAll();
+        }
+        return false;
+    }
     auto* kind = dynamic_cast<CZRNotificationMessage*>(message);
     if (dynamic_cast<CZRGridControlObject*>(broadcaster) && kind && kind->GetCode() == 0) {
         MarkColumnsChanged();
@@ -123,6 +132,11 @@ void CZRGridControlCustom::OnRegistered() {
     auto* header = dynamic_cast<CZRGridControlRow*>(
         GetObjectManager()->CreateObject(ZR_CLASS_ID(CZRGridControlHeaderRow)));
     SetRow(header);
+    if (CZRGridControlContext* context = GetGridContext()) {
+        if (CZRStateUndoManager* undo = context->GetUndoManager()) {
+            undo->AddListener(this);
+        }
+    }
 }
 
 double CZRGridControlCustom::GetDefaultRowHeight() const {
@@ -172,9 +186,10 @@ void CZRGridControlCustom::CollectRows() {
 }
 
 void CZRGridControlCustom::LayoutAfterUpdate() {
-    if (rows_dirty_) {
-        CollectRows();
-    }
+    LayoutColumns(false);
+    RebuildRows(false);
+    UpdateScrollArea(false);
+    InvalidateAll();
 }
 
 void CZRGridControlCustom::MarkColumnsChanged() {
@@ -264,6 +279,11 @@ void CZRGridControlCustom::CancelUpdate() {
             undo->CancelGroup();
         }
     }
+    all_rows_.clear();
+    shown_rows_.clear();
+    column_layout_.clear();
+    rows_lost_ = true;
+    columns_lost_ = true;
 }
 
 const ClassID* CZRGridControl::GetTypeDescriptor() const {
@@ -298,7 +318,8 @@ void CZRGridControl::OnRegistered() {
     CZRGridControlCustom::OnRegistered();
     root_.Assign(dynamic_cast<CZRGridControlRoot*>(
         GetObjectManager()->CreateObject(ZR_CLASS_ID(CZRGridControlRoot))));
-    CollectRows();
+    RebuildRows(true);
+    LayoutColumns(true);
 }
 
 void CZRGridControl::OnBeginLoad() {
@@ -388,7 +409,8 @@ void CZRGridControl::OnEndLoad() {
             show_tree_ = saved_->show_tree;
         }
         saved_.reset();
-        CollectRows();
+        RebuildRows(true);
+        LayoutColumns(true);
         return;
     }
     saved_.reset();
@@ -429,7 +451,8 @@ void CZRGridControl::OnEndLoad() {
     if (CZRGridControlRoot* root = root_.Get()) {
         root->AttachAll();
     }
-    CollectRows();
+    RebuildRows(true);
+    LayoutColumns(true);
 }
 
 void CZRGridControl::SetShowTree(bool show) {
@@ -532,12 +555,6 @@ void CZRGridControl::MoveNode(CZRGridControlNode* node, CZRGridControlNode* new_
     SetRowsDirty();
     RaiseLayoutFlags(GetLayoutFlags(), {CZRGridControlContext::kRowsChanged});
     EndChange();
-}
-
-void CZRGridControl::SetNodeExpanded(CZRGridControlNode* node, bool expanded) {
-    if (node) {
-        node->StoreExpanded(expanded);
-    }
 }
 
 std::vector<CZRGridControlRow*> CZRGridControl::WalkRows() const {

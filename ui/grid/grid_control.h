@@ -17,6 +17,7 @@
 #include "ui/grid/grid_control_node.h"
 #include "ui/grid/grid_control_object.h"
 #include "ui/grid/grid_control_row.h"
+#include "ui/grid/grid_notification.h"
 
 class IZRRichTextService;
 class CZRGridControlStyleManager;
@@ -73,8 +74,59 @@ public:
     CZRGridControlRow* GetRow(int32_t row_index) const;
     // Every row the grid holds now: the header row, then the rows of the tree, depth first.
     virtual std::vector<CZRGridControlRow*> WalkRows() const;
-    // The number of shown rows.
-    virtual int32_t GetRowCount() const { return 0; }
+    // Shown rows: the layout of the last rebuild, top to bottom; the position is the shown
+    // position. Tops ascend, so the row at a y is found by binary search.
+    struct ShownRow {
+        CZRGridControlRow* row;
+        double top;
+        double height;
+    };
+    struct ShownColumn {
+        CZRGridControlColumnHeader* column;
+        double left;
+        double width;
+    };
+    virtual int32_t GetRowCount() const { return static_cast<int32_t>(shown_rows_.size()); }
+    // Null outside the list.
+    virtual CZRGridControlRow* GetShownRow(int32_t position) const;
+    const std::vector<ShownRow>& GetShownRows() const { return shown_rows_; }
+    const std::vector<ShownColumn>& GetColumnLayout() const { return column_layout_; }
+    // Lays the rows out again when layout flag 0 is set (or forced); the tree grid fills it in.
+    virtual void RebuildRows(bool force);
+    // Lays the columns out again when layout flag 1 is set (or forced).
+    void LayoutColumns(bool force);
+    // Hands the extent to the host when layout flag 2 is set (or forced).
+    void UpdateScrollArea(bool force);
+    double GetTotalWidth() const;
+    double GetTotalHeight() const;
+    double GetFixedRowsHeight() const;
+    double GetFixedColumnsWidth() const;
+    // The row at y: the last row whose top is at or above y (a top within 1e-6 counts), none
+    // below the last row. Unless raw, a y inside the fixed rows' band of the visible area
+    // finds the fixed row whatever the scroll position.
+    CZRGridControlRow* RowAtY(double y, int32_t& position, bool raw) const;
+    CZRGridControlColumnHeader* ColumnAtX(double x, int32_t& position, bool raw) const;
+    // (shown row, display column); unless raw, a fixed row or column answers (-1, -1).
+    std::pair<int32_t, int32_t> CellFromPoint(double x, double y, bool raw) const;
+    // The top left of a cell; false unless both exist.
+    bool GetCellOrigin(int32_t row, int32_t column, double& x, double& y, bool raw) const;
+    // The visible part of the grid in view units; the view fills it in.
+    virtual CZRRect GetVisibleViewRect() const { return CZRRect(); }
+    // The extent for the scroll bars.
+    virtual void OnScrollAreaChanged(const CZRRect& area) {}
+
+    CZRRowsComparator* GetRowsComparator() const { return comparator_; }
+    void SetRowsComparator(CZRRowsComparator* comparator) { comparator_ = comparator; }
+    CZRGridExtendedDataHub* GetExtendedDataHub() const { return data_hub_; }
+    void SetExtendedDataHub(CZRGridExtendedDataHub* hub) { data_hub_ = hub; }
+    // Set by the comparator's rejections during a rebuild.
+    void NoteRowFiltered() { rows_filtered_ = true; }
+    // Broadcasts a grid notification; answers the second parameter as the listeners left it.
+    int32_t Notify(int32_t code, int32_t param1 = 0, int32_t param2 = 0);
+    // Whether a rebuild must toggle a node's button: the tree grid answers.
+    virtual bool HitTreeButton(int32_t flags, double x, double y, const CZRRect& cell_rect) {
+        return false;
+    }
 
     // Repaint requests of rows and cells.
     virtual void InvalidateRow(int32_t row, bool positions) {}
@@ -117,6 +169,8 @@ protected:
     // group closed.
     virtual void CommitUpdate();
     // The outermost End of a cancelled bracket: the undo group cancelled, nothing laid out.
+    // Objects the bracket made are gone, so the layout lists are dropped unread and rebuilt
+    // whole at the next commit.
     virtual void CancelUpdate();
     // Rebuilds row and column positions and the extent as the layout flags ask, and repaints.
     virtual void LayoutAfterUpdate();
@@ -125,10 +179,28 @@ protected:
     void RefreshGrid() override { InvalidateAll(); }
     // Makes the header row, the grid's own row.
     void OnRegistered() override;
+    // The start of a rebuild of the shown rows, and the placing of one row below the last.
+    void ClearShownRows();
+    void PlaceRow(CZRGridControlRow* row);
+    bool RowsLost() const { return rows_lost_; }
+    bool TakeRowsFiltered() {
+        const bool filtered = rows_filtered_;
+        rows_filtered_ = false;
+        return filtered;
+    }
 
 private:
     std::unique_ptr<IZRRichTextService> rich_text_;
     std::vector<CZRGridControlRow*> all_rows_;
+    std::vector<ShownRow> shown_rows_;
+    std::vector<ShownColumn> column_layout_;
+    double next_top_ = 0.0;
+    // The lists were dropped (a cancelled bracket): the next layout rebuilds them whole.
+    bool rows_lost_ = false;
+    bool columns_lost_ = false;
+    CZRRowsComparator* comparator_ = nullptr;
+    CZRGridExtendedDataHub* data_hub_ = nullptr;
+    bool rows_filtered_ = false;
     int32_t nesting_ = 0;
     bool ending_ = false;
     bool cancelled_ = false;
@@ -142,6 +214,20 @@ public:
 
     bool IsEqual(const CZRStateUndoObjectData& other) const override;
     void CopyFrom(const CZRStateUndoObjectData& other) override;
+};
+
+// Orders rows for a sort by one column: the comparator decides where it can, else the cell
+// texts compare code unit by code unit; descending swaps the two rows first.
+class CZRGridRowOrder {
+public:
+    CZRGridRowOrder(int32_t column, bool descending, CZRRowsComparator* comparator)
+        : column_(column), descending_(descending), comparator_(comparator) {}
+    bool operator()(CZRGridControlRow* a, CZRGridControlRow* b) const;
+
+private:
+    int32_t column_;
+    bool descending_;
+    CZRRowsComparator* comparator_;
 };
 
 // The tree grid: the rows of a tree of nodes under one root.
@@ -187,6 +273,21 @@ public:
     virtual void SetNodeExpanded(CZRGridControlNode* node, bool expanded);
 
     std::vector<CZRGridControlRow*> WalkRows() const override;
+
+    // The tree shapes the shown rows: shown, no filter, and not sorted by a column the
+    // comparator can sort by.
+    bool IsTreeActive() const;
+    // Tree order with collapsed subtrees left out, or a flat sorted and filtered list.
+    void RebuildRows(bool force) override;
+    void Rebuild() { RebuildRows(true); }
+    // Each row below gets the visible byte of its place in the tree.
+    void UpdateVisibility(CZRGridControlNode* node, bool visible);
+    // A click on a header: ascending, descending, then tree order again.
+    void OnSortClick(int32_t column);
+    // A press within the button band of the tree column toggles the row's node.
+    bool HitTreeButton(int32_t flags, double x, double y, const CZRRect& cell_rect) override;
+    // Depth of a row's node (0 for the root and the header row).
+    int32_t GetDepthOfRow(const CZRGridControlRow* row) const;
 
 protected:
     // Links the header row and the root.
