@@ -316,7 +316,7 @@ public:
     std::vector<int32_t> widths;
 
     void MoveEditor(int32_t, int32_t, int32_t, int32_t) override {}
-    void BeginEdit(int32_t, int32_t, int32_t, int32_t, IZRRichTextViewHost*) override {}
+    void BeginEdit(int32_t, int32_t, int32_t, int32_t, IZRView*) override {}
     void EndEdit() override {}
     void SetText(const std::u16string&) override {}
     std::u16string GetText(bool) override { return {}; }
