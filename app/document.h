@@ -99,8 +99,8 @@ public:
     bool CanUndo() const override;
     bool CanRedo() const override;
     // End the cell being edited first, then step through the history.
-    bool Undo();
-    bool Redo();
+    bool Undo() override;
+    bool Redo() override;
     // Ends the cell edits of the Gantt grids (and of the sheets, once they exist).
     void EndInPlaceEditing();
     // Set by the views' printing.
