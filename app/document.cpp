@@ -13,6 +13,10 @@
 #include "model/kernel_factory.h"
 #include "model/scheduling/calendar_manager_ms.h"
 #include "model/scheduling/default_calendar.h"
+#include "views/font_data_manager.h"
+#include "views/project_data_manager.h"
+#include "views/resource_data_manager.h"
+#include "views/task_data_manager.h"
 
 namespace texts = hmp::services::texts;
 
@@ -46,6 +50,10 @@ CQPDocument::~CQPDocument() {
 void CQPDocument::Clear() {
     // The manager first, so the sections do not unregister from it one by one.
     sections_.reset();
+    task_data_.reset();
+    project_data_.reset();
+    resource_data_.reset();
+    font_data_.reset();
     time_scale_section_.reset();
     kernel_section_.reset();
     kernel_.reset();
@@ -78,6 +86,14 @@ bool CQPDocument::InitDocument() {
     sections_->RegisterItem(kernel_section_.get());
     time_scale_section_ = std::make_unique<CQPTimeScaleManager>(kernel_.get());
     sections_->RegisterItem(time_scale_section_.get());
+    task_data_ = std::make_unique<CQPTaskDataManager>(kernel_.get());
+    sections_->RegisterItem(task_data_.get());
+    resource_data_ = std::make_unique<CQPResourceDataManager>(kernel_.get());
+    sections_->RegisterItem(resource_data_.get());
+    project_data_ =
+        std::make_unique<CQPProjectDataManager>(kernel_.get(), time_scale_factory_.get());
+    sections_->RegisterItem(project_data_.get());
+    font_data_ = std::make_unique<CQPFontDataManager>(undo);
     sections_->SetSignature(kSignature);
     sections_->AddAcceptedSignature(kOlderSignature);
     sections_->SetVersion(kVersion);

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "framework/kernel/broadcaster.h"
 #include "framework/kernel/document.h"
 #include "framework/kernel/kernel.h"
 #include "framework/persistence/serialization_kernel_item.h"
 #include "framework/persistence/serialization_manager.h"
+#include "views/view_document.h"
 
 class CQPDocument;
 class CQPTimeScaleManager;
@@ -32,7 +34,7 @@ private:
     CQPDocument* document_ = nullptr;
 };
 
-class CQPDocument : public CZRDocument {
+class CQPDocument : public CZRDocument, public IQPViewDocument {
 public:
     // "HMPR" as a little-endian int32.
     static constexpr uint32_t kSignature = 0x52504D48;
@@ -64,8 +66,8 @@ public:
     // the document takes the path.
     bool SaveToFile(const char16_t* path);
 
-    CZRStateUndoManager* GetStateUndoManager() const;
-    CZRKernel<ql_ClassID>* GetKernel() const { return kernel_.get(); }
+    CZRStateUndoManager* GetStateUndoManager() const override;
+    CZRKernel<ql_ClassID>* GetKernel() const override { return kernel_.get(); }
     CZRObjectManagerT<ql_ClassID>* GetObjectManager() const {
         return kernel_ ? kernel_->GetObjectManager() : nullptr;
     }
@@ -80,6 +82,16 @@ public:
     // Makes the time scales the project view attributes own.
     IQPTimeScaleFactory* GetTimeScaleFactory() const { return time_scale_factory_.get(); }
 
+    // What the views ask of the document: sections 240, 300 and 270, the view fonts, the
+    // broadcaster the view controllers hear and the printing flag.
+    CQPTaskDataManager* GetTaskDataManager() const override { return task_data_.get(); }
+    CQPProjectDataManager* GetProjectDataManager() const override { return project_data_.get(); }
+    CQPResourceDataManager* GetResourceDataManager() const override { return resource_data_.get(); }
+    CQPFontDataManager* GetFontDataManager() const override { return font_data_.get(); }
+    CZRBroadcaster* GetViewBroadcaster() override { return &view_broadcaster_; }
+    bool IsPrinting() const override { return printing_; }
+    void SetPrinting(bool printing) override { printing_ = printing; }
+
 private:
     // Kernel properties and the workspace calendar of a new document.
     void InitializeKernel();
@@ -90,4 +102,11 @@ private:
     std::unique_ptr<CZRSerializationKernelItem<ql_ClassID>> kernel_section_;
     std::unique_ptr<CQPTimeScaleManager> time_scale_section_;
     std::unique_ptr<IQPTimeScaleFactory> time_scale_factory_;
+    // Registered with the undo manager too; they go before it.
+    std::unique_ptr<CQPTaskDataManager> task_data_;
+    std::unique_ptr<CQPProjectDataManager> project_data_;
+    std::unique_ptr<CQPResourceDataManager> resource_data_;
+    std::unique_ptr<CQPFontDataManager> font_data_;
+    CZRBroadcaster view_broadcaster_;
+    bool printing_ = false;
 };

@@ -3,6 +3,7 @@
 // documents.
 
 #include "app/document.h"
+#include "views/task_data_manager.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -470,9 +471,18 @@ TEST(ProjectDocument, APopulatedDocumentRoundTripsToTheSameModelAndBytes) {
               (Bytes{0x48, 0x4D, 0x50, 0x52, 0x0B, 0x00, 0x00, 0x00}));
     EXPECT_EQ(IntAt(saved, 12), 30);  // the kernel section comes first
     EXPECT_EQ(IntAt(saved, 16), 11);  // in the document's version
-    // The kernel section ends with the undo limit; the old time-scale section follows, empty.
-    EXPECT_EQ(IntAt(saved, static_cast<int32_t>(saved.size()) - 8), 17);
-    EXPECT_EQ(IntAt(saved, static_cast<int32_t>(saved.size()) - 4), 90);
+    // The kernel section ends with the undo limit; the old time-scale section follows, empty,
+    // then the task row data: its id, count and the ids of the document's tasks.
+    EXPECT_EQ(IntAt(saved, 8), 5);
+    const int32_t taskRows = static_cast<int32_t>(source->GetTaskDataManager()->GetTaskDataCount());
+    int32_t ninety = -1;
+    for (int32_t at = 20; at + 12 <= static_cast<int32_t>(saved.size()); ++at) {
+        if (IntAt(saved, at - 4) == 17 && IntAt(saved, at) == 90 && IntAt(saved, at + 4) == 240 &&
+            IntAt(saved, at + 8) == taskRows) {
+            ninety = at;
+        }
+    }
+    EXPECT_GT(ninety, 0);
 
     std::unique_ptr<CQPDocument> fresh = NewDocument();
     ASSERT_TRUE(LoadBytes(*fresh, saved));

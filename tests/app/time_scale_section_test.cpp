@@ -108,6 +108,17 @@ std::string ProjectNames(CQPDocument& document) {
     return names;
 }
 
+// Just past the id of section 90 in a saved document (the task row-data section follows it);
+// 0 when it is not there.
+size_t AfterSectionNinety(const Bytes& bytes) {
+    for (size_t at = 16; at + 8 <= bytes.size(); ++at) {
+        if (IntAt(bytes, at) == CQPTimeScaleManager::kID && IntAt(bytes, at + 4) == 240) {
+            return at + 4;
+        }
+    }
+    return 0;
+}
+
 // A document with the projects Alpha and Beta; a project made and deleted before them moves
 // their ids away from those a fresh document gives when it reads them.
 struct Source {
@@ -137,7 +148,12 @@ struct Source {
                       int32_t count = -1) const {
         Bytes bytes = SaveBytes(*document);
         PutInt(bytes, 4, 9);
-        // Section 90 is the last one and holds nothing in a current file.
+        // Section 90 holds nothing in a current file; the row-data sections that follow it
+        // are left out, so it is the last one.
+        const size_t end = AfterSectionNinety(bytes);
+        EXPECT_GT(end, 0u);
+        bytes.resize(end);
+        PutInt(bytes, 8, 2);
         EXPECT_EQ(IntAt(bytes, bytes.size() - 4), CQPTimeScaleManager::kID);
         AppendInt(bytes, count >= 0 ? count : static_cast<int32_t>(entries.size()));
         for (const auto& entry : entries) {
@@ -205,9 +221,9 @@ TEST(TimeScaleSection, IdsOfNoProjectAreDroppedAndASecondEntryReplacesTheFirst) 
 TEST(TimeScaleSection, NewerDocumentsCarryNoTimeScales) {
     Source source;
     const Bytes saved = SaveBytes(*source.document);
-    // The section is listed, with no data after its id.
-    EXPECT_EQ(IntAt(saved, 8), 2);
-    EXPECT_EQ(IntAt(saved, saved.size() - 4), CQPTimeScaleManager::kID);
+    // The section is listed, with no data after its id: the next section's id follows.
+    EXPECT_EQ(IntAt(saved, 8), 5);
+    EXPECT_GT(AfterSectionNinety(saved), 0u);
 
     // Version 10 reads nothing there: bytes after the id would be left over.
     Bytes ten = saved;

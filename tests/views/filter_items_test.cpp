@@ -60,8 +60,8 @@ TEST(FilterItems, OneConditionPerKnownColumn) {
 }
 
 TEST(FilterItems, RowsWithoutAModelObjectReadEmptyValues) {
-    CQPTaskData task(nullptr);
-    CQPResourceData resource(nullptr);
+    CQPTaskData task(nullptr, nullptr);
+    CQPResourceData resource(nullptr, nullptr);
     auto name = CreateFilterItem(1, 1);
     auto* text = dynamic_cast<CZRFilterItemString*>(name.get());
     ASSERT_NE(text, nullptr);

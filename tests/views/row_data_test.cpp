@@ -10,9 +10,9 @@ namespace {
 // Filter conditions reach a row's values through the filter base, and only rows of the class
 // they are bound to answer.
 TEST(RowData, FilterItemsReadTheirOwnRowClassOnly) {
-    CQPTaskData task_row(nullptr);
-    CQPResourceData resource_row(nullptr);
-    CQPProjectData project_row(nullptr);
+    CQPTaskData task_row(nullptr, nullptr);
+    CQPResourceData resource_row(nullptr, nullptr);
+    CQPProjectData project_row(nullptr, nullptr, nullptr);
     CZRFilterItemIntegerT<CQPTaskData> item(
         [](const CQPTaskData& row) { return row.GetTask() == nullptr ? 7 : 0; });
     EXPECT_EQ(item.GetValue(&task_row), 7);
