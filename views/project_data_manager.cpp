@@ -210,3 +210,9 @@ void CQPProjectDataManager::Serialize(CZRArch& archive) {
         AddProjectData(project, NewAttributes(std::move(time_scale)));
     }
 }
+
+void CQPProjectDataManager::BeforeSerialize(CZRArch& archive) {
+    if (!archive.IsStoring()) {
+        RemoveAll();
+    }
+}

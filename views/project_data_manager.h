@@ -79,6 +79,9 @@ public:
     // so the archive stays in step; an id naming no live project (or one already listed) drops
     // what was read. Without a factory a non-empty section cannot be read or written.
     void Serialize(CZRArch& archive) override;
+    // Before a load: the objects the rows point at are about to be replaced, so every row
+    // data goes (a file without this section leaves none behind).
+    void BeforeSerialize(CZRArch& archive) override;
     int32_t GetID() const override { return kID; }
 
 private:

@@ -171,3 +171,9 @@ void CQPResourceDataManager::Serialize(CZRArch& archive) {
         }
     }
 }
+
+void CQPResourceDataManager::BeforeSerialize(CZRArch& archive) {
+    if (!archive.IsStoring()) {
+        RemoveAll();
+    }
+}

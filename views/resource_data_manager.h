@@ -56,6 +56,9 @@ public:
     // An int32 count, then the int32 object id of each resource, in id order. Reading replaces
     // every row data; an id that names no live resource is skipped.
     void Serialize(CZRArch& archive) override;
+    // Before a load: the objects the rows point at are about to be replaced, so every row
+    // data goes (a file without this section leaves none behind).
+    void BeforeSerialize(CZRArch& archive) override;
     int32_t GetID() const override { return kID; }
 
 private:

@@ -153,3 +153,9 @@ void CQPTaskDataManager::Serialize(CZRArch& archive) {
         }
     }
 }
+
+void CQPTaskDataManager::BeforeSerialize(CZRArch& archive) {
+    if (!archive.IsStoring()) {
+        RemoveAll();
+    }
+}

@@ -67,6 +67,9 @@ public:
     // replaces every row data; an id that names no live task is skipped; a bad count fails the
     // archive.
     void Serialize(CZRArch& archive) override;
+    // Before a load: the objects the rows point at are about to be replaced, so every row
+    // data goes (a file without this section leaves none behind).
+    void BeforeSerialize(CZRArch& archive) override;
     int32_t GetID() const override { return kID; }
 
     const std::map<IQPTask*, int32_t>& GetPendingChanges() const { return m_pending; }

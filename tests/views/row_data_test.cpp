@@ -520,3 +520,28 @@ TEST(RowDataSections, ADamagedSectionFailsTheLoadAndChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file without the row-data sections leaves no row data of the objects it replaced.
+TEST(RowDataSections, AFileWithoutTheSectionsLeavesNoStaleRowData) {
+    Populated source;
+    source.sections.UnregisterItem(source.tasks.get());
+    source.sections.UnregisterItem(source.resources.get());
+    source.sections.UnregisterItem(source.projects.get());
+    const Bytes kernel_only = source.Save();
+
+    Populated target;
+    CQPTaskData* old_row = target.tasks->FindTaskData(target.task);
+    ASSERT_NE(old_row, nullptr);
+    ASSERT_TRUE(target.Load(kernel_only));
+    EXPECT_TRUE(old_row->IsDeleted());
+    EXPECT_EQ(target.tasks->GetTaskDataCount(), 0u);
+    EXPECT_EQ(target.resources->GetResourceDataCount(), 0u);
+    EXPECT_EQ(target.projects->GetProjectDataCount(), 0u);
+    // Saving names no object of the replaced model.
+    const Bytes saved = target.Save();
+    EXPECT_EQ(IntAt(saved, saved.size() - 4), 0);
+}
+
+}  // namespace
