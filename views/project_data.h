@@ -10,6 +10,7 @@
 #include "framework/kernel/state_undo_object.h"
 #include "framework/services/filter.h"
 #include "model/outline/project_interface.h"
+#include "ui/controls/inplace_edit_base.h"
 #include "views/time_scale_factory.h"
 
 class CZRStateUndoManager;
@@ -36,7 +37,9 @@ private:
     std::unique_ptr<IQPProjectTimeScale> m_time_scale;
 };
 
-class CQPProjectData : public CZRStateUndoObject, public CZRFilterUserData {
+class CQPProjectData : public CZRStateUndoObject,
+                       public CZRInplaceEditBaseData,
+                       public CZRFilterUserData {
 public:
     // Registers with the undo manager when one is given (which then owns the row data).
     CQPProjectData(CZRStateUndoManager* undo, CQPProjectAttrib* attributes, IQPProject* project);

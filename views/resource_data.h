@@ -9,6 +9,7 @@
 #include "framework/kernel/state_undo_object.h"
 #include "framework/services/filter.h"
 #include "model/resources/resource_interface.h"
+#include "ui/controls/inplace_edit_base.h"
 
 class CZRStateUndoManager;
 
@@ -22,7 +23,9 @@ struct QPCostValue {
 
 class CQPResourceDataProp : public CZRStateUndoObjectData {};
 
-class CQPResourceData : public CZRStateUndoObject, public CZRFilterUserData {
+class CQPResourceData : public CZRInplaceEditBaseData,
+                        public CZRStateUndoObject,
+                        public CZRFilterUserData {
 public:
     static constexpr int32_t kWorkResource = 1;
 

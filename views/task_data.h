@@ -11,6 +11,7 @@
 #include "framework/kernel/state_undo_object.h"
 #include "framework/services/filter.h"
 #include "model/tasks/task_interface.h"
+#include "ui/controls/inplace_edit_base.h"
 
 class IQPCalendarManagerMS;
 
@@ -25,7 +26,9 @@ struct QPDurationValue {
 // Its undo record: no fields, so any two are equal.
 class CQPTaskDataProp : public CZRStateUndoObjectData {};
 
-class CQPTaskData : public CZRStateUndoObject, public CZRFilterUserData {
+class CQPTaskData : public CZRInplaceEditBaseData,
+                    public CZRStateUndoObject,
+                    public CZRFilterUserData {
 public:
     // Registers with the kernel's undo owner (which then owns the row data) when there is one.
     CQPTaskData(CZRKernel<ql_ClassID>* kernel, IQPTask* task);

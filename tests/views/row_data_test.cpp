@@ -545,3 +545,19 @@ TEST(RowDataSections, AFileWithoutTheSectionsLeavesNoStaleRowData) {
 }
 
 }  // namespace
+
+namespace {
+
+// The in-place editors hold a row through its editor base and reach the row data again.
+TEST(RowData, EditorsReachTheRowThroughTheirBase) {
+    CQPTaskData task_row(nullptr, nullptr);
+    CQPProjectData project_row(nullptr, nullptr, nullptr);
+    CQPResourceData resource_row(nullptr, nullptr);
+    CZRInplaceEditBaseData* held[] = {&task_row, &project_row, &resource_row};
+    EXPECT_EQ(dynamic_cast<CQPTaskData*>(held[0]), &task_row);
+    EXPECT_EQ(dynamic_cast<CQPProjectData*>(held[1]), &project_row);
+    EXPECT_EQ(dynamic_cast<CQPResourceData*>(held[2]), &resource_row);
+    EXPECT_EQ(dynamic_cast<CQPTaskData*>(held[2]), nullptr);
+}
+
+}  // namespace
