@@ -168,11 +168,16 @@ public:
 private:
     const CZRFontDataSrc* Read(int32_t index) const {
         switch (index) {
-            case kGantt: return fonts_->GetGanttFont();
-            case kProjectList: return fonts_->GetProjectFont();
-            case kResourceSheet: return fonts_->GetResourceFont();
-            case kDefault: return &fonts_->GetDefaultFont();
-            default: return nullptr;
+            case kGantt:
+                return fonts_->GetGanttFont();
+            case kProjectList:
+                return fonts_->GetProjectFont();
+            case kResourceSheet:
+                return fonts_->GetResourceFont();
+            case kDefault:
+                return &fonts_->GetDefaultFont();
+            default:
+                return nullptr;
         }
     }
     CZRFontDataSrc* Edit(int32_t index) {
@@ -184,10 +189,14 @@ private:
             return nullptr;
         }
         switch (index) {
-            case kGantt: return &fonts->gantt;
-            case kProjectList: return &fonts->project;
-            case kResourceSheet: return &fonts->resource;
-            default: return nullptr;
+            case kGantt:
+                return &fonts->gantt;
+            case kProjectList:
+                return &fonts->project;
+            case kResourceSheet:
+                return &fonts->resource;
+            default:
+                return nullptr;
         }
     }
 
