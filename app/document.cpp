@@ -1,7 +1,13 @@
 #include "app/document.h"
 
+#include <array>
+#include <ctime>
 #include <string>
 
+#include "app/application_data.h"
+#include "app/document_property.h"
+#include "app/kernel_class_id_decoder.h"
+#include "framework/kernel/event_manager.h"
 #include "framework/kernel/kernel_property.h"
 #include "framework/kernel/state_undo_manager.h"
 #include "framework/persistence/arch.h"
@@ -11,10 +17,95 @@
 #include "framework/services/string_manager.h"
 #include "gantt/time_scale_manager.h"
 #include "model/kernel_factory.h"
+#include "model/outline/project.h"
+#include "model/outline/project_events.h"
 #include "model/scheduling/calendar_manager_ms.h"
 #include "model/scheduling/default_calendar.h"
+#include "reports/format_manager.h"
+#include "reports/output_excel.h"
+#include "reports/output_html.h"
+#include "reports/output_rtf.h"
+#include "reports/report_manager.h"
 
 namespace texts = hmp::services::texts;
+
+namespace {
+
+// Counts new tasks' default names.
+constexpr int32_t kPropTaskNameCounter = 0x111;
+
+// Today's calendar date in UTC, at midnight, as an OLE date.
+double TodayUtc() {
+    constexpr std::time_t kSecondsPerDay = 86400;
+    constexpr double kOleDateOfUnixEpoch = 25569.0;
+    const std::time_t now = std::time(nullptr);
+    return kOleDateOfUnixEpoch + static_cast<double>(now / kSecondsPerDay);
+}
+
+// Events after which the network diagram lays itself out again: tasks added and deleted, their
+// names, scheduled dates, durations, costs, slacks and critical flags, outline moves, and links
+// added, deleted and changed.
+bool ChangesNetDiagram(int32_t event) {
+    switch (event) {
+        case 0x10401:
+        case 0x10402:
+        case 0x10409:
+        case 0x10414:
+        case 0x10415:
+        case 0x10416:
+        case 0x10418:
+        case 0x10419:
+        case 0x10424:
+        case 0x10425:
+        case 0x10426:
+        case 0x10427:
+        case 0x10428:
+        case 0x10429:
+        case 0x10432:
+        case 0x10703:
+        case 0x10301:
+        case 0x10302:
+        case 0x10304:
+        case 0x10305:
+        case 0x10306:
+        case 0x10307:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+// The document's ear on the model's user-interface side events and on its undo manager.
+class CQPDocument::Listener : public CZREventListenerT<CZREventEnum>, public CZRListener {
+public:
+    explicit Listener(CQPDocument& document) : document_(document) {}
+
+    int32_t OnBatchBegin(const Batch& /*batch*/) override {
+        document_.OnBatchBegin();
+        return 0;
+    }
+    int32_t OnBatchEnd(const Batch& /*batch*/) override {
+        document_.OnBatchEnd();
+        return 0;
+    }
+    int32_t OnEvent(const Event& event) override {
+        const auto* project = dynamic_cast<const CQPEventProject*>(&event);
+        document_.OnModelEvent(event.GetEventID(), project ? project->GetObject() : nullptr);
+        return 0;
+    }
+    bool OnNotify(CZRBroadcaster* /*broadcaster*/, CZRNotification* message) override {
+        // After an undo or a redo the diagram may show anything.
+        if (dynamic_cast<CZRStateUndoNotification*>(message) != nullptr) {
+            document_.SetNetDiagramRebuildNeeded(true);
+        }
+        return false;
+    }
+
+private:
+    CQPDocument& document_;
+};
 
 // --- CQPDocumentController --------------------------------------------------------------------
 
@@ -35,7 +126,10 @@ std::unique_ptr<IZRUndoManager> CQPDocumentController::CreateUndoManager() {
 
 CQPDocument::CQPDocument()
     : CZRDocument(std::make_unique<CQPDocumentController>()),
-      time_scale_factory_(std::make_unique<CQPTimeScaleFactory>()) {
+      class_id_decoder_(std::make_unique<CQPKernelClassIDDecoder>()),
+      time_scale_factory_(std::make_unique<CQPTimeScaleFactory>()),
+      string_decoder_(std::make_unique<CQLStringResDecoder>()),
+      listener_(std::make_unique<Listener>(*this)) {
     static_cast<CQPDocumentController*>(GetDocumentController())->SetDocument(this);
 }
 
@@ -44,10 +138,18 @@ CQPDocument::~CQPDocument() {
 }
 
 void CQPDocument::Clear() {
+    // The reports read the kernel.
+    report_manager_.reset();
+    project_changes_.clear();
+    last_added_project_ = -1;
     // The manager first, so the sections do not unregister from it one by one.
     sections_.reset();
+    dsk_store_section_.reset();
+    gantt_list_section_.reset();
     time_scale_section_.reset();
+    document_property_.reset();
     kernel_section_.reset();
+    format_manager_.reset();
     kernel_.reset();
 }
 
@@ -68,22 +170,152 @@ bool CQPDocument::InitDocument() {
     if (!kernel_) {
         return false;
     }
+    GetObjectManager()->SetClassIDDecoder(class_id_decoder_.get());
     kernel_->BeginTransaction();
+    InitializeFormats();
     InitializeKernel();
     sections_ = std::make_unique<CZRSerializationManager>();
     // Sets the object manager's format version to the document's, so copies made before the
     // first save carry it too.
     kernel_section_ =
         std::make_unique<CZRSerializationKernelItem<ql_ClassID>>(kernel_.get(), kVersion);
-    sections_->RegisterItem(kernel_section_.get());
     time_scale_section_ = std::make_unique<CQPTimeScaleManager>(kernel_.get());
-    sections_->RegisterItem(time_scale_section_.get());
+    document_property_ = std::make_unique<CQPDocumentProperty>();
+    gantt_list_section_ = std::make_unique<CQPGanttListManager>();
+    dsk_store_section_ = std::make_unique<CQPDskStore>();
+    RegisterSections();
     sections_->SetSignature(kSignature);
     sections_->AddAcceptedSignature(kOlderSignature);
     sections_->SetVersion(kVersion);
     kernel_->EndTransaction();
+    ClearUndo();
+    kernel_->GetChainedEventManager()->AddListener(listener_.get());
+    net_diagram_rebuild_ = false;
+    undo->AddListener(listener_.get());
+    GetPrintingProperties()->landscape = 1;
     ClearModified();
     return true;
+}
+
+bool CQPDocument::CanUndo() const {
+    return !printing_ && CZRDocument::CanUndo();
+}
+
+bool CQPDocument::CanRedo() const {
+    return !printing_ && CZRDocument::CanRedo();
+}
+
+bool CQPDocument::Undo() {
+    EndInPlaceEditing();
+    return CanUndo() && DoUndo();
+}
+
+bool CQPDocument::Redo() {
+    EndInPlaceEditing();
+    return CanRedo() && DoRedo();
+}
+
+void CQPDocument::EndInPlaceEditing() {
+    if (gantt_views_ != nullptr) {
+        gantt_views_->EndInPlaceEditing();
+    }
+}
+
+void CQPDocument::SetTitle(const std::u16string& title) {
+    const size_t dot = title.rfind(u'.');
+    title_ = dot == std::u16string::npos || dot == 0 ? title : title.substr(0, dot);
+}
+
+CQPReportManager* CQPDocument::GetReportManager() {
+    if (report_manager_) {
+        return report_manager_.get();
+    }
+    report_manager_ = std::make_unique<CQPReportManager>();
+    report_manager_->SetFormatManager(format_manager_.get());
+    report_manager_->SetStringDecoder(string_decoder_.get());
+    report_manager_->SetKernel(kernel_.get());
+    report_manager_->InitGroups();
+    if (!html_writer_) {
+        html_writer_ = std::make_unique<CQLROutputHTML>();
+    }
+    if (!excel_writer_) {
+        excel_writer_ = std::make_unique<CQLROutputExcel>();
+    }
+    if (!rtf_writer_) {
+        rtf_writer_ = std::make_unique<CQLROutputRTF>();
+    }
+    report_manager_->RegisterOutput(1, html_writer_.get());
+    report_manager_->RegisterOutput(2, excel_writer_.get());
+    report_manager_->RegisterOutput(3, rtf_writer_.get());
+    report_manager_->SetCurrentOutput(1);
+    return report_manager_.get();
+}
+
+CQPProject* CQPDocument::GetLastAddedProject() const {
+    // By id: the project may have gone since, with the history that kept it.
+    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
+    auto* project =
+        objects != nullptr
+            ? dynamic_cast<CQPProject*>(objects->FindObjectById(last_added_project_, false))
+            : nullptr;
+    return project != nullptr && project->IsValid() ? project : nullptr;
+}
+
+void CQPDocument::OnBatchBegin() {
+    project_changes_.clear();
+}
+
+void CQPDocument::OnModelEvent(int32_t event, CQPProject* project) {
+    if ((event == 0x10601 || event == 0x10602) && project != nullptr) {
+        auto& entry = project_changes_[project->GetObjectID()];
+        entry.first = project;
+        entry.second |= event == 0x10601 ? kProjectAdded : kProjectDeleted;
+        return;
+    }
+    if (ChangesNetDiagram(event)) {
+        net_diagram_rebuild_ = true;
+    }
+}
+
+void CQPDocument::OnBatchEnd() {
+    // Removals first: a project deleted and added back in one batch ends with fresh view data.
+    const auto changes = std::move(project_changes_);
+    project_changes_.clear();
+    for (const auto& [id, change] : changes) {
+        if ((change.second & kProjectDeleted) != 0 && gantt_views_ != nullptr) {
+            gantt_views_->RemoveViewData(change.first);
+        }
+    }
+    for (const auto& [id, change] : changes) {
+        if ((change.second & kProjectAdded) != 0) {
+            if (gantt_views_ != nullptr) {
+                gantt_views_->AddViewData(change.first);
+            }
+            last_added_project_ = id;
+        }
+    }
+}
+
+void CQPDocument::RegisterSections() {
+    // Registration order; the file lists them by ascending id whatever the order here.
+    const std::array<IZRSerializationItem*, 6> table = {
+        kernel_section_.get(),      // 30
+        format_manager_.get(),      // 60
+        document_property_.get(),   // 120
+        time_scale_section_.get(),  // 90
+        gantt_list_section_.get(),  // 180
+        dsk_store_section_.get(),   // 210
+    };
+    for (IZRSerializationItem* section : table) {
+        sections_->RegisterItem(section);
+    }
+}
+
+void CQPDocument::InitializeFormats() {
+    format_manager_ = std::make_unique<CQLFormatManager>();
+    if (CQPApplicationData* application = GetApplicationData()) {
+        format_manager_->CopySettingsFrom(application->GetFormatManager());
+    }
 }
 
 void CQPDocument::InitializeKernel() {
@@ -97,9 +329,17 @@ void CQPDocument::InitializeKernel() {
                 properties->SetString(id, value);
             }
         };
+        properties->SetDouble(kQPPropDefaultDate, TodayUtc());
+        // The preferences at creation; later changes to them leave the document alone.
+        if (const CQPApplicationData* application = GetApplicationData()) {
+            properties->SetInt(kQPPropHoursPerDay, application->GetHoursPerDay());
+            properties->SetInt(kQPPropHoursPerWeek, application->GetHoursPerWeek());
+            properties->SetInt(kQPPropDaysPerMonth, application->GetDaysPerMonth());
+        }
         copy(kQPPropTaskNameBase, texts::KernelDefaultTaskName);
         copy(kQPPropProjectNameBase, texts::KernelDefaultProjectName);
         copy(kQPPropResourceNameBase, texts::KernelDefaultResourceName);
+        properties->SetInt(kPropTaskNameCounter, 0);
     }
     // The workspace calendar follows the application's default working week.
     CQPCalendarManagerMS* calendars = GetCalendarManagerMS(objects);
@@ -112,7 +352,19 @@ bool CQPDocument::Serialize(CZRArch& archive) {
     if (!sections_) {
         return false;
     }
-    return hmp::persistence::SerializeDocument(*this, *sections_, archive);
+    if (archive.IsStoring()) {
+        return hmp::persistence::SerializeDocument(*this, *sections_, archive);
+    }
+    // The format section takes its values as it reads them and is not part of the undo
+    // history, so a load that fails later puts them back here.
+    CQLFormatManager before;
+    before.CopySettingsFrom(*format_manager_);
+    const bool loaded = hmp::persistence::SerializeDocument(*this, *sections_, archive);
+    if (!loaded) {
+        format_manager_->CopySettingsFrom(before);
+    }
+    net_diagram_rebuild_ = true;
+    return loaded;
 }
 
 bool CQPDocument::LoadDocument(const char16_t* path, void* data) {

@@ -4,17 +4,40 @@
 // controller, with a depth limit of 30).
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "framework/kernel/document.h"
 #include "framework/kernel/kernel.h"
 #include "framework/persistence/serialization_kernel_item.h"
 #include "framework/persistence/serialization_manager.h"
 
+class CQLFormatManager;
+class CQLROutputExcel;
+class CQLROutputHTML;
+class CQLROutputRTF;
+class CQLStringResDecoder;
 class CQPDocument;
+class CQPProject;
+class CQPReportManager;
+class CQPDocumentProperty;
+class CQPDskStore;
+class CQPGanttListManager;
+class CQPKernelClassIDDecoder;
 class CQPTimeScaleManager;
 class CZRStateUndoManager;
 class IQPTimeScaleFactory;
+
+// What the document asks of the Gantt views of its projects: one view data per project while
+// projects come and go, and ending the cell edits of their grids.
+class IQPDocumentGanttViews {
+public:
+    virtual ~IQPDocumentGanttViews() = default;
+    virtual void AddViewData(CQPProject* project) = 0;
+    virtual void RemoveViewData(CQPProject* project) = 0;
+    virtual void EndInPlaceEditing() = 0;
+};
 
 // Makes the project document's undo manager.
 class CQPDocumentController : public IZRDocumentController {
@@ -34,6 +57,10 @@ private:
 
 class CQPDocument : public CZRDocument {
 public:
+    // Bits of the project-change map.
+    static constexpr uint32_t kProjectAdded = 1;
+    static constexpr uint32_t kProjectDeleted = 2;
+
     // "HMPR" as a little-endian int32.
     static constexpr uint32_t kSignature = 0x52504D48;
     // Written by older versions; still read.
@@ -46,13 +73,15 @@ public:
     ~CQPDocument() override;
 
     // Builds the document: the undo manager, the kernel with its default properties and
-    // workspace calendar, the sections, the signature and version. A second call starts a new,
-    // empty document. Leaves nothing to undo and the document unmodified.
+    // workspace calendar, the format manager as a copy of the application's, the sections, the
+    // signature and version, landscape printing. A second call starts a new, empty document.
+    // Leaves nothing to undo and the document unmodified.
     bool InitDocument() override;
     // Stores or loads the whole container. A load is one undo group: a failed one (a foreign
     // signature, a newer version, an unknown section, damaged data) is rolled back and leaves the
     // document as it was. (A kernel older than format version 10 is recalculated inside the
-    // load by the kernel's dependency manager.)
+    // load by the kernel's dependency manager.) Settings outside the kernel (the currency
+    // format, the fonts, the application's week) change only when the whole load succeeds.
     bool Serialize(CZRArch& archive) override;
     // Opens a native file into the document; on success the document takes the path and nothing
     // is left to undo.
@@ -65,16 +94,47 @@ public:
     bool SaveToFile(const char16_t* path);
 
     CZRStateUndoManager* GetStateUndoManager() const;
+
+    // False while a view prints, whatever the history holds.
+    bool CanUndo() const override;
+    bool CanRedo() const override;
+    // End the cell being edited first, then step through the history.
+    bool Undo() override;
+    bool Redo() override;
+    // Ends the cell edits of the Gantt grids (and of the sheets, once they exist).
+    void EndInPlaceEditing();
+    // Set by the views' printing.
+    void SetPrinting(bool printing) { printing_ = printing; }
+    bool IsNotPrinting() const { return !printing_; }
+
+    // The Gantt views that follow the projects (not owned); null while there are none.
+    void SetGanttViews(IQPDocumentGanttViews* views) { gantt_views_ = views; }
+    // The project most recently announced as added, while it is alive.
+    CQPProject* GetLastAddedProject() const;
+    // Set when the model changes what the network diagram shows, after every load, undo and
+    // redo; the diagram clears it when it has laid itself out again.
+    bool IsNetDiagramRebuildNeeded() const { return net_diagram_rebuild_; }
+    void SetNetDiagramRebuildNeeded(bool needed) { net_diagram_rebuild_ = needed; }
+
+    // The application document's title without its extension.
+    void SetTitle(const std::u16string& title);
+    const std::u16string& GetTitle() const { return title_; }
+
+    // Made on first use with its three writers (1 HTML, 2 Excel, 3 RTF), writer 1 selected.
+    CQPReportManager* GetReportManager();
     CZRKernel<ql_ClassID>* GetKernel() const { return kernel_.get(); }
     CZRObjectManagerT<ql_ClassID>* GetObjectManager() const {
         return kernel_ ? kernel_->GetObjectManager() : nullptr;
     }
-    // The sections of the native file: the kernel section is registered here; the sections of
-    // the other subsystems register themselves with RegisterItem when the document makes them.
+    // The sections of the native file, registered from one table when the document is built.
     CZRSerializationManager* GetSerializationManager() const { return sections_.get(); }
     CZRSerializationKernelItem<ql_ClassID>* GetKernelSection() const {
         return kernel_section_.get();
     }
+    // Section 60: cost and duration formats.
+    CQLFormatManager* GetFormatManager() const { return format_manager_.get(); }
+    // Section 120: the view fonts and the application's week.
+    CQPDocumentProperty* GetDocumentProperty() const { return document_property_.get(); }
     // Section 90: the time scales of documents up to version 9.
     CQPTimeScaleManager* GetTimeScaleManager() const { return time_scale_section_.get(); }
     // Makes the time scales the project view attributes own.
@@ -83,11 +143,41 @@ public:
 private:
     // Kernel properties and the workspace calendar of a new document.
     void InitializeKernel();
+    // The format manager: the application's settings, or the defaults without an application.
+    void InitializeFormats();
+    void RegisterSections();
     void Clear();
 
+    // The model's events on the user-interface side, and the undo manager's notices.
+    class Listener;
+    friend class Listener;
+    void OnBatchBegin();
+    void OnBatchEnd();
+    void OnModelEvent(int32_t event, CQPProject* project);
+
+    // Outlives every kernel it is given to.
+    std::unique_ptr<CQPKernelClassIDDecoder> class_id_decoder_;
     std::unique_ptr<CZRKernel<ql_ClassID>> kernel_;
+    std::unique_ptr<CQLFormatManager> format_manager_;
     std::unique_ptr<CZRSerializationManager> sections_;
     std::unique_ptr<CZRSerializationKernelItem<ql_ClassID>> kernel_section_;
+    std::unique_ptr<CQPDocumentProperty> document_property_;
     std::unique_ptr<CQPTimeScaleManager> time_scale_section_;
+    std::unique_ptr<CQPGanttListManager> gantt_list_section_;
+    std::unique_ptr<CQPDskStore> dsk_store_section_;
     std::unique_ptr<IQPTimeScaleFactory> time_scale_factory_;
+    std::unique_ptr<CQLStringResDecoder> string_decoder_;
+    std::unique_ptr<CQLROutputHTML> html_writer_;
+    std::unique_ptr<CQLROutputExcel> excel_writer_;
+    std::unique_ptr<CQLROutputRTF> rtf_writer_;
+    // Goes before the writers it points to.
+    std::unique_ptr<CQPReportManager> report_manager_;
+    std::unique_ptr<Listener> listener_;
+    // Project id -> the project and its change bits, within one event batch.
+    std::map<int32_t, std::pair<CQPProject*, uint32_t>> project_changes_;
+    int32_t last_added_project_ = -1;
+    IQPDocumentGanttViews* gantt_views_ = nullptr;  // not owned
+    std::u16string title_;
+    bool printing_ = false;
+    bool net_diagram_rebuild_ = false;
 };

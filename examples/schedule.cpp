@@ -135,7 +135,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     CZRKernel<ql_ClassID>* kernel = document.GetKernel();
-    CQLFormatManager formats;
+    // The document's own formats: a .hmp stores them and reads them back, and an import or an
+    // export of MS Project XML takes its currency settings from them.
+    CQLFormatManager& formats = *document.GetFormatManager();
     CurrencySettingsOf<CQLFormatManager> currency(formats);
 
     if (std::FILE* file = std::fopen(input.c_str(), "rb")) {

@@ -76,6 +76,16 @@ CQLFormatManager::CQLFormatManager()
     }
 }
 
+void CQLFormatManager::CopySettingsFrom(const CQLFormatManager& other) {
+    for (int32_t i = 0; i < kUnitCount; ++i) {
+        m_unitSymbols[i] = other.m_unitSymbols[i];
+        m_rateUnitSymbols[i] = other.m_rateUnitSymbols[i];
+    }
+    m_currencyPosition = other.m_currencyPosition;
+    m_currencyDigits = other.m_currencyDigits;
+    m_currencySymbol = other.m_currencySymbol;
+}
+
 CQLFormatManager::~CQLFormatManager() {
     for (CQLFormatManagerListener* listener : m_observers)
         listener->m_broadcaster = nullptr;

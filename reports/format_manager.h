@@ -87,6 +87,10 @@ public:
     // Takes a listener off the list (and clears its back pointer); unknown listeners are ignored.
     void RemoveObserver(CQLFormatManagerListener* listener);
 
+    // Takes the other manager's unit symbols and currency settings, telling nobody. Listeners
+    // stay with their own manager: a listener knows one manager only.
+    void CopySettingsFrom(const CQLFormatManager& other);
+
 private:
     void NotifyObservers();
 

@@ -216,7 +216,8 @@ public:
     // Binds the references read during the load to the objects now carrying their ids; with
     // drop_untranslated, references to objects that were not in the payload become empty.
     void RebindObjectRefs(bool drop_untranslated);
-    // Stores every live object, or loads a stored kernel into this one (fresh ids for all).
+    // Stores every live object, or loads a stored kernel into this one (fresh ids for all;
+    // references to ids the stored kernel did not hold come back empty).
     bool Serialize(CZRArch& archive);
     // Stores the live objects of the list, plus those the managers add (a copy).
     bool SaveObjects(CZRArch& archive, std::vector<int32_t> object_ids);
@@ -763,7 +764,9 @@ bool CZRObjectManagerT<T>::Serialize(CZRArch& archive) {
     if (!ReadObjectRecords(archive, undo, nullptr)) {
         return FailLoad(archive, undo);
     }
-    RebindObjectRefs(false);
+    // A stored id that names no object of the file names nothing: binding it to whatever
+    // object has that id now would tie a damaged file's records to unrelated objects.
+    RebindObjectRefs(true);
     if (!CheckLoad()) {
         return FailLoad(archive, undo);
     }

@@ -35,6 +35,7 @@
 #include "model/tasks/task.h"
 #include "model/tasks/task_manager_interface.h"
 #include "platform/utf.h"
+#include "tests/app/document_file.h"
 #include "tests/framework/temp_folder.h"
 
 namespace {
@@ -382,9 +383,9 @@ Bytes VersionNineDocument(uint32_t signature) {
     AppendInt(bytes, 9);  // container version
     AppendInt(bytes, 1);  // one section
     AppendInt(bytes, 30);
-    AppendInt(bytes, 9);  // kernel format version
-    AppendInt(bytes, 1);  // one object
-    AppendInt(bytes, kQPClassOldKernelProp);
+    AppendInt(bytes, 9);   // kernel format version
+    AppendInt(bytes, 1);   // one object
+    AppendInt(bytes, 22);  // the old-settings object's number in kernels up to version 9
     AppendInt(bytes, 9);
     bytes.push_back(1);
     AppendDouble(bytes, 37.5);
@@ -470,9 +471,11 @@ TEST(ProjectDocument, APopulatedDocumentRoundTripsToTheSameModelAndBytes) {
               (Bytes{0x48, 0x4D, 0x50, 0x52, 0x0B, 0x00, 0x00, 0x00}));
     EXPECT_EQ(IntAt(saved, 12), 30);  // the kernel section comes first
     EXPECT_EQ(IntAt(saved, 16), 11);  // in the document's version
-    // The kernel section ends with the undo limit; the old time-scale section follows, empty.
-    EXPECT_EQ(IntAt(saved, static_cast<int32_t>(saved.size()) - 8), 17);
-    EXPECT_EQ(IntAt(saved, static_cast<int32_t>(saved.size()) - 4), 90);
+    // The kernel section ends with the undo limit; the format section follows.
+    const size_t kernelEnd = 16 + hmp::test::SectionBytes(*source->GetKernelSection()).size();
+    ASSERT_GE(saved.size(), kernelEnd + 4);
+    EXPECT_EQ(IntAt(saved, kernelEnd - 4), 17);
+    EXPECT_EQ(IntAt(saved, kernelEnd), 60);
 
     std::unique_ptr<CQPDocument> fresh = NewDocument();
     ASSERT_TRUE(LoadBytes(*fresh, saved));
@@ -574,9 +577,21 @@ TEST(ProjectDocument, BadFilesFailAndLeaveTheOpenDocumentAsItWas) {
 
 TEST(ProjectDocument, TheOlderSignatureAndOlderVersionsAreRead) {
     std::unique_ptr<CQPDocument> source = PopulatedDocument();
-    Bytes older = SaveBytes(*source);
-    PutInt(older, 0, 0x37898563);
-    PutInt(older, 4, 10);
+    // Version 10 with every section of the document; its section 120 holds no fonts: the week
+    // start, then the calendar.
+    std::vector<std::pair<int32_t, Bytes>> sections;
+    for (int32_t id : {30, 60, 90, 120, 180, 210}) {
+        IZRSerializationItem* section = source->GetSerializationManager()->FindItem(id);
+        ASSERT_NE(section, nullptr) << id;
+        sections.emplace_back(id, hmp::test::SectionBytes(*section));
+    }
+    Bytes& week = sections[3].second;
+    CZRMemoryFile calendar(size_t{0}, 256);
+    CZRArch calendarArchive(&calendar, false);
+    GetApplicationDefaultCalendar().Serialize(calendarArchive);
+    week.resize(4);
+    week.insert(week.end(), calendar.GetBuffer(), calendar.GetBuffer() + calendar.Tell());
+    const Bytes older = hmp::test::ComposeFile(0x37898563, 10, sections);
     std::unique_ptr<CQPDocument> fresh = NewDocument();
     ASSERT_TRUE(LoadBytes(*fresh, older));
     EXPECT_EQ(fresh->GetSerializationManager()->GetFileVersion(), 10);

@@ -18,6 +18,7 @@
 #include "model/outline/project_manager.h"
 #include "model/tasks/task_interface.h"
 #include "platform/utf.h"
+#include "tests/app/document_file.h"
 #include "views/time_scale_factory.h"
 
 namespace {
@@ -46,10 +47,6 @@ int32_t IntAt(const Bytes& bytes, size_t offset) {
     int32_t value = 0;
     std::memcpy(&value, &bytes[offset], 4);
     return value;
-}
-
-void PutInt(Bytes& bytes, size_t offset, int32_t value) {
-    std::memcpy(&bytes[offset], &value, 4);
 }
 
 void AppendInt(Bytes& bytes, int32_t value) {
@@ -132,19 +129,20 @@ struct Source {
         beta = b->GetObjectID();
     }
 
-    // The document as a file of version 9 whose section 90 holds the entries.
+    // The document's kernel in a file of version 9 whose section 90 holds the entries.
     Bytes VersionNine(const std::vector<std::pair<int32_t, Bytes>>& entries,
                       int32_t count = -1) const {
-        Bytes bytes = SaveBytes(*document);
-        PutInt(bytes, 4, 9);
-        // Section 90 is the last one and holds nothing in a current file.
-        EXPECT_EQ(IntAt(bytes, bytes.size() - 4), CQPTimeScaleManager::kID);
-        AppendInt(bytes, count >= 0 ? count : static_cast<int32_t>(entries.size()));
+        // Section 90 holds nothing in a current file.
+        EXPECT_TRUE(hmp::test::SectionBytes(*document->GetTimeScaleManager()).empty());
+        Bytes section;
+        AppendInt(section, count >= 0 ? count : static_cast<int32_t>(entries.size()));
         for (const auto& entry : entries) {
-            AppendInt(bytes, entry.first);
-            bytes.insert(bytes.end(), entry.second.begin(), entry.second.end());
+            AppendInt(section, entry.first);
+            section.insert(section.end(), entry.second.begin(), entry.second.end());
         }
-        return bytes;
+        return hmp::test::ComposeFile(
+            CQPDocument::kSignature, 9,
+            {{30, hmp::test::SectionBytes(*document->GetKernelSection())}, {90, section}});
     }
 };
 
@@ -205,13 +203,20 @@ TEST(TimeScaleSection, IdsOfNoProjectAreDroppedAndASecondEntryReplacesTheFirst) 
 TEST(TimeScaleSection, NewerDocumentsCarryNoTimeScales) {
     Source source;
     const Bytes saved = SaveBytes(*source.document);
-    // The section is listed, with no data after its id.
-    EXPECT_EQ(IntAt(saved, 8), 2);
-    EXPECT_EQ(IntAt(saved, saved.size() - 4), CQPTimeScaleManager::kID);
+    // The section is listed, with no data between its id and the next section's.
+    const size_t kernelEnd =
+        16 + hmp::test::SectionBytes(*source.document->GetKernelSection()).size();
+    ASSERT_EQ(IntAt(saved, kernelEnd), 60);
+    const size_t formatEnd =
+        kernelEnd + 4 +
+        hmp::test::SectionBytes(*source.document->GetSerializationManager()->FindItem(60)).size();
+    EXPECT_EQ(IntAt(saved, formatEnd), CQPTimeScaleManager::kID);
+    EXPECT_EQ(IntAt(saved, formatEnd + 4), 120);
 
     // Version 10 reads nothing there: bytes after the id would be left over.
-    Bytes ten = saved;
-    PutInt(ten, 4, 10);
+    const Bytes ten = hmp::test::ComposeFile(
+        CQPDocument::kSignature, 10,
+        {{30, hmp::test::SectionBytes(*source.document->GetKernelSection())}, {90, {}}});
     std::unique_ptr<CQPDocument> document = NewDocument();
     ASSERT_TRUE(LoadBytes(*document, ten));
     EXPECT_EQ(document->GetTimeScaleManager()->GetTimeScaleCount(), 0u);

@@ -172,6 +172,25 @@ TEST_F(KernelPersistenceTest, WholeKernelComesBackWithFreshIdsAndReboundReferenc
     EXPECT_TRUE(target.Objects().GetObjectRefs().empty());
 }
 
+// A damaged file whose reference names an id it never stored must not reach whatever object
+// of the open kernel carries that id now.
+TEST_F(KernelPersistenceTest, AReferenceToAnIdTheFileDoesNotHoldComesBackEmpty) {
+    NodeKernel target;
+    CTestNode* bystander = target.AddNode(100);
+    const int32_t taken = bystander->GetObjectID();
+    // Node 1 names the bystander's id as next and as a link; node 2 names node 1.
+    const Bytes file = ByteWriter()
+                           .I32(11)
+                           .I32(2)
+                           .Node(taken + 50, 1, taken, {taken, taken + 51})
+                           .Node(taken + 51, 2, taken + 50)
+                           .bytes;
+    ASSERT_TRUE(target.Load(file));
+    EXPECT_EQ(LinkedNumbers(target.NodeNumbered(1)), (std::vector<int32_t>{-1, -1, 2}));
+    EXPECT_EQ(LinkedNumbers(target.NodeNumbered(2)), (std::vector<int32_t>{1}));
+    EXPECT_EQ(bystander->Record()->number, 100);
+}
+
 TEST_F(KernelPersistenceTest, SavingByAnIdFromTheLoadedDocumentTakesTheRenumberedObject) {
     NodeKernel target;
     target.AddNode(100);

@@ -484,6 +484,10 @@ protected:
     void SetUp() override {
         r = k.AddResource();
         t = OneDayTask(k);
+        // The records name the task and the resource by the ids they have here, as a file that
+        // held them too would: a load binds only ids that its file holds.
+        k.Objects().AddIDTranslation(t->GetObjectID(), t->GetObjectID());
+        k.Objects().AddIDTranslation(r->GetObjectID(), r->GetObjectID());
     }
     std::vector<uint8_t> Record(int32_t version, double units) {
         KernelStream stream(version, 1);

@@ -1,0 +1,222 @@
+// What the project document does as the model changes: Gantt view data per project as projects
+// come and go, the network diagram's rebuild flag, the history while printing, the title stem
+// and the report manager.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/document.h"
+#include "framework/kernel/event_manager.h"
+#include "framework/kernel/kernel_event_base.h"
+#include "framework/persistence/arch.h"
+#include "framework/persistence/memory_file.h"
+#include "model/class_ids.h"
+#include "model/outline/project.h"
+#include "model/outline/project_manager.h"
+#include "model/tasks/task_interface.h"
+#include "platform/utf.h"
+#include "reports/format_manager.h"
+#include "reports/output_html.h"
+#include "reports/report_manager.h"
+
+namespace {
+
+// Stands for the Gantt view manager: notes what the document asks of it.
+class FakeGanttViews : public IQPDocumentGanttViews {
+public:
+    std::vector<std::string> log;
+    int32_t endEdits = 0;
+
+    // By object id: a deleted project's record is gone by the batch's end.
+    void AddViewData(CQPProject* project) override {
+        log.push_back("add " + std::to_string(project->GetObjectID()));
+    }
+    void RemoveViewData(CQPProject* project) override {
+        log.push_back("remove " + std::to_string(project->GetObjectID()));
+    }
+    void EndInPlaceEditing() override { ++endEdits; }
+};
+
+// Any event id, with no object.
+class PlainEvent : public CZREventT<CZREventEnum> {
+public:
+    explicit PlainEvent(int32_t id) : id_(static_cast<CZREventEnum>(id)) {}
+    CZREventEnum GetEventID() const override { return id_; }
+
+private:
+    CZREventEnum id_;
+};
+
+std::unique_ptr<CQPDocument> NewDocument() {
+    auto document = std::make_unique<CQPDocument>();
+    EXPECT_TRUE(document->InitDocument());
+    return document;
+}
+
+CQPProjectManager* ProjectsOf(CQPDocument& document) {
+    return dynamic_cast<CQPProjectManager*>(
+        document.GetObjectManager()->GetManagerByClassID(kQPClassProjectManager));
+}
+
+IQPProject* AddProject(CQPDocument& document, const std::u16string& name) {
+    IQPProject* project = ProjectsOf(document)->AddProject();
+    project->SetName(name);
+    return project;
+}
+
+std::string Id(IQPProject* project) {
+    return std::to_string(project->GetObjectID());
+}
+
+TEST(DocumentEvents, ProjectsGetTheirGanttViewDataRemovalsFirst) {
+    std::unique_ptr<CQPDocument> document = NewDocument();
+    FakeGanttViews views;
+    document->SetGanttViews(&views);
+    CZRKernel<ql_ClassID>& kernel = *document->GetKernel();
+
+    kernel.BeginTransaction();
+    IQPProject* alpha = AddProject(*document, u"Alpha");
+    IQPProject* beta = AddProject(*document, u"Beta");
+    kernel.EndTransaction();
+    EXPECT_EQ(views.log, (std::vector<std::string>{"add " + Id(alpha), "add " + Id(beta)}));
+    EXPECT_EQ(document->GetLastAddedProject()->GetName(), u"Beta");
+
+    // One batch that deletes one project and adds another.
+    views.log.clear();
+    kernel.BeginTransaction();
+    IQPProject* gamma = AddProject(*document, u"Gamma");
+    ProjectsOf(*document)->DeleteProject(alpha);
+    kernel.EndTransaction();
+    EXPECT_EQ(views.log, (std::vector<std::string>{"remove " + Id(alpha), "add " + Id(gamma)}));
+    EXPECT_EQ(document->GetLastAddedProject(), gamma);
+
+    // One batch that adds a project and deletes it again: removed, then added.
+    views.log.clear();
+    kernel.BeginTransaction();
+    IQPProject* delta = AddProject(*document, u"Delta");
+    // Made and deleted in one step, the project does not outlive the step.
+    const std::string deltaId = Id(delta);
+    ProjectsOf(*document)->DeleteProject(delta);
+    kernel.EndTransaction();
+    EXPECT_EQ(views.log, (std::vector<std::string>{"remove " + deltaId, "add " + deltaId}));
+
+    // A batch that changes no project asks nothing.
+    views.log.clear();
+    kernel.BeginTransaction();
+    gamma->SetName(u"Gamma 2");
+    kernel.EndTransaction();
+    EXPECT_TRUE(views.log.empty());
+}
+
+TEST(DocumentEvents, TheNetDiagramRebuildFlagFollowsItsEventsLoadsUndoAndRedo) {
+    std::unique_ptr<CQPDocument> document = NewDocument();
+    EXPECT_FALSE(document->IsNetDiagramRebuildNeeded());
+    auto* events = document->GetKernel()->GetChainedEventManager();
+    const auto post = [&](int32_t id) {
+        document->SetNetDiagramRebuildNeeded(false);
+        events->PostEvent(std::make_unique<PlainEvent>(id), true);
+        return document->IsNetDiagramRebuildNeeded();
+    };
+    // Tasks added and deleted, names, scheduled dates and durations, costs, the early and late
+    // dates and slacks, the critical flag, outline parents, and links.
+    for (int32_t id : {0x10401, 0x10402, 0x10409, 0x10414, 0x10415, 0x10416, 0x10418, 0x10419,
+                       0x10424, 0x10425, 0x10426, 0x10427, 0x10428, 0x10429, 0x10432, 0x10703,
+                       0x10301, 0x10302, 0x10304, 0x10305, 0x10306, 0x10307}) {
+        EXPECT_TRUE(post(id)) << std::hex << id;
+    }
+    // Notes, entered dates, completion, calendars, projects and other outline moves do not.
+    for (int32_t id : {0x10410, 0x10411, 0x10412, 0x10413, 0x10417, 0x10303, 0x10501, 0x10601,
+                       0x10602, 0x10606, 0x10701, 0x10704, 0x10201}) {
+        EXPECT_FALSE(post(id)) << std::hex << id;
+    }
+
+    // Undo and redo.
+    document->GetKernel()->BeginTransaction();
+    AddProject(*document, u"Alpha");
+    document->GetKernel()->EndTransaction();
+    document->SetNetDiagramRebuildNeeded(false);
+    ASSERT_TRUE(document->Undo());
+    EXPECT_TRUE(document->IsNetDiagramRebuildNeeded());
+    document->SetNetDiagramRebuildNeeded(false);
+    ASSERT_TRUE(document->Redo());
+    EXPECT_TRUE(document->IsNetDiagramRebuildNeeded());
+
+    // A load, and a failed one too.
+    CZRMemoryFile file(size_t{0}, 4096);
+    CZRArch store(&file, false);
+    ASSERT_TRUE(document->Serialize(store));
+    std::vector<uint8_t> saved(file.GetBuffer(), file.GetBuffer() + file.Tell());
+    for (size_t size : {saved.size(), size_t{10}}) {
+        std::unique_ptr<CQPDocument> other = NewDocument();
+        ASSERT_FALSE(other->IsNetDiagramRebuildNeeded());
+        CZRArch load(saved.data(), size, true);
+        EXPECT_EQ(other->Serialize(load), size == saved.size());
+        EXPECT_TRUE(other->IsNetDiagramRebuildNeeded()) << size;
+        EXPECT_FALSE(other->IsModified());
+    }
+    // A new document starts clear again.
+    ASSERT_TRUE(document->InitDocument());
+    EXPECT_FALSE(document->IsNetDiagramRebuildNeeded());
+}
+
+TEST(DocumentEvents, NothingIsUndoneWhilePrintingAndEditsEndFirst) {
+    std::unique_ptr<CQPDocument> document = NewDocument();
+    FakeGanttViews views;
+    document->SetGanttViews(&views);
+    document->GetKernel()->BeginTransaction();
+    AddProject(*document, u"Alpha");
+    document->GetKernel()->EndTransaction();
+    ASSERT_TRUE(document->CanUndo());
+
+    document->SetPrinting(true);
+    EXPECT_FALSE(document->IsNotPrinting());
+    EXPECT_FALSE(document->CanUndo());
+    EXPECT_FALSE(document->Undo());
+    EXPECT_EQ(ProjectsOf(*document)->GetProjectCount(), 1);
+    document->SetPrinting(false);
+
+    ASSERT_TRUE(document->Undo());
+    EXPECT_EQ(ProjectsOf(*document)->GetProjectCount(), 0);
+    ASSERT_TRUE(document->CanRedo());
+    document->SetPrinting(true);
+    EXPECT_FALSE(document->CanRedo());
+    EXPECT_FALSE(document->Redo());
+    document->SetPrinting(false);
+    ASSERT_TRUE(document->Redo());
+    EXPECT_EQ(ProjectsOf(*document)->GetProjectCount(), 1);
+    // Every step ended the cell edits first.
+    EXPECT_EQ(views.endEdits, 4);
+}
+
+TEST(DocumentEvents, TheTitleLosesItsExtension) {
+    const std::vector<std::pair<std::u16string, std::u16string>> cases = {
+        {u"plan.hmp", u"plan"},      {u"plan", u"plan"}, {u"my.plan.hmp", u"my.plan"},
+        {u".hmp", u".hmp"},          {u"", u""},         {u"plan.", u"plan"},
+        {u"Ünïcode.qpr", u"Ünïcode"}};
+    CQPDocument document;
+    for (const auto& [title, stem] : cases) {
+        document.SetTitle(title);
+        EXPECT_EQ(document.GetTitle(), stem) << hmp::platform::ToUtf8(title);
+    }
+}
+
+TEST(DocumentEvents, OneReportManagerWithItsWritersHtmlSelected) {
+    std::unique_ptr<CQPDocument> document = NewDocument();
+    CQPReportManager* reports = document->GetReportManager();
+    ASSERT_NE(reports, nullptr);
+    EXPECT_EQ(document->GetReportManager(), reports);
+    EXPECT_EQ(reports->GetKernel(), document->GetKernel());
+    EXPECT_EQ(reports->GetFormatManager(),
+              static_cast<IQLFormatManager*>(document->GetFormatManager()));
+    EXPECT_NE(reports->GetStringDecoder(), nullptr);
+    EXPECT_GT(reports->GetGroupCount(), 0);
+    EXPECT_NE(dynamic_cast<CQLROutputHTML*>(reports->GetCurrentOutput()), nullptr);
+    // A new document in the same object reports on its new kernel.
+    ASSERT_TRUE(document->InitDocument());
+    EXPECT_EQ(document->GetReportManager()->GetKernel(), document->GetKernel());
+}
+
+}  // namespace
