@@ -1,4 +1,5 @@
-// Loads a grid kernel (style manager, styles, attributes, the grid control) from arbitrary
+// Loads a grid kernel (style manager, styles, attributes, the grid control with its columns,
+// rows, cells and node tree) from arbitrary
 // bytes into an initialised kernel. A load either fails and leaves the kernel as it was, or
 // succeeds and stores a kernel that loads again. Nothing may crash, loop or allocate what a
 // damaged count claims.
@@ -39,8 +40,28 @@ std::vector<uint8_t> Save(CZRGridKernel& kernel) {
     return std::vector<uint8_t>(file.GetBuffer(), file.GetBuffer() + file.Tell());
 }
 
-// Walks every style the way painting does: lookups along the base chain and the makers.
+// Walks every style the way painting does (lookups along the base chain and the makers), and
+// the tree and rows the way the grid does.
 void Use(CZRGridKernel& kernel) {
+    CZRGridControl* grid = kernel.GetGridControl();
+    for (CZRGridControlRow* row : grid->WalkRows()) {
+        for (int32_t i = 0; i < row->GetCellCount(); ++i) {
+            if (CZRGridControlCell* cell = row->GetCell(i)) {
+                cell->GetText();
+                cell->GetStyle();
+            }
+        }
+    }
+    for (int32_t p = 0; p < grid->GetShownColumnCount(); ++p) {
+        grid->GetColumnHeaderAt(p);
+    }
+    for (const auto& [id, object] : kernel.GetObjectManager()->GetObjects()) {
+        if (auto* node = dynamic_cast<CZRGridControlNode*>(object); node && node->IsAlive()) {
+            node->GetLevel();
+            node->IsDescendantOf(grid->GetRoot());
+            node->GetIndexInParent();
+        }
+    }
     for (const auto& [id, object] : kernel.GetObjectManager()->GetObjects()) {
         auto* style = dynamic_cast<CZRGridControlStyle*>(object);
         if (!style || !style->IsAlive()) {

@@ -13,37 +13,21 @@ using namespace grid_test;
 namespace {
 
 // A fresh kernel after Init, written by hand: manager 0, default style 1, current style 2,
-// grid 3, then the default attributes 4 to 22 in attribute id order.
+// grid 3 with its header row 4 and root 5, then the default attributes 6 to 24 in attribute
+// id order.
 std::vector<uint8_t> FreshKernelBytes() {
     StreamBuilder b;
-    b.I32(2).I32(23);
+    b.I32(2).I32(25);
     b.Manager(0, {}, 1, 2);
-    std::vector<std::pair<int32_t, int32_t>> attribs;
-    for (int32_t id = 1; id <= 19; ++id) {
-        attribs.emplace_back(id, id + 3);
-    }
-    b.Style("CZRGridControlDefaultStyle", 1, u"", -1, attribs);
+    b.DefaultStyleWithAttributes(6);
     b.Style("CZRGridControlCurrentStyle", 2, u"", -1, {});
-    b.Grid(3);
-    b.Color(4, 1, 1, 0, 0xDE, 0xDE, 0xDE);
-    b.Color(5, 1, 2, 0, 0, 0, 0);
-    b.Double(6, 1, 3, 1.0);
-    b.Long(7, 1, 4, 1);
-    b.Color(8, 1, 5, 0, 0xFF, 0xFF, 0xFF);
-    b.Color(9, 1, 6, 0, 0, 0, 0);
-    b.Long(10, 1, 7, 1);
-    b.Color(11, 1, 8, 0, 0, 0, 0);
-    b.Color(12, 1, 9, 0, 0, 0, 0);
-    b.Long(13, 1, 10, 1);
-    b.Double(14, 1, 11, 0.0);
-    b.Double(15, 1, 12, 1.57);
-    b.Text(16, 1, 13, u"Arial");
-    b.Long(17, 1, 14, 8);
-    b.Long(18, 1, 15, 0);
-    b.Long(19, 1, 16, 3);
-    b.Long(20, 1, 17, 0);
-    b.Color(21, 1, 18, 0, 0, 0, 0);
-    b.Long(22, 1, 19, 0);
+    StreamBuilder::GridRecord grid;
+    grid.header_row = 4;
+    grid.root = 5;
+    b.Grid(3, grid);
+    b.Row("CZRGridControlHeaderRow", 4, {});
+    b.Node("CZRGridControlRoot", 5, -1, true, -1, {});
+    b.DefaultAttributes(6);
     return b.Bytes();
 }
 
@@ -187,7 +171,7 @@ TEST(GridStorageTest, DeletedObjectsAreNotStoredAndTheLiveOnesFollowInAscendingI
     // in the stream's order, so translation keeps the order of the saved ids.
     int32_t previous_new = -1;
     for (const auto& [saved_id, new_id] : loaded->GetObjectManager()->GetIDTranslation()) {
-        if (saved_id > 3) {  // objects made by the load, not the four it read into
+        if (saved_id > 5) {  // objects made by the load, not the six it read into
             EXPECT_GT(new_id, previous_new) << saved_id;
             previous_new = new_id;
         }
@@ -266,7 +250,7 @@ void ExpectKernelAsBefore(CZRGridKernel& kernel) {
     EXPECT_NE(kernel.GetGridControl(), nullptr);
     EXPECT_EQ(kernel.GetGridControl()->GetUpdateNesting(), 0);
     EXPECT_FALSE(kernel.GetObjectManager()->IsLoading());
-    EXPECT_EQ(LiveCount(kernel), 23);
+    EXPECT_EQ(LiveCount(kernel), 25);
     EXPECT_TRUE(Styles(kernel)->GetStyles().empty());
 }
 

@@ -10,14 +10,145 @@
 // bracket that was cancelled.
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "ui/grid/grid_control_header_manager.h"
+#include "ui/grid/grid_control_node.h"
 #include "ui/grid/grid_control_object.h"
+#include "ui/grid/grid_control_row.h"
+#include "ui/grid/grid_notification.h"
 
-class CZRGridControlCustom : public CZRGridControlManager {
+class IZRRichTextService;
+class CZRGridControlStyleManager;
+
+// The view options of the grid, undoable.
+class CZRGridControlCustomProp : public CZRGridControlHeaderManagerProp {
 public:
-    explicit CZRGridControlCustom(CZRGridContext* context) : CZRGridControlManager(context) {}
+    uint8_t horizontal_lines = 1;
+    uint8_t vertical_lines = 1;
+    uint8_t dividers_in_headers_only = 0;
+    uint8_t archived_option = 0;  // stored; read by nothing
+    uint8_t rows_resizable = 0;
+    uint8_t focus_frame_option = 0;  // not stored
+    uint8_t row_highlight = 0;
+    uint8_t column_highlight = 0;
+    double default_row_height = 20.0;
+    int32_t reserved = 0;  // stored; read by nothing
+    int32_t fixed_focus_column = -1;
+
+    bool IsEqual(const CZRStateUndoObjectData& other) const override;
+    void CopyFrom(const CZRStateUndoObjectData& other) override;
+};
+
+class CZRGridControlCustom : public CZRGridControlHeaderManager {
+public:
+    explicit CZRGridControlCustom(CZRGridContext* context);
+    ~CZRGridControlCustom() override;
 
     const ClassID* GetTypeDescriptor() const override;
+    std::unique_ptr<CZRStateUndoObjectData> CreateStateData() const override {
+        return std::make_unique<CZRGridControlCustomProp>();
+    }
+    // The header manager's data, then the options.
+    void Serialize(CZRArch& archive) override;
+    // Column width changes from the columns it listens to.
+    bool OnNotify(CZRBroadcaster* broadcaster, CZRNotification* message) override;
+
+    // The cell, row, column header and header row classes.
+    void GetClassCreators(CreatorMap& creators) override;
+
+    double GetDefaultRowHeight() const;
+    // Written without a bracket of its own and without comparing; never below 5.
+    void SetDefaultRowHeight(double height);
+    CZRGridControlStyleManager* GetStyleManager() const;
+
+    // The rich-text service that measures and draws rich cell text; the grid owns it.
+    IZRRichTextService* GetRichTextService() const { return rich_text_.get(); }
+    void SetRichTextService(std::unique_ptr<IZRRichTextService> service);
+
+    // The list of all rows in tree order, header row first; the position is the row index.
+    // Rebuilt when rows were added or removed.
+    const std::vector<CZRGridControlRow*>& GetAllRows() const { return all_rows_; }
+    // Null outside the list.
+    CZRGridControlRow* GetRow(int32_t row_index) const;
+    // Every row the grid holds now: the header row, then the rows of the tree, depth first.
+    virtual std::vector<CZRGridControlRow*> WalkRows() const;
+    // Shown rows: the layout of the last rebuild, top to bottom; the position is the shown
+    // position. Tops ascend, so the row at a y is found by binary search.
+    struct ShownRow {
+        CZRGridControlRow* row;
+        double top;
+        double height;
+    };
+    struct ShownColumn {
+        CZRGridControlColumnHeader* column;
+        double left;
+        double width;
+    };
+    virtual int32_t GetRowCount() const { return static_cast<int32_t>(shown_rows_.size()); }
+    // Null outside the list.
+    virtual CZRGridControlRow* GetShownRow(int32_t position) const;
+    const std::vector<ShownRow>& GetShownRows() const { return shown_rows_; }
+    const std::vector<ShownColumn>& GetColumnLayout() const { return column_layout_; }
+    // Lays the rows out again when layout flag 0 is set (or forced); the tree grid fills it in.
+    virtual void RebuildRows(bool force);
+    // Lays the columns out again when layout flag 1 is set (or forced).
+    void LayoutColumns(bool force);
+    // Hands the extent to the host when layout flag 2 is set (or forced).
+    void UpdateScrollArea(bool force);
+    double GetTotalWidth() const;
+    double GetTotalHeight() const;
+    double GetFixedRowsHeight() const;
+    double GetFixedColumnsWidth() const;
+    // The row at y: the last row whose top is at or above y (a top within 1e-6 counts), none
+    // below the last row. Unless raw, a y inside the fixed rows' band of the visible area
+    // finds the fixed row whatever the scroll position.
+    CZRGridControlRow* RowAtY(double y, int32_t& position, bool raw) const;
+    CZRGridControlColumnHeader* ColumnAtX(double x, int32_t& position, bool raw) const;
+    // (shown row, display column); unless raw, a fixed row or column answers (-1, -1).
+    std::pair<int32_t, int32_t> CellFromPoint(double x, double y, bool raw) const;
+    // The top left of a cell; false unless both exist.
+    bool GetCellOrigin(int32_t row, int32_t column, double& x, double& y, bool raw) const;
+    // The visible part of the grid in view units; the view fills it in.
+    virtual CZRRect GetVisibleViewRect() const { return CZRRect(); }
+    // The extent for the scroll bars.
+    virtual void OnScrollAreaChanged(const CZRRect& area) {}
+
+    CZRRowsComparator* GetRowsComparator() const { return comparator_; }
+    void SetRowsComparator(CZRRowsComparator* comparator) { comparator_ = comparator; }
+    CZRGridExtendedDataHub* GetExtendedDataHub() const { return data_hub_; }
+    void SetExtendedDataHub(CZRGridExtendedDataHub* hub) { data_hub_ = hub; }
+    // Set by the comparator's rejections during a rebuild.
+    void NoteRowFiltered() { rows_filtered_ = true; }
+    // Broadcasts a grid notification; answers the second parameter as the listeners left it.
+    int32_t Notify(int32_t code, int32_t param1 = 0, int32_t param2 = 0);
+    // Whether a rebuild must toggle a node's button: the tree grid answers.
+    virtual bool HitTreeButton(int32_t flags, double x, double y, const CZRRect& cell_rect) {
+        return false;
+    }
+
+    // Repaint requests of rows and cells.
+    virtual void InvalidateRow(int32_t row, bool positions) {}
+    virtual void InvalidateCell(int32_t row, int32_t column, bool positions) {}
+    virtual void InvalidateAll() {}
+    // Layout flags 1 and 2, and a repaint.
+    void MarkColumnsChanged();
+
+    // Focus and selection; none until the selection manager fills them in.
+    virtual int32_t GetFocusRow() const { return -1; }
+    virtual int32_t GetFocusColumn() const { return -1; }
+    virtual bool SetFocusCell(int32_t row, int32_t column, bool clear_selection, bool positions) {
+        return false;
+    }
+    virtual bool IsCellSelected(int32_t row, int32_t column) const { return false; }
+    // The in-place edit host takes an editor of a column or cell.
+    virtual void AttachEditData(CZRCustomInplaceEdit* editor) {}
+
+    // Header manager hooks: a cell at the index added to or removed from every row.
+    void OnColumnInserted(int32_t column_index) override;
+    void OnColumnRemoved(int32_t column_index) override;
+    void OnColumnsChanged() override;
 
     void BeginUpdate();
     void EndUpdate();
@@ -38,12 +169,38 @@ protected:
     // group closed.
     virtual void CommitUpdate();
     // The outermost End of a cancelled bracket: the undo group cancelled, nothing laid out.
+    // Objects the bracket made are gone, so the layout lists are dropped unread and rebuilt
+    // whole at the next commit.
     virtual void CancelUpdate();
-    // Rebuilds row and column positions and the extent as the layout flags ask, and repaints;
-    // the grid view fills it in.
-    virtual void LayoutAfterUpdate() {}
+    // Rebuilds row and column positions and the extent as the layout flags ask, and repaints.
+    virtual void LayoutAfterUpdate();
+    // The all-rows list built anew from WalkRows, each row told its index.
+    void CollectRows();
+    void RefreshGrid() override { InvalidateAll(); }
+    // Makes the header row, the grid's own row.
+    void OnRegistered() override;
+    // The start of a rebuild of the shown rows, and the placing of one row below the last.
+    void ClearShownRows();
+    void PlaceRow(CZRGridControlRow* row);
+    bool RowsLost() const { return rows_lost_; }
+    bool TakeRowsFiltered() {
+        const bool filtered = rows_filtered_;
+        rows_filtered_ = false;
+        return filtered;
+    }
 
 private:
+    std::unique_ptr<IZRRichTextService> rich_text_;
+    std::vector<CZRGridControlRow*> all_rows_;
+    std::vector<ShownRow> shown_rows_;
+    std::vector<ShownColumn> column_layout_;
+    double next_top_ = 0.0;
+    // The lists were dropped (a cancelled bracket): the next layout rebuilds them whole.
+    bool rows_lost_ = false;
+    bool columns_lost_ = false;
+    CZRRowsComparator* comparator_ = nullptr;
+    CZRGridExtendedDataHub* data_hub_ = nullptr;
+    bool rows_filtered_ = false;
     int32_t nesting_ = 0;
     bool ending_ = false;
     bool cancelled_ = false;
@@ -51,10 +208,103 @@ private:
 };
 
 // The tree grid: every grid of the system is one.
+class CZRGridControlProp : public CZRGridControlCustomProp {
+public:
+    int32_t tree_column = 0;
+
+    bool IsEqual(const CZRStateUndoObjectData& other) const override;
+    void CopyFrom(const CZRStateUndoObjectData& other) override;
+};
+
+// Orders rows for a sort by one column: the comparator decides where it can, else the cell
+// texts compare code unit by code unit; descending swaps the two rows first.
+class CZRGridRowOrder {
+public:
+    CZRGridRowOrder(int32_t column, bool descending, CZRRowsComparator* comparator)
+        : column_(column), descending_(descending), comparator_(comparator) {}
+    bool operator()(CZRGridControlRow* a, CZRGridControlRow* b) const;
+
+private:
+    int32_t column_;
+    bool descending_;
+    CZRRowsComparator* comparator_;
+};
+
+// The tree grid: the rows of a tree of nodes under one root.
+//
+// Node operations run in one bracket each and set the rows-dirty flag and layout flag 0, so
+// the commit rebuilds the rows. A load refuses a tree in which a node is its own ancestor or
+// sits in two children lists, and drops list entries that name objects of another class.
 class CZRGridControl : public CZRGridControlCustom {
 public:
     explicit CZRGridControl(CZRGridContext* context) : CZRGridControlCustom(context) {}
     static CZRObjectT<GridClassID>* Create(CZRGridContext* context);
 
     const ClassID* GetTypeDescriptor() const override;
+    std::unique_ptr<CZRStateUndoObjectData> CreateStateData() const override {
+        return std::make_unique<CZRGridControlProp>();
+    }
+    // The grid view's data, then the root, the tree column and show tree.
+    void Serialize(CZRArch& archive) override;
+
+    // Adds the node and root classes.
+    void GetClassCreators(CreatorMap& creators) override;
+    void OnBeginLoad() override;
+    bool OnCheckLoad() override;
+    void OnEndLoad() override;
+
+    CZRGridControlRoot* GetRoot() const { return root_.Get(); }
+    bool IsTreeShown() const { return show_tree_; }
+    void SetShowTree(bool show);
+    int32_t GetTreeColumn() const;
+    void SetTreeColumn(int32_t column_index);
+    // The row's node: its container when that is a node, the root for the header row.
+    CZRGridControlNode* GetNodeOfRow(const CZRGridControlRow* row) const;
+
+    // A new node with a new row under the parent, at the index (appended when the index is
+    // out of range); null without a live parent.
+    virtual CZRGridControlNode* InsertNode(CZRGridControlNode* parent, int32_t index);
+    // The child at the index is marked deleted and leaves the list; nothing out of range.
+    virtual void RemoveNode(CZRGridControlNode* parent, int32_t index);
+    // Nothing when the node would stay where it is, the index is negative or above the new
+    // parent's child count, or the new parent lies inside the node's own subtree.
+    virtual void MoveNode(CZRGridControlNode* node, CZRGridControlNode* new_parent, int32_t index);
+    // Stores the node's expanded flag.
+    virtual void SetNodeExpanded(CZRGridControlNode* node, bool expanded);
+
+    std::vector<CZRGridControlRow*> WalkRows() const override;
+
+    // The tree shapes the shown rows: shown, no filter, and not sorted by a column the
+    // comparator can sort by.
+    bool IsTreeActive() const;
+    // Tree order with collapsed subtrees left out, or a flat sorted and filtered list.
+    void RebuildRows(bool force) override;
+    void Rebuild() { RebuildRows(true); }
+    // Each row below gets the visible byte of its place in the tree.
+    void UpdateVisibility(CZRGridControlNode* node, bool visible);
+    // A click on a header: ascending, descending, then tree order again.
+    void OnSortClick(int32_t column);
+    // A press within the button band of the tree column toggles the row's node.
+    bool HitTreeButton(int32_t flags, double x, double y, const CZRRect& cell_rect) override;
+    // Depth of a row's node (0 for the root and the header row).
+    int32_t GetDepthOfRow(const CZRGridControlRow* row) const;
+
+protected:
+    // Links the header row and the root.
+    void OnRegistered() override;
+
+private:
+    // Kept across a load, so a failed one leaves them as they were.
+    struct Saved {
+        std::vector<int32_t> display_order;
+        CZRGridRef<CZRGridControlRow> header_row;
+        CZRGridRef<CZRGridControlRoot> root;
+        CZRGridRef<CZRGridControlRow> root_row;
+        bool root_expanded = true;
+        bool show_tree = true;
+    };
+
+    CZRGridRef<CZRGridControlRoot> root_;
+    bool show_tree_ = true;
+    std::unique_ptr<Saved> saved_;
 };

@@ -97,3 +97,15 @@ public:
     virtual void MakeFont(CKVFont& font, int32_t name_id, int32_t size_id, int32_t style_id,
                           int32_t unit_id) = 0;
 };
+
+// An object that has a style (grid rows and cells).
+class IZRStyleContainer {
+public:
+    virtual ~IZRStyleContainer() = default;
+    // The style that applies; with own_only only a style of the object's own.
+    virtual IZRStyle* GetStyle(bool own_only) const = 0;
+    // Nothing for a style of a kind the object cannot hold.
+    virtual void SetStyle(IZRStyle* style) = 0;
+    // The object's own style, made on first use.
+    virtual IZRStyle* GetOwnStyle() = 0;
+};

@@ -1,0 +1,72 @@
+// The tree grid on a generated outline: phases of twenty tasks each, ten text columns.
+//
+// BM_GridBuildRows builds every node, row and cell in one update bracket; the commit lays the
+// rows out once. 100,000 tasks against 10,000 should cost at most 12 times as much: rows are
+// placed in ascending order, so the layout appends without a search per row.
+//
+// BM_GridRowAtY finds rows by position over a screen's height in the middle of the grid; the
+// lookup is a binary search, so 100,000 rows cost about as much as 100.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "ui/grid/grid_control.h"
+#include "ui/grid/grid_kernel.h"
+
+namespace {
+
+constexpr int kColumns = 10;
+constexpr int kTasksPerPhase = 20;
+
+std::unique_ptr<CZRGridKernel> BuildGrid(int tasks) {
+    auto kernel = std::make_unique<CZRGridKernel>(nullptr);
+    kernel->Init();
+    CZRGridControl* grid = kernel->GetGridControl();
+    CZRGridControlContext* context = kernel->GetContext();
+    context->BeginUpdate();
+    for (int c = 0; c < kColumns; ++c) {
+        grid->AddColumn(80, u"Column");
+    }
+    CZRGridControlNode* phase = nullptr;
+    for (int t = 0; t < tasks; ++t) {
+        if (t % kTasksPerPhase == 0) {
+            phase = grid->GetRoot()->InsertChild(-1);
+            phase->GetHeldRow()->GetCell(0)->SetText(u"Phase");
+        }
+        CZRGridControlRow* row = phase->InsertChild(-1)->GetHeldRow();
+        for (int c = 0; c < kColumns; ++c) {
+            row->GetCell(c)->SetText(u"Task text");
+        }
+    }
+    context->EndUpdate();
+    return kernel;
+}
+
+void BM_GridBuildRows(benchmark::State& state) {
+    for (auto _ : state) {
+        auto kernel = BuildGrid(static_cast<int>(state.range(0)));
+        benchmark::DoNotOptimize(kernel->GetGridControl()->GetTotalHeight());
+        state.PauseTiming();
+        kernel.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GridBuildRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_GridRowAtY(benchmark::State& state) {
+    auto kernel = BuildGrid(static_cast<int>(state.range(0)));
+    CZRGridControl* grid = kernel->GetGridControl();
+    const double middle = grid->GetTotalHeight() / 2;
+    for (auto _ : state) {
+        int32_t position = -1;
+        // One screen of 600 units, a lookup every 20.
+        for (double y = middle; y < middle + 600; y += 20) {
+            benchmark::DoNotOptimize(grid->RowAtY(y, position, true));
+        }
+    }
+}
+BENCHMARK(BM_GridRowAtY)->Arg(100)->Arg(100000);
+
+}  // namespace

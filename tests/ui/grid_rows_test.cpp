@@ -1,0 +1,339 @@
+// Grid rows and cells: creation with a cell per column, height limits and their announcements,
+// cell insertion and removal with undo, style resolution and listening, header captions and
+// text layout.
+
+#include <gtest/gtest.h>
+
+#include "grid_test_support.h"
+
+using namespace grid_test;
+
+namespace {
+
+// Hears the size messages of rows and columns.
+class SizeListener : public CZRListener {
+public:
+    bool OnNotify(CZRBroadcaster*, CZRNotification* message) override {
+        if (auto* size = dynamic_cast<CZRGridSizeMessage*>(message)) {
+            codes.push_back(size->GetCode());
+            indexes.push_back(size->GetParam1());
+            old_sizes.push_back(size->GetOldSize() ? *size->GetOldSize() : -99.0);
+        }
+        return false;
+    }
+    std::vector<int32_t> codes;
+    std::vector<int32_t> indexes;
+    std::vector<double> old_sizes;
+};
+
+// A kernel whose grid has three columns and one node under the root.
+struct ThreeColumns {
+    ThreeColumns() : kernel(MakeRecordingKernel()), grid(kernel->Grid()) {
+        grid->AddColumn(80, u"Name");
+        grid->AddColumn(60, u"Start");
+        grid->AddColumn(60, u"Finish");
+        node = grid->GetRoot()->InsertChild(-1);
+        row = node->GetHeldRow();
+        kernel->GetUndoManager()->ClearAll();
+    }
+    std::unique_ptr<RecordingKernel> kernel;
+    RecordingGrid* grid;
+    CZRGridControlNode* node = nullptr;
+    CZRGridControlRow* row = nullptr;
+};
+
+TEST(GridRowTest, ANewRowHasACellPerColumnTheDefaultHeightAndTheLimits) {
+    ThreeColumns f;
+    ASSERT_NE(f.row, nullptr);
+    ASSERT_EQ(f.row->GetCellCount(), 3);
+    for (int32_t i = 0; i < 3; ++i) {
+        ASSERT_NE(f.row->GetCell(i), nullptr);
+        EXPECT_EQ(f.row->GetCell(i)->GetColumnIndex(), i);
+        EXPECT_EQ(f.row->GetCell(i)->GetRow(), f.row);
+    }
+    EXPECT_EQ(f.row->GetCell(-1), nullptr);
+    EXPECT_EQ(f.row->GetCell(3), nullptr);
+    EXPECT_DOUBLE_EQ(f.row->GetHeight(), f.grid->GetDefaultRowHeight());
+    EXPECT_DOUBLE_EQ(f.row->GetHeight(), 20.0);
+    EXPECT_DOUBLE_EQ(f.row->GetMinHeight(), 6.0);
+    EXPECT_DOUBLE_EQ(f.row->GetMaxHeight(), -1.0);
+    EXPECT_TRUE(f.row->IsVisible());
+    EXPECT_TRUE(f.row->IsResizable());
+    // A new cell: left, top, read-only; the column's display kind applies.
+    CZRGridControlCell* cell = f.row->GetCell(0);
+    EXPECT_TRUE(cell->IsReadOnly());
+    EXPECT_FALSE(cell->IsChecked());
+    EXPECT_EQ(cell->GetHAlign(), 1);
+    EXPECT_EQ(cell->GetVAlign(), 0);
+    EXPECT_EQ(cell->GetDisplayKind(), 0);
+    // The commit gave the row its row index after the header row.
+    EXPECT_EQ(f.grid->GetRow(1), f.row);
+    EXPECT_EQ(f.row->GetRowIndex(), 1);
+}
+
+TEST(GridRowTest, HeightIsClampedComparedWithinABandAndAnnouncedWithTheOldValue) {
+    ThreeColumns f;
+    SizeListener heard;
+    f.row->AddListener(&heard);
+    CZRStateUndoManager* undo = f.kernel->GetUndoManager();
+
+    f.row->SetHeight(2.0);  // below the minimum
+    EXPECT_DOUBLE_EQ(f.row->GetHeight(), 6.0);
+    ASSERT_EQ(heard.codes.size(), 1u);
+    EXPECT_EQ(heard.codes[0], 1);
+    EXPECT_EQ(heard.indexes[0], f.row->GetRowIndex());
+    EXPECT_DOUBLE_EQ(heard.old_sizes[0], 20.0);
+    EXPECT_EQ(undo->GetUndoCount(), 1);
+
+    f.row->SetHeight(6.0000005);  // within 1e-6: no change, no step, no message
+    EXPECT_DOUBLE_EQ(f.row->GetHeight(), 6.0);
+    EXPECT_EQ(heard.codes.size(), 1u);
+    EXPECT_EQ(undo->GetUndoCount(), 1);
+
+    // Raising the minimum raises the height with it, as one step.
+    f.row->SetMinHeight(12.0);
+    EXPECT_DOUBLE_EQ(f.row->GetMinHeight(), 12.0);
+    EXPECT_DOUBLE_EQ(f.row->GetHeight(), 12.0);
+    EXPECT_EQ(undo->GetUndoCount(), 2);
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_DOUBLE_EQ(f.row->GetMinHeight(), 6.0);
+    EXPECT_DOUBLE_EQ(f.row->GetHeight(), 6.0);
+    // The layout flags of a height change: rows and extent.
+    bool* flags = f.kernel->GetContext()->GetLayoutFlags();
+    f.kernel->GetContext()->BeginUpdate();
+    f.row->SetHeight(30.0);
+    EXPECT_TRUE(flags[CZRGridControlContext::kRowsChanged]);
+    EXPECT_TRUE(flags[CZRGridControlContext::kExtentChanged]);
+    EXPECT_FALSE(flags[CZRGridControlContext::kColumnsChanged]);
+    f.kernel->GetContext()->EndUpdate();
+}
+
+TEST(GridRowTest, CellsAreInsertedAtTheClampedIndexAndRemovalRenumbersAndUndoes) {
+    ThreeColumns f;
+    CZRGridControlRow* row = f.row;
+    CZRGridControlCell* first = row->GetCell(0);
+    CZRGridControlCell* middle = row->GetCell(1);
+    CZRGridControlCell* last = row->GetCell(2);
+
+    // A cell made elsewhere and inserted below 0 goes to the front.
+    f.kernel->GetContext()->BeginUpdate();
+    auto* front = dynamic_cast<CZRGridControlCell*>(
+        f.kernel->GetObjectManager()->CreateObject(ZR_CLASS_ID(CZRGridControlCell)));
+    front->SetParent(row);
+    EXPECT_EQ(row->InsertCell(-5, front), 0);
+    f.kernel->GetContext()->EndUpdate();
+    EXPECT_EQ(row->GetCell(0), front);
+    EXPECT_EQ(first->GetColumnIndex(), 1);
+    ASSERT_TRUE(f.kernel->GetUndoManager()->Undo());
+    EXPECT_EQ(row->GetCellCount(), 3);
+    EXPECT_FALSE(front->IsAlive());
+    row->RenumberCells();
+
+    // An index past the end appends.
+    EXPECT_EQ(row->AddCell(99), 3);
+    EXPECT_EQ(row->GetCell(3)->GetColumnIndex(), 3);
+    ASSERT_TRUE(f.kernel->GetUndoManager()->Undo());
+    row->RenumberCells();
+    ASSERT_EQ(row->GetCellCount(), 3);
+
+    // Removing the middle one renumbers the last; undo brings it back in its place.
+    EXPECT_TRUE(row->RemoveCell(1));
+    ASSERT_EQ(row->GetCellCount(), 2);
+    EXPECT_EQ(row->GetCell(1), last);
+    EXPECT_EQ(last->GetColumnIndex(), 1);
+    EXPECT_FALSE(middle->IsAlive());
+    EXPECT_FALSE(row->RemoveCell(2));  // out of range: nothing
+    EXPECT_FALSE(row->RemoveCell(-1));
+    ASSERT_TRUE(f.kernel->GetUndoManager()->Undo());
+    row->RenumberCells();
+    ASSERT_EQ(row->GetCellCount(), 3);
+    EXPECT_EQ(row->GetCell(1), middle);
+    EXPECT_TRUE(middle->IsAlive());
+    EXPECT_EQ(middle->GetColumnIndex(), 1);
+    EXPECT_EQ(last->GetColumnIndex(), 2);
+}
+
+TEST(GridCellTest, StyleResolutionFollowsOwnStyleSharedIdRowAndDefault) {
+    ThreeColumns f;
+    CZRGridControlStyle* defaults = DefaultStyle(*f.kernel);
+    CZRGridControlCell* cell = f.row->GetCell(1);
+    EXPECT_EQ(cell->GetStyle(), defaults);
+    EXPECT_EQ(cell->GetStyle(true), nullptr);
+    EXPECT_FALSE(cell->HasOwnStyle());
+
+    // The row's own style applies to its cells; a shared style by id wins over it.
+    CZRGridControlStyle* row_style = f.row->GetOwnStyle();
+    ASSERT_NE(row_style, nullptr);
+    EXPECT_EQ(row_style->GetBase(), defaults);
+    EXPECT_EQ(cell->GetStyle(), row_style);
+    CZRGridControlStyle* shared = Styles(*f.kernel)->CreateStyle();
+    cell->SetStyleID(shared->GetObjectID());
+    EXPECT_EQ(cell->GetStyle(), shared);
+    // An id that names no style gives none; an id of 0 or less gives the row's again.
+    cell->SetStyleID(9999);
+    EXPECT_EQ(cell->GetStyle(), nullptr);
+    auto* attrib = dynamic_cast<CZRGridControlStyleAttrib*>(defaults->FindAttrib(1, true, false));
+    cell->SetStyleID(attrib->GetObjectID());  // an attribute, not a style
+    EXPECT_EQ(cell->GetStyle(), nullptr);
+    cell->SetStyleID(0);
+    EXPECT_EQ(cell->GetStyle(), row_style);
+    // A row without a style of its own and with style id -1 uses the default style.
+    CZRGridControlNode* other = f.grid->GetRoot()->InsertChild(-1);
+    EXPECT_EQ(other->GetHeldRow()->GetStyle(), defaults);
+    EXPECT_EQ(other->GetHeldRow()->GetCell(0)->GetStyle(), defaults);
+}
+
+TEST(GridCellTest, AnOwnStyleIsBasedOnTheOneThatAppliedAndOnlyItsCellHearsIt) {
+    ThreeColumns f;
+    CZRGridControlCell* cell = f.row->GetCell(2);
+    CZRGridControlCell* neighbour = f.row->GetCell(1);
+    CZRGridControlStyle* before = cell->GetStyle();
+    const KV_COLOR colour = ColorAttrib(*before, 5)->GetColor();
+    const int32_t steps = f.kernel->GetUndoManager()->GetUndoCount();
+
+    CZRGridControlStyle* own = cell->GetOwnStyle();
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, before);
+    EXPECT_EQ(own->GetBase(), before);
+    EXPECT_TRUE(own->GetAttribs().empty());
+    EXPECT_EQ(cell->GetOwnStyle(), own);  // made once
+    EXPECT_EQ(cell->GetStyle(), own);
+    EXPECT_TRUE(cell->HasOwnStyle());
+    EXPECT_EQ(f.kernel->GetUndoManager()->GetUndoCount(), steps + 1);
+    // The look is unchanged until an attribute of the own style is set.
+    EXPECT_TRUE(ColorAttrib(*cell->GetStyle(), 5)->GetColor().IsEqual(colour));
+    EXPECT_EQ(neighbour->GetStyle(), before);
+
+    f.grid->cells.clear();
+    f.grid->rows.clear();
+    dynamic_cast<IZRStyleAttribColor*>(own->FindAttrib(5, true, true))
+        ->SetColor(Rgb(1, 0, 0xFF, 0xEE, 0xCC));
+    EXPECT_TRUE(ColorAttrib(*cell->GetStyle(), 5)->GetColor().IsEqual(Rgb(1, 0, 0xFF, 0xEE, 0xCC)));
+    EXPECT_TRUE(ColorAttrib(*neighbour->GetStyle(), 5)->GetColor().IsEqual(colour));
+    // The attribute was made, then set: two repaints, both of this cell alone.
+    ASSERT_EQ(f.grid->cells.size(), 2u);
+    for (const auto& repaint : f.grid->cells) {
+        EXPECT_EQ(repaint, std::make_pair(f.row->GetRowIndex(), 2));
+    }
+    EXPECT_TRUE(f.grid->rows.empty());
+
+    // A change of the default style reaches every row and cell whose chain ends in it; rows
+    // repaint where they are shown.
+    f.grid->GetHeldRow()->SetShownPosition(0);
+    f.row->SetShownPosition(1);
+    f.grid->cells.clear();
+    ColorAttrib(*DefaultStyle(*f.kernel), 1)->SetColor(Rgb(1, 0, 1, 2, 3));
+    EXPECT_EQ(f.grid->cells.size(), 6u);  // three header cells and three body cells
+    std::sort(f.grid->rows.begin(), f.grid->rows.end());
+    EXPECT_EQ(f.grid->rows, (std::vector<int32_t>{0, 1}));
+}
+
+TEST(GridCellTest, SettingAStyleMovesTheListeningAndUndoRestoresIt) {
+    ThreeColumns f;
+    CZRGridControlCell* cell = f.row->GetCell(0);
+    CZRGridControlStyle* shared = Styles(*f.kernel)->CreateStyle();
+    cell->SetStyle(shared);
+    EXPECT_EQ(cell->GetStyle(true), shared);
+    f.grid->cells.clear();
+    ColorAttrib(*DefaultStyle(*f.kernel), 1)->SetColor(Rgb(1, 0, 1, 2, 3));
+    // The shared style has no base: the default style's change does not reach the cell.
+    for (const auto& repaint : f.grid->cells) {
+        EXPECT_NE(repaint, std::make_pair(f.row->GetRowIndex(), 0));
+    }
+    f.grid->cells.clear();
+    shared->SetName(u"x");
+    shared->NotifyChanged();
+    EXPECT_EQ(f.grid->cells.size(), 1u);
+    // Undo of the cell's own style brings the row's style (and its listening) back.
+    CZRGridControlCell* other = f.row->GetCell(1);
+    other->GetOwnStyle();
+    ASSERT_TRUE(f.kernel->GetUndoManager()->Undo());
+    EXPECT_FALSE(other->HasOwnStyle());
+    f.grid->cells.clear();
+    ColorAttrib(*DefaultStyle(*f.kernel), 1)->SetColor(Rgb(1, 0, 4, 5, 6));
+    EXPECT_NE(std::find(f.grid->cells.begin(), f.grid->cells.end(),
+                        std::make_pair(f.row->GetRowIndex(), 1)),
+              f.grid->cells.end());
+}
+
+TEST(GridCellTest, AHeaderCellShowsItsColumnsCaption) {
+    ThreeColumns f;
+    CZRGridControlRow* header = f.grid->GetHeldRow();
+    ASSERT_NE(header, nullptr);
+    EXPECT_TRUE(header->IsKindOf(ZR_CLASS_ID(CZRGridControlHeaderRow)));
+    ASSERT_EQ(header->GetCellCount(), 3);
+    header->GetCell(1)->SetText(u"ignored");
+    EXPECT_EQ(header->GetCell(0)->GetText(), u"Name");
+    EXPECT_EQ(header->GetCell(1)->GetText(), u"Start");
+    EXPECT_EQ(header->GetCell(2)->GetText(), u"Finish");
+    f.row->GetCell(1)->SetText(u"Mon 3 Mar");
+    EXPECT_EQ(f.row->GetCell(1)->GetText(), u"Mon 3 Mar");
+    EXPECT_EQ(f.grid->GetNodeOfRow(header), f.grid->GetRoot());
+    EXPECT_EQ(f.grid->GetNodeOfRow(f.row), f.node);
+}
+
+TEST(GridCellTest, TheTextLayoutMeasuresForTheColumnWidthOnceAfterEachTextChange) {
+    ThreeColumns f;
+    auto service = std::make_unique<FakeMeasuringService>();
+    FakeMeasuringService* measure = service.get();
+    f.grid->SetRichTextService(std::move(service));
+    CZRGridControlCell* cell = f.row->GetCell(0);  // column 0 is 80 wide
+    cell->SetText(u"Design the foundations");
+    EXPECT_TRUE(cell->IsTextChanged());
+    EXPECT_TRUE(cell->UpdateTextLayout());
+    ASSERT_EQ(measure->widths.size(), 1u);
+    EXPECT_EQ(measure->widths[0], 80);
+    EXPECT_EQ(measure->measured[0], u"Design the foundations");
+    // 22 characters at 7 wrap at 11 a line: two lines.
+    EXPECT_DOUBLE_EQ(cell->GetTextExtent().cx, 77.0);
+    EXPECT_DOUBLE_EQ(cell->GetTextExtent().cy, 28.0);
+    cell->UpdateTextLayout();  // unchanged text: not measured again
+    EXPECT_EQ(measure->widths.size(), 1u);
+
+    // A hidden column has no width: the text is laid out on one long line.
+    f.grid->MoveColumn(0, -1);
+    cell->SetText(u"Design");
+    cell->UpdateTextLayout();
+    EXPECT_EQ(measure->widths.back(), 32000);
+    // A header cell measures its caption.
+    CZRGridControlCell* caption = f.grid->GetHeldRow()->GetCell(1);
+    caption->UpdateTextLayout();
+    EXPECT_EQ(measure->measured.back(), u"Start");
+    // Without a service nothing is measured and the extent stays.
+    f.grid->SetRichTextService(nullptr);
+    CZRSize size(5, 5);
+    EXPECT_FALSE(cell->LayoutText(size, 50));
+    EXPECT_DOUBLE_EQ(size.cx, 0.0);
+}
+
+TEST(GridCellTest, FlagFieldsSetAlignmentReadOnlyAndChecked) {
+    ThreeColumns f;
+    CZRGridControlCell* cell = f.row->GetCell(0);
+    cell->SetFlagField(hmp::grid::kCellHAlignMask, 2, 0);
+    cell->SetFlagField(hmp::grid::kCellVAlignMask, 3, 2);
+    cell->SetFlags(hmp::grid::kCellReadOnly, false);
+    cell->SetFlags(hmp::grid::kCellChecked, true);
+    EXPECT_EQ(cell->GetHAlign(), 2);
+    EXPECT_EQ(cell->GetVAlign(), 3);
+    EXPECT_FALSE(cell->IsReadOnly());
+    EXPECT_TRUE(cell->IsChecked());
+    ASSERT_TRUE(f.kernel->GetUndoManager()->Undo());
+    EXPECT_FALSE(cell->IsChecked());
+}
+
+TEST(GridRowTest, TheRowsUserDataAndVisibilityAreKeptOutsideTheFile) {
+    ThreeColumns f;
+    int task = 0;
+    f.row->SetUserData(&task);
+    EXPECT_EQ(f.row->GetUserData(), &task);
+    f.row->SetVisible(false);
+    EXPECT_FALSE(f.row->IsVisible());
+    auto loaded = MakeKernel();
+    ASSERT_TRUE(Load(*loaded, Store(*f.kernel)));
+    auto* row = dynamic_cast<CZRGridControlRow*>(Loaded(*loaded, f.row->GetObjectID()));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->GetUserData(), nullptr);
+    EXPECT_TRUE(row->IsVisible());
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#pragma once
+// What the grid tells its listeners, and the two call-backs a controller installs in it: a
+// rows comparator (sorting and filtering) and an extended data hub (appending rows).
+
+#include <cstdint>
+
+#include "framework/kernel/notification.h"
+
+class CZRGridControlCustom;
+class CZRGridControlRow;
+
+// A grid notification: code, two parameters and the sending grid. It lives on the sender's
+// stack while it is broadcast; listeners may write the second parameter, which the grid reads
+// back where a code says so.
+class CZRGridNotificationMessage : public CZRNotificationMessage {
+public:
+    CZRGridNotificationMessage(int32_t code, int32_t param1, int32_t param2,
+                               CZRGridControlCustom* sender)
+        : CZRNotificationMessage(code, param1, param2), sender_(sender) {}
+    const ClassID* GetTypeDescriptor() const override;
+    CZRGridControlCustom* GetSender() const { return sender_; }
+
+private:
+    CZRGridControlCustom* sender_;
+};
+
+namespace hmp::grid {
+
+// Codes of the notifications the layout sends.
+constexpr int32_t kNotifyColumnWidthFitted = 13;
+constexpr int32_t kNotifyNodeExpanded = 16;
+constexpr int32_t kNotifyRowsSorted = 23;
+constexpr int32_t kNotifyRowsFiltered = 24;
+constexpr int32_t kNotifyRowsLaidOut = 25;
+
+}  // namespace hmp::grid
+
+// Sorts and filters the rows of a grid; the controller owns it.
+class CZRRowsComparator {
+public:
+    virtual ~CZRRowsComparator() = default;
+    // 0: undecided (the cell texts decide), 1: a is not before b, 2: a is before b.
+    virtual int32_t Compare(CZRGridControlRow* a, CZRGridControlRow* b, int32_t column) = 0;
+    virtual bool CanSortBy(int32_t column) = 0;
+    virtual bool IsFilterActive() = 0;
+    // A rejecting answer is noted by the grid (notification 24 after the rebuild).
+    virtual bool PassesFilter(CZRGridControlRow* row, int32_t column) = 0;
+};
+
+// Appends a row when Enter is pressed on the last shown row; the controller owns it.
+class CZRGridExtendedDataHub {
+public:
+    virtual ~CZRGridExtendedDataHub() = default;
+    virtual int32_t OnAppendRequest(int32_t status) = 0;
+};
