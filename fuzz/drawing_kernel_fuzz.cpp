@@ -1,7 +1,8 @@
 // Loads a drawing kernel's objects from arbitrary bytes. A load either fails and leaves the
 // kernel as it was, or succeeds; then every zone's geometry can be walked and its listeners
-// restored, and the kernel stores what loads again. Nothing may crash, hang on a parent chain
-// or allocate what a damaged count claims.
+// restored, every style answers its attributes and makes its paint values, a change of the
+// default style reaches every chain, and the kernel stores what loads again. Nothing may
+// crash, hang on a parent or style chain or allocate what a damaged count claims.
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,8 @@
 #include "drawing/active_zone.h"
 #include "drawing/draw_kernel.h"
 #include "drawing/draw_manager.h"
+#include "drawing/style.h"
+#include "drawing/style_manager.h"
 #include "framework/persistence/arch.h"
 #include "framework/persistence/memory_file.h"
 
@@ -62,6 +65,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             zone->SetOrigin(zone->GetOrigin());
             zone->HitTest(CZRPoint(1.0, 1.0));
             zone->GetBounds();
+        }
+        if (auto* style = dynamic_cast<CZRDStyle*>(entry.second)) {
+            for (int32_t id = 1; id <= 21; ++id) {
+                style->FindAttrib(id, false, false);
+            }
+            CKVPen pen;
+            CKVBrush brush;
+            CKVFont font;
+            style->MakePen(pen, 1, 4, 3, false);
+            style->MakeBrush(brush, 5, 6, 7, true, nullptr);
+            style->MakeFont(font, 13, 14, 15, 16);
+        }
+    }
+    if (CZRDStyle* style = kernel.GetStyleManager()->GetDefaultStyle()) {
+        if (auto* width = dynamic_cast<IZRStyleAttribVariant*>(style->FindAttrib(3, true, true))) {
+            width->SetDouble(width->GetValue().GetAsDouble() + 1.0);
         }
     }
     kernel.GetContext()->EndUpdate();
