@@ -68,7 +68,9 @@ bool CQPDependencyManagerUndoRedoListener::OnNotify(CZRBroadcaster* /*broadcaste
     if (undo == nullptr || (undo->GetCode() != 0 && undo->GetCode() != 1)) {
         return false;
     }
-    manager_->BuildGraph(true);
+    // A step that changed the graph put back another stamp, and only then is it built again;
+    // an edit of dates or names leaves the graph as it is.
+    manager_->BuildGraph(false);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Keeps the dependency graph in step with the model: collects the task, outline and link changes
-// of each event batch and patches the graph at the batch end; undo, redo and loading rebuild it.
+// of each event batch and patches the graph at the batch end; loading, and undo and redo of a step
+// that changed it, rebuild it.
 
 #include <cstdint>
 #include <map>
@@ -27,7 +28,7 @@ struct SQPTaskLinkRecord {
     CQPLink* link = nullptr;
 };
 
-// Rebuilds the graph after an undo or a redo.
+// Rebuilds the graph after an undo or a redo of a step that changed it.
 class CQPDependencyManagerUndoRedoListener : public CZRListener {
 public:
     explicit CQPDependencyManagerUndoRedoListener(CQPDependencyManager* manager)
