@@ -50,11 +50,34 @@ InProcessDragDrop::~InProcessDragDrop() {
     for (auto& [window, target] : targets_) {
         target->Release();
     }
-    for (auto& [object, count] : locks_) {
+}
+
+ExternalLocks::~ExternalLocks() {
+    for (auto& [object, count] : counts_) {
         for (int32_t i = 0; i < count; ++i) {
             object->Release();
         }
     }
+}
+
+HRESULT ExternalLocks::Lock(IUnknown* object, bool lock) {
+    if (object == nullptr) {
+        return E_INVALIDARG;
+    }
+    if (lock) {
+        object->AddRef();
+        ++counts_[object];
+        return S_OK;
+    }
+    auto it = counts_.find(object);
+    if (it == counts_.end()) {
+        return S_OK;
+    }
+    if (--it->second == 0) {
+        counts_.erase(it);
+    }
+    object->Release();
+    return S_OK;
 }
 
 HRESULT InProcessDragDrop::RegisterDragDrop(WindowHandle window, IDropTarget* target) {
@@ -82,25 +105,7 @@ HRESULT InProcessDragDrop::RevokeDragDrop(WindowHandle window) {
 
 HRESULT InProcessDragDrop::LockObjectExternal(IUnknown* object, bool lock,
                                               bool /*lastUnlockReleases*/) {
-    if (object == nullptr) {
-        return E_INVALIDARG;
-    }
-    if (lock) {
-        object->AddRef();
-        ++locks_[object];
-        return S_OK;
-    }
-    auto it = locks_.find(object);
-    if (it == locks_.end()) {
-        return S_OK;
-    }
-    if (--it->second == 0) {
-        locks_.erase(it);
-    }
-    // Nothing here keeps an object alive apart from its references, so every unlock lets the
-    // lock's reference go.
-    object->Release();
-    return S_OK;
+    return locks_.Lock(object, lock);
 }
 
 bool InProcessDragDrop::ScreenToClient(WindowHandle window, POINTL* point) {

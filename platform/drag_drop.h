@@ -159,6 +159,23 @@ public:
                                uint32_t* effect) = 0;
 };
 
+// The references external locks hold, counted per object; what is still locked when the
+// window system goes away is let go with it. Nothing keeps an object alive apart from its
+// references, so every unlock lets one lock's reference go; unlocking an object that is not
+// locked does nothing.
+class ExternalLocks {
+public:
+    ExternalLocks() = default;
+    ~ExternalLocks();
+    ExternalLocks(const ExternalLocks&) = delete;
+    ExternalLocks& operator=(const ExternalLocks&) = delete;
+
+    HRESULT Lock(IUnknown* object, bool lock);
+
+private:
+    std::map<IUnknown*, int32_t> counts_;
+};
+
 // A window system living in this process: windows are placed at screen origins, and a drag
 // moves from where the pointer is to a drop at the same place.
 class InProcessDragDrop : public IDragDropSystem {
@@ -196,7 +213,7 @@ public:
 private:
     std::map<WindowHandle, IDropTarget*> targets_;
     std::map<WindowHandle, POINTL> origins_;
-    std::map<IUnknown*, int32_t> locks_;
+    ExternalLocks locks_;
     WindowHandle focus_ = 0;
     WindowHandle pointerWindow_ = 0;
     POINTL pointer_;

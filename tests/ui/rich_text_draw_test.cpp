@@ -38,7 +38,7 @@ const std::u16string kParagraphs =
 
 class RichTextDrawTest : public ::testing::Test {
 protected:
-    hmp::test::FakeRichTextView view;
+    hmp::test::HostedRichTextView view;
     std::unique_ptr<IZRRichTextService> service = CreateRichTextService(&view);
 };
 

@@ -19,30 +19,29 @@ using hmp::platform::ToUtf8;
 class RichTextEditTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        view.widget.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view.widget));
-        view.widget.activateWindow();
-        QApplication::setActiveWindow(&view.widget);
+        view.host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view.host));
+        view.host.activateWindow();
+        QApplication::setActiveWindow(&view.host);
     }
 
     CZRRichTextService& Service() { return *static_cast<CZRRichTextService*>(service.get()); }
     CZRRichEditWnd* Editor() { return Service().Editor(); }
     int Caret() { return Editor()->textCursor().position(); }
 
-    hmp::test::FakeRichTextView view;
+    hmp::test::HostedRichTextView view;
     std::unique_ptr<IZRRichTextService> service = CreateRichTextService(&view);
 };
 
 TEST_F(RichTextEditTest, ZoomTwoGivesZoom128Over64AndLayoutWidth640) {
-    view.sx = 2.0;
-    view.sy = 2.0;
+    view.SetZoom(2.0);
     service->SetText(u"");
     service->BeginEdit(10, 20, 110, 60, &view);
     ASSERT_TRUE(service->IsEditing());
     EXPECT_EQ(Editor()->ZoomNumerator(), 128);
     EXPECT_EQ(Editor()->ZoomDenominator(), 64);
     EXPECT_EQ(Service().LayoutWidth(), 640);
-    EXPECT_EQ(Editor()->parentWidget(), &view.widget);
+    EXPECT_EQ(Editor()->parentWidget(), view.Client());
     EXPECT_TRUE(Editor()->isVisible());
     EXPECT_EQ(Editor()->pos(), QPoint(10, 20));
     EXPECT_EQ(Editor()->width(), 640);
@@ -56,7 +55,7 @@ TEST_F(RichTextEditTest, ZoomIsTruncatedToSixtyFourths) {
     };
     const Case cases[] = {{1.0, 64, 320}, {0.5, 32, 160}, {1.26, 80, 403}, {0.333, 21, 106}};
     for (const Case& c : cases) {
-        view.sx = c.sx;
+        view.SetZoom(c.sx);
         service->BeginEdit(0, 0, 50, 20, &view);
         EXPECT_EQ(Editor()->ZoomNumerator(), c.numerator) << c.sx;
         EXPECT_EQ(Service().LayoutWidth(), c.layoutWidth) << c.sx;
@@ -65,7 +64,7 @@ TEST_F(RichTextEditTest, ZoomIsTruncatedToSixtyFourths) {
 }
 
 TEST_F(RichTextEditTest, TypedLinesGrowTheEditorAtTheSameWidthAndComeBackAsRtf) {
-    view.sx = view.sy = 2.0;
+    view.SetZoom(2.0);
     service->SetText(u"");
     service->BeginEdit(10, 20, 110, 60, &view);
     QTest::keyClicks(Editor(), "first line");
@@ -146,7 +145,8 @@ TEST_F(RichTextEditTest, EnterWithoutShiftGivesTheFocusToTheParent) {
     service->BeginEdit(0, 0, 100, 20, &view);
     ASSERT_TRUE(Editor()->hasFocus());
     QTest::keyClick(Editor(), Qt::Key_Return);
-    EXPECT_TRUE(view.widget.hasFocus());
+    EXPECT_TRUE(view.Client()->hasFocus() || view.host.hasFocus());
+    EXPECT_FALSE(Editor()->hasFocus());
     EXPECT_EQ(service->GetText(false), u"abc");
 
     Editor()->setFocus();
@@ -157,7 +157,7 @@ TEST_F(RichTextEditTest, EnterWithoutShiftGivesTheFocusToTheParent) {
 }
 
 TEST_F(RichTextEditTest, ClicksPlaceTheCaretAtTheZoomedPointAndRightPressesAreSwallowed) {
-    view.sx = view.sy = 2.0;
+    view.SetZoom(2.0);
     service->SetText(u"abcdefgh");
     service->BeginEdit(0, 0, 100, 20, &view);
     // Where the caret stands before "d", in unzoomed pixels.
@@ -178,8 +178,9 @@ TEST_F(RichTextEditTest, ClicksPlaceTheCaretAtTheZoomedPointAndRightPressesAreSw
 }
 
 TEST_F(RichTextEditTest, CaretLeavingTheParentPansTheEditor) {
-    QWidget& parent = view.widget;
-    parent.resize(200, 100);
+    view.host.resize(200, 100);
+    QWidget& parent = *view.Client();
+    ASSERT_EQ(parent.width(), 200);
     service->SetText(u"");
     service->BeginEdit(150, 10, 250, 30, &view);  // 320 wide: most of it right of the parent
     ASSERT_EQ(Editor()->x(), 150);
@@ -200,11 +201,7 @@ TEST_F(RichTextEditTest, WritesRichTextEditPng) {
     const std::u16string text =
         u"{\\rtf1{\\colortbl;\\red200\\green0\\blue0;}\\fs24 Edited {\\b in place} over "
         u"the view, {\\cf1 zoomed} with the view and wrapped at the wrap width.}";
-    view.widget.resize(900, 360);
-    QPalette palette = view.widget.palette();
-    palette.setColor(QPalette::Window, QColor(225, 225, 225));
-    view.widget.setPalette(palette);
-    view.widget.setAutoFillBackground(true);
+    view.host.resize(900, 360);
     service->SetWrapWidth(200);
 
     auto inkHeight = [](const QImage& image, const QRect& area) {
@@ -222,19 +219,19 @@ TEST_F(RichTextEditTest, WritesRichTextEditPng) {
         return top < 0 ? 0 : bottom - top + 1;
     };
 
-    view.sx = view.sy = 1.0;
+    view.SetZoom(1.0);
     service->SetText(text);
     service->BeginEdit(20, 20, 220, 40, &view);
     const QRect small = Editor()->geometry();
-    const QImage one = view.widget.grab().toImage();
+    const QImage one = view.Client()->grab().toImage();
     service->EndEdit();
 
-    view.sx = view.sy = 2.0;
+    view.SetZoom(2.0);
     service->SetText(text);
     service->BeginEdit(260, 20, 460, 40, &view);
     service->SetSel(7, 15);  // "in place", selected
     const QRect large = Editor()->geometry();
-    const QImage two = view.widget.grab().toImage();
+    const QImage two = view.Client()->grab().toImage();
     ASSERT_TRUE(two.save("richtext_edit.png"));
 
     EXPECT_EQ(small.width(), 200);

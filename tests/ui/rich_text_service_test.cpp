@@ -17,7 +17,7 @@ using hmp::platform::ToUtf8;
 
 class RichTextServiceTest : public ::testing::Test {
 protected:
-    hmp::test::FakeRichTextView view;
+    hmp::test::HostedRichTextView view;
     hmp::test::FakeFontChooser chooser;
     std::unique_ptr<IZRRichTextService> service = CreateRichTextService(&view, 0, 0, 0, &chooser);
 };

@@ -176,9 +176,9 @@ public:
 class MiddleCountingHost : public CWZRViewWin {
 public:
     int32_t middle = 0;
-    int32_t OnMButtonDown(double, double, uint32_t) override {
+    int32_t OnMButtonDown(double x, double y, uint32_t flags) override {
         ++middle;
-        return 1;
+        return CWZRViewWin::OnMButtonDown(x, y, flags);
     }
 };
 
@@ -249,6 +249,105 @@ TEST_F(HostTest, TheMiddlePressIsHandledAndReachesTheHost) {
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[0], "MDown(30,40)");
     EXPECT_EQ(log.back(), "MUp");
+}
+
+// Middle-button panning: the pointer's offset from the anchor beyond the 8-pixel dead zone,
+// over 4, is one step of the panning timer.
+class PanTest : public HostTest {
+protected:
+    void MoveTo(QPoint p, Qt::MouseButtons buttons = Qt::NoButton) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(p), Client()->mapToGlobal(QPointF(p)),
+                      Qt::NoButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(Client(), &e);
+    }
+    CZRPoint Origin() { return host_.GetView()->GetScrollOrigin(); }
+};
+
+TEST_F(PanTest, AMiddleClickPansTowardsThePointerUntilTheNextPress) {
+    QTest::mouseClick(Client(), Qt::MiddleButton, Qt::NoModifier, QPoint(200, 150));
+    ASSERT_TRUE(host_.IsPanning());
+    EXPECT_EQ(host_.PanAnchor(), QPoint(200, 150));
+    EXPECT_EQ(Client()->cursor().shape(), Qt::SizeAllCursor);
+    EXPECT_EQ(view_.Take(), (std::vector<std::string>{"MDown(200,150)", "MUp"}));
+
+    MoveTo(QPoint(200, 198));  // 48 below: 40 beyond the dead zone
+    host_.PanStep();
+    EXPECT_EQ(Origin().x, 0);
+    EXPECT_EQ(Origin().y, 10);
+    EXPECT_EQ(host_.verticalScrollBar()->value(), 10);
+    MoveTo(QPoint(207, 143));  // inside the dead zone
+    host_.PanStep();
+    EXPECT_EQ(Origin().y, 10);
+    MoveTo(QPoint(100, 90));  // left and up: the left edge holds, up goes back to the top
+    host_.PanStep();
+    EXPECT_EQ(Origin().x, 0);
+    EXPECT_EQ(Origin().y, 0);
+    MoveTo(QPoint(300, 151));
+    host_.PanStep();
+    host_.PanStep();
+    EXPECT_EQ(Origin().x, 46);
+    EXPECT_EQ(Origin().y, 0);
+    // The views saw none of the pointer's moves.
+    EXPECT_TRUE(view_.Take().empty());
+
+    // The next press only ends panning; its release goes no further either.
+    QTest::mouseClick(Client(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 60));
+    EXPECT_FALSE(host_.IsPanning());
+    EXPECT_NE(Client()->cursor().shape(), Qt::SizeAllCursor);
+    host_.PanStep();
+    EXPECT_EQ(Origin().x, 46);
+    EXPECT_TRUE(view_.Take().empty());
+    QTest::mouseClick(Client(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 60));
+    // In view coordinates: the view stays scrolled 46 to the right.
+    EXPECT_EQ(view_.Take(), (std::vector<std::string>{"LDown(96,60,0)", "LUp(96,60)"}));
+}
+
+TEST_F(PanTest, HoldingTheMiddleButtonPansUntilItsRelease) {
+    QTest::mousePress(Client(), Qt::MiddleButton, Qt::NoModifier, QPoint(100, 100));
+    MoveTo(QPoint(100, 160), Qt::MiddleButton);
+    host_.PanStep();
+    host_.PanStep();
+    EXPECT_EQ(Origin().y, 26);
+    QTest::mouseRelease(Client(), Qt::MiddleButton, Qt::NoModifier, QPoint(100, 160));
+    EXPECT_FALSE(host_.IsPanning());
+    EXPECT_EQ(view_.Take(), (std::vector<std::string>{"MDown(100,100)", "MUp"}));
+}
+
+TEST_F(PanTest, AKeyEndsPanningAndGoesNoFurther) {
+    QTest::mouseClick(Client(), Qt::MiddleButton, Qt::NoModifier, QPoint(100, 100));
+    view_.Take();
+    QTest::keyClick(&host_, Qt::Key_Escape);
+    EXPECT_FALSE(host_.IsPanning());
+    EXPECT_TRUE(view_.Take().empty());
+    QTest::keyClick(&host_, Qt::Key_Escape);
+    EXPECT_EQ(view_.Take(), (std::vector<std::string>{"Char(27,0)", "KeyDown(27,0)", "KeyUp(27)"}));
+}
+
+TEST_F(PanTest, TheTimerScrollsWhileThePointerStaysAway) {
+    QTest::mouseClick(Client(), Qt::MiddleButton, Qt::NoModifier, QPoint(150, 100));
+    MoveTo(QPoint(230, 200));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Origin().x >= 40 && Origin().y >= 50; }, 10000));
+
+    // The anchor mark sits over the view while panning and leaves with it; nothing else
+    // changes.
+    QTest::qWait(1);
+    ASSERT_TRUE(host_.grab().save(QStringLiteral("view-layer-pan.png")));
+    const QImage panning = Client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_LT(qGray(panning.pixel(150, 100)), 80);  // the centre dot
+    host_.EndPanning();
+    const QImage after = Client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect mark(150 - 13, 100 - 13, 27, 27);
+    int changedInside = 0;
+    int changedOutside = 0;
+    for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x) {
+            if (panning.pixel(x, y) != after.pixel(x, y)) {
+                ++(mark.contains(x, y) ? changedInside : changedOutside);
+            }
+        }
+    }
+    EXPECT_GT(changedInside, 200);
+    EXPECT_EQ(changedOutside, 0);
 }
 
 TEST_F(HostTest, OneLinePerWheelEventWhateverItsDelta) {

@@ -22,7 +22,7 @@
 #include "ui/graphics/font.h"
 
 class IKVGraphics;
-class QWidget;
+class IZRView;
 
 // One run of equally formatted characters.
 struct KVTextRun {
@@ -35,15 +35,6 @@ struct KVTextRun {
     KV_COLOR textColor;
     KV_COLOR backColor;
     int32_t count = 0;
-};
-
-// What the service needs of the view it edits in: the view's zoom and the widget the editor is
-// placed in (coordinates of BeginEdit and MoveEditor are that widget's pixels).
-class IZRRichTextViewHost {
-public:
-    virtual ~IZRRichTextViewHost() = default;
-    virtual void GetScale(double& sx, double& sy) = 0;
-    virtual QWidget* GetHostWidget() = 0;
 };
 
 // The font command's dialog. The application shows a font dialog; tests answer with a fake.
@@ -69,9 +60,10 @@ public:
     // Places the editor (x, y, width, height) in its view's widget and shows it.
     virtual void MoveEditor(int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
     // Puts the editor over the rectangle of `view` (or the owner view when null) and makes the
-    // loaded text editable there at the view's zoom.
+    // loaded text editable there at the view's zoom. The rectangle is in the pixels of the
+    // view's window; the editor lives in that window's client area.
     virtual void BeginEdit(int32_t left, int32_t top, int32_t right, int32_t bottom,
-                           IZRRichTextViewHost* view) = 0;
+                           IZRView* view) = 0;
     virtual void EndEdit() = 0;
     // RTF when the text begins with "{\rtf", else plain text in the default format.
     virtual void SetText(const std::u16string& text) = 0;
@@ -130,8 +122,7 @@ public:
 // A service for the owner view (none: the editor has no parent until a view is given). The
 // three settings are accepted and not used. `chooser` may be null: the application's font
 // dialog is used.
-std::unique_ptr<IZRRichTextService> CreateRichTextService(IZRRichTextViewHost* owner,
-                                                          int32_t setting1 = 0,
+std::unique_ptr<IZRRichTextService> CreateRichTextService(IZRView* owner, int32_t setting1 = 0,
                                                           int32_t setting2 = 0,
                                                           int32_t setting3 = 0,
                                                           IZRFontChooser* chooser = nullptr);

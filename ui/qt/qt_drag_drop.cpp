@@ -100,24 +100,9 @@ HRESULT QtDragDropSystem::RevokeDragDrop(WindowHandle window) {
     return S_OK;
 }
 
-HRESULT QtDragDropSystem::LockObjectExternal(IUnknown* object, bool lock, bool lastUnlockReleases) {
-    if (object == nullptr) {
-        return E_INVALIDARG;
-    }
-    if (lock) {
-        object->AddRef();
-        ++locks_[object];
-        return S_OK;
-    }
-    auto it = locks_.find(object);
-    if (it == locks_.end()) {
-        return S_OK;
-    }
-    if (--it->second == 0) {
-        locks_.erase(it);
-    }
-    object->Release();
-    return S_OK;
+HRESULT QtDragDropSystem::LockObjectExternal(IUnknown* object, bool lock,
+                                             bool /*lastUnlockReleases*/) {
+    return locks_.Lock(object, lock);
 }
 
 bool QtDragDropSystem::ScreenToClient(WindowHandle window, POINTL* point) {

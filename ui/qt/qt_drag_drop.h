@@ -47,7 +47,7 @@ public:
 
 private:
     std::map<hmp::platform::WindowHandle, hmp::platform::IDropTarget*> targets_;
-    std::map<hmp::platform::IUnknown*, int32_t> locks_;
+    hmp::platform::ExternalLocks locks_;
     hmp::platform::ArgbImage pendingPicture_;
 };
 

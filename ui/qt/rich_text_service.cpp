@@ -14,6 +14,8 @@
 #include "ui/qt/font_chooser.h"
 #include "ui/qt/gdi_plus_draw.h"
 #include "ui/qt/rich_text_document.h"
+#include "ui/qt/view_host_widget.h"
+#include "ui/view/window_view.h"
 
 namespace {
 
@@ -52,9 +54,33 @@ private:
     double m_old;
 };
 
+// The client area of the window a view lives in: the host widget of its window bridge; null for
+// a view without a window.
+QWidget* ClientWidgetOf(IZRView* view) {
+    if (view == nullptr) {
+        return nullptr;
+    }
+    auto* bridge = dynamic_cast<CWZRView*>(view->GetViewService());
+    auto* host =
+        bridge != nullptr ? dynamic_cast<hmp::qt::ViewHostWidget*>(bridge->GetPlane()) : nullptr;
+    return host != nullptr ? host->viewport() : nullptr;
+}
+
+// The view's zoom; 1 for a view without one.
+void ScaleOf(IZRView* view, double& sx, double& sy) {
+    sx = 1.0;
+    sy = 1.0;
+    if (auto* tool = dynamic_cast<IZRViewTool*>(view)) {
+        if (const ZRViewScale* scale = tool->GetScale()) {
+            sx = scale->x;
+            sy = scale->y;
+        }
+    }
+}
+
 }  // namespace
 
-CZRRichTextService::CZRRichTextService(IZRRichTextViewHost* owner, IZRFontChooser* chooser)
+CZRRichTextService::CZRRichTextService(IZRView* owner, IZRFontChooser* chooser)
     : m_document(std::make_unique<QTextDocument>()), m_owner(owner), m_chooser(chooser) {
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(kDefaultPixelHeight);
@@ -66,7 +92,7 @@ CZRRichTextService::CZRRichTextService(IZRRichTextViewHost* owner, IZRFontChoose
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_document->setDefaultTextOption(option);
 
-    QWidget* parent = owner != nullptr ? owner->GetHostWidget() : nullptr;
+    QWidget* parent = ClientWidgetOf(owner);
     m_editor = new CZRRichEditWnd(parent);
     m_editor->setFont(font);
     m_editor->setDocument(m_document.get());
@@ -93,10 +119,11 @@ void CZRRichTextService::MoveEditor(int32_t left, int32_t top, int32_t right, in
 }
 
 void CZRRichTextService::BeginEdit(int32_t left, int32_t top, int32_t right, int32_t bottom,
-                                   IZRRichTextViewHost* view) {
-    IZRRichTextViewHost* host = view != nullptr ? view : m_owner;
-    if (host != nullptr && m_editor->parentWidget() != host->GetHostWidget()) {
-        m_editor->setParent(host->GetHostWidget());
+                                   IZRView* view) {
+    IZRView* host = view != nullptr ? view : m_owner;
+    QWidget* client = ClientWidgetOf(host);
+    if (client != nullptr && m_editor->parentWidget() != client) {
+        m_editor->setParent(client);
     }
     m_owner = host;
     m_editor->setGeometry(left, top, right - left, bottom - top);
@@ -105,9 +132,7 @@ void CZRRichTextService::BeginEdit(int32_t left, int32_t top, int32_t right, int
 
     double sx = 1.0;
     double sy = 1.0;
-    if (host != nullptr) {
-        host->GetScale(sx, sy);
-    }
+    ScaleOf(host, sx, sy);
     m_editor->SetZoom(static_cast<int32_t>(sx * 64), 64);
     m_layoutWidth = static_cast<int32_t>(sx * m_wrapWidth);
     m_editor->setLineWrapMode(QTextEdit::FixedPixelWidth);
@@ -549,8 +574,7 @@ void CZRRichTextService::PanToCaret(const QRect& caret) {
     }
 }
 
-std::unique_ptr<IZRRichTextService> CreateRichTextService(IZRRichTextViewHost* owner,
-                                                          int32_t /*setting1*/,
+std::unique_ptr<IZRRichTextService> CreateRichTextService(IZRView* owner, int32_t /*setting1*/,
                                                           int32_t /*setting2*/,
                                                           int32_t /*setting3*/,
                                                           IZRFontChooser* chooser) {

@@ -17,12 +17,12 @@ class QTransform;
 
 class CZRRichTextService : public IZRRichTextService {
 public:
-    CZRRichTextService(IZRRichTextViewHost* owner, IZRFontChooser* chooser);
+    CZRRichTextService(IZRView* owner, IZRFontChooser* chooser);
     ~CZRRichTextService() override;
 
     void MoveEditor(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
     void BeginEdit(int32_t left, int32_t top, int32_t right, int32_t bottom,
-                   IZRRichTextViewHost* view) override;
+                   IZRView* view) override;
     void EndEdit() override;
     void SetText(const std::u16string& text) override;
     std::u16string GetText(bool asRtf) override;
@@ -87,7 +87,7 @@ private:
 
     std::unique_ptr<QTextDocument> m_document;
     QPointer<CZRRichEditWnd> m_editor;
-    IZRRichTextViewHost* m_owner = nullptr;
+    IZRView* m_owner = nullptr;
     IZRFontChooser* m_chooser = nullptr;
     std::unique_ptr<IZRFontChooser> m_ownChooser;
     bool m_editingAllowed = true;

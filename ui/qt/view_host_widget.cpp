@@ -394,78 +394,53 @@ void ViewHostWidget::mouseMoveEvent(QMouseEvent* event) {
     }
 }
 
-void ViewHostWidget::mousePressEvent(QMouseEvent* event) {
+bool ViewHostWidget::ForwardMouseButton(QMouseEvent* event) {
     if (!HasView()) {
-        return;
+        return false;
     }
-    int32_t kind = -1;
-    switch (event->button()) {
-        case Qt::LeftButton:
-            kind = CZRNotificationMouse::kLButtonDown;
-            break;
-        case Qt::RightButton:
-            kind = CZRNotificationMouse::kRButtonDown;
-            break;
-        case Qt::MiddleButton:
-            kind = CZRNotificationMouse::kMButtonDown;
-            break;
-        default:
-            break;
+    // Only the left button has a double click of its own; the others press again.
+    struct ButtonKinds {
+        Qt::MouseButton button;
+        int32_t press;
+        int32_t release;
+        int32_t doubleClick;
+    };
+    static constexpr ButtonKinds kKinds[] = {
+        {Qt::LeftButton, CZRNotificationMouse::kLButtonDown, CZRNotificationMouse::kLButtonUp,
+         CZRNotificationMouse::kLButtonDblClk},
+        {Qt::RightButton, CZRNotificationMouse::kRButtonDown, CZRNotificationMouse::kRButtonUp,
+         CZRNotificationMouse::kRButtonDown},
+        {Qt::MiddleButton, CZRNotificationMouse::kMButtonDown, CZRNotificationMouse::kMButtonUp,
+         CZRNotificationMouse::kMButtonDown},
+    };
+    for (const ButtonKinds& k : kKinds) {
+        if (k.button != event->button()) {
+            continue;
+        }
+        int32_t kind = k.press;
+        if (event->type() == QEvent::MouseButtonRelease) {
+            kind = k.release;
+        } else if (event->type() == QEvent::MouseButtonDblClick) {
+            kind = k.doubleClick;
+        }
+        return GetView()->WindowMouseButton(kind, event->position().x(), event->position().y(),
+                                            ModifierFlags(event->modifiers()));
     }
-    if (kind >= 0 &&
-        GetView()->WindowMouseButton(kind, event->position().x(), event->position().y(),
-                                     ModifierFlags(event->modifiers()))) {
+    return false;
+}
+
+void ViewHostWidget::mousePressEvent(QMouseEvent* event) {
+    if (ForwardMouseButton(event)) {
         event->accept();
     }
 }
 
 void ViewHostWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (!HasView()) {
-        return;
-    }
-    int32_t kind = -1;
-    switch (event->button()) {
-        case Qt::LeftButton:
-            kind = CZRNotificationMouse::kLButtonUp;
-            break;
-        case Qt::RightButton:
-            kind = CZRNotificationMouse::kRButtonUp;
-            break;
-        case Qt::MiddleButton:
-            kind = CZRNotificationMouse::kMButtonUp;
-            break;
-        default:
-            break;
-    }
-    if (kind >= 0) {
-        GetView()->WindowMouseButton(kind, event->position().x(), event->position().y(),
-                                     ModifierFlags(event->modifiers()));
-    }
+    ForwardMouseButton(event);
 }
 
 void ViewHostWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (!HasView()) {
-        return;
-    }
-    // Only the left button has a double-click of its own; the others press again.
-    int32_t kind = -1;
-    switch (event->button()) {
-        case Qt::LeftButton:
-            kind = CZRNotificationMouse::kLButtonDblClk;
-            break;
-        case Qt::RightButton:
-            kind = CZRNotificationMouse::kRButtonDown;
-            break;
-        case Qt::MiddleButton:
-            kind = CZRNotificationMouse::kMButtonDown;
-            break;
-        default:
-            break;
-    }
-    if (kind >= 0) {
-        GetView()->WindowMouseButton(kind, event->position().x(), event->position().y(),
-                                     ModifierFlags(event->modifiers()));
-    }
+    ForwardMouseButton(event);
 }
 
 void ViewHostWidget::wheelEvent(QWheelEvent* event) {

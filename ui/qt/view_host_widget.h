@@ -76,6 +76,10 @@ protected:
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // Hands a press, release or double click of the left, right or middle button to the bridge;
+    // true when the bridge handled it.
+    bool ForwardMouseButton(QMouseEvent* event);
+
 private:
     void OnScrollAction(hmp::view::ScrollBarId bar, int action);
     void SyncScrollBar(hmp::view::ScrollBarId bar);

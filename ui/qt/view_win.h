@@ -6,8 +6,17 @@
 // Views draw pages in screen pixels. On paper the printer works at screen resolution, so pages
 // are not scaled; the preview renders at the printer's full resolution and scales the page by
 // printer over screen resolution, so both come out the same size.
+//
+// Middle-button panning: a middle press anchors the view at the press point. While the pointer
+// is further from the anchor than the dead zone, a timer scrolls the view towards the pointer,
+// faster the further away it is. Another press or any key ends it (and goes no further), as
+// does releasing the middle button once the pointer has left the dead zone (the button was held
+// to drag). The views see neither the pointer's moves nor the ending press meanwhile.
 
+#include <QCursor>
+#include <QPoint>
 #include <QString>
+#include <QTimer>
 
 #include "ui/qt/view_host_widget.h"
 
@@ -37,12 +46,47 @@ public:
     // Scrolls by (dx, dy) from the current scroll origin.
     bool OnScrollBy(double dx, double dy);
 
+    // Starts panning at the press point; answers 1.
+    int32_t OnMButtonDown(double x, double y, uint32_t flags) override;
+    bool IsPanning() const { return panning_; }
+    QPoint PanAnchor() const { return anchor_; }
+    // One step of the panning timer: per axis, a quarter of the pointer's distance beyond the
+    // dead zone, at least one pixel.
+    void PanStep();
+    void EndPanning();
+
+    static constexpr int kPanDeadZone = 8;
+    static constexpr int kPanIntervalMs = 30;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void ShowPrintDialog();
     void ShowPrintPreview();
 
+    // The anchor mark's rectangle in window pixels.
+    QRect AnchorRect() const;
+    bool PointerLeftDeadZone() const;
+
     IZRDocument* document_ = nullptr;
+    bool panning_ = false;
+    QPoint anchor_;
+    QPoint pointer_;
+    bool leftDeadZone_ = false;
+    // The release of the press that ended panning is not passed on either.
+    Qt::MouseButton swallowRelease_ = Qt::NoButton;
+    int swallowKeyRelease_ = 0;
+    bool hadCursor_ = false;
+    QCursor cursorBefore_;
+    QTimer panTimer_;
 };
