@@ -320,8 +320,9 @@ void CMSProjectXmlSerializer::OnTypeEnd(CNewXmlArch* archive) {
 }
 
 void CMSProjectXmlSerializer::OnTimephasedDataStart(CNewXmlArch* archive, const char16_t* tagName) {
-    if (m_timephasedSeen)
-        archive->SkipElement(tagName);
+    // Nothing of a TimephasedData element is used; read, its Start, Finish and UID would take
+    // the place of the task's own.
+    archive->SkipElement(tagName);
     m_timephasedSeen = true;
 }
 

@@ -436,10 +436,17 @@ TEST_F(ImportTest, LinksAreMadeAtTheEndWithTypesAndLags) {
 
 TEST_F(ImportTest, ResourcesRatesAndAssignments) {
     HMP_REQUIRE(HasResources(), "The resource and assignment managers");
+    std::string week;
+    for (int day = 2; day <= 6; ++day)
+        week += WeekDay(day, 1, Times("08:00:00", "16:00:00"));
     ASSERT_TRUE(ImportText(Project(
         "<Calendars><Calendar><UID>1</UID><Name>Std</Name><IsBaseCalendar>1</IsBaseCalendar>"
-        "</Calendar><Calendar><UID>2</UID><Name>Night</Name></Calendar></Calendars>" +
-        Tasks(Task(0, "Summary") + Task(1, "Pour", "<Duration>PT16H0M0S</Duration>")) +
+        "<WeekDays>" +
+        week +
+        "</WeekDays></Calendar><Calendar><UID>2</UID><Name>Night</Name>"
+        "<BaseCalendarUID>1</BaseCalendarUID></Calendar></Calendars>" +
+        Tasks(Task(0, "Summary") +
+              Task(1, "Pour", "<Start>2030-01-07T08:00:00</Start><Duration>PT16H0M0S</Duration>")) +
         "<Resources>"
         "<Resource><UID>0</UID><Name>Unassigned</Name></Resource>"
         "<Resource><UID>1</UID><Name>Mason</Name><Type>1</Type>"
@@ -487,9 +494,9 @@ TEST_F(ImportTest, ResourcesRatesAndAssignments) {
     ASSERT_TRUE(masonOnPour && concreteOnPour);
     EXPECT_DOUBLE_EQ(masonOnPour->GetUnits(), 100.0);
     EXPECT_DOUBLE_EQ(concreteOnPour->GetUnits(), 1.0);
-    // The file's work (12 hours) is handed to the assignment; the model's assignment
-    // recalculation then sets it from the task's scheduled duration, which the model does not
-    // compute yet, so it is not checked here.
+    // The file's work comes through the assignment recalculation whole, over the resource's
+    // working week.
+    EXPECT_NEAR(masonOnPour->GetWork(1), 12.0, 1e-9);
     int count = 0;
     for (auto it = assignments->CreateIterator(); !it.IsDone(); it.Next())
         ++count;

@@ -45,6 +45,14 @@ std::string After(int predecessor) {
            "</PredecessorUID><Type>1</Type></PredecessorLink>";
 }
 
+// A time-phased period of the kind MS Project writes at the end of a task.
+std::string Phased(const char* start, const char* finish) {
+    return std::string("<TimephasedData><Type>1</Type><UID>9</UID><Start>") + start +
+           "</Start><Finish>" + finish +
+           "</Finish><Unit>2</Unit><Value>PT8H0M0S</Value>"
+           "</TimephasedData>";
+}
+
 struct Expected {
     const char* name;
     double start;
@@ -99,6 +107,22 @@ TEST_F(ScheduleAsSaved, ScheduledDatesMatchTheFile) {
                           "<Finish>2024-03-15T17:00:00</Finish>" +
                               Duration("PT8H0M0S"))),
          {{"Hand", Date(2024, 3, 5, 8), Date(2024, 3, 15, 17)}}},
+        {"a manually scheduled task keeps its own dates, not those of its time-phased periods",
+         Project("", Task(1, "Tracked", 1,
+                          "<Manual>1</Manual><Start>2024-03-05T08:00:00</Start>"
+                          "<Finish>2024-03-15T17:00:00</Finish>" +
+                              Duration("PT72H0M0S") +
+                              Phased("2024-03-05T08:00:00", "2024-03-06T08:00:00") +
+                              Phased("2024-03-06T08:00:00", "2024-03-07T08:00:00"))),
+         {{"Tracked", Date(2024, 3, 5, 8), Date(2024, 3, 15, 17)}}},
+        {"so does a scheduled one, and its links still find it by its own UID",
+         Project("", Task(1, "Pour", 1,
+                          Start("2024-03-05T08:00:00") + Duration("PT16H0M0S") +
+                              Phased("2024-03-11T08:00:00", "2024-03-12T08:00:00")) +
+                         Task(2, "Cure", 1,
+                              Start("2024-03-04T08:00:00") + Duration("PT8H0M0S") + After(1))),
+         {{"Pour", Date(2024, 3, 5, 8), Date(2024, 3, 6, 17)},
+          {"Cure", Date(2024, 3, 7, 8), Date(2024, 3, 7, 17)}}},
         {"one elapsed week is one working week",
          Project("", Task(1, "Cure", 1, Start("2024-03-04T08:00:00") + Duration("PT168H0M0S", 10))),
          {{"Cure", Date(2024, 3, 4, 8), Date(2024, 3, 8, 17)}}},
