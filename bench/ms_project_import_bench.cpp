@@ -1,6 +1,7 @@
 // The MS Project XML import of a generated project of 10,000 tasks against libxml2 parsing the
 // same file alone (SAX with empty callbacks). The import should cost no more than a few times the
-// bare parse.
+// bare parse, and grow no faster than the project. Opening the same project saved as a native
+// document should cost a fraction of the import.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/document.h"
 #include "framework/kernel/kernel.h"
 #include "framework/kernel/state_undo_manager.h"
 #include "model/kernel_factory.h"
@@ -38,18 +40,24 @@ struct Document {
     std::unique_ptr<CZRKernel<ql_ClassID>> kernel;
 };
 
-// The generated file, written once per run and removed at exit.
+// A generated file, written once per run and removed at exit.
 struct GeneratedXml {
-    GeneratedXml() : path("/tmp/hmp-import-bench-" + std::to_string(::getpid()) + ".xml") {
-        std::ofstream(path, std::ios::binary) << hmp::bench::MakeMSProjectXml(kTasks);
+    explicit GeneratedXml(int32_t tasks)
+        : path("/tmp/hmp-import-bench-" + std::to_string(::getpid()) + "-" + std::to_string(tasks) +
+               ".xml") {
+        std::ofstream(path, std::ios::binary) << hmp::bench::MakeMSProjectXml(tasks);
     }
     ~GeneratedXml() { std::remove(path.c_str()); }
     std::string path;
 };
 
-const std::string& GeneratedFile() {
-    static const GeneratedXml file;
-    return file.path;
+const std::string& GeneratedFile(int32_t tasks = kTasks) {
+    static GeneratedXml small(kTasks);
+    if (tasks == kTasks) {
+        return small.path;
+    }
+    static GeneratedXml large(tasks);
+    return large.path;
 }
 
 std::string FileText() {
@@ -57,8 +65,25 @@ std::string FileText() {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The generated project imported and saved as a native document, once per run.
+struct GeneratedHmp {
+    GeneratedHmp() : path("/tmp/hmp-import-bench-" + std::to_string(::getpid()) + ".hmp") {
+        CQPDocument document;
+        NoCurrency currency;
+        ok = document.InitDocument() &&
+             ImportMSProjectXml(hmp::platform::FromUtf8(GeneratedFile()).c_str(),
+                                document.GetKernel(), &currency) &&
+             document.SaveToFile(hmp::platform::FromUtf8(path).c_str());
+    }
+    ~GeneratedHmp() { std::remove(path.c_str()); }
+    std::string path;
+    bool ok = false;
+};
+
+// The import at the given size (10,000 tasks, and 100,000 to see how it grows).
 void BM_ImportMSProjectXml(benchmark::State& state) {
-    const std::u16string path = hmp::platform::FromUtf8(GeneratedFile());
+    const auto tasks = static_cast<int32_t>(state.range(0));
+    const std::u16string path = hmp::platform::FromUtf8(GeneratedFile(tasks));
     NoCurrency currency;
     for (auto _ : state) {
         state.PauseTiming();
@@ -71,8 +96,30 @@ void BM_ImportMSProjectXml(benchmark::State& state) {
         document.reset();
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(FileText().size()));
+    state.counters["tasks"] = tasks;
+}
+
+// The same project opened from the native file into a new document (made outside the timing).
+void BM_LoadHmpDocument(benchmark::State& state) {
+    static const GeneratedHmp file;
+    if (!file.ok) {
+        state.SkipWithError("the native file could not be written");
+        return;
+    }
+    const std::u16string path = hmp::platform::FromUtf8(file.path);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = std::make_unique<CQPDocument>();
+        if (!document->InitDocument())
+            state.SkipWithError("the document could not be made");
+        state.ResumeTiming();
+        const bool loaded = document->LoadDocument(path.c_str(), nullptr);
+        state.PauseTiming();
+        if (!loaded)
+            state.SkipWithError("the load failed");
+        document.reset();
+        state.ResumeTiming();
+    }
     state.counters["tasks"] = kTasks;
 }
 
@@ -114,5 +161,6 @@ void BM_LibXml2Parse(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ImportMSProjectXml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportMSProjectXml)->Arg(kTasks)->Arg(10 * kTasks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadHmpDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibXml2Parse)->Arg(3)->Arg(65536)->Unit(benchmark::kMillisecond);

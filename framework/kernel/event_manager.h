@@ -113,7 +113,13 @@ public:
     virtual void PostEvent(std::unique_ptr<Event> event, bool deliver_now = false);
     void Flush();
     // Deletes the events of the batch and empties it.
-    void DropBatch(Batch& batch) { batch.clear(); }
+    void DropBatch(Batch& batch) {
+        batch.clear();
+        ++generation_;
+    }
+    // Moves on each time a batch is delivered or dropped: a listener that reads the pending
+    // events ahead of their delivery tells by it whether they are still the ones it read.
+    uint64_t GetBatchGeneration() const { return generation_; }
     // The batch that posts go to between deliveries.
     Batch& GetFirstBatch() { return batches_.front(); }
     bool IsDelivering() const { return delivering_; }
@@ -139,6 +145,7 @@ private:
     bool drop_while_delivering_;
     bool repeat_passes_;
     bool delivering_ = false;
+    uint64_t generation_ = 0;
     std::list<Batch> batches_;
     std::vector<Listener*> listeners_;
     // Listeners destroyed during the running delivery.
@@ -244,6 +251,7 @@ void CZREventManagerT<E>::Flush() {
             }
         }
         batches_.pop_front();  // deletes the delivered events
+        ++generation_;
     } while (repeat_passes_ && !batches_.front().empty());
 
     const std::vector<Listener*> at_end = listeners_;

@@ -59,6 +59,8 @@ bool CZRFile::Open(const char16_t* name, int32_t flags) {
     const std::string narrow = hmp::platform::ToUtf8(name);
     m_stream = std::fopen(narrow.c_str(), FileModeText(flags).c_str());
     m_last = LastTransfer::None;
+    m_length = -1;
+    m_position = -1;
     if (m_stream != nullptr) {
         m_name = hmp::platform::FromUtf8(narrow);
     }
@@ -80,8 +82,10 @@ int64_t CZRFile::GetLength() {
     if (m_stream == nullptr) {
         return 0;
     }
-    // Readers ask for the length before every counted value; asking the system keeps the
-    // read buffer, where seeking to the end and back would drop it each time.
+    if (m_length >= 0) {
+        return m_length;
+    }
+    // Asking the system keeps the read buffer, where seeking to the end and back would drop it.
     if (m_last == LastTransfer::Write && std::fflush(m_stream) != 0) {
         return 0;
     }
@@ -89,7 +93,8 @@ int64_t CZRFile::GetLength() {
     if (::fstat(::fileno(m_stream), &status) != 0) {
         return 0;
     }
-    return static_cast<int64_t>(status.st_size);
+    m_length = static_cast<int64_t>(status.st_size);
+    return m_length;
 }
 
 void CZRFile::TurnTo(LastTransfer direction) {
@@ -105,7 +110,11 @@ size_t CZRFile::Read(void* destination, size_t byteCount, int32_t /*typeCode*/) 
         return 0;
     }
     TurnTo(LastTransfer::Read);
-    return std::fread(destination, 1, byteCount, m_stream);
+    const size_t read = std::fread(destination, 1, byteCount, m_stream);
+    if (m_position >= 0) {
+        m_position += static_cast<int64_t>(read);
+    }
+    return read;
 }
 
 size_t CZRFile::Write(const void* source, size_t byteCount, int32_t /*typeCode*/) {
@@ -114,6 +123,8 @@ size_t CZRFile::Write(const void* source, size_t byteCount, int32_t /*typeCode*/
         return 0;
     }
     TurnTo(LastTransfer::Write);
+    m_length = -1;
+    m_position = -1;
     return std::fwrite(source, 1, byteCount, m_stream);
 }
 
@@ -123,7 +134,11 @@ char16_t CZRFile::ReadUnit() {
     }
     TurnTo(LastTransfer::Read);
     unsigned char bytes[2];
-    if (std::fread(bytes, 1, 2, m_stream) != 2) {
+    const size_t read = std::fread(bytes, 1, 2, m_stream);
+    if (m_position >= 0) {
+        m_position += static_cast<int64_t>(read);
+    }
+    if (read != 2) {
         return char16_t{0xFFFF};
     }
     return static_cast<char16_t>(bytes[0] | (bytes[1] << 8));
@@ -146,6 +161,8 @@ bool CZRFile::WriteUnit(char16_t c) {
         return false;
     }
     TurnTo(LastTransfer::Write);
+    m_length = -1;
+    m_position = -1;
     const unsigned char bytes[2] = {static_cast<unsigned char>(c & 0xFF),
                                     static_cast<unsigned char>(c >> 8)};
     return std::fwrite(bytes, 1, 2, m_stream) == 2;
@@ -248,6 +265,7 @@ bool CZRFile::SeekStream(int64_t offset, int32_t origin) {
         return false;
     }
     m_last = LastTransfer::None;
+    m_position = -1;
     return ::fseeko(m_stream, static_cast<off_t>(offset), whence) == 0;
 }
 
@@ -260,7 +278,10 @@ int64_t CZRFile::TellStream() {
     if (m_stream == nullptr) {
         return -1;
     }
-    return static_cast<int64_t>(::ftello(m_stream));
+    if (m_position < 0) {
+        m_position = static_cast<int64_t>(::ftello(m_stream));
+    }
+    return m_position;
 }
 
 int64_t CZRFile::Tell() {
@@ -275,6 +296,8 @@ bool CZRFile::CloseStream() {
     const bool closed = std::fclose(m_stream) == 0;
     m_stream = nullptr;
     m_last = LastTransfer::None;
+    m_length = -1;
+    m_position = -1;
     return closed;
 }
 

@@ -87,6 +87,10 @@ private:
     std::optional<std::u16string> m_name;
     int32_t m_flags = 0;
     LastTransfer m_last = LastTransfer::None;
+    // Readers ask for both before every counted value: the file keeps them (-1: ask the
+    // system) until a write or a seek.
+    int64_t m_length = -1;
+    int64_t m_position = -1;
     CZRSingleLock m_lock;
 };
 

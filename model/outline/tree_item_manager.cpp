@@ -658,8 +658,8 @@ int32_t CQPTreeItemManager::OnFlushEnd() {
     if (!needed || IsDeleted()) {
         return 0;
     }
-    // The link check delivers the queued events for each link it admits; renumbering the whole
-    // outline on each of those would make a batch of edits quadratic.
+    // A delivery forced inside an open transaction (the outline placement check flushes) would
+    // renumber the whole outline each time and make a batch of edits quadratic.
     const auto* kernel = dynamic_cast<const CZRKernel<ql_ClassID>*>(GetKernel());
     if (kernel != nullptr && kernel->GetTransactionDepth() > 0) {
         renumber_deferred_ = true;

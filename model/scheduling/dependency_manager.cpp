@@ -1,5 +1,7 @@
 #include "model/scheduling/dependency_manager.h"
 
+#include <algorithm>
+
 #include "framework/kernel/kernel_event_manager.h"
 #include "framework/kernel/state_undo_manager.h"
 #include "model/outline/project.h"
@@ -66,7 +68,9 @@ bool CQPDependencyManagerUndoRedoListener::OnNotify(CZRBroadcaster* /*broadcaste
     if (undo == nullptr || (undo->GetCode() != 0 && undo->GetCode() != 1)) {
         return false;
     }
-    manager_->BuildGraph(true);
+    // A step that changed the graph put back another stamp, and only then is it built again;
+    // an edit of dates or names leaves the graph as it is.
+    manager_->BuildGraph(false);
     return true;
 }
 
@@ -325,9 +329,41 @@ void CQPDependencyManager::DetachLinksFromPhase(CQPTreeItem* item) {
 // --- Events ---------------------------------------------------------------------------------
 
 int32_t CQPDependencyManager::OnEvent(const Event& event) {
+    if (delivered_++ < passOver_) {
+        return 0;
+    }
+    return Handle(event);
+}
+
+int32_t CQPDependencyManager::Handle(const Event& event) {
     const int32_t result = handlers_.Dispatch(*this, event);
     StampChanges();
     return result;
+}
+
+void CQPDependencyManager::AbsorbPendingEvents() {
+    IZRKernel<ql_ClassID>* kernel = GetKernel();
+    CZRKernelEventManager* events = kernel ? kernel->GetKernelEventManager() : nullptr;
+    // During a delivery the graph takes the events in their turn; a listener that is off would
+    // not take them at all.
+    if (events == nullptr || events->IsDelivering() || !IsEnabled() || IsSkipped() ||
+        GetEventManagers().count(events) == 0) {
+        return;
+    }
+    if (absorbedGeneration_ != events->GetBatchGeneration()) {
+        absorbedGeneration_ = events->GetBatchGeneration();
+        absorbed_ = 0;
+    }
+    const Batch& batch = events->GetFirstBatch();
+    if (absorbed_ >= batch.size()) {
+        return;
+    }
+    BeginPatch();
+    for (size_t i = absorbed_; i < batch.size(); ++i) {
+        Handle(*batch[i]);
+    }
+    absorbed_ = batch.size();
+    EndPatch();
 }
 
 int32_t CQPDependencyManager::OnTaskAdded(const CQPEventTaskAdd& event) {
@@ -421,13 +457,31 @@ int32_t CQPDependencyManager::OnLinkToChanged(const CQPEventLinkUpdateTo& event)
     return 0;
 }
 
-int32_t CQPDependencyManager::OnBatchBegin(const Batch& /*batch*/) {
-    changedTasks_.clear();
-    linkChanges_.clear();
+int32_t CQPDependencyManager::OnBatchBegin(const Batch& batch) {
+    IZRKernel<ql_ClassID>* kernel = GetKernel();
+    CZRKernelEventManager* events = kernel ? kernel->GetKernelEventManager() : nullptr;
+    const bool read = events != nullptr && &batch == &events->GetFirstBatch() &&
+                      events->GetBatchGeneration() == absorbedGeneration_;
+    passOver_ = read ? std::min(absorbed_, batch.size()) : 0;
+    delivered_ = 0;
+    absorbed_ = 0;
+    BeginPatch();
     return 0;
 }
 
 int32_t CQPDependencyManager::OnBatchEnd(const Batch& /*batch*/) {
+    EndPatch();
+    passOver_ = 0;
+    delivered_ = 0;
+    return 0;
+}
+
+void CQPDependencyManager::BeginPatch() {
+    changedTasks_.clear();
+    linkChanges_.clear();
+}
+
+void CQPDependencyManager::EndPatch() {
     CQPLinkManager* links = GetLinkManagerObject(GetObjectManager());
     if (links != nullptr) {
         // Links into phases reach the changed leaf tasks inside them: a walk up each changed
@@ -476,7 +530,6 @@ int32_t CQPDependencyManager::OnBatchEnd(const Batch& /*batch*/) {
         }
     }
     StampChanges();
-    return 0;
 }
 
 CQPDependencyManager* GetDependencyManagerObject(CZRObjectManagerT<ql_ClassID>* object_manager) {

@@ -1,6 +1,7 @@
 #pragma once
 // Keeps the dependency graph in step with the model: collects the task, outline and link changes
-// of each event batch and patches the graph at the batch end; undo, redo and loading rebuild it.
+// of each event batch and patches the graph at the batch end; loading, and undo and redo of a step
+// that changed it, rebuild it.
 
 #include <cstdint>
 #include <map>
@@ -27,7 +28,7 @@ struct SQPTaskLinkRecord {
     CQPLink* link = nullptr;
 };
 
-// Rebuilds the graph after an undo or a redo.
+// Rebuilds the graph after an undo or a redo of a step that changed it.
 class CQPDependencyManagerUndoRedoListener : public CZRListener {
 public:
     explicit CQPDependencyManagerUndoRedoListener(CQPDependencyManager* manager)
@@ -70,6 +71,11 @@ public:
     int32_t CollectTaskLinks(CQPTask* task, std::vector<SQPTaskLinkRecord>& records);
     // The current graph, built first.
     const CQPDependencyGraph& GetGraph();
+    // Brings the graph up to the events posted so far without delivering them to anyone: a link
+    // checked in the middle of a transaction sees the links and tasks added before it, while the
+    // other listeners (the recalculation above all) wait for the transaction's end. The events
+    // read here are passed over when the batch is delivered.
+    void AbsorbPendingEvents();
     // Called after a load of a kernel older than format 10; the task manager's full project
     // recalculation belongs here once it exists.
     void SetOldDocumentRecalculation(void (*recalculate)(CZRObjectManagerT<ql_ClassID>*)) {
@@ -96,6 +102,9 @@ private:
     static std::vector<CQPTask*> LinkTargets(CQPTask* from, CQPTask* to);
     void DetachLinksFromPhase(CQPTreeItem* item);
     void ChangeTask(CQPTask* task);
+    void BeginPatch();
+    void EndPatch();
+    int32_t Handle(const Event& event);
     void ChangeLink(CQPLink* link, int32_t flag, CQPTask* oldFrom, CQPTask* oldTo);
 
     int32_t OnTaskAdded(const CQPEventTaskAdd& event);
@@ -119,6 +128,12 @@ private:
     std::map<int32_t, LinkChange> linkChanges_;  // by link object id
     std::unique_ptr<CQPDependencyManagerUndoRedoListener> undoListener_;
     CQPDependencyGraph graph_;
+    // The events of the pending batch already in the graph, and the batch generation they
+    // belong to; and how many of the batch being delivered to pass over.
+    size_t absorbed_ = 0;
+    uint64_t absorbedGeneration_ = 0;
+    size_t passOver_ = 0;
+    size_t delivered_ = 0;
     int64_t graphStamp_ = -1;  // the record stamp the graph matches; -1 before the first build
     int64_t lastStamp_ = 0;
     uint64_t stampedChanges_ = 0;  // the graph's change count at its stamp

@@ -102,7 +102,6 @@ void CQPLinkCycleCheckerEx::FlushEvents() {
 
 int32_t CQPLinkCycleCheckerEx::CheckLinkCycle(CQPTask* from, CQPTask* to, int32_t /*type*/,
                                               CQPLink* /*link*/) {
-    FlushEvents();
     if (from == nullptr || to == nullptr) {
         return 1;
     }
@@ -114,6 +113,9 @@ int32_t CQPLinkCycleCheckerEx::CheckLinkCycle(CQPTask* from, CQPTask* to, int32_
     if (dependencies == nullptr) {
         return 0;
     }
+    // The graph takes what the open transaction has changed so far; nothing is delivered, so a
+    // transaction that adds many links is scheduled once, when it ends.
+    dependencies->AbsorbPendingEvents();
     // A link into a phase reaches every leaf below it: refused when `from` can be reached from
     // any of them. One search over all leaves.
     return HasPath(dependencies->GetGraph(), from, Leaves(to)) ? 1 : 0;

@@ -23,7 +23,7 @@ public:
     virtual int32_t CheckOutlinePlacement(IQPTreeItem* object, IQPTask* target,
                                           int32_t position) = 0;
     // 1 when a link from -> to is refused (the same task, one below the other in the outline, or
-    // a cycle), else 0. Flushes the pending events first so the graph is current.
+    // a cycle), else 0. The graph first takes the pending events (none is delivered).
     virtual int32_t CheckLinkCycle(CQPTask* from, CQPTask* to, int32_t type, CQPLink* link) = 0;
     // A project that holds both tasks of the link, or null.
     virtual CQPProject* CheckLinkProjects(CQPLink* link) = 0;

@@ -19,6 +19,7 @@ CQPLinkManager::CQPLinkManager(CZRContextT<ql_ClassID>* context)
     handlers_.Add<CQPEventTreeItem>(CQPEventTreeItemShiftLeft::kId, &CQPLinkManager::OnShifted);
     handlers_.Add<CQPEventTreeItem>(CQPEventTreeItemShiftRight::kId, &CQPLinkManager::OnShifted);
     handlers_.Add(CQPEventTreeItemChangeParent::kId, &CQPLinkManager::OnParentChanged);
+    handlers_.Add(CQPEventLinkAdd::kId, &CQPLinkManager::OnLinkAdded);
 }
 
 CZRObjectT<ql_ClassID>* CQPLinkManager::Create(CZRContextT<ql_ClassID>* context) {
@@ -523,11 +524,19 @@ IteratorT<IQPLink*> CQPLinkManager::CreateReverseIteratorByTask(IQPTask* task) {
 
 // --- Reactions to task and outline changes --------------------------------------------------
 
-int32_t CQPLinkManager::OnBatchBegin(const Batch& /*batch*/) {
+int32_t CQPLinkManager::OnBatchBegin(const Batch& batch) {
     shifted_.clear();
     belowShifted_.clear();
     reparented_.clear();
     belowReparented_.clear();
+    addedAhead_.clear();
+    for (const auto& event : batch) {
+        if (event->GetEventID() == CQPEventLinkAdd::kId) {
+            if (const auto* added = dynamic_cast<const CQPEventLinkAdd*>(event.get())) {
+                addedAhead_.insert(added->GetObject());
+            }
+        }
+    }
     return 0;
 }
 
@@ -603,9 +612,21 @@ int32_t CQPLinkManager::OnParentChanged(const CQPEventTreeItemChangeParent& even
     return 0;
 }
 
+int32_t CQPLinkManager::OnLinkAdded(const CQPEventLinkAdd& event) {
+    DeleteCrossingLinks();
+    addedAhead_.erase(event.GetObject());
+    return 0;
+}
+
 int32_t CQPLinkManager::OnBatchEnd(const Batch& /*batch*/) {
+    DeleteCrossingLinks();
+    addedAhead_.clear();
+    return 0;
+}
+
+void CQPLinkManager::DeleteCrossingLinks() {
     if (shifted_.empty() && reparented_.empty()) {
-        return 0;
+        return;
     }
     const auto crosses = [](const std::set<CQPTask*>& group, CQPLink* link) {
         return (group.count(link->GetFrom()) != 0) != (group.count(link->GetTo()) != 0);
@@ -620,6 +641,9 @@ int32_t CQPLinkManager::OnBatchEnd(const Batch& /*batch*/) {
     std::vector<CQPLink*> crossing;
     for (CQPTask* task : moved) {
         for (CQPLink* link : byTask_.Find(task)) {
+            if (addedAhead_.count(link) != 0) {
+                continue;
+            }
             if (crosses(shifted_, link) || crosses(belowShifted_, link) ||
                 crosses(reparented_, link) || crosses(belowReparented_, link)) {
                 crossing.push_back(link);
@@ -629,10 +653,13 @@ int32_t CQPLinkManager::OnBatchEnd(const Batch& /*batch*/) {
     std::sort(crossing.begin(), crossing.end(),
               [this](const CQPLink* a, const CQPLink* b) { return order_.Of(a) < order_.Of(b); });
     crossing.erase(std::unique(crossing.begin(), crossing.end()), crossing.end());
+    shifted_.clear();
+    belowShifted_.clear();
+    reparented_.clear();
+    belowReparented_.clear();
     for (CQPLink* link : crossing) {
         DeleteLink(link->GetFrom(), link->GetTo(), link->GetType());
     }
-    return 0;
 }
 
 CQPLinkManager* GetLinkManagerObject(CZRObjectManagerT<ql_ClassID>* object_manager) {

@@ -149,6 +149,11 @@ private:
     int32_t OnShifted(const CQPEventTreeItem& event);
     int32_t OnParentChanged(const CQPEventTreeItemChangeParent& event);
     void Collect(CQPTreeItem* item, std::set<CQPTask*>& moved, std::set<CQPTask*>& below);
+    // A link made after outline moves of the same batch is not theirs to delete: the moves
+    // collected so far are settled before it joins.
+    int32_t OnLinkAdded(const CQPEventLinkAdd& event);
+    // Deletes the links that cross the moves collected so far, then forgets the moves.
+    void DeleteCrossingLinks();
 
     IQPLinkCycleChecker* checker_ = nullptr;
     CZREventHandlerTableT<CZREventEnum, CQPLinkManager> handlers_;
@@ -156,6 +161,8 @@ private:
     std::set<CQPTask*> belowShifted_;
     std::set<CQPTask*> reparented_;
     std::set<CQPTask*> belowReparented_;
+    // The links whose add event lies ahead in the batch being delivered.
+    std::set<CQPLink*> addedAhead_;
 
     mutable CListOrderT<CQPLink> order_;
     mutable CListedByKeyT<TaskPair, CQPLink, TaskPairHash> byTasks_;

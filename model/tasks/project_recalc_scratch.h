@@ -3,6 +3,7 @@
 // so recalculating a large project does not allocate (and fault in) them each time.
 
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,33 @@ struct CQPProjectRecalcScratch {
         double lag = 0.0;
     };
 
+    // Empties the task table and sizes it for the given number of tasks.
+    void ResetIndex(size_t tasks) {
+        size_t capacity = 16;
+        while (capacity < tasks * 2) {
+            capacity *= 2;
+        }
+        index.assign(capacity, {nullptr, -1});
+    }
+    // The table slot of the task: its own, or the free one where it would go. Open addressing by
+    // address, which costs no allocation per task.
+    size_t SlotOf(const CQPTask* task) const {
+        const size_t mask = index.size() - 1;
+        size_t slot = (reinterpret_cast<uintptr_t>(task) >> 4) * 0x9e3779b97f4a7c15ULL & mask;
+        while (index[slot].first != nullptr && index[slot].first != task) {
+            slot = (slot + 1) & mask;
+        }
+        return slot;
+    }
+    // The node of a listed task, or -1.
+    int32_t NodeOf(const CQPTask* task) const {
+        const auto& entry = index[SlotOf(task)];
+        return entry.first == task && task != nullptr ? entry.second : -1;
+    }
+    // The edges entering node i, and those leaving it, in the graph's order.
+    std::span<const Edge> Entering(int32_t i) const { return Group(edges, inBegin, i); }
+    std::span<const Edge> Leaving(int32_t i) const { return Group(outEdges, outBegin, i); }
+
     std::vector<CQPTask*> listed;
     std::vector<std::pair<const CQPTask*, int32_t>> index;
     std::vector<Node> nodes;
@@ -49,4 +77,13 @@ struct CQPProjectRecalcScratch {
     std::vector<Edge> outEdges;
     std::vector<int32_t> order;
     std::vector<int32_t> pending;
+
+private:
+    // The part of an array grouped by node that belongs to node i: list[begin[i] .. begin[i + 1]).
+    static std::span<const Edge> Group(const std::vector<Edge>& list,
+                                       const std::vector<int32_t>& begin, int32_t i) {
+        const auto from = static_cast<size_t>(begin[static_cast<size_t>(i)]);
+        const auto to = static_cast<size_t>(begin[static_cast<size_t>(i) + 1]);
+        return std::span<const Edge>(list).subspan(from, to - from);
+    }
 };

@@ -25,6 +25,7 @@ class IQPCalendarMS;
 class CQPEventManager;
 class CZREventUpdateKernelProp;
 struct CQPProjectRecalcScratch;
+class CQPDependencyGraph;
 
 class CQPTaskManager : public IQPTaskManager,
                        public CZRKernelManager<ql_ClassID>,
@@ -167,6 +168,19 @@ private:
     double SubtractWork(double finish, double work) const;
     // Signed: negative when to lies before from.
     double SignedWorkBetween(double from, double to) const;
+
+    // The passes of RecalculateProject, in order, over the scratch arrays.
+    // The listed tasks as nodes, the graph's edges between them, the start and end tasks
+    // (stored in the record) and a topological order.
+    void BuildRecalcGraph(const CQPDependencyGraph& graph, CQPTaskManagerProp& prop);
+    // The earliest scheduled start of the projects' root tasks.
+    double ProjectStartDate() const;
+    // Early dates from the predecessors; returns the latest early finish of an end task.
+    double ForwardPass(double projectStart);
+    // Late dates from the successors, then each phase's late span from its children's.
+    void BackwardPass(double projectFinish);
+    // Writes the dates, both slacks and the critical flag of every node.
+    void WriteSlacksAndCriticalFlags();
 
     int32_t OnTaskAddedOrDeleted(const CQPEventTask& event);
     int32_t OnTaskNameUpdated(const CQPEventTask& event);

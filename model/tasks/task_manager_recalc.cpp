@@ -45,14 +45,6 @@ bool Alive(const CQPTask* task) {
     return task != nullptr && !task->IsDeleted();
 }
 
-// The part of an array grouped by node that belongs to node i: list[begin[i] .. begin[i + 1]).
-template <class T>
-std::span<const T> Group(const std::vector<T>& list, const std::vector<int32_t>& begin, int32_t i) {
-    const auto from = static_cast<size_t>(begin[static_cast<size_t>(i)]);
-    const auto to = static_cast<size_t>(begin[static_cast<size_t>(i) + 1]);
-    return std::span<const T>(list).subspan(from, to - from);
-}
-
 // The sweeps over every task of a large project wait mostly on memory: the task objects and
 // their records lie all over the heap. Asks for the object a few tasks ahead and for the record
 // of one that was asked for before.
@@ -409,14 +401,37 @@ CQPProjectRecalcScratch& CQPTaskManager::Scratch() {
     return *scratch_;
 }
 
+namespace {
+
+// Starts move off the ends of working intervals, as the scheduled starts do. An early finish
+// stays where a link puts it, as the scheduled finish does; a late finish moves back off the start
+// of an interval. A span without working time (a milestone) stays where it lands.
+void PlaceSpan(const IQPCalendarMS* calendar, double duration, double& start, double& finish,
+               bool late) {
+    if (calendar == nullptr || !(duration > 0.0)) {
+        return;
+    }
+    const double movedStart = hmp::model::GetScheduledStartMoment(*calendar, start);
+    if (movedStart <= finish) {
+        start = movedStart;
+    }
+    if (late) {
+        const double movedFinish = hmp::model::GetScheduledFinishMoment(*calendar, finish);
+        if (movedFinish >= start) {
+            finish = movedFinish;
+        }
+    }
+}
+
+}  // namespace
+
 // Each task's early dates follow from those of its predecessors only, and its late dates from
 // those of its successors only. Visiting the tasks once in a topological order of the graph (and
 // once in the reverse order) gives every task the dates the propagation from the start and end
 // tasks settles on, without recursion and without revisiting a task each time one of its
 // predecessors improves.
 void CQPTaskManager::RecalculateProject() {
-    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
-    CQPDependencyManager* dependencies = GetDependencyManagerObject(objects);
+    CQPDependencyManager* dependencies = GetDependencyManagerObject(GetObjectManager());
     auto* prop = GetCurrentStateAs<CQPTaskManagerProp>();
     if (dependencies == nullptr || prop == nullptr) {
         return;
@@ -426,14 +441,22 @@ void CQPTaskManager::RecalculateProject() {
     pinnedCalendar_ = nullptr;
     pinnedCalendar_ = DefaultCalendar();
     prop = GetCurrentStateAs<CQPTaskManagerProp>();
-    prop->startTasks.clear();
-    prop->endTasks.clear();
+    BuildRecalcGraph(graph, *prop);
+    const double projectFinish = ForwardPass(ProjectStartDate());
+    BackwardPass(projectFinish);
+    WriteSlacksAndCriticalFlags();
+    pinnedCalendar_ = nullptr;
+    End();
+}
 
-    // The listed tasks, each once, in list order (a task listed twice keeps its first place);
-    // looked up by address in an open-addressing table, which costs no allocation per task.
+void CQPTaskManager::BuildRecalcGraph(const CQPDependencyGraph& graph, CQPTaskManagerProp& prop) {
     CQPProjectRecalcScratch& w = Scratch();
     using Node = CQPProjectRecalcScratch::Node;
     using Edge = CQPProjectRecalcScratch::Edge;
+    prop.startTasks.clear();
+    prop.endTasks.clear();
+
+    // The listed tasks, each once, in list order (a task listed twice keeps its first place).
     std::vector<CQPTask*>& listed = w.listed;
     listed.clear();
     for (auto it = CreateConcreteTaskIterator(true); !it.IsDone(); it.Next()) {
@@ -441,25 +464,13 @@ void CQPTaskManager::RecalculateProject() {
             listed.push_back(task);
         }
     }
-    size_t capacity = 16;
-    while (capacity < listed.size() * 2) {
-        capacity *= 2;
-    }
-    auto& index = w.index;
-    index.assign(capacity, {nullptr, -1});
-    const auto slotOf = [&index, mask = capacity - 1](const CQPTask* task) {
-        size_t slot = (reinterpret_cast<uintptr_t>(task) >> 4) * 0x9e3779b97f4a7c15ULL & mask;
-        while (index[slot].first != nullptr && index[slot].first != task) {
-            slot = (slot + 1) & mask;
-        }
-        return slot;
-    };
+    w.ResetIndex(listed.size());
     std::vector<Node>& nodes = w.nodes;
     nodes.clear();
     for (size_t i = 0; i < listed.size(); ++i) {
         PrefetchTasks(listed, i, [](CQPTask* task) { return task; });
         CQPTask* task = listed[i];
-        auto& entry = index[slotOf(task)];
+        auto& entry = w.index[w.SlotOf(task)];
         if (entry.first == task) {
             continue;
         }
@@ -470,10 +481,6 @@ void CQPTaskManager::RecalculateProject() {
         node.duration = task->GetDesignDuration();
         nodes.push_back(node);
     }
-    const auto nodeOf = [&index, &slotOf](const CQPTask* task) {
-        const auto& entry = index[slotOf(task)];
-        return entry.first == task && task != nullptr ? entry.second : -1;
-    };
     const auto n = static_cast<int32_t>(nodes.size());
 
     // Edges between listed tasks, grouped by the task they enter (in creation order per task):
@@ -501,8 +508,8 @@ void CQPTaskManager::RecalculateProject() {
             }
             ++ahead;
         }
-        const int32_t from = nodeOf(item.from);
-        const int32_t to = nodeOf(item.to);
+        const int32_t from = w.NodeOf(item.from);
+        const int32_t to = w.NodeOf(item.to);
         if (from >= 0) {
             hasOut[static_cast<size_t>(from)] = 1;
         }
@@ -528,40 +535,38 @@ void CQPTaskManager::RecalculateProject() {
     }
     std::vector<Edge>& edges = w.edges;
     edges.resize(linked.size());
-    {
-        std::vector<int32_t>& fill = w.fill;
-        fill.assign(inBegin.begin(), inBegin.end() - 1);
-        for (const Edge& edge : linked) {
-            edges[static_cast<size_t>(fill[static_cast<size_t>(edge.to)]++)] = edge;
+    std::vector<int32_t>& fill = w.fill;
+    fill.assign(inBegin.begin(), inBegin.end() - 1);
+    for (const Edge& edge : linked) {
+        edges[static_cast<size_t>(fill[static_cast<size_t>(edge.to)]++)] = edge;
+    }
+
+    auto& starts = w.starts;
+    starts.clear();
+    auto& ends = w.ends;
+    ends.clear();
+    for (int32_t i = 0; i < n; ++i) {
+        CQPTask* task = nodes[static_cast<size_t>(i)].task;
+        if (hasIn[static_cast<size_t>(i)] == 0) {
+            starts.emplace_back(task->GetObjectID(), task);
+        }
+        if (hasOut[static_cast<size_t>(i)] == 0) {
+            ends.emplace_back(task->GetObjectID(), task);
         }
     }
-    {
-        auto& starts = w.starts;
-        starts.clear();
-        auto& ends = w.ends;
-        ends.clear();
-        for (int32_t i = 0; i < n; ++i) {
-            CQPTask* task = nodes[static_cast<size_t>(i)].task;
-            if (hasIn[static_cast<size_t>(i)] == 0) {
-                starts.emplace_back(task->GetObjectID(), task);
-            }
-            if (hasOut[static_cast<size_t>(i)] == 0) {
-                ends.emplace_back(task->GetObjectID(), task);
-            }
-        }
-        // Sorted by id first (the list mostly is), so the sets are filled at their end.
-        for (auto* tasks : {&starts, &ends}) {
-            if (!std::is_sorted(tasks->begin(), tasks->end())) {
-                std::sort(tasks->begin(), tasks->end());
-            }
-        }
-        for (const auto& [id, task] : starts) {
-            prop->startTasks.insert(prop->startTasks.end(), task);
-        }
-        for (const auto& [id, task] : ends) {
-            prop->endTasks.insert(prop->endTasks.end(), task);
+    // Sorted by id first (the list mostly is), so the sets are filled at their end.
+    for (auto* tasks : {&starts, &ends}) {
+        if (!std::is_sorted(tasks->begin(), tasks->end())) {
+            std::sort(tasks->begin(), tasks->end());
         }
     }
+    for (const auto& entry : starts) {
+        prop.startTasks.insert(prop.startTasks.end(), entry.second);
+    }
+    for (const auto& entry : ends) {
+        prop.endTasks.insert(prop.endTasks.end(), entry.second);
+    }
+
     std::vector<int32_t>& outBegin = w.outBegin;
     outBegin.assign(static_cast<size_t>(n) + 1, 0);
     for (const Edge& edge : edges) {
@@ -573,52 +578,45 @@ void CQPTaskManager::RecalculateProject() {
     // Copies, so the backward pass reads them in order.
     std::vector<Edge>& outEdges = w.outEdges;
     outEdges.resize(edges.size());
-    {
-        std::vector<int32_t>& fill = w.fill;
-        fill.assign(outBegin.begin(), outBegin.end() - 1);
-        for (const Edge& edge : edges) {
-            outEdges[static_cast<size_t>(fill[static_cast<size_t>(edge.from)]++)] = edge;
-        }
+    fill.assign(outBegin.begin(), outBegin.end() - 1);
+    for (const Edge& edge : edges) {
+        outEdges[static_cast<size_t>(fill[static_cast<size_t>(edge.from)]++)] = edge;
     }
-    // The edges entering and leaving a node.
-    const auto entering = [&inBegin, &edges](int32_t i) { return Group(edges, inBegin, i); };
-    const auto leaving = [&outBegin, &outEdges](int32_t i) { return Group(outEdges, outBegin, i); };
 
     // Topological order (Kahn), ties by list position. A task on a cycle, which the link check
     // never admits, is visited after the others with what its visited neighbours give.
     std::vector<int32_t>& order = w.order;
     order.clear();
-    {
-        std::vector<int32_t>& pending = w.pending;
-        pending.assign(static_cast<size_t>(n), 0);
-        for (int32_t i = 0; i < n; ++i) {
-            pending[static_cast<size_t>(i)] =
-                inBegin[static_cast<size_t>(i) + 1] - inBegin[static_cast<size_t>(i)];
-            if (pending[static_cast<size_t>(i)] == 0) {
-                order.push_back(i);
-            }
+    std::vector<int32_t>& pending = w.pending;
+    pending.assign(static_cast<size_t>(n), 0);
+    for (int32_t i = 0; i < n; ++i) {
+        pending[static_cast<size_t>(i)] =
+            inBegin[static_cast<size_t>(i) + 1] - inBegin[static_cast<size_t>(i)];
+        if (pending[static_cast<size_t>(i)] == 0) {
+            order.push_back(i);
         }
-        for (size_t head = 0; head < order.size(); ++head) {
-            for (const Edge& edge : leaving(order[head])) {
-                const int32_t to = edge.to;
-                if (--pending[static_cast<size_t>(to)] == 0) {
-                    order.push_back(to);
-                }
-            }
-        }
-        if (static_cast<int32_t>(order.size()) < n) {
-            for (int32_t i = 0; i < n; ++i) {
-                if (pending[static_cast<size_t>(i)] > 0) {
-                    order.push_back(i);
-                }
+    }
+    for (size_t head = 0; head < order.size(); ++head) {
+        for (const Edge& edge : w.Leaving(order[head])) {
+            const int32_t to = edge.to;
+            if (--pending[static_cast<size_t>(to)] == 0) {
+                order.push_back(to);
             }
         }
     }
+    if (static_cast<int32_t>(order.size()) < n) {
+        for (int32_t i = 0; i < n; ++i) {
+            if (pending[static_cast<size_t>(i)] > 0) {
+                order.push_back(i);
+            }
+        }
+    }
+}
 
-    // The project starts at the earliest scheduled start of the projects' root tasks.
+double CQPTaskManager::ProjectStartDate() const {
     double projectStart = 0.0;
     bool anyProject = false;
-    if (IQPProjectManager* projects = GetProjectManager(objects)) {
+    if (IQPProjectManager* projects = GetProjectManager(GetObjectManager())) {
         for (auto it = projects->CreateIterator(); !it.IsDone(); it.Next()) {
             IQPTask* root = it.GetCurrent() ? it.GetCurrent()->GetRootTask() : nullptr;
             if (root == nullptr) {
@@ -629,40 +627,25 @@ void CQPTaskManager::RecalculateProject() {
             anyProject = true;
         }
     }
+    return projectStart;
+}
 
-    // Starts move off the ends of working intervals, as the scheduled starts do. An early finish
-    // stays where a link puts it, as the scheduled finish does; a late finish moves back off the
-    // start of an interval. A span without working time (a milestone) stays where it lands.
-    const auto placeSpan = [calendar = pinnedCalendar_](double duration, double& start,
-                                                        double& finish, bool late) {
-        if (calendar == nullptr || !(duration > 0.0)) {
-            return;
-        }
-        const double movedStart = hmp::model::GetScheduledStartMoment(*calendar, start);
-        if (movedStart <= finish) {
-            start = movedStart;
-        }
-        if (late) {
-            const double movedFinish = hmp::model::GetScheduledFinishMoment(*calendar, finish);
-            if (movedFinish >= start) {
-                finish = movedFinish;
-            }
-        }
-    };
-
-    // Forward pass.
+double CQPTaskManager::ForwardPass(double projectStart) {
+    CQPProjectRecalcScratch& w = Scratch();
+    using Edge = CQPProjectRecalcScratch::Edge;
+    using Node = CQPProjectRecalcScratch::Node;
     double projectFinish = 0.0;
-    for (int32_t i : order) {
-        Node& s = nodes[static_cast<size_t>(i)];
-        const auto enteringEdges = entering(i);
+    for (int32_t i : w.order) {
+        Node& s = w.nodes[static_cast<size_t>(i)];
+        const auto enteringEdges = w.Entering(i);
         if (enteringEdges.empty()) {
             s.earlyStart = projectStart;
             s.earlyFinish = AddWork(projectStart, s.duration);
-            placeSpan(s.duration, s.earlyStart, s.earlyFinish, false);
+            PlaceSpan(pinnedCalendar_, s.duration, s.earlyStart, s.earlyFinish, false);
             s.earlyDone = true;
         }
         for (const Edge& edge : enteringEdges) {
-            const Node& t = nodes[static_cast<size_t>(edge.from)];
+            const Node& t = w.nodes[static_cast<size_t>(edge.from)];
             if (!t.earlyDone) {
                 continue;
             }
@@ -699,7 +682,7 @@ void CQPTaskManager::RecalculateProject() {
                 default:
                     continue;
             }
-            placeSpan(s.duration, es, ef, false);
+            PlaceSpan(pinnedCalendar_, s.duration, es, ef, false);
             const bool byStart = edge.type == 0 || edge.type == 2;
             if (s.earlyDone && !((byStart ? s.earlyStart : s.earlyFinish) < (byStart ? es : ef))) {
                 continue;
@@ -708,11 +691,17 @@ void CQPTaskManager::RecalculateProject() {
             s.earlyFinish = ef;
             s.earlyDone = true;
         }
-        if (leaving(i).empty() && s.earlyDone) {
+        if (w.Leaving(i).empty() && s.earlyDone) {
             projectFinish = std::max(projectFinish, s.earlyFinish);
         }
     }
+    return projectFinish;
+}
 
+void CQPTaskManager::BackwardPass(double projectFinish) {
+    CQPProjectRecalcScratch& w = Scratch();
+    using Edge = CQPProjectRecalcScratch::Edge;
+    using Node = CQPProjectRecalcScratch::Node;
     // The work a predecessor spans in the backward pass: a phase its early span, cached.
     const auto lateWork = [this](Node& p) {
         if (!p.phase) {
@@ -725,19 +714,18 @@ void CQPTaskManager::RecalculateProject() {
         return p.lateWork;
     };
 
-    // Backward pass.
-    for (auto r = order.rbegin(); r != order.rend(); ++r) {
+    for (auto r = w.order.rbegin(); r != w.order.rend(); ++r) {
         const int32_t i = *r;
-        Node& p = nodes[static_cast<size_t>(i)];
-        const auto leavingEdges = leaving(i);
+        Node& p = w.nodes[static_cast<size_t>(i)];
+        const auto leavingEdges = w.Leaving(i);
         if (leavingEdges.empty()) {
             p.lateFinish = projectFinish;
             p.lateStart = SubtractWork(p.lateFinish, lateWork(p));
-            placeSpan(lateWork(p), p.lateStart, p.lateFinish, true);
+            PlaceSpan(pinnedCalendar_, lateWork(p), p.lateStart, p.lateFinish, true);
             p.lateDone = true;
         }
         for (const Edge& edge : leavingEdges) {
-            const Node& t = nodes[static_cast<size_t>(edge.to)];
+            const Node& t = w.nodes[static_cast<size_t>(edge.to)];
             if (!t.lateDone) {
                 continue;
             }
@@ -747,7 +735,7 @@ void CQPTaskManager::RecalculateProject() {
                 }
                 p.lateFinish = t.lateFinish;
                 p.lateStart = SubtractWork(p.lateFinish, lateWork(p));
-                placeSpan(lateWork(p), p.lateStart, p.lateFinish, true);
+                PlaceSpan(pinnedCalendar_, lateWork(p), p.lateStart, p.lateFinish, true);
                 p.lateDone = true;
                 continue;
             }
@@ -773,7 +761,7 @@ void CQPTaskManager::RecalculateProject() {
                 default:
                     continue;
             }
-            placeSpan(lateWork(p), ls, lf, true);
+            PlaceSpan(pinnedCalendar_, lateWork(p), ls, lf, true);
             const bool byStart = edge.type == 0 || edge.type == 1;
             if (p.lateDone && !((byStart ? p.lateStart : p.lateFinish) > (byStart ? ls : lf))) {
                 continue;
@@ -787,16 +775,16 @@ void CQPTaskManager::RecalculateProject() {
     // A phase spans what lies below it: its late start is the earliest and its late finish the
     // latest of its children's, whose own late dates already answer to the phase's links. The
     // topological order puts every child, a sub-phase included, before its phase.
-    for (int32_t i : order) {
-        Node& phase = nodes[static_cast<size_t>(i)];
+    for (int32_t i : w.order) {
+        Node& phase = w.nodes[static_cast<size_t>(i)];
         if (!phase.phase) {
             continue;
         }
         bool any = false;
         double lateStart = 0.0;
         double lateFinish = 0.0;
-        for (const Edge& edge : entering(i)) {
-            const Node& child = nodes[static_cast<size_t>(edge.from)];
+        for (const Edge& edge : w.Entering(i)) {
+            const Node& child = w.nodes[static_cast<size_t>(edge.from)];
             if (edge.link != nullptr || !child.lateDone) {
                 continue;
             }
@@ -810,11 +798,14 @@ void CQPTaskManager::RecalculateProject() {
             phase.lateDone = true;
         }
     }
+}
 
-    // Dates, slacks and the critical flag.
+void CQPTaskManager::WriteSlacksAndCriticalFlags() {
+    const std::vector<CQPProjectRecalcScratch::Node>& nodes = Scratch().nodes;
     for (size_t i = 0; i < nodes.size(); ++i) {
-        PrefetchTasks(nodes, i, [](const Node& ahead) { return ahead.task; });
-        const Node& node = nodes[i];
+        PrefetchTasks(nodes, i,
+                      [](const CQPProjectRecalcScratch::Node& ahead) { return ahead.task; });
+        const CQPProjectRecalcScratch::Node& node = nodes[i];
         CQPTask* task = node.task;
         if (node.earlyDone) {
             SetTaskDesignEarlyStart(task, node.earlyStart);
@@ -832,6 +823,4 @@ void CQPTaskManager::RecalculateProject() {
         SetTaskCriticalPath(task, std::fabs(startSlack) <= kCriticalBand ||
                                       std::fabs(finishSlack) <= kCriticalBand);
     }
-    pinnedCalendar_ = nullptr;
-    End();
 }

@@ -363,6 +363,71 @@ TEST_F(LinksTest, GraphFollowsUndoAndRedo) {
     EXPECT_EQ(Link(T("X"), T("A")), 1);
 }
 
+// Counts the batches the kernel's own event manager delivers.
+class BatchCounter : public CZREventListenerT<CZREventEnum> {
+public:
+    int32_t OnBatchBegin(const Batch& /*batch*/) override {
+        ++batches;
+        return 0;
+    }
+    int batches = 0;
+};
+
+// The check reads what the open transaction has done so far (new tasks, new links, a new child
+// of a linked phase) without delivering it: the listeners hear of it all once, at the end.
+TEST_F(LinksTest, CycleClosedInsideTheTransactionThatBuiltTheRestIsRefused) {
+    BatchCounter delivered;
+    kernel->GetKernelEventManager()->AddListener(&delivered);
+    kernel->BeginTransaction();
+    CQPTask* first = Add(Root(project));
+    CQPTask* second = Add(Root(project));
+    CQPTask* third = Add(Root(project));
+    Rename(first, "F1");
+    Rename(second, "F2");
+    Rename(third, "F3");
+    ASSERT_EQ(Link(first, second), 0);
+    ASSERT_EQ(Link(second, third), 0);
+    EXPECT_EQ(Link(third, first), 1);
+    EXPECT_EQ(Link(third, second, kQPLinkStartToStart), 1);
+    EXPECT_EQ(Link(first, third), 0);  // a second path is no cycle
+
+    // Into the phase, then from a child added to it in the same transaction back to the source.
+    ASSERT_EQ(Link(T("A"), T("Ph")), 0);
+    CQPTask* z = Add(T("Ph"));
+    Rename(z, "Z");
+    EXPECT_EQ(Link(z, T("A")), 1);
+    EXPECT_EQ(Link(third, T("A")), 0);
+    EXPECT_EQ(Link(T("X"), first), 1);  // X -> F1 -> F3 -> A -> X
+    EXPECT_EQ(Link(z, second), 1);
+    EXPECT_EQ(delivered.batches, 0);
+    EXPECT_TRUE(events.counts.empty());
+    kernel->EndTransaction();
+
+    EXPECT_GT(delivered.batches, 0);
+    EXPECT_EQ(events.counts[CQPEventLinkAdd::kId], 5);
+    EXPECT_EQ(LinkEdges(), (std::vector<std::string>{"A->X", "A->Y", "A->Z", "F1->F2", "F1->F3",
+                                                     "F2->F3", "F3->A"}));
+    // The graph patched along the way is the one the model gives.
+    const std::vector<std::string> patched = Edges();
+    Graph()->BuildGraph(true);
+    EXPECT_EQ(Edges(), patched);
+
+    // A cancelled transaction leaves nothing behind that a later check would read.
+    kernel->BeginTransaction();
+    ASSERT_EQ(Link(T("B"), T("C")), 0);
+    kernel->CancelTransaction();
+    kernel->BeginTransaction();
+    CQPTask* late = Add(Root(project));
+    EXPECT_EQ(Link(T("C"), T("B")), 0);
+    EXPECT_EQ(Link(late, T("C")), 0);
+    EXPECT_EQ(Link(T("B"), late), 1);
+    EXPECT_EQ(Link(T("C"), late), 1);
+    kernel->EndTransaction();
+    EXPECT_EQ(Links()->FindLink(T("B"), T("C"), 0), nullptr);
+    EXPECT_NE(Links()->FindLink(T("C"), T("B"), 0), nullptr);
+    EXPECT_NE(Links()->FindLink(late, T("C"), 0), nullptr);
+}
+
 // Indent, outdent and re-parent delete the links that join the moved tasks to the rest, in the
 // same undo step; undo brings them back.
 TEST_F(LinksTest, OutlineMovesDeleteCrossingLinks) {
