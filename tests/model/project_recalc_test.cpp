@@ -2,6 +2,7 @@
 // project kernel.
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <cmath>
 #include <map>
@@ -256,10 +257,28 @@ TEST(ProjectRecalcTest, RenamingMarksNothingAndFieldEditsMarkTheirSuccessors) {
     EXPECT_EQ(k.undo.GetUndoCount(), 1);
 }
 
-// A 100,000-task chain: the project passes walk it without recursion, and an edit at its head
-// runs down it pass by pass, rolling the root phase up once rather than once per pass.
-TEST(ProjectRecalcTest, ALongChainSchedules) {
-    constexpr int32_t kCount = 100000;
+namespace {
+
+// Runs body on a thread with a stack of the given size and waits for it.
+void RunOnStack(size_t stack_bytes, void (*body)()) {
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, stack_bytes), 0);
+    pthread_t thread;
+    const int started = pthread_create(
+        &thread, &attributes,
+        [](void* argument) -> void* {
+            reinterpret_cast<void (*)()>(argument)();
+            return nullptr;
+        },
+        reinterpret_cast<void*>(body));
+    pthread_attr_destroy(&attributes);
+    ASSERT_EQ(started, 0);
+    pthread_join(thread, nullptr);
+}
+
+void ScheduleALongChain() {
+    constexpr int32_t kCount = 20000;
     ProjectKernel k;
     // Built without the per-task recalculations, which would roll the root phase up once per
     // link; the project recalculation below is what is under test.
@@ -286,6 +305,15 @@ TEST(ProjectRecalcTest, ALongChainSchedules) {
     chain.front()->SetDuration(chain.front()->GetDuration() + 1.0, 2);
     EXPECT_GT(last->GetDesignStartDate(), before);
     EXPECT_NEAR(last->GetDesignStartDate(), last->GetDesignEarlyStart(), 1e-6);
+}
+
+}  // namespace
+
+// A 20,000-task chain on a 512 KB stack: a walk that recursed once per task would overflow it,
+// so the project passes must walk the chain without recursion. An edit at its head runs down
+// it pass by pass.
+TEST(ProjectRecalcTest, ALongChainSchedules) {
+    RunOnStack(size_t{512} << 10, &ScheduleALongChain);
 }
 
 namespace {
