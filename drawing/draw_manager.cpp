@@ -8,6 +8,7 @@
 #include "drawing/active_zone.h"
 #include "drawing/drawing.h"
 #include "drawing/layer.h"
+#include "drawing/selection_manager.h"
 #include "drawing/style_manager.h"
 #include "drawing/text_drawing.h"
 
@@ -31,6 +32,24 @@ void CZRDDrawManager::RegisterCreators(CreatorMap& creators) {
     creators[ZR_CLASS_ID(CZRDActiveZone)] = &hmp::drawing::MakeObject<CZRDActiveZone>;
     creators[ZR_CLASS_ID(CZRDLayer)] = &hmp::drawing::MakeObject<CZRDLayer>;
     creators[ZR_CLASS_ID(CZRDTextDrawing)] = &hmp::drawing::MakeObject<CZRDTextDrawing>;
+}
+
+void CZRDDrawManager::SelectDrawing(CZRDDrawing* drawing) {
+    if (selection_) {
+        selection_->Add(drawing);
+    }
+}
+
+void CZRDDrawManager::DeselectDrawing(CZRDDrawing* drawing) {
+    if (selection_) {
+        selection_->Remove(drawing);
+    }
+}
+
+void CZRDDrawManager::ClearSelection() {
+    if (selection_) {
+        selection_->ClearSelection(0);
+    }
 }
 
 void CZRDDrawManager::PostEvent(std::unique_ptr<CZRDDrawKernelEvent> event) {

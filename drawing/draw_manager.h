@@ -13,6 +13,7 @@
 #include "drawing/manager.h"
 
 class CZRDDrawing;
+class CZRDSelectionManager;
 class CZRDStyleManager;
 
 // Its layer-manager part is the kernel's layer manager: the layers drawings may be put in.
@@ -34,6 +35,14 @@ public:
     void PostEvent(std::unique_ptr<CZRDDrawKernelEvent> event);
     // Broadcasts a draw-kernel notification to the views and answers what they set.
     int32_t Notify(int32_t code, void* subject);
+
+    // The kernel's selection, connected once it is built; null before.
+    void ConnectSelectionManager(CZRDSelectionManager* selection) { selection_ = selection; }
+    CZRDSelectionManager* GetSelectionManager() const { return selection_; }
+    // Selection changes: none is an undo step. Nothing without a selection manager.
+    void SelectDrawing(CZRDDrawing* drawing);
+    void DeselectDrawing(CZRDDrawing* drawing);
+    void ClearSelection();
 
     // A new drawing of the class record inside one bracket; null when the record is not a
     // drawing's or nothing makes it.
@@ -61,4 +70,5 @@ private:
 
     hmp::drawing::DrawUpdater updater_;
     CZRDDrawKernelEventManager events_{true, false};
+    CZRDSelectionManager* selection_ = nullptr;
 };

@@ -133,7 +133,10 @@ CZRDDrawingStorage* CZRDDrawing::GetParentStorage() const {
 void CZRDDrawing::OnDelete() {
     {
         Bracket bracket(GetContext());
-        selected_ = false;
+        if (selected_) {
+            Deselect();
+            selected_ = false;
+        }
         Invalidate();
         CZRDInnerMessageDeleteDrawing message(this);
         BroadcastMessage(&message);
@@ -160,6 +163,18 @@ void CZRDDrawing::OnDelete() {
         }
     }
     CZRDActiveZone::OnDelete();
+}
+
+void CZRDDrawing::Select() {
+    if (CZRDDrawManager* manager = GetDrawManager()) {
+        manager->SelectDrawing(this);
+    }
+}
+
+void CZRDDrawing::Deselect() {
+    if (CZRDDrawManager* manager = GetDrawManager()) {
+        manager->DeselectDrawing(this);
+    }
 }
 
 void CZRDDrawing::DeleteDrawing() {

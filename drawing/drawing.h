@@ -147,6 +147,9 @@ public:
     bool IsSelected() const override { return selected_; }
     // Set and cleared by the selection.
     void SetSelected(bool selected) { selected_ = selected; }
+    // Through the draw manager's selection.
+    void Select();
+    void Deselect();
     bool GetVisibleState() const override;
     bool IsTemporary() const { return temporary_; }
     void SetTemporary(bool temporary) { temporary_ = temporary; }

@@ -6,17 +6,21 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
 #include <QSessionManager>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <vector>
 
 #include "app/command_ids.h"
@@ -871,4 +875,31 @@ void CMainFrame::SetRecentFiles(const std::vector<std::u16string>& paths,
         ++id;
     }
     recent_separator_->setVisible(!recent_actions_.empty());
+}
+
+void CMainFrame::SetDefaultPrinterLandscape(bool landscape) {
+    command_ui_->SetPrinterOrientation(landscape);
+}
+
+void CMainFrame::SetDropHandler(std::function<void(const std::u16string&)> handler) {
+    drop_ = std::move(handler);
+    setAcceptDrops(drop_ != nullptr);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (drop_ && event->mimeData()->hasUrls()) {
+        event->acceptProposedAction();
+    }
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    if (!drop_ || !event->mimeData()->hasUrls()) {
+        return;
+    }
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) {
+            drop_(url.toLocalFile().toStdU16String());
+        }
+    }
+    event->acceptProposedAction();
 }

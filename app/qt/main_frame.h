@@ -75,6 +75,10 @@ public:
     // The application's commands, last in the routing order.
     void SetApplicationCommands(IQPCommandTarget* commands) { app_commands_ = commands; }
     void RegisterFrameMaker(EQPFrameKind kind, FrameMaker maker);
+    // The default printer's orientation before any document sets it.
+    void SetDefaultPrinterLandscape(bool landscape);
+    // Files dropped on the window go here, one call per file.
+    void SetDropHandler(std::function<void(const std::u16string&)> handler);
     // Where Print Setup stores the printer's measures (the application's); may be null.
     void SetPrinterInfo(CZRPrinterInfo* info) { printer_info_ = info; }
 
@@ -133,6 +137,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateMenus();
@@ -176,6 +182,7 @@ private:
     QTimer autosave_timer_;
     std::function<void()> autosave_;
     std::function<bool()> close_query_;
+    std::function<void(const std::u16string&)> drop_;
     std::function<bool()> session_ask_close_;
     std::function<void()> session_save_copies_;
     CWQPPopupMenuController popup_menus_;
