@@ -554,6 +554,19 @@ TEST_F(ProjectDocTest, TheExampleXmlOpensExportsAndReopensWithTheSameModel) {
     EXPECT_EQ(counts(again), counts(doc));
 }
 
+TEST_F(ProjectDocTest, AnXmlFileReadWithErrorsOpensWhatItReadAndNamesItsLog) {
+    WriteAll(folder.Path("cut.xml"),
+             "<?xml version=\"1.0\"?><Project><Tasks><Task><UID>1</UID><Name>Kept</Name>"
+             "</Task><Task><UID>2</UID>");
+    CHalvermooreProjectDoc& doc = Make();
+    ASSERT_TRUE(doc.OnOpenDocument(folder.Wide("cut.xml").c_str()));
+    EXPECT_EQ(Projects(doc)->GetProjectCount(), 1);
+    ASSERT_EQ(box->Calls().size(), 1u);
+    EXPECT_NE(box->Calls()[0].text.find(u"\"cut.xlog\""), std::u16string::npos);
+    EXPECT_TRUE(std::filesystem::exists(folder.Path("cut.xlog")));
+    EXPECT_TRUE(doc.IsModified());
+}
+
 TEST_F(ProjectDocTest, AnXmlImportIntoTheWorkspaceThatGivesNoProjectChangesNothing) {
     CHalvermooreProjectDoc& doc = MakePopulated();
     const std::vector<std::u16string> names = TaskNames(doc);
