@@ -1,6 +1,8 @@
 #include "drawing/draw_kernel.h"
 
 #include "drawing/draw_manager.h"
+#include "drawing/style.h"
+#include "drawing/style_manager.h"
 
 namespace {
 
@@ -22,7 +24,9 @@ CZRDrawKernel::CZRDrawKernel(CZRStateUndoManager* undo_manager)
     object_manager_->SetFormatVersion(kDataVersion);
     undo_manager_->BeginGroup(nullptr);
     construction_group_open_ = true;
-    // The selection, WYSIWYG and style managers register here, in that order.
+    // The selection, WYSIWYG and style managers register here, in that order; the style
+    // manager makes the default and the current style.
+    RegisterManager(ZR_CLASS_ID(CZRDStyleManager), &hmp::drawing::MakeObject<CZRDStyleManager>);
 }
 
 CZRDrawKernel::~CZRDrawKernel() {
@@ -40,20 +44,39 @@ void CZRDrawKernel::CreateDefaultStyles() {
     CZRDDrawManager* draw_manager = GetDrawManager();
     if (draw_manager) {
         draw_manager->GetUpdater().Begin();
-        // The selection and WYSIWYG managers are wired to the draw manager here, and the
-        // default style gets its attributes.
+        // The selection and WYSIWYG managers are wired to the draw manager here.
+        if (CZRDStyle* style = GetStyleManager() ? GetStyleManager()->GetDefaultStyle() : nullptr) {
+            hmp::drawing::FillDefaultAttributes(*style);
+        }
         draw_manager->GetUpdater().End();
     }
-    if (construction_group_open_) {
-        construction_group_open_ = false;
-        undo_manager_->EndGroup();
+    if (!construction_group_open_) {
+        return;
     }
+    construction_group_open_ = false;
+    if (undo_manager_shared_) {
+        // The caller's history is not ours to clear, and a step the caller has open must not
+        // take the new kernel in: its objects start from the state they were built in.
+        for (const auto& entry : object_manager_->GetObjects()) {
+            if (auto* object = dynamic_cast<CZRStateUndoObject*>(entry.second)) {
+                undo_manager_->SettleStateObject(object);
+            }
+        }
+        undo_manager_->EndGroup();
+        return;
+    }
+    undo_manager_->EndGroup();
     undo_manager_->ClearAll();
 }
 
 bool CZRDrawKernel::RegisterDrawManager() {
     return RegisterManager(ZR_CLASS_ID(CZRDDrawManager),
                            &hmp::drawing::MakeObject<CZRDDrawManager>);
+}
+
+CZRDStyleManager* CZRDrawKernel::GetStyleManager() const {
+    return dynamic_cast<CZRDStyleManager*>(
+        object_manager_->GetManagerByClassID(ZR_CLASS_ID(CZRDStyleManager)));
 }
 
 CZRDDrawManager* CZRDrawKernel::GetDrawManager() const {

@@ -5,9 +5,10 @@
 //
 // Building takes two steps: the constructor sets up the object manager and registers the
 // kernel's managers inside an open undo group; CreateDefaultStyles registers the draw manager,
-// sets up the default style inside one update bracket, closes the group and clears the undo
-// history. So building a kernel never leaves an undo step, and a kernel that shares a
-// document's undo manager clears that document's history.
+// sets up the default style inside one update bracket and closes the group. So building a
+// kernel never leaves an undo step. A kernel with its own undo manager then clears its
+// history; one that shares a document's undo manager leaves that history alone and settles its
+// objects as built, so a step the document has open takes nothing of the kernel in.
 
 #include <memory>
 
@@ -16,6 +17,7 @@
 #include "framework/kernel/state_undo_manager.h"
 
 class CZRDDrawManager;
+class CZRDStyleManager;
 
 class CZRDrawKernel {
 public:
@@ -36,6 +38,7 @@ public:
 
     // Null before CreateDefaultStyles.
     CZRDDrawManager* GetDrawManager() const;
+    CZRDStyleManager* GetStyleManager() const;
     CZRDContext* GetContext() const { return context_.get(); }
     CZRObjectManager_RTTIObject* GetObjectManager() const { return object_manager_.get(); }
     CZRStateUndoManager* GetUndoManager() const { return undo_manager_; }

@@ -1,11 +1,17 @@
 #include "drawing/draw_manager.h"
 
 #include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "drawing/active_zone.h"
+#include "drawing/drawing.h"
+#include "drawing/layer.h"
+#include "drawing/style_manager.h"
 
-CZRDDrawManager::CZRDDrawManager(CZRDContext* context) : CZRDManager(context), updater_(*this) {}
+CZRDDrawManager::CZRDDrawManager(CZRDContext* context)
+    : CZRDLayerManager(context), updater_(*this) {}
 
 CZRDDrawManager::~CZRDDrawManager() = default;
 
@@ -13,8 +19,16 @@ const ClassID* CZRDDrawManager::GetTypeDescriptor() const {
     return ZR_CLASS_ID(CZRDDrawManager);
 }
 
+CZRDStyleManager* CZRDDrawManager::GetStyleManager() const {
+    CZRObjectManagerT<const ClassID*>* objects = GetObjectManager();
+    return objects ? dynamic_cast<CZRDStyleManager*>(
+                         objects->GetManagerByClassID(ZR_CLASS_ID(CZRDStyleManager)))
+                   : nullptr;
+}
+
 void CZRDDrawManager::RegisterCreators(CreatorMap& creators) {
     creators[ZR_CLASS_ID(CZRDActiveZone)] = &hmp::drawing::MakeObject<CZRDActiveZone>;
+    creators[ZR_CLASS_ID(CZRDLayer)] = &hmp::drawing::MakeObject<CZRDLayer>;
 }
 
 bool CZRDDrawManager::OnCheckLoad() {
@@ -42,7 +56,57 @@ bool CZRDDrawManager::OnCheckLoad() {
             seen[object] = 2;
         }
     }
+    return ChildListsAreSound();
+}
+
+bool CZRDDrawManager::ChildListsAreSound() const {
+    CZRObjectManagerT<const ClassID*>* objects = GetObjectManager();
+    // Who lists each drawing as a child: once at most, and never up its own chain.
+    std::map<const CZRDDrawing*, const CZRDDrawing*> listed_by;
+    for (const auto& entry : objects->GetObjects()) {
+        const auto* drawing = dynamic_cast<const CZRDDrawing*>(entry.second);
+        if (!drawing || !drawing->IsAlive()) {
+            continue;
+        }
+        for (const CZRDDrawing* child : drawing->GetDrawings()) {
+            if (child == drawing || !listed_by.emplace(child, drawing).second) {
+                return false;
+            }
+        }
+    }
+    std::set<const CZRDDrawing*> cleared;
+    for (const auto& link : listed_by) {
+        std::set<const CZRDDrawing*> walk;
+        for (const CZRDDrawing* d = link.first; d && cleared.count(d) == 0;) {
+            if (!walk.insert(d).second) {
+                return false;
+            }
+            const auto up = listed_by.find(d);
+            d = up == listed_by.end() ? nullptr : up->second;
+        }
+        cleared.insert(walk.begin(), walk.end());
+    }
     return true;
+}
+
+void CZRDDrawManager::OnLoadEnd() {
+    CZRObjectManagerT<const ClassID*>* objects = GetObjectManager();
+    if (!objects) {
+        return;
+    }
+    // Every object is read now: the style ids the drawings read name their styles' new ids.
+    std::vector<CZRDDrawing*> drawings;
+    for (const auto& entry : objects->GetObjects()) {
+        if (auto* drawing = dynamic_cast<CZRDDrawing*>(entry.second)) {
+            drawing->ResolveLoadedStyleId();
+            drawings.push_back(drawing);
+        }
+    }
+    for (CZRDDrawing* drawing : drawings) {
+        if (drawing->IsAlive()) {
+            drawing->RestoreListeners(nullptr);
+        }
+    }
 }
 
 namespace hmp::drawing {
@@ -86,6 +150,8 @@ void DrawUpdater::BeginUpdate() {
 
 void DrawUpdater::CommitStateChanges() {
     owner_.OnUpdateCommit();
+    committed_invalid_ = std::move(pending_invalid_);
+    pending_invalid_.clear();
     if (CZRStateUndoManager* undo = UndoManager()) {
         undo->EndGroup();
     }
@@ -93,6 +159,7 @@ void DrawUpdater::CommitStateChanges() {
 }
 
 void DrawUpdater::RollBackStateChanges() {
+    pending_invalid_.clear();
     if (CZRStateUndoManager* undo = UndoManager()) {
         undo->CancelGroup();
     }

@@ -6,6 +6,9 @@
 // do an end or a cancel with no bracket open.
 
 #include <cstdint>
+#include <vector>
+
+#include "framework/services/geometry.h"
 
 #include "framework/kernel/state_undo_manager.h"
 
@@ -23,6 +26,13 @@ public:
 
     bool IsBusy() const { return updating_; }
 
+    // Rectangles to repaint, collected while a bracket is open; the outermost end hands them
+    // on (until the view exists, into the last-committed list).
+    void AddInvalidRect(const CZRRect& rect) { pending_invalid_.push_back(rect); }
+    const std::vector<CZRRect>& GetPendingInvalidRects() const { return pending_invalid_; }
+    // What the last outermost end handed on.
+    const std::vector<CZRRect>& GetCommittedInvalidRects() const { return committed_invalid_; }
+
 protected:
     void BeginUpdate() override;
     void CommitStateChanges() override;
@@ -32,6 +42,8 @@ private:
     CZRStateUndoManager* UndoManager() const;
 
     CZRDDrawManager& owner_;
+    std::vector<CZRRect> pending_invalid_;
+    std::vector<CZRRect> committed_invalid_;
 };
 
 }  // namespace hmp::drawing

@@ -1,7 +1,10 @@
 // Loads a drawing kernel's objects from arbitrary bytes. A load either fails and leaves the
 // kernel as it was, or succeeds; then every zone's geometry can be walked and its listeners
-// restored, and the kernel stores what loads again. Nothing may crash, hang on a parent chain
-// or allocate what a damaged count claims.
+// restored, every drawing answers its children, zones, style and layer, is hit, searched and
+// repainted, every layer is hit and searched, every style answers its attributes and makes
+// its paint values, a change of the default style reaches every chain, and the kernel stores
+// what loads again. Nothing may crash, hang on a parent, child or style chain or allocate
+// what a damaged count claims.
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +14,10 @@
 #include "drawing/active_zone.h"
 #include "drawing/draw_kernel.h"
 #include "drawing/draw_manager.h"
+#include "drawing/drawing.h"
+#include "drawing/layer.h"
+#include "drawing/style.h"
+#include "drawing/style_manager.h"
 #include "framework/persistence/arch.h"
 #include "framework/persistence/memory_file.h"
 
@@ -41,11 +48,68 @@ public:
     bool OnNotify(CZRBroadcaster*, CZRNotification*) override { return false; }
 };
 
+// The concrete drawings the drawing tests save their scenes with (same record names), so
+// their saved scenes seed this target.
+ClassID g_box_record;
+ClassID g_ring_record;
+ClassID g_maker_record;
+const bool g_records = [] {
+    RegisterTypeDescriptor(&g_box_record, "HmpTestBox", {ZR_CLASS_ID(CZRDDrawing)});
+    RegisterTypeDescriptor(&g_ring_record, "HmpTestRing", {ZR_CLASS_ID(CZRDDrawing)});
+    RegisterTypeDescriptor(&g_maker_record, "HmpTestBoxMaker", {ZR_CLASS_ID(CZRDManager)});
+    return true;
+}();
+
+class Box : public CZRDDrawing {
+public:
+    using CZRDDrawing::CZRDDrawing;
+    const ClassID* GetTypeDescriptor() const override { return &g_box_record; }
+    void Paint(IKVGraphics&) override {}
+};
+
+class Ring : public Box {
+public:
+    using Box::Box;
+    const ClassID* GetTypeDescriptor() const override { return &g_ring_record; }
+};
+
+class BoxMaker : public CZRDManager {
+public:
+    using CZRDManager::CZRDManager;
+    const ClassID* GetTypeDescriptor() const override { return &g_maker_record; }
+    void RegisterCreators(CreatorMap& creators) override {
+        creators[&g_box_record] = &hmp::drawing::MakeObject<Box>;
+        creators[&g_ring_record] = &hmp::drawing::MakeObject<Ring>;
+    }
+};
+
+void MakeKernel(CZRDrawKernel& kernel) {
+    kernel.CreateDefaultStyles();
+    kernel.GetContext()->BeginUpdate();
+    kernel.GetObjectManager()->RegisterClass(&g_maker_record, &hmp::drawing::MakeObject<BoxMaker>);
+    kernel.GetContext()->EndUpdate();
+}
+
+void Walk(CZRDDrawing& drawing) {
+    const CZRRect area(-10.0, -10.0, 100.0, 100.0);
+    drawing.GetDrawings();
+    for (int32_t i = 0; i < drawing.GetZoneCount(); ++i) {
+        drawing.GetZone(i);
+    }
+    drawing.GetLayer();
+    drawing.GetStyle(false);
+    drawing.GetStyleFlag(1);
+    drawing.HitTest(CZRPoint(1.0, 1.0));
+    drawing.CollectZonesInRect(area);
+    drawing.UpdateBounds(&area);
+    drawing.Invalidate();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CZRDrawKernel kernel;
-    kernel.CreateDefaultStyles();
+    MakeKernel(kernel);
     const auto before = Objects(kernel);
     if (!Load(kernel, std::vector<uint8_t>(data, data + size))) {
         if (Objects(kernel) != before || kernel.GetObjectManager()->IsLoading() ||
@@ -63,10 +127,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             zone->HitTest(CZRPoint(1.0, 1.0));
             zone->GetBounds();
         }
+        if (auto* drawing = dynamic_cast<CZRDDrawing*>(entry.second)) {
+            Walk(*drawing);
+        }
+        if (auto* layer = dynamic_cast<CZRDLayer*>(entry.second)) {
+            layer->HitTest(CZRPoint(1.0, 1.0));
+            layer->CollectZonesInRect(CZRRect(-10.0, -10.0, 100.0, 100.0));
+        }
+        if (auto* style = dynamic_cast<CZRDStyle*>(entry.second)) {
+            for (int32_t id = 1; id <= 21; ++id) {
+                style->FindAttrib(id, false, false);
+            }
+            CKVPen pen;
+            CKVBrush brush;
+            CKVFont font;
+            style->MakePen(pen, 1, 4, 3, false);
+            style->MakeBrush(brush, 5, 6, 7, true, nullptr);
+            style->MakeFont(font, 13, 14, 15, 16);
+        }
+    }
+    if (CZRDStyle* style = kernel.GetStyleManager()->GetDefaultStyle()) {
+        if (auto* width = dynamic_cast<IZRStyleAttribVariant*>(style->FindAttrib(3, true, true))) {
+            width->SetDouble(width->GetValue().GetAsDouble() + 1.0);
+        }
     }
     kernel.GetContext()->EndUpdate();
     CZRDrawKernel again;
-    again.CreateDefaultStyles();
+    MakeKernel(again);
     if (!Load(again, Save(kernel))) {
         std::abort();
     }

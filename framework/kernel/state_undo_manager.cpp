@@ -198,6 +198,36 @@ void CZRStateUndoManager::RegisterStateObject(CZRStateUndoObject* object) {
     QueueForCompare(object);
 }
 
+void CZRStateUndoManager::SettleStateObject(CZRStateUndoObject* object) {
+    if (!object || registered_.count(object) == 0 || object->deleted_) {
+        return;
+    }
+    CZRStateUndoObjectData*& reference = object->reference_;
+    CZRStateUndoObjectData*& current = object->current_;
+    if (!current) {
+        current = object->initial_ ? object->initial_ : object->NewState();
+        if (!current) {
+            return;
+        }
+    }
+    if (!reference) {
+        // New: its first pair, as a commit makes it, but without the creating command.
+        object->initial_ = nullptr;
+        reference = object->NewState();
+        if (!reference) {
+            return;
+        }
+        reference->CopyFrom(*current);
+        std::swap(reference, current);
+    } else if (!reference->IsEqual(*current)) {
+        reference->CopyFrom(*current);
+    }
+    if (object->compare_index_ >= 0) {
+        compare_queue_[static_cast<size_t>(object->compare_index_)] = nullptr;
+        object->compare_index_ = -1;
+    }
+}
+
 void CZRStateUndoManager::UnregisterStateObject(CZRStateUndoObject* object) {
     if (!object || registered_.erase(object) == 0) {
         return;

@@ -120,6 +120,11 @@ public:
     void RegisterStateObject(CZRStateUndoObject* object);
     void UnregisterStateObject(CZRStateUndoObject* object);
     bool IsRegistered(const CZRStateUndoObject* object) const;
+    // Takes the object's current record as its committed state, as if it had always been so:
+    // no undo step creates or changes it for what happened before. An object built inside
+    // somebody else's open group thus joins the history without entering that group's step.
+    // A deleted object is left to the next commit.
+    void SettleStateObject(CZRStateUndoObject* object);
     const std::set<CZRStateUndoObject*>& GetRegisteredObjects() const { return registered_; }
 
     // Empties the touched list, undoes the last step and, when objects were switched, tells the

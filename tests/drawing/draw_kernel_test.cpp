@@ -61,20 +61,22 @@ TEST(DrawKernelUndoManager, AKernelWithoutOneMakesAndDeletesItsOwn) {
     EXPECT_TRUE(sentinel_gone);
 }
 
-TEST(DrawKernelUndoManager, BuildingLeavesNoStepAndClearsASharedHistory) {
+TEST(DrawKernelUndoManager, BuildingLeavesNoStepAndKeepsASharedHistory) {
     bool a_gone = false;
     bool b_gone = false;
     CZRStateUndoManager document;
     AddStep(document, &a_gone);
     AddStep(document, &b_gone);
     ASSERT_TRUE(document.Undo());
-    ASSERT_TRUE(document.CanUndo());
-    ASSERT_TRUE(document.CanRedo());
+    ASSERT_EQ(document.GetUndoCount(), 1);
+    ASSERT_EQ(document.GetRedoCount(), 1);
 
+    // The document's history is the document's: the kernel adds nothing and clears nothing.
     BuiltKernel shared(&document);
-    EXPECT_FALSE(document.CanUndo());
-    EXPECT_FALSE(document.CanRedo());
+    EXPECT_EQ(document.GetUndoCount(), 1);
+    EXPECT_EQ(document.GetRedoCount(), 1);
     EXPECT_FALSE(document.IsGroupOpen());
+    EXPECT_FALSE(b_gone);
 
     BuiltKernel own;
     EXPECT_FALSE(own.Undo().CanUndo());

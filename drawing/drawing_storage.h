@@ -1,0 +1,99 @@
+#pragma once
+// The ordered, undoable list of drawings that every container of the drawing kernel is built
+// on: a drawing's children, a layer's drawings, the draw manager's list. The order is the
+// z-order: the first drawing is at the back (painted first, hit last). The storage owns no
+// field: the list lives in the snapshot of the object the storage is part of, which hands it
+// out for reading and for change. Every change runs inside one level of the update bracket.
+
+#include <cstdint>
+#include <vector>
+
+#include "drawing/active_zone.h"
+#include "framework/kernel/object_ptr.h"
+#include "framework/kernel/state_undo_object.h"
+#include "framework/persistence/arch.h"
+#include "framework/services/class_id.h"
+
+class CZRDDrawing;
+
+using CZRDDrawingRef = CZRObjectPtrT<CZRDDrawing, const ClassID*>;
+
+// Defined beside the storage, where CZRDDrawing is complete: headers that only hold lists of
+// drawings need not know the class.
+template <>
+bool CZRDDrawingRef::Accepts(const CZRObjectT<const ClassID*>* object) const;
+
+// The list part of a snapshot.
+class CZRDDrawingStorageProp : public virtual IZRStateUndoObjectData {
+public:
+    // Same count and the same ids in the same order.
+    bool IsEqualList(const CZRDDrawingStorageProp& other) const;
+    void CopyList(const CZRDDrawingStorageProp& other) { drawings = other.drawings; }
+
+    std::vector<CZRDDrawingRef> drawings;
+};
+
+class CZRDDrawingStorage : public virtual RTTIObject {
+public:
+    const ClassID* GetTypeDescriptor() const override;
+
+    // The snapshot record that holds the list (null while the owner is deleted).
+    virtual const CZRDDrawingStorageProp* GetListState() const = 0;
+    // The record to change.
+    virtual CZRDDrawingStorageProp* GetListStateForChange() = 0;
+    // Run when the owner is marked deleted; nothing here.
+    virtual void OnStorageDelete() {}
+
+    virtual int32_t GetCount() const;
+    virtual bool IsEmpty() const { return GetCount() == 0; }
+    // Null out of range.
+    virtual CZRDDrawing* GetAt(int32_t index) const;
+    // The first drawing whose class record is exactly the given one.
+    virtual CZRDDrawing* FindByClass(const ClassID* record) const;
+    // -1 for null or a drawing not in the list.
+    virtual int32_t IndexOf(const CZRDDrawing* drawing) const;
+    // Empties the list; the drawings are not touched.
+    virtual void Clear();
+    // Appends unless null or present.
+    virtual void Add(CZRDDrawing* drawing);
+    // False when absent.
+    virtual bool Remove(CZRDDrawing* drawing);
+    virtual bool Delete(CZRDDrawing* drawing) { return Remove(drawing); }
+    // To index 0; nothing when absent or first already.
+    virtual void SendToBack(CZRDDrawing* drawing);
+    // To the end; nothing when absent or last already.
+    virtual void BringToFront(CZRDDrawing* drawing);
+    // Nothing when index >= count, the drawing is absent or at the index already.
+    virtual void MoveTo(CZRDDrawing* drawing, int32_t index);
+    // Each drawing's zones in the rectangle, from the last drawing to the first.
+    virtual std::vector<CZRDZoneRef> CollectZonesInRect(const CZRRect& rect);
+    // The first hit from the last drawing to the first.
+    virtual CZRDActiveZone* HitTest(const CZRPoint& point);
+    // Count, then one object id per drawing (-1 for one no longer registered). Reading puts
+    // unresolved references in the list, bound when the load ends.
+    virtual void SerializeList(CZRArch& archive, CZRObjectManagerT<const ClassID*>* objects);
+
+    // The live drawings of the list, in order.
+    std::vector<CZRDDrawing*> GetDrawings() const;
+
+protected:
+    // The context whose bracket list changes run in; null runs them without one.
+    virtual CZRDContext* GetStorageContext() const = 0;
+    // Runs change(list) inside one bracket level.
+    template <class F>
+    void ChangeList(F change);
+};
+
+template <class F>
+void CZRDDrawingStorage::ChangeList(F change) {
+    CZRDContext* context = GetStorageContext();
+    if (context) {
+        context->BeginUpdate();
+    }
+    if (CZRDDrawingStorageProp* list = GetListStateForChange()) {
+        change(list->drawings);
+    }
+    if (context) {
+        context->EndUpdate();
+    }
+}
