@@ -271,6 +271,14 @@ bool CZRDActiveZone::IntersectsRect(const CZRRect& rect) const {
     return Touches(GetBounds(), rect);
 }
 
+void CZRDActiveZone::CopyObjectValuesFrom(const CZRDActiveZone& zone) {
+    transient_origin_ = zone.transient_origin_;
+    transient_size_ = zone.transient_size_;
+    transient_origin_flag_ = zone.transient_origin_flag_;
+    transient_size_flag_ = zone.transient_size_flag_;
+    listener_refs_ = zone.listener_refs_;
+}
+
 void CZRDActiveZone::RestoreListeners(CZRListener* fallback) {
     for (const CZRDObjectRef& reference : listener_refs_) {
         if (CZRDObject* object = reference.Get()) {

@@ -116,6 +116,9 @@ public:
 
 protected:
     void UpdateAbsoluteOrigin();
+    // The values kept outside the snapshot: transient origin and size with their flags, and
+    // the listener references as last stored or loaded.
+    void CopyObjectValuesFrom(const CZRDActiveZone& zone);
 
 private:
     void RebuildListenerRefs();

@@ -1,5 +1,7 @@
 #include "drawing/draw_kernel.h"
 
+#include "drawing/selection_manager.h"
+
 #include "drawing/draw_manager.h"
 #include "drawing/style.h"
 #include "drawing/style_manager.h"
@@ -26,6 +28,8 @@ CZRDrawKernel::CZRDrawKernel(CZRStateUndoManager* undo_manager)
     construction_group_open_ = true;
     // The selection, WYSIWYG and style managers register here, in that order; the style
     // manager makes the default and the current style.
+    RegisterManager(ZR_CLASS_ID(CZRDSelectionManager),
+                    &hmp::drawing::MakeObject<CZRDSelectionManager>);
     RegisterManager(ZR_CLASS_ID(CZRDStyleManager), &hmp::drawing::MakeObject<CZRDStyleManager>);
 }
 
@@ -45,6 +49,7 @@ void CZRDrawKernel::CreateDefaultStyles() {
     if (draw_manager) {
         draw_manager->GetUpdater().Begin();
         // The selection and WYSIWYG managers are wired to the draw manager here.
+        draw_manager->ConnectSelectionManager(GetSelectionManager());
         if (CZRDStyle* style = GetStyleManager() ? GetStyleManager()->GetDefaultStyle() : nullptr) {
             hmp::drawing::FillDefaultAttributes(*style);
         }
@@ -77,6 +82,11 @@ bool CZRDrawKernel::RegisterDrawManager() {
 CZRDStyleManager* CZRDrawKernel::GetStyleManager() const {
     return dynamic_cast<CZRDStyleManager*>(
         object_manager_->GetManagerByClassID(ZR_CLASS_ID(CZRDStyleManager)));
+}
+
+CZRDSelectionManager* CZRDrawKernel::GetSelectionManager() const {
+    return dynamic_cast<CZRDSelectionManager*>(
+        object_manager_->GetManagerByClassID(ZR_CLASS_ID(CZRDSelectionManager)));
 }
 
 CZRDDrawManager* CZRDrawKernel::GetDrawManager() const {

@@ -17,6 +17,7 @@
 #include "framework/kernel/state_undo_manager.h"
 
 class CZRDDrawManager;
+class CZRDSelectionManager;
 class CZRDStyleManager;
 
 class CZRDrawKernel {
@@ -39,6 +40,7 @@ public:
     // Null before CreateDefaultStyles.
     CZRDDrawManager* GetDrawManager() const;
     CZRDStyleManager* GetStyleManager() const;
+    CZRDSelectionManager* GetSelectionManager() const;
     CZRDContext* GetContext() const { return context_.get(); }
     CZRObjectManager_RTTIObject* GetObjectManager() const { return object_manager_.get(); }
     CZRStateUndoManager* GetUndoManager() const { return undo_manager_; }

@@ -8,7 +8,9 @@
 #include "drawing/active_zone.h"
 #include "drawing/drawing.h"
 #include "drawing/layer.h"
+#include "drawing/selection_manager.h"
 #include "drawing/style_manager.h"
+#include "drawing/text_drawing.h"
 
 CZRDDrawManager::CZRDDrawManager(CZRDContext* context)
     : CZRDLayerManager(context), updater_(*this) {}
@@ -29,6 +31,47 @@ CZRDStyleManager* CZRDDrawManager::GetStyleManager() const {
 void CZRDDrawManager::RegisterCreators(CreatorMap& creators) {
     creators[ZR_CLASS_ID(CZRDActiveZone)] = &hmp::drawing::MakeObject<CZRDActiveZone>;
     creators[ZR_CLASS_ID(CZRDLayer)] = &hmp::drawing::MakeObject<CZRDLayer>;
+    creators[ZR_CLASS_ID(CZRDTextDrawing)] = &hmp::drawing::MakeObject<CZRDTextDrawing>;
+}
+
+void CZRDDrawManager::SelectDrawing(CZRDDrawing* drawing) {
+    if (selection_) {
+        selection_->Add(drawing);
+    }
+}
+
+void CZRDDrawManager::DeselectDrawing(CZRDDrawing* drawing) {
+    if (selection_) {
+        selection_->Remove(drawing);
+    }
+}
+
+void CZRDDrawManager::ClearSelection() {
+    if (selection_) {
+        selection_->ClearSelection(0);
+    }
+}
+
+void CZRDDrawManager::PostEvent(std::unique_ptr<CZRDDrawKernelEvent> event) {
+    events_.PostEvent(std::move(event), !events_.IsDelivering());
+}
+
+int32_t CZRDDrawManager::Notify(int32_t code, void* subject) {
+    CZRDrawKernelNotificationMessage message(code, subject);
+    BroadcastMessage(&message);
+    return message.GetAnswer();
+}
+
+CZRDDrawing* CZRDDrawManager::CreateDrawing(const ClassID* record) {
+    CZRObjectManagerT<const ClassID*>* objects = GetObjectManager();
+    CZRDContext* context = GetContext();
+    if (!objects || !context || !record || !record->IsDerivedFrom(ZR_CLASS_ID(CZRDDrawing))) {
+        return nullptr;
+    }
+    context->BeginUpdate();
+    auto* drawing = dynamic_cast<CZRDDrawing*>(objects->CreateObject(record));
+    context->EndUpdate();
+    return drawing;
 }
 
 bool CZRDDrawManager::OnCheckLoad() {

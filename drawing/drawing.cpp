@@ -133,7 +133,10 @@ CZRDDrawingStorage* CZRDDrawing::GetParentStorage() const {
 void CZRDDrawing::OnDelete() {
     {
         Bracket bracket(GetContext());
-        selected_ = false;
+        if (selected_) {
+            Deselect();
+            selected_ = false;
+        }
         Invalidate();
         CZRDInnerMessageDeleteDrawing message(this);
         BroadcastMessage(&message);
@@ -160,6 +163,18 @@ void CZRDDrawing::OnDelete() {
         }
     }
     CZRDActiveZone::OnDelete();
+}
+
+void CZRDDrawing::Select() {
+    if (CZRDDrawManager* manager = GetDrawManager()) {
+        manager->SelectDrawing(this);
+    }
+}
+
+void CZRDDrawing::Deselect() {
+    if (CZRDDrawManager* manager = GetDrawManager()) {
+        manager->DeselectDrawing(this);
+    }
 }
 
 void CZRDDrawing::DeleteDrawing() {
@@ -962,6 +977,7 @@ void CZRDDrawing::CopyFrom(CZRDDrawing& other) {
         }
     }
     SetStyleId(other.GetStyleId());
+    SetText(other.GetText());
 
     // Children: position by position when the classes match, else clones.
     const std::vector<CZRDDrawing*> mine = GetDrawings();
@@ -1045,6 +1061,48 @@ CZRDDrawing* CZRDDrawing::Clone() {
         copy->CopyFrom(*this);
     }
     return copy;
+}
+
+// --- text -----------------------------------------------------------------------------------
+
+int32_t CZRDDrawing::GetTextLength() const {
+    const CZRDDrawing* text = FindByClass(ZR_CLASS_ID(CZRDTextDrawing));
+    return text && text->IsAlive() ? text->GetTextLength() : 0;
+}
+
+const char16_t* CZRDDrawing::GetText() const {
+    const CZRDDrawing* text = FindByClass(ZR_CLASS_ID(CZRDTextDrawing));
+    return text && text->IsAlive() ? text->GetText() : nullptr;
+}
+
+void CZRDDrawing::SetText(const char16_t* text) {
+    CZRDDrawing* child = FindByClass(ZR_CLASS_ID(CZRDTextDrawing));
+    if (child && !child->IsAlive()) {
+        child = nullptr;
+    }
+    if (!text || !IsAlive()) {
+        return;
+    }
+    Bracket bracket(GetContext());
+    if (!child) {
+        CZRDDrawManager* manager = GetDrawManager();
+        child = manager ? manager->CreateDrawing(ZR_CLASS_ID(CZRDTextDrawing)) : nullptr;
+        if (!child) {
+            return;
+        }
+        AddChild(child);
+        CZRDDrawingStorage::SendToBack(child);
+    }
+    child->SetText(text);
+}
+
+void CZRDDrawing::CopyObjectValuesFrom(const CZRDDrawing& other) {
+    CZRDActiveZone::CopyObjectValuesFrom(other);
+    line_extent_ = other.line_extent_;
+    temporary_ = other.temporary_;
+    selected_ = other.selected_;
+    transient_visibility_ = other.transient_visibility_;
+    transient_visible_ = other.transient_visible_;
 }
 
 // --- IZRDDrawing ------------------------------------------------------------------------------

@@ -147,6 +147,9 @@ public:
     bool IsSelected() const override { return selected_; }
     // Set and cleared by the selection.
     void SetSelected(bool selected) { selected_ = selected; }
+    // Through the draw manager's selection.
+    void Select();
+    void Deselect();
     bool GetVisibleState() const override;
     bool IsTemporary() const { return temporary_; }
     void SetTemporary(bool temporary) { temporary_ = temporary; }
@@ -213,6 +216,14 @@ public:
     virtual void LayoutResizeHandles() {}
     virtual void OnZoneClicked(CZRDActiveZone* zone) {}
 
+    // Text, through the first child that is exactly a text drawing: its length (0 without one)
+    // and its text (null without one).
+    virtual int32_t GetTextLength() const;
+    virtual const char16_t* GetText() const;
+    // Makes the text child on the first non-null text (first in the children list) and hands
+    // it the text; a null text changes nothing here.
+    virtual void SetText(const char16_t* text);
+
     // Turns the style id read by a load into the id of the style now loaded (0 when it names
     // no style); the draw manager calls it when the load ends.
     void ResolveLoadedStyleId();
@@ -260,6 +271,10 @@ public:
 
 protected:
     CZRDContext* GetStorageContext() const override { return GetContext(); }
+    // The object-level values of another drawing (transient geometry and visibility, listener
+    // references, line extent, temporary and selected flags); identity, snapshots and
+    // registrations stay this drawing's own.
+    void CopyObjectValuesFrom(const CZRDDrawing& other);
     CZRDStyleManager* GetStyleManager() const;
     // Attributes 3 and 11 of the style in use.
     void UpdateLineExtent();

@@ -8,122 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "draw_kernel_fixture.h"
 #include "drawing/drawing.h"
 #include "drawing/inner_message.h"
 #include "drawing/layer.h"
 #include "drawing/style_manager.h"
+#include "drawing_fixture.h"
 #include "tests/support/recording_graphics.h"
 
 namespace hmp::drawing::test {
 namespace {
-
-// A concrete drawing for the tests: paints its rectangle.
-ClassID g_box_record;
-ClassID g_ring_record;
-ClassID g_maker_record;
-const bool g_records = [] {
-    RegisterTypeDescriptor(&g_box_record, "HmpTestBox", {ZR_CLASS_ID(CZRDDrawing)});
-    RegisterTypeDescriptor(&g_ring_record, "HmpTestRing", {ZR_CLASS_ID(CZRDDrawing)});
-    RegisterTypeDescriptor(&g_maker_record, "HmpTestBoxMaker", {ZR_CLASS_ID(CZRDManager)});
-    return true;
-}();
-
-class Box : public CZRDDrawing {
-public:
-    using CZRDDrawing::CZRDDrawing;
-    const ClassID* GetTypeDescriptor() const override { return &g_box_record; }
-    void Paint(IKVGraphics& graphics) override {
-        const CZRSize size = GetSize();
-        graphics.AddRectangle(0.0, 0.0, size.cx, size.cy);
-    }
-};
-
-class Ring : public Box {
-public:
-    using Box::Box;
-    const ClassID* GetTypeDescriptor() const override { return &g_ring_record; }
-};
-
-class BoxMaker : public CZRDManager {
-public:
-    using CZRDManager::CZRDManager;
-    const ClassID* GetTypeDescriptor() const override { return &g_maker_record; }
-    void RegisterCreators(CreatorMap& creators) override {
-        creators[&g_box_record] = &MakeObject<Box>;
-        creators[&g_ring_record] = &MakeObject<Ring>;
-    }
-};
-
-// Counts inner messages by kind.
-class Ear : public CZRListener {
-public:
-    bool OnNotify(CZRBroadcaster* /*broadcaster*/, CZRNotification* message) override {
-        if (dynamic_cast<CZRDInnerMessageAZChangeOrigin*>(message)) {
-            ++moves;
-        } else if (dynamic_cast<CZRDInnerMessageAZChangeSize*>(message)) {
-            ++resizes;
-        } else if (dynamic_cast<CZRDInnerMessageChangeVisible*>(message)) {
-            ++visibility;
-        } else if (dynamic_cast<CZRDInnerMessageDeleteDrawing*>(message)) {
-            ++deletions;
-        }
-        return false;
-    }
-    int moves = 0;
-    int resizes = 0;
-    int visibility = 0;
-    int deletions = 0;
-};
-
-struct DrawingKernel : BuiltKernel {
-    explicit DrawingKernel(CZRStateUndoManager* undo = nullptr) : BuiltKernel(undo) {
-        InBracket([&] {
-            kernel.GetObjectManager()->RegisterClass(&g_maker_record, &MakeObject<BoxMaker>);
-        });
-        Undo().ClearAll();
-    }
-
-    CZRObjectManager_RTTIObject& Objects() { return *kernel.GetObjectManager(); }
-    CZRDDrawManager& Manager() { return *kernel.GetDrawManager(); }
-    CZRDStyleManager& Styles() { return *kernel.GetStyleManager(); }
-
-    Box* NewBox(double x, double y, double w, double h, const ClassID* record = &g_box_record) {
-        Box* box = nullptr;
-        InBracket([&] {
-            box = dynamic_cast<Box*>(Objects().CreateObject(record));
-            box->SetOrigin(CZRPoint(x, y));
-            box->SetSize(CZRSize(w, h));
-        });
-        return box;
-    }
-    CZRDLayer* NewLayer() {
-        CZRDLayer* layer = nullptr;
-        InBracket([&] {
-            layer = dynamic_cast<CZRDLayer*>(Objects().CreateObject(ZR_CLASS_ID(CZRDLayer)));
-            Manager().AddLayer(layer);
-        });
-        return layer;
-    }
-    CZRDActiveZone* NewZoneOf(CZRDDrawing* drawing) {
-        CZRDActiveZone* zone = nullptr;
-        InBracket([&] {
-            zone = drawing->CreateZone(CZRDActiveZone::kCursorHand, ZR_CLASS_ID(CZRDActiveZone));
-        });
-        return zone;
-    }
-    const std::vector<CZRRect>& Repainted() { return Updater().GetCommittedInvalidRects(); }
-    int32_t Steps() { return Undo().GetUndoCount(); }
-};
-
-bool Listens(CZRBroadcaster* broadcaster, CZRListener* listener) {
-    const auto& listeners = broadcaster->GetListeners();
-    return std::find(listeners.begin(), listeners.end(), listener) != listeners.end();
-}
-
-bool SameRect(const CZRRect& a, const CZRRect& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
 
 // --- storage and layers ---------------------------------------------------------------------
 

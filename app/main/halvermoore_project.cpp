@@ -1,0 +1,104 @@
+// The program: one per user. A later start hands its files to the running one and exits.
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/qt/application.h"
+#include "app/qt/command_line.h"
+#include "app/qt/main_frame.h"
+#include "app/qt/single_instance.h"
+#include "app/qt/workspace_opener.h"
+
+namespace {
+
+int ForwardToRunningProgram(const SQPCommandLine& line, bool* forwarded) {
+    std::vector<std::u16string> commands;
+    SQPForwardedCommand command;
+    for (const std::u16string& file : line.command.files) {
+        command.file = file;
+        command.printer = line.command.printer;
+        command.kind = line.command.kind == SQPShellCommand::kPrint ? SQPForwardedCommand::kPrint
+                       : line.command.kind == SQPShellCommand::kPrintTo
+                           ? SQPForwardedCommand::kPrintTo
+                           : SQPForwardedCommand::kOpen;
+        commands.push_back(hmp::app::FormatForwardedCommand(command));
+    }
+    std::vector<QString> answers;
+    *forwarded = CQPSingleInstanceServer::Forward(CQPSingleInstanceServer::DefaultName(), commands,
+                                                  &answers);
+    int status = 0;
+    for (size_t i = 0; i < answers.size(); ++i) {
+        if (answers[i] == QStringLiteral("error")) {
+            std::fprintf(
+                stderr, "halvermoore-project: the running program could not open %s\n",
+                QString::fromStdU16String(line.command.files[i]).toLocal8Bit().constData());
+            status = 1;
+        }
+    }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Halvermoore Project 3"));
+    QApplication::setOrganizationName(QStringLiteral("Kestrovane"));
+    QApplication::setApplicationVersion(ProductVersion());
+
+    const SQPCommandLine line = ParseCommandLine(QApplication::arguments());
+    if (!line.ok) {
+        std::fprintf(stderr, "halvermoore-project: %s\n", line.message.toLocal8Bit().constData());
+        return line.exit_code;
+    }
+    bool forwarded = false;
+    const int forward_status = ForwardToRunningProgram(line, &forwarded);
+    if (forwarded) {
+        return forward_status;
+    }
+
+    CHalvermooreProjectApp app;
+    CQPSingleInstanceServer server;
+    server.Listen(
+        CQPSingleInstanceServer::DefaultName(),
+        [&app](const SQPForwardedCommand& command) { return app.OnForwardedCommand(command); });
+    std::unique_ptr<CQPWorkspaceOpener> opener;
+    struct OpenerHook : IQPDocumentOpener {
+        std::unique_ptr<CQPWorkspaceOpener>* target;
+        CHalvermooreProjectApp* app;
+        CQPWorkspaceOpener& Get() {
+            if (!*target)
+                *target = std::make_unique<CQPWorkspaceOpener>(app->MainFrame());
+            return **target;
+        }
+        bool OpenDocument(const std::u16string& path) override { return Get().OpenDocument(path); }
+        void NewDocument() override { Get().NewDocument(); }
+    } hook;
+    hook.target = &opener;
+    hook.app = &app;
+    app.SetDocumentOpener(&hook);
+
+    const bool goes_on = app.Start(line.command);
+    if (!goes_on) {
+        // A file that did not open, or a print request (which ends the program either way
+        // and reports whether the document printed).
+        opener.reset();
+        return 1;
+    }
+    // For the smoke test: once the window has settled, save a picture of it and close it the
+    // normal way.
+    const QString screenshot = qEnvironmentVariable("HMP_SMOKE_SCREENSHOT");
+    if (!screenshot.isEmpty() && app.MainFrame() != nullptr) {
+        QTimer::singleShot(1000, app.MainFrame(), [&app, screenshot] {
+            const bool saved = app.MainFrame()->grab().save(screenshot);
+            std::fprintf(stderr, "halvermoore-project: %s %s\n", saved ? "saved" : "could not save",
+                         screenshot.toLocal8Bit().constData());
+            app.MainFrame()->close();
+        });
+    }
+    const int status = QApplication::exec();
+    opener.reset();
+    return status;
+}

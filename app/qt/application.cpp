@@ -1,0 +1,292 @@
+#include "app/qt/application.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QUrl>
+
+#include "app/application_data.h"
+#include "app/command_ids.h"
+#include "app/qt/main_frame.h"
+#include "dialogs/dialog.h"
+#include "dialogs/qt/about.h"
+#include "dialogs/qt/splash.h"
+#include "dialogs/qt/startup_screen.h"
+#include "framework/persistence/app_property.h"
+#include "framework/persistence/preferences_arch.h"
+#include "framework/services/keyed_texts.h"
+#include "framework/services/string_manager.h"
+
+#ifndef HMP_PRODUCT_VERSION
+#define HMP_PRODUCT_VERSION "0"
+#endif
+
+namespace {
+
+std::vector<CHalvermooreProjectApp::DialogMaker>& DialogMakers() {
+    static std::vector<CHalvermooreProjectApp::DialogMaker> makers;
+    return makers;
+}
+
+constexpr char kProductPage[] = "https://www.kestrovane.com/halvermoore-project/";
+constexpr char kUpdatePage[] = "https://www.kestrovane.com/halvermoore-project/update/";
+constexpr int32_t kPreferencesDialog = 15;
+// While a command waits for a dialog to close, look again this often.
+constexpr int kIdleRetryMs = 50;
+
+QString ProgramFolder() {
+    return QCoreApplication::applicationDirPath();
+}
+
+// The first recent file, when it can be read.
+QString RecentFileIfPresent() {
+    CZRPreferencesArch arch(false);
+    std::u16string path;
+    if (arch.OpenKey(u"Recent File List") && arch.ReadStringValue(u"File1", &path)) {
+        const QString file = QString::fromStdU16String(path);
+        if (QFileInfo(file).isReadable()) {
+            return file;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+QString ProductVersion() {
+    return QStringLiteral(HMP_PRODUCT_VERSION);
+}
+
+void CHalvermooreProjectApp::AddDialogMaker(DialogMaker maker) {
+    DialogMakers().push_back(std::move(maker));
+}
+
+CHalvermooreProjectApp::CHalvermooreProjectApp(QObject* parent) : QObject(parent) {
+    idle_.setSingleShot(true);
+    connect(&idle_, &QTimer::timeout, this, [this] {
+        OnIdle();
+        ScheduleIdle();
+    });
+    RegisterCommands();
+}
+
+CHalvermooreProjectApp::~CHalvermooreProjectApp() {
+    // The exit order: the main window, the dialogs, then the application data (which writes the
+    // preferences).
+    frame_.reset();
+    if (data_) {
+        for (int32_t number : registered_numbers_) {
+            if (CQLDialogController* controller = data_->GetDialogFactory().GetController(number)) {
+                controller->SetDialog(nullptr);
+            }
+        }
+    }
+    dialogs_.clear();
+    SetApplicationData(nullptr);
+    data_.reset();
+    if (framework_app_) {
+        framework_app_->OnExit();
+    }
+}
+
+bool CHalvermooreProjectApp::Start(const SQPShellCommand& command) {
+    return RunStartup(*this, command);
+}
+
+// --- Start-up steps ---------------------------------------------------------------------------
+
+bool CHalvermooreProjectApp::CreateApplicationData() {
+    framework_app_ = std::make_unique<CZRApplication>();
+    framework_app_->OnStart();
+    SetApplicationName(kZRAppInfoApplicationName, u"Halvermoore Project 3");
+    data_ = std::make_unique<CQPApplicationData>();
+    SetApplicationData(data_.get());
+    return true;
+}
+
+void CHalvermooreProjectApp::SetDefaultPrinterLandscape() {
+    landscape_default_ = true;
+}
+
+bool CHalvermooreProjectApp::CreateMainFrame() {
+    frame_ = std::make_unique<CMainFrame>(data_.get());
+    const char16_t* title = GetStringManager()->GetText(hmp::services::texts::ApplicationName);
+    frame_->setWindowTitle(title ? QString::fromStdU16String(title)
+                                 : QStringLiteral("Halvermoore Project 3"));
+    frame_->SetApplicationCommands(&commands_);
+    frame_->SetPrinterInfo(framework_app_->GetPrinterInfo());
+    frame_->SetDefaultPrinterLandscape(landscape_default_);
+    frame_->SetDropHandler([this](const std::u16string& path) {
+        RunForwardedCommand({SQPForwardedCommand::kOpen, path, u""});
+    });
+    return true;
+}
+
+void CHalvermooreProjectApp::ShowSplash(bool enabled) {
+    CQPDlgSplash::SetSplashEnabled(enabled);
+    CQPDlgSplash::ShowSplashScreen(frame_.get(), true);
+}
+
+void CHalvermooreProjectApp::RegisterDialogs() {
+    for (const DialogMaker& maker : DialogMakers()) {
+        std::unique_ptr<CQLDialog> dialog = maker.dialog ? maker.dialog() : nullptr;
+        std::unique_ptr<CQLDialogController> controller =
+            maker.controller ? maker.controller() : nullptr;
+        if (!controller) {
+            continue;
+        }
+        if (dialog) {
+            controller->SetDialog(dialog.get());
+            dialogs_.push_back(std::move(dialog));
+        }
+        data_->GetDialogFactory().RegisterController(maker.number, std::move(controller));
+        registered_numbers_.push_back(maker.number);
+    }
+}
+
+void CHalvermooreProjectApp::ShowMainWindow() {
+    frame_->ShowMainWindow();
+    frame_->repaint();
+}
+
+void CHalvermooreProjectApp::WaitForSplash() {
+    CQPDlgSplash::WaitForSplash();
+}
+
+bool CHalvermooreProjectApp::HasMainWindow() const {
+    return frame_ != nullptr;
+}
+
+void CHalvermooreProjectApp::ShowStartupScreen() {
+    if (!data_->GetShowStartupDialog()) {
+        return;
+    }
+    const QString recent = RecentFileIfPresent();
+    CStartupScreenDlg screen(!recent.isEmpty(), frame_.get());
+    screen.exec();
+    // Written at once, before anything the choice may lead to.
+    data_->SetShowStartupDialog(screen.ShowAgain());
+    switch (screen.Choice()) {
+        case CStartupScreenDlg::kNewProject:
+            commands_.RunCommand(kCmdFileNew);
+            break;
+        case CStartupScreenDlg::kOpenProject:
+            commands_.RunCommand(kCmdFileOpen);
+            break;
+        case CStartupScreenDlg::kRecentProject:
+            RunForwardedCommand({SQPForwardedCommand::kOpen, recent.toStdU16String(), u""});
+            break;
+        default:
+            break;
+    }
+}
+
+bool CHalvermooreProjectApp::RunShellCommand(const SQPShellCommand& command) {
+    bool all = true;
+    for (const std::u16string& file : command.files) {
+        SQPForwardedCommand forwarded;
+        forwarded.file = file;
+        forwarded.printer = command.printer;
+        forwarded.kind = command.kind == SQPShellCommand::kPrint     ? SQPForwardedCommand::kPrint
+                         : command.kind == SQPShellCommand::kPrintTo ? SQPForwardedCommand::kPrintTo
+                                                                     : SQPForwardedCommand::kOpen;
+        all = RunForwardedCommand(forwarded) && all;
+    }
+    return all;
+}
+
+// --- Forwarded commands -----------------------------------------------------------------------
+
+bool CHalvermooreProjectApp::RunForwardedCommand(const SQPForwardedCommand& command) {
+    if (command.kind != SQPForwardedCommand::kOpen) {
+        // Printing belongs to the views, which print through their frames.
+        return false;
+    }
+    return opener_ != nullptr && opener_->OpenDocument(command.file);
+}
+
+QString CHalvermooreProjectApp::OnForwardedCommand(const SQPForwardedCommand& command) {
+    const bool window_ready = QApplication::activeModalWidget() == nullptr;
+    if (!window_ready || deferred_.Count() != 0) {
+        deferred_.Append(command);
+        ScheduleIdle();
+        return QStringLiteral("queued");
+    }
+    return RunForwardedCommand(command) ? QStringLiteral("ok") : QStringLiteral("error");
+}
+
+bool CHalvermooreProjectApp::OnIdle() {
+    const bool window_ready =
+        QApplication::activeModalWidget() == nullptr && (frame_ == nullptr || frame_->isVisible());
+    return deferred_.OnIdle(
+        window_ready, [this](const SQPForwardedCommand& command) { RunForwardedCommand(command); });
+}
+
+void CHalvermooreProjectApp::ScheduleIdle() {
+    if (deferred_.Count() == 0 || idle_.isActive()) {
+        return;
+    }
+    // A zero-time pass once nothing blocks; a short wait while a dialog is still open.
+    idle_.start(QApplication::activeModalWidget() == nullptr ? 0 : kIdleRetryMs);
+}
+
+// --- Commands ---------------------------------------------------------------------------------
+
+void CHalvermooreProjectApp::OpenWithDialog(const QString& filter) {
+    const QStringList files =
+        QFileDialog::getOpenFileNames(frame_.get(), QString(), QString(), filter);
+    for (const QString& file : files) {
+        RunForwardedCommand({SQPForwardedCommand::kOpen, file.toStdU16String(), u""});
+    }
+}
+
+void CHalvermooreProjectApp::RegisterCommands() {
+    const QString all_filter = QStringLiteral(
+        "Halvermoore Project Files (*.hmp);;HM MindMap Text Outline (*.txt);;MS Project XML "
+        "(*.xml);;All Files (*)");
+    commands_.Add(kCmdFileNew, [this](int32_t) {
+        if (opener_)
+            opener_->NewDocument();
+    });
+    commands_.Add(kCmdFileOpen, [this, all_filter](int32_t) { OpenWithDialog(all_filter); });
+    commands_.Add(
+        kCmdOpenOutline,
+        [this](int32_t) { OpenWithDialog(QStringLiteral("HM MindMap Text Outline (*.txt)")); },
+        CQPCommandMap::Always());
+    commands_.Add(
+        kCmdOpenMsProjectXml,
+        [this](int32_t) { OpenWithDialog(QStringLiteral("MS Project XML (*.xml)")); },
+        CQPCommandMap::Always());
+    commands_.Add(
+        kCmdPreferences,
+        [this](int32_t) {
+            if (IQLDialogControllerBase* preferences =
+                    data_ ? data_->GetDialogFactory().GetDialogController(kPreferencesDialog)
+                          : nullptr) {
+                preferences->DoModal();
+            }
+        },
+        CQPCommandMap::EnabledWhen([this] {
+            return data_ && data_->GetDialogFactory().GetController(kPreferencesDialog);
+        }));
+    commands_.Add(kCmdAbout, [this](int32_t) {
+        CQPDlgAbout about(ProductVersion(), frame_.get());
+        about.exec();
+    });
+    auto open_help = [](const char* file) {
+        return [file](int32_t) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(
+                QDir(ProgramFolder()).filePath(QStringLiteral("Help/") + QLatin1String(file))));
+        };
+    };
+    commands_.Add(kCmdManual, open_help("Halvermoore Project 3 Manual.chm"));
+    commands_.Add(kCmdReference, open_help("Halvermoore Project 3 Reference.chm"));
+    commands_.Add(kCmdProductWebSite, [](int32_t) {
+        QDesktopServices::openUrl(QUrl(QString::fromLatin1(kProductPage)));
+    });
+    commands_.Add(kCmdLatestUpdate, [](int32_t) {
+        QDesktopServices::openUrl(QUrl(QString::fromLatin1(kUpdatePage)));
+    });
+}
