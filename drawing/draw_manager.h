@@ -1,14 +1,17 @@
 #pragma once
 // The drawing kernel's draw manager, one per kernel: it answers for the "CZRDDrawManager"
-// record and owns the update bracket in which every change of a kernel object happens. Its
-// view, storage, layer and input parts come later; until then it registers the creators of the
-// classes that exist and refuses documents whose parent chains loop.
+// record, owns the update bracket in which every change of a kernel object happens, the list
+// of the kernel's top-level drawings and the layers (with a current layer, into which new
+// drawings go). It registers the creators of the kernel's classes and refuses documents whose
+// parent chains or child lists loop. Its view and input parts come later.
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "drawing/draw_kernel_event.h"
 #include "drawing/draw_updater.h"
+#include "drawing/drawing_storage.h"
 #include "drawing/layer.h"
 #include "drawing/manager.h"
 
@@ -19,12 +22,60 @@ class CZRDStyleManager;
 // Its layer-manager part is the kernel's layer manager: the layers drawings may be put in.
 // Its broadcaster part carries the draw-kernel notifications to the views; its event manager
 // delivers the draw-kernel events.
-class CZRDDrawManager : public CZRDLayerManager, public virtual CZRBroadcaster {
+class CZRDDrawManagerProp : public CZRDLayerManagerProp, public CZRDDrawingStorageProp {
+public:
+    bool IsEqual(const CZRStateUndoObjectData& other) const override;
+    void CopyFrom(const CZRStateUndoObjectData& other) override;
+};
+
+class CZRDDrawManager : public CZRDLayerManager,
+                        public CZRDDrawingStorage,
+                        public virtual CZRBroadcaster {
 public:
     explicit CZRDDrawManager(CZRDContext* context);
     ~CZRDDrawManager() override;
 
     const ClassID* GetTypeDescriptor() const override;
+    std::unique_ptr<CZRStateUndoObjectData> CreateStateData() const override;
+    // The drawing list, the layer list, then the current layer's id.
+    void Serialize(CZRArch& archive) override;
+    // Makes the first layer and makes it current.
+    void OnRegistered() override;
+
+    // --- the drawing list ----------------------------------------------------------------
+    const CZRDDrawingStorageProp* GetListState() const override;
+    CZRDDrawingStorageProp* GetListStateForChange() override;
+    // Takes the drawing from any other list; it joins the current layer and the draw manager
+    // hears it and becomes its parent.
+    void Add(CZRDDrawing* drawing) override;
+    // Out of the list and its layer; no parent, no longer heard, not following.
+    bool Remove(CZRDDrawing* drawing) override;
+    // Marks it deleted (its deletion sequence takes it out of the list).
+    bool Delete(CZRDDrawing* drawing) override;
+    // Deletes the first drawing until none is left.
+    void Clear() override;
+    // The visible, selectable layers from the top down; the first zone hit.
+    CZRDActiveZone* HitTest(const CZRPoint& point) override;
+    std::vector<CZRDZoneRef> CollectZonesInRect(const CZRRect& rect) override;
+    // From the last drawing to the first: the first that contains the point, is not selected
+    // when skip_selected is set, and is of the record (or derived from it) when one is given.
+    CZRDDrawing* HitTestDrawing(double x, double y, bool skip_selected,
+                                const ClassID* record) const;
+    // From the last drawing to the first: the first that is registered, meets the rectangle
+    // and is not selected.
+    CZRDDrawing* FindDrawingInRect(const CZRRect& rect) const;
+
+    // --- layers --------------------------------------------------------------------------
+    // A new layer at the top of the list.
+    CZRDLayer* AddLayer();
+    using CZRDLayerManager::AddLayer;
+    // False for the only layer or one not in the list. Otherwise the layer's drawings leave
+    // the list and are marked deleted with the layer (one undo step brings all back); a
+    // deleted current layer makes the first layer current.
+    bool DeleteLayer(CZRDLayer* layer) override;
+    // False for a layer not in the list.
+    bool SetCurrentLayer(CZRDLayer* layer);
+    CZRDLayer* GetCurrentLayer() const;
 
     hmp::drawing::DrawUpdater& GetUpdater() { return updater_; }
     // The kernel's style manager; null when there is none.
@@ -44,8 +95,8 @@ public:
     void DeselectDrawing(CZRDDrawing* drawing);
     void ClearSelection();
 
-    // A new drawing of the class record inside one bracket; null when the record is not a
-    // drawing's or nothing makes it.
+    // A new drawing of the class record inside one bracket, added to the list (and the current
+    // layer); null when the record is not a drawing's or nothing makes it.
     virtual CZRDDrawing* CreateDrawing(const ClassID* record);
     // The creation hook for a drawing of the cursor kind under the parent; none here.
     virtual CZRDDrawing* CreateDrawingFor(CZRDDrawing* parent, int32_t cursor) { return nullptr; }
@@ -56,6 +107,7 @@ public:
     // So would a child list that makes a drawing its own ancestor or lists one drawing under
     // two parents.
     bool OnCheckLoad() override;
+    void OnLoadBegin() override;
     // The drawings' loaded style ids become their styles' new ids; every drawing hears its
     // style, parent, children and zones again.
     void OnLoadEnd() override;
@@ -65,10 +117,18 @@ public:
     virtual void OnUpdateBegin() {}
     virtual void OnUpdateCommit() {}
 
+protected:
+    CZRDContext* GetStorageContext() const override { return GetContext(); }
+
 private:
     bool ChildListsAreSound() const;
 
     hmp::drawing::DrawUpdater updater_;
     CZRDDrawKernelEventManager events_{true, false};
     CZRDSelectionManager* selection_ = nullptr;
+    CZRDLayerRef current_layer_;
+    // The current layer as a load read it, taken when the load ends.
+    CZRDLayerRef loaded_current_layer_;
+    // Set once the load's references are bound.
+    bool load_checked_ = false;
 };

@@ -812,6 +812,20 @@ int32_t CZRDDrawing::SetLayer(CZRDLayer* layer) {
     return -1;
 }
 
+void CZRDDrawing::ClearLayer() {
+    const auto* prop = ReadStateAs<CZRDDrawingProp>();
+    if (!prop || !prop->layer) {
+        return;
+    }
+    Bracket bracket(GetContext());
+    if (CZRDLayer* old = prop->layer.Get()) {
+        old->Remove(this);
+    }
+    if (auto* write = GetCurrentStateAs<CZRDDrawingProp>()) {
+        write->layer.Reset();
+    }
+}
+
 void CZRDDrawing::BringToFront() {
     if (CZRDLayer* layer = GetLayer()) {
         layer->BringToFront(this);

@@ -142,6 +142,8 @@ public:
     virtual CZRDLayer* GetLayer() const;
     // -1 and nothing when the layer is not one of the draw manager's; else the layer's id.
     virtual int32_t SetLayer(CZRDLayer* layer);
+    // Leaves the layer it names and clears the reference.
+    void ClearLayer();
     // A new drawing of the same class, copied from this one, with no parent and in no list.
     virtual CZRDDrawing* Clone();
     bool IsSelected() const override { return selected_; }

@@ -107,6 +107,8 @@ struct DrawingKernel : BuiltKernel {
         });
         return zone;
     }
+    // The top layer (a new kernel has one layer of its own at the bottom).
+    CZRDLayer* LastLayer() { return Manager().GetLayerAt(Manager().GetLayerCount() - 1); }
     const std::vector<CZRRect>& Repainted() { return Updater().GetCommittedInvalidRects(); }
     int32_t Steps() { return Undo().GetUndoCount(); }
 };

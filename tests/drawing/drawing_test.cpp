@@ -128,25 +128,31 @@ TEST(DrawingStorage, SetLayerMovesBetweenTheDrawManagersLayersOnly) {
     k.InBracket([&] { box->AddChild(child); });
     EXPECT_EQ(child->GetLayer(), second);
 
-    // The layer list: delete marks deleted, undo brings it back.
-    EXPECT_EQ(k.Manager().GetLayers(), (std::vector<CZRDLayer*>{first, second}));
+    // The layer list (after the kernel's first layer): delete marks deleted, undo brings it
+    // back.
+    CZRDLayer* base = k.Manager().GetLayerAt(0);
+    EXPECT_EQ(k.Manager().GetLayers(), (std::vector<CZRDLayer*>{base, first, second}));
     EXPECT_TRUE(k.Manager().DeleteLayer(first));
     EXPECT_FALSE(k.Manager().DeleteLayer(first));
     EXPECT_FALSE(first->IsAlive());
-    EXPECT_EQ(k.Manager().GetLayers(), std::vector<CZRDLayer*>{second});
+    EXPECT_EQ(k.Manager().GetLayers(), (std::vector<CZRDLayer*>{base, second}));
     ASSERT_TRUE(k.Undo().Undo());
     EXPECT_TRUE(first->IsAlive());
-    EXPECT_EQ(k.Manager().GetLayers(), (std::vector<CZRDLayer*>{first, second}));
+    EXPECT_EQ(k.Manager().GetLayers(), (std::vector<CZRDLayer*>{base, first, second}));
 }
 
 TEST(DrawingStorage, LoadingAnEmptyLayerListMarksTheOldLayersDeleted) {
     DrawingKernel empty;
+    empty.InBracket([&] { empty.Manager().RemoveLayer(empty.Manager().GetLayerAt(0)); });
     const Bytes bytes = empty.Save();
     DrawingKernel k;
+    CZRDLayer* base = k.Manager().GetLayerAt(0);
     CZRDLayer* old = k.NewLayer();
     ASSERT_TRUE(k.Load(bytes));
     EXPECT_EQ(k.Manager().GetLayerCount(), 0);
+    EXPECT_EQ(k.Manager().GetCurrentLayer(), nullptr);
     EXPECT_FALSE(old->IsAlive());
+    EXPECT_FALSE(base->IsAlive());
 
     // And a stored layer list comes back with its flags.
     DrawingKernel source;
@@ -159,10 +165,10 @@ TEST(DrawingStorage, LoadingAnEmptyLayerListMarksTheOldLayersDeleted) {
     DrawingKernel target;
     ASSERT_TRUE(target.Load(source.Save()));
     const std::vector<CZRDLayer*> layers = target.Manager().GetLayers();
-    ASSERT_EQ(layers.size(), 2u);
-    EXPECT_FALSE(layers[0]->IsVisible());
-    EXPECT_FALSE(layers[0]->IsSelectable());
-    EXPECT_TRUE(layers[1]->IsVisible());
+    ASSERT_EQ(layers.size(), 3u);  // the source's first layer, then the two made here
+    EXPECT_FALSE(layers[1]->IsVisible());
+    EXPECT_FALSE(layers[1]->IsSelectable());
+    EXPECT_TRUE(layers[2]->IsVisible());
 }
 
 // --- geometry -------------------------------------------------------------------------------
@@ -662,7 +668,7 @@ TEST(DrawingArchive, ARoundTripKeepsChildrenZonesStylesAndTheLayer) {
     target.NewBox(0, 0, 1, 1);  // shifts the new ids
     target.NewBox(0, 0, 1, 1);
     ASSERT_TRUE(target.Load(source.Save()));
-    CZRDLayer* layer2 = target.Manager().GetLayerAt(0);
+    CZRDLayer* layer2 = target.LastLayer();
     ASSERT_NE(layer2, nullptr);
     ASSERT_EQ(layer2->GetCount(), 1);
     auto* drawing2 = dynamic_cast<Box*>(layer2->GetAt(0));

@@ -79,7 +79,7 @@ TEST(SelectionManager, ASavedKernelHoldsNoSelection) {
 
     SelectionKernel target;
     ASSERT_TRUE(target.Load(bytes));
-    CZRDDrawing* loaded = target.Manager().GetLayerAt(0)->GetAt(0);
+    CZRDDrawing* loaded = target.LastLayer()->GetAt(0);
     ASSERT_NE(loaded, nullptr);
     EXPECT_FALSE(loaded->IsSelected());
     EXPECT_TRUE(target.Selection().IsEmpty());

@@ -102,7 +102,7 @@ TEST(TextDrawing, ASavedTextChildComesBackWithoutItsText) {
     box->SetText(u"abc");
     DrawingKernel target;
     ASSERT_TRUE(target.Load(source.Save()));
-    CZRDDrawing* loaded = target.Manager().GetLayerAt(0)->GetAt(0);
+    CZRDDrawing* loaded = target.LastLayer()->GetAt(0);
     ASSERT_NE(loaded, nullptr);
     ASSERT_EQ(loaded->GetCount(), 1);
     EXPECT_EQ(loaded->GetAt(0)->GetClassID(), ZR_CLASS_ID(CZRDTextDrawing));
@@ -206,7 +206,7 @@ TEST(Connector, StoresItsEndsByIdAndAnUnregisteredEndAsMinusOne) {
 
     LinkKernel target;
     ASSERT_TRUE(target.Load(source.Save()));
-    auto* loaded = dynamic_cast<Link*>(target.Manager().GetLayerAt(0)->GetAt(0));
+    auto* loaded = dynamic_cast<Link*>(target.LastLayer()->GetAt(0));
     ASSERT_NE(loaded, nullptr);
     ASSERT_NE(loaded->GetFrom(), nullptr);
     EXPECT_NE(loaded->GetFrom(), a);

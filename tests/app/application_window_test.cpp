@@ -1,0 +1,133 @@
+// The application object with its windows offscreen: the start-up screen's choice and its
+// "ShowStartupDialog" setting, a file on the command line, and forwarded commands that wait
+// behind a modal dialog.
+
+#include "app/qt/application.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+#include <QTimer>
+
+#include "app/application_data.h"
+#include "app/qt/main_frame.h"
+#include "dialogs/qt/startup_screen.h"
+#include "framework/persistence/preferences_arch.h"
+#include "tests/support/settings_fixture.h"
+
+namespace {
+
+struct RecordingOpener : IQPDocumentOpener {
+    std::vector<std::u16string> opened;
+    int news = 0;
+    // What the settings held when New ran.
+    int32_t show_startup_at_new = -1;
+    bool OpenDocument(const std::u16string& path) override {
+        opened.push_back(path);
+        return path != u"/missing.hmp";
+    }
+    void NewDocument() override {
+        ++news;
+        CZRPreferencesArch arch(false);
+        if (arch.OpenKey(u"Preferences"))
+            arch.ReadIntValue(u"ShowStartupDialog", &show_startup_at_new);
+    }
+};
+
+class ApplicationWindows : public hmp::test::SettingsTest {
+protected:
+    SQPShellCommand Command(SQPShellCommand::Kind kind, std::vector<std::u16string> files = {}) {
+        SQPShellCommand command;
+        command.kind = kind;
+        command.files = std::move(files);
+        command.splash = false;
+        return command;
+    }
+    RecordingOpener opener;
+};
+
+TEST_F(ApplicationWindows, UncheckingTheStartupScreenAndChoosingNewStoresTheSettingFirst) {
+    CHalvermooreProjectApp app;
+    app.SetDocumentOpener(&opener);
+    bool screen_seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* screen = dynamic_cast<CStartupScreenDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(screen, nullptr);
+        screen_seen = true;
+        screen->ShowAgainBox()->setChecked(false);
+        QTest::mouseClick(screen->Button(CStartupScreenDlg::kNewProject), Qt::LeftButton);
+    });
+    ASSERT_TRUE(app.Start(Command(SQPShellCommand::kNew)));
+    EXPECT_TRUE(screen_seen);
+    EXPECT_EQ(opener.news, 1);
+    EXPECT_EQ(opener.show_startup_at_new, 0);
+    EXPECT_FALSE(app.Data()->GetShowStartupDialog());
+    EXPECT_TRUE(app.MainFrame()->isVisible());
+}
+
+TEST_F(ApplicationWindows, AFileOnTheCommandLineOpensWithoutTheStartupScreen) {
+    {
+        CHalvermooreProjectApp app;
+        app.SetDocumentOpener(&opener);
+        bool modal_seen = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                modal_seen = true;
+                modal->close();
+            }
+        });
+        ASSERT_TRUE(app.Start(Command(SQPShellCommand::kOpen, {u"/tmp/a.hmp", u"/tmp/b.hmp"})));
+        EXPECT_EQ(opener.opened, (std::vector<std::u16string>{u"/tmp/a.hmp", u"/tmp/b.hmp"}));
+        QApplication::processEvents();
+        EXPECT_FALSE(modal_seen);
+    }
+    CHalvermooreProjectApp failing;
+    failing.SetDocumentOpener(&opener);
+    EXPECT_FALSE(failing.Start(Command(SQPShellCommand::kOpen, {u"/missing.hmp"})));
+}
+
+TEST_F(ApplicationWindows, WithTheStartupScreenOffAnEmptyWindowShows) {
+    {
+        CQPApplicationData data;
+        data.SetShowStartupDialog(false);
+    }
+    CHalvermooreProjectApp app;
+    app.SetDocumentOpener(&opener);
+    ASSERT_TRUE(app.Start(Command(SQPShellCommand::kNew)));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(opener.news, 0);
+    EXPECT_TRUE(opener.opened.empty());
+    EXPECT_TRUE(app.MainFrame()->isVisible());
+}
+
+TEST_F(ApplicationWindows, ForwardedOpensWaitForTheModalDialogAndRunOnePerIdlePassInOrder) {
+    CHalvermooreProjectApp app;
+    app.SetDocumentOpener(&opener);
+    EXPECT_EQ(app.OnForwardedCommand({SQPForwardedCommand::kOpen, u"/now.hmp", u""}), "ok");
+    EXPECT_EQ(app.OnForwardedCommand({SQPForwardedCommand::kOpen, u"/missing.hmp", u""}), "error");
+    opener.opened.clear();
+
+    QDialog dialog;
+    std::vector<size_t> opened_per_pass;
+    QTimer::singleShot(0, &dialog, [&] {
+        EXPECT_EQ(app.OnForwardedCommand({SQPForwardedCommand::kOpen, u"/first.hmp", u""}),
+                  "queued");
+        EXPECT_EQ(app.OnForwardedCommand({SQPForwardedCommand::kOpen, u"/second.hmp", u""}),
+                  "queued");
+        QTest::qWait(120);  // the idle passes find the dialog still open
+        EXPECT_TRUE(opener.opened.empty());
+        dialog.accept();
+    });
+    dialog.exec();
+    EXPECT_TRUE(opener.opened.empty());
+    // One per pass: the first pass runs the first only.
+    EXPECT_TRUE(app.OnIdle());
+    EXPECT_EQ(opener.opened, std::vector<std::u16string>{u"/first.hmp"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opener.opened.size() == 2; }, 2000));
+    EXPECT_EQ(opener.opened, (std::vector<std::u16string>{u"/first.hmp", u"/second.hmp"}));
+    EXPECT_EQ(app.Deferred().Count(), 0u);
+}
+
+}  // namespace
