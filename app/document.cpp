@@ -26,6 +26,10 @@
 #include "reports/output_html.h"
 #include "reports/output_rtf.h"
 #include "reports/report_manager.h"
+#include "views/font_data_manager.h"
+#include "views/project_data_manager.h"
+#include "views/resource_data_manager.h"
+#include "views/task_data_manager.h"
 
 namespace texts = hmp::services::texts;
 
@@ -133,6 +137,72 @@ CQPDocument::CQPDocument()
     static_cast<CQPDocumentController*>(GetDocumentController())->SetDocument(this);
 }
 
+class CQPDocument::FontsHook : public IQPDocumentFonts {
+public:
+    explicit FontsHook(CQPFontDataManager* fonts) : fonts_(fonts) {}
+
+    std::u16string GetFontFace(int32_t index) const override {
+        const CZRFontDataSrc* source = Read(index);
+        return source != nullptr ? source->GetFaceName() : std::u16string(u"Arial");
+    }
+    int32_t GetFontSize(int32_t index) const override {
+        const CZRFontDataSrc* source = Read(index);
+        return source != nullptr ? static_cast<int32_t>(source->GetSize(false))
+                                 : CQPFontDataManager::kDefaultFontSize;
+    }
+    void SetFont(int32_t index, const std::u16string& face, int32_t size) override {
+        CZRFontDataSrc* source = Edit(index);
+        if (source == nullptr) {
+            return;
+        }
+        if (!face.empty()) {
+            source->SetFaceName(face);
+        }
+        const auto points = static_cast<int32_t>(fonts_->ClampFontSize(size));
+        source->BuildFontsForSize(points);
+        source->BuildSecondFontsForSize(points);
+        fonts_->AdoptFonts(*source);
+    }
+    void ResetFonts() override { fonts_->ResetFonts(); }
+
+private:
+    const CZRFontDataSrc* Read(int32_t index) const {
+        switch (index) {
+            case kGantt:
+                return fonts_->GetGanttFont();
+            case kProjectList:
+                return fonts_->GetProjectFont();
+            case kResourceSheet:
+                return fonts_->GetResourceFont();
+            case kDefault:
+                return &fonts_->GetDefaultFont();
+            default:
+                return nullptr;
+        }
+    }
+    CZRFontDataSrc* Edit(int32_t index) {
+        if (index == kDefault) {
+            return &fonts_->GetDefaultFont();
+        }
+        CQPFontDataManagerProp* fonts = fonts_->EditFonts();
+        if (fonts == nullptr) {
+            return nullptr;
+        }
+        switch (index) {
+            case kGantt:
+                return &fonts->gantt;
+            case kProjectList:
+                return &fonts->project;
+            case kResourceSheet:
+                return &fonts->resource;
+            default:
+                return nullptr;
+        }
+    }
+
+    CQPFontDataManager* fonts_;  // the document's
+};
+
 CQPDocument::~CQPDocument() {
     Clear();
 }
@@ -146,6 +216,11 @@ void CQPDocument::Clear() {
     sections_.reset();
     dsk_store_section_.reset();
     gantt_list_section_.reset();
+    task_data_.reset();
+    project_data_.reset();
+    resource_data_.reset();
+    fonts_hook_.reset();
+    font_data_.reset();
     time_scale_section_.reset();
     document_property_.reset();
     kernel_section_.reset();
@@ -183,6 +258,13 @@ bool CQPDocument::InitDocument() {
     document_property_ = std::make_unique<CQPDocumentProperty>();
     gantt_list_section_ = std::make_unique<CQPGanttListManager>();
     dsk_store_section_ = std::make_unique<CQPDskStore>();
+    task_data_ = std::make_unique<CQPTaskDataManager>(kernel_.get());
+    resource_data_ = std::make_unique<CQPResourceDataManager>(kernel_.get());
+    project_data_ =
+        std::make_unique<CQPProjectDataManager>(kernel_.get(), time_scale_factory_.get());
+    font_data_ = std::make_unique<CQPFontDataManager>(undo);
+    fonts_hook_ = std::make_unique<FontsHook>(font_data_.get());
+    document_property_->SetFonts(fonts_hook_.get());
     RegisterSections();
     sections_->SetSignature(kSignature);
     sections_->AddAcceptedSignature(kOlderSignature);
@@ -298,11 +380,14 @@ void CQPDocument::OnBatchEnd() {
 
 void CQPDocument::RegisterSections() {
     // Registration order; the file lists them by ascending id whatever the order here.
-    const std::array<IZRSerializationItem*, 6> table = {
+    const std::array<IZRSerializationItem*, 9> table = {
         kernel_section_.get(),      // 30
         format_manager_.get(),      // 60
         document_property_.get(),   // 120
         time_scale_section_.get(),  // 90
+        task_data_.get(),           // 240
+        resource_data_.get(),       // 270
+        project_data_.get(),        // 300
         gantt_list_section_.get(),  // 180
         dsk_store_section_.get(),   // 210
     };

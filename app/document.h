@@ -8,10 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "framework/kernel/broadcaster.h"
 #include "framework/kernel/document.h"
 #include "framework/kernel/kernel.h"
 #include "framework/persistence/serialization_kernel_item.h"
 #include "framework/persistence/serialization_manager.h"
+#include "views/view_document.h"
 
 class CQLFormatManager;
 class CQLROutputExcel;
@@ -55,7 +57,7 @@ private:
     CQPDocument* document_ = nullptr;
 };
 
-class CQPDocument : public CZRDocument {
+class CQPDocument : public CZRDocument, public IQPViewDocument {
 public:
     // Bits of the project-change map.
     static constexpr uint32_t kProjectAdded = 1;
@@ -93,7 +95,7 @@ public:
     // the document takes the path.
     bool SaveToFile(const char16_t* path);
 
-    CZRStateUndoManager* GetStateUndoManager() const;
+    CZRStateUndoManager* GetStateUndoManager() const override;
 
     // False while a view prints, whatever the history holds.
     bool CanUndo() const override;
@@ -103,8 +105,6 @@ public:
     bool Redo() override;
     // Ends the cell edits of the Gantt grids (and of the sheets, once they exist).
     void EndInPlaceEditing();
-    // Set by the views' printing.
-    void SetPrinting(bool printing) { printing_ = printing; }
     bool IsNotPrinting() const { return !printing_; }
 
     // The Gantt views that follow the projects (not owned); null while there are none.
@@ -122,7 +122,7 @@ public:
 
     // Made on first use with its three writers (1 HTML, 2 Excel, 3 RTF), writer 1 selected.
     CQPReportManager* GetReportManager();
-    CZRKernel<ql_ClassID>* GetKernel() const { return kernel_.get(); }
+    CZRKernel<ql_ClassID>* GetKernel() const override { return kernel_.get(); }
     CZRObjectManagerT<ql_ClassID>* GetObjectManager() const {
         return kernel_ ? kernel_->GetObjectManager() : nullptr;
     }
@@ -140,6 +140,16 @@ public:
     // Makes the time scales the project view attributes own.
     IQPTimeScaleFactory* GetTimeScaleFactory() const { return time_scale_factory_.get(); }
 
+    // What the views ask of the document: sections 240, 300 and 270, the view fonts, the
+    // broadcaster the view controllers hear and the printing flag.
+    CQPTaskDataManager* GetTaskDataManager() const override { return task_data_.get(); }
+    CQPProjectDataManager* GetProjectDataManager() const override { return project_data_.get(); }
+    CQPResourceDataManager* GetResourceDataManager() const override { return resource_data_.get(); }
+    CQPFontDataManager* GetFontDataManager() const override { return font_data_.get(); }
+    CZRBroadcaster* GetViewBroadcaster() override { return &view_broadcaster_; }
+    bool IsPrinting() const override { return printing_; }
+    void SetPrinting(bool printing) override { printing_ = printing; }
+
 private:
     // Kernel properties and the workspace calendar of a new document.
     void InitializeKernel();
@@ -151,6 +161,8 @@ private:
     // The model's events on the user-interface side, and the undo manager's notices.
     class Listener;
     friend class Listener;
+    // Section 120's fonts, kept by the font data manager.
+    class FontsHook;
     void OnBatchBegin();
     void OnBatchEnd();
     void OnModelEvent(int32_t event, CQPProject* project);
@@ -180,4 +192,11 @@ private:
     std::u16string title_;
     bool printing_ = false;
     bool net_diagram_rebuild_ = false;
+    // Registered with the undo manager too; they go before it.
+    std::unique_ptr<CQPTaskDataManager> task_data_;
+    std::unique_ptr<CQPProjectDataManager> project_data_;
+    std::unique_ptr<CQPResourceDataManager> resource_data_;
+    std::unique_ptr<CQPFontDataManager> font_data_;
+    std::unique_ptr<FontsHook> fonts_hook_;
+    CZRBroadcaster view_broadcaster_;
 };

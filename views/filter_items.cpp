@@ -14,31 +14,9 @@ constexpr int32_t kDatePlaces = 1;
 constexpr int32_t kPercentPlaces = 0;
 constexpr int32_t kMoneyPlaces = 2;
 
-// The value a task row reports when its task has no deadline.
-constexpr double kNoDeadline = 0.000001;
-
 // An OLE date cut to the start of its day (dates before 1899 count down, so floor).
 double WholeDay(double date) {
     return std::floor(date);
-}
-
-// A row's model object read through `read`; the empty value for a row without one.
-template <class M, class F>
-auto Read(const M* object, F read) -> decltype(read(*object)) {
-    return object != nullptr ? read(*object) : decltype(read(*object)){};
-}
-
-template <class F>
-auto OfTask(F read) {
-    return [read](const CQPTaskData& row) { return Read(row.GetTask(), read); };
-}
-template <class F>
-auto OfProject(F read) {
-    return [read](const CQPProjectData& row) { return Read(row.GetProject(), read); };
-}
-template <class F>
-auto OfResource(F read) {
-    return [read](const CQPResourceData& row) { return Read(row.GetResource(), read); };
 }
 
 template <class T, class G>
@@ -57,14 +35,13 @@ std::unique_ptr<CZRFilterItem> ProjectItem(int32_t column) {
     using P = CQPProjectData;
     switch (column) {
         case 1:
-            return Text<P>(OfProject([](const IQPProject& p) { return p.GetName(); }));
+            return Text<P>(&P::GetName);
         case 2:
-            return Number<P>(OfProject([](const IQPProject& p) { return p.GetStartDate(); }),
-                             kDatePlaces);
+            return Number<P>(&P::GetStartDate, kDatePlaces);
         case 3:
-            return Text<P>(OfProject([](const IQPProject& p) { return p.GetCompany(); }));
+            return Text<P>(&P::GetCompany);
         case 4:
-            return Text<P>(OfProject([](const IQPProject& p) { return p.GetAuthor(); }));
+            return Text<P>(&P::GetAuthor);
         default:
             return nullptr;
     }
@@ -74,37 +51,29 @@ std::unique_ptr<CZRFilterItem> TaskItem(int32_t column) {
     using T = CQPTaskData;
     switch (column) {
         case 1:
-            return Text<T>(OfTask([](const IQPTask& t) { return t.GetName(); }));
+            return Text<T>(&T::GetName);
         case 2:
-            return Number<T>(
-                OfTask([](const IQPTask& t) { return WholeDay(t.GetDesignStartDate()); }),
-                kDatePlaces);
+            return Number<T>([](const T& row) { return WholeDay(row.GetStart()); }, kDatePlaces);
         case 3:
-            return Number<T>(
-                OfTask([](const IQPTask& t) { return WholeDay(t.GetDesignFinishDate()); }),
-                kDatePlaces);
+            return Number<T>([](const T& row) { return WholeDay(row.GetFinish()); }, kDatePlaces);
         case 4:
-            return std::make_unique<CZRFilterItemDurationT<T>>(OfTask([](const IQPTask& t) {
-                return SZRFilterDuration{t.GetDesignDurationInUnit(), t.GetDurationUnit()};
-            }));
+            return std::make_unique<CZRFilterItemDurationT<T>>([](const T& row) {
+                const QPDurationValue value = row.GetDuration();
+                return SZRFilterDuration{value.amount, value.unit};
+            });
         case 5:
-            return Number<T>(OfTask([](const IQPTask& t) { return t.GetComplete() * 100.0; }),
-                             kPercentPlaces);
+            return Number<T>(&T::GetCompletePercent, kPercentPlaces);
         case 6: {
-            auto item = std::make_unique<CZRFilterItemDeadlineT<T>>(
-                OfTask([](const IQPTask& t) {
-                    return t.HasDeadline() ? t.GetDeadline() : kNoDeadline;
-                }),
-                OfTask([](const IQPTask& t) { return t.HasDeadline(); }));
+            auto item =
+                std::make_unique<CZRFilterItemDeadlineT<T>>(&T::GetDeadlineOrNone, &T::HasDeadline);
             item->SetDecimalPlaces(kDatePlaces);
             item->SetFlag(true);
             return item;
         }
         case 7:
-            return Number<T>(OfTask([](const IQPTask& t) { return t.GetCost(); }), kMoneyPlaces);
+            return Number<T>(&T::GetCost, kMoneyPlaces);
         case 8:
-            return Number<T>(OfTask([](const IQPTask& t) { return t.GetBaseCost(); }),
-                             kMoneyPlaces);
+            return Number<T>(&T::GetBaseCost, kMoneyPlaces);
         default:
             return nullptr;
     }
@@ -114,21 +83,20 @@ std::unique_ptr<CZRFilterItem> ResourceItem(int32_t column) {
     using R = CQPResourceData;
     switch (column) {
         case 1:
-            return Text<R>(OfResource([](const IQPResource& r) { return r.GetName(); }));
+            return Text<R>(&R::GetName);
         case 2:
-            return std::make_unique<CZRFilterItemIntegerT<R>>(
-                OfResource([](const IQPResource& r) { return r.GetType(); }));
+            return std::make_unique<CZRFilterItemIntegerT<R>>(&R::GetType);
         case 3:
-            return std::make_unique<CZRFilterItemCostT<R>>(OfResource([](const IQPResource& r) {
-                return SZRFilterRate{r.GetStandardRate(), r.GetRateUnit()};
-            }));
+            return std::make_unique<CZRFilterItemCostT<R>>([](const R& row) {
+                const QPCostValue rate = row.GetRate();
+                return SZRFilterRate{rate.amount, rate.rate_unit};
+            });
         case 4:
-            // The model keeps a resource's group in its hyperlink text.
-            return Text<R>(OfResource([](const IQPResource& r) { return r.GetHyperlink(); }));
+            return Text<R>(&R::GetGroup);
         case 5:
-            return Text<R>(OfResource([](const IQPResource& r) { return r.GetEmail(); }));
+            return Text<R>(&R::GetEmail);
         case 6:
-            return Text<R>(OfResource([](const IQPResource& r) { return r.GetNote(); }));
+            return Text<R>(&R::GetNote);
         default:
             return nullptr;
     }

@@ -24,6 +24,7 @@
 #include "platform/utf.h"
 #include "tests/support/settings_fixture.h"
 #include "views/task_data.h"
+#include "views/task_data_manager.h"
 
 namespace {
 
@@ -350,11 +351,13 @@ TEST_F(ApplicationFiltersTest, StoredConditionsSelectTheRowsTheDialogsWould) {
     ASSERT_NEAR(task->GetDesignStartDate(), k15March + 14.0 / 24, 1e-9);
     ASSERT_TRUE(task->HasDeadline());
 
-    CQPTaskData row(task);
+    // The document's own row data of the task.
+    CQPTaskData* row = document.GetTaskDataManager()->FindTaskData(task);
+    ASSERT_NE(row, nullptr);
     std::vector<bool> matches;
     CZRFilterManager& filters = data.GetFilterManager();
     for (CZRFilter* f = filters.GetFirstFilter(); f != nullptr; f = filters.GetNextFilter(f)) {
-        matches.push_back(f->Matches(&row, nullptr));
+        matches.push_back(f->Matches(row, nullptr));
     }
     // 14:00 is not after the day's start; cost 0 is not above 0.001 at two places; the
     // deadline is before the third day.

@@ -33,6 +33,7 @@
 #include "reports/format_manager.h"
 #include "tests/app/document_file.h"
 #include "tests/support/settings_fixture.h"
+#include "views/font_data_manager.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ using Layout = std::vector<std::pair<int32_t, Bytes>>;
 
 constexpr uint32_t kHMPR = 0x52504D48;
 // Every section a document writes today, in file order.
-const std::vector<int32_t> kSectionIds = {30, 60, 90, 120, 180, 210};
+const std::vector<int32_t> kSectionIds = {30, 60, 90, 120, 180, 210, 240, 270, 300};
 
 // The document's four fonts, as the view fonts hand them to section 120.
 class FakeFonts : public IQPDocumentFonts {
@@ -400,6 +401,9 @@ TEST_F(DocumentSections, APopulatedDocumentRoundTripsWholeAndSectionBySection) {
     // Sections read the version of the file last opened; make it a current one.
     ASSERT_TRUE(LoadBytes(*alone, SaveBytes(*NewDocument(nullptr))));
     OtherWeek();
+    // As in a whole load, the row data is made inside a transaction, which the undo manager
+    // then owns.
+    alone->GetKernel()->BeginTransaction();
     for (const auto& [id, bytes] : layout) {
         SCOPED_TRACE(id);
         IZRSerializationItem* section = alone->GetSerializationManager()->FindItem(id);
@@ -407,8 +411,57 @@ TEST_F(DocumentSections, APopulatedDocumentRoundTripsWholeAndSectionBySection) {
         EXPECT_TRUE(hmp::test::LoadSection(*section, bytes));
         EXPECT_EQ(SectionBytes(*section), bytes);
     }
+    alone->GetKernel()->EndTransaction();
     EXPECT_EQ(DescribeWeek(), week);
     EXPECT_EQ(DescribeFormats(*alone), "EUR at 1 digits 2");
+}
+
+// Without a hook of its own, section 120 keeps the document's view fonts.
+TEST_F(DocumentSections, TheViewFontsTravelWithTheDocument) {
+    const auto describe = [](CQPDocument& document) {
+        CQPFontDataManager* fonts = document.GetFontDataManager();
+        std::string text;
+        for (const CZRFontDataSrc* source :
+             {fonts->GetGanttFont(), fonts->GetProjectFont(), fonts->GetResourceFont(),
+              static_cast<const CZRFontDataSrc*>(&fonts->GetDefaultFont())}) {
+            text += hmp::platform::ToUtf8(source->GetFaceName()) + " " +
+                    std::to_string(static_cast<int>(source->GetSize(false))) + " " +
+                    std::to_string(static_cast<int>(source->GetSize(true))) + "; ";
+        }
+        return text;
+    };
+    auto source = std::make_unique<CQPDocument>();
+    ASSERT_TRUE(source->InitDocument());
+    CQPFontDataManager* fonts = source->GetFontDataManager();
+    source->GetKernel()->BeginTransaction();
+    CQPFontDataManagerProp* edit = fonts->EditFonts();
+    ASSERT_NE(edit, nullptr);
+    edit->gantt.SetFaceName(u"Gantt Sans");
+    edit->gantt.BuildFontsForSize(12);
+    edit->gantt.BuildSecondFontsForSize(12);
+    edit->resource.SetFaceName(u"Not Installed");
+    edit->resource.BuildFontsForSize(14);
+    edit->resource.BuildSecondFontsForSize(14);
+    fonts->AdoptFonts(edit->gantt);
+    fonts->AdoptFonts(edit->resource);
+    source->GetKernel()->EndTransaction();
+    fonts->GetDefaultFont().SetFaceName(u"Print Face");
+    fonts->GetDefaultFont().BuildFontsForSize(10);
+    fonts->GetDefaultFont().BuildSecondFontsForSize(10);
+
+    auto fresh = std::make_unique<CQPDocument>();
+    ASSERT_TRUE(fresh->InitDocument());
+    ASSERT_TRUE(LoadBytes(*fresh, SaveBytes(*source)));
+    // A face that is not installed keeps the face the view had; the size comes through.
+    EXPECT_EQ(describe(*fresh), "Gantt Sans 12 12; Arial 8 8; Arial 14 14; Print Face 10 10; ");
+    // A file from before the fonts were stored resets them.
+    ASSERT_TRUE(LoadBytes(
+        *fresh,
+        ComposeFile(kHMPR, 9,
+                    {{30, OldEmptyKernel()},
+                     {120, OldWeekSection(2, {{0.375, 0.625}},
+                                          {false, true, true, true, true, false, true})}})));
+    EXPECT_EQ(describe(*fresh), "Arial 8 8; Arial 8 8; Arial 8 8; Arial 8 8; ");
 }
 
 TEST(KernelClassIDDecoder, MapsTheOldNumbersOfVersionNineAndBelowOnly) {

@@ -3,6 +3,7 @@
 // documents.
 
 #include "app/document.h"
+#include "views/task_data_manager.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "framework/services/filter_item.h"
+#include "model/scheduling/calendar_manager_ms_interface.h"
+#include "tests/views/row_data_fixture.h"
 #include "views/project_data.h"
 #include "views/resource_data.h"
 #include "views/task_data.h"
@@ -60,8 +62,8 @@ TEST(FilterItems, OneConditionPerKnownColumn) {
 }
 
 TEST(FilterItems, RowsWithoutAModelObjectReadEmptyValues) {
-    CQPTaskData task(nullptr);
-    CQPResourceData resource(nullptr);
+    CQPTaskData task(nullptr, nullptr);
+    CQPResourceData resource(nullptr, nullptr);
     auto name = CreateFilterItem(1, 1);
     auto* text = dynamic_cast<CZRFilterItemString*>(name.get());
     ASSERT_NE(text, nullptr);
@@ -69,6 +71,51 @@ TEST(FilterItems, RowsWithoutAModelObjectReadEmptyValues) {
     EXPECT_EQ(text->GetValue(&resource), u"");  // a row of another kind
     auto rate = CreateFilterItem(2, 3);
     EXPECT_EQ(dynamic_cast<CZRFilterItemCost*>(rate.get())->GetValue(&resource).amount, 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+class FilterItemsOnModel : public ::testing::Test, public row_data_test::RowDataFixture {
+protected:
+    IQPTask* AddTask() {
+        Begin();
+        IQPProject* project = Projects()->AddProject();
+        IQPTask* task = project->GetRootTask()->AddChildTask(-1);
+        End();
+        return task;
+    }
+};
+
+// The duration condition reads the row's duration through the row data and converts both sides
+// with the calendar manager of the filtering pass: without one it never matches.
+TEST_F(FilterItemsOnModel, DurationMatchesOnlyWithTheDurationContext) {
+    IQPTask* task = AddTask();
+    Begin();
+    task->SetDurationInUnit(2, 3);  // two weeks
+    End();
+    CQPTaskData* row = tasks->FindTaskData(task);
+    ASSERT_NE(row, nullptr);
+
+    auto item = CreateFilterItem(1, 4);
+    auto* duration = dynamic_cast<CZRFilterItemDuration*>(item.get());
+    ASSERT_NE(duration, nullptr);
+    duration->SetCondition(hmp::services::filter_condition::kEqual);
+    duration->SetAmount(10);  // ten working days
+    duration->SetUnit(2);
+
+    const CZRFilterContextDuration with(row->GetDuration().calendar_manager);
+    const CZRFilterContextDuration without(nullptr);
+    EXPECT_TRUE(item->Matches(row, &with));
+    EXPECT_FALSE(item->Matches(row, &without));
+    EXPECT_FALSE(item->Matches(row, nullptr));
+    duration->SetAmount(9);
+    EXPECT_FALSE(item->Matches(row, &with));
+    duration->SetCondition(hmp::services::filter_condition::kLess);
+    EXPECT_FALSE(item->Matches(row, &with));
+    duration->SetCondition(hmp::services::filter_condition::kGreater);
+    EXPECT_TRUE(item->Matches(row, &with));
 }
 
 }  // namespace
