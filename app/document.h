@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/kernel/broadcaster.h"
 #include "framework/kernel/document.h"
@@ -30,6 +31,10 @@ class CQPKernelClassIDDecoder;
 class CQPTimeScaleManager;
 class CZRStateUndoManager;
 class IQPTimeScaleFactory;
+class IQPCalendarMS;
+class IQPExportChoices;
+class IQPTask;
+class IQPResource;
 
 // What the document asks of the Gantt views of its projects: one view data per project while
 // projects come and go, and ending the cell edits of their grids.
@@ -120,6 +125,32 @@ public:
     void SetTitle(const std::u16string& title);
     const std::u16string& GetTitle() const { return title_; }
 
+    // Imports and exports. Each import ends with nothing to undo.
+    // Reads an outline file into new projects; false (the workspace as it was) when the file
+    // cannot be read.
+    bool ImportOutline(const char16_t* path, int32_t option);
+    // Results of an MS Project XML import.
+    enum class XmlImport { kFailed, kWithErrors, kDone };
+    // Reads an MS Project XML file into a new project. An import that made no project is
+    // undone and answers kFailed; one that logged errors keeps what it read (kWithErrors).
+    XmlImport ImportMSProjectXml(const char16_t* path);
+    XmlImport ImportMSProjectXmlIntoWorkspace(const char16_t* path);
+    // Write the projects, after the export choices agreed; false when the user declined or the
+    // file could not be written. The target is replaced only by a complete file.
+    bool ExportOutline(const char16_t* path);
+    bool ExportMSProjectXml(const char16_t* path);
+    // Asked before an export; the defaults (the choices' reset values) when none is set.
+    void SetExportChoices(IQPExportChoices* choices) { export_choices_ = choices; }
+    // Adds the projects, default calendar, resources and assignments of a mind-map document
+    // to the workspace. False, with the workspace as it was, when the file is not a readable
+    // mind-map document.
+    bool ImportMindMapDocument(const char16_t* path);
+    // The same, from the bytes of such a document.
+    bool ImportMindMapBytes(std::vector<uint8_t> bytes);
+    // Copy one task (with its subtree) or one calendar's name and week from a mind-map kernel.
+    void CopyMindMapTask(IQPTask* source, IQPTask* target, bool with_children);
+    void CopyMindMapCalendar(IQPCalendarMS* source, IQPCalendarMS* target);
+
     // Made on first use with its three writers (1 HTML, 2 Excel, 3 RTF), writer 1 selected.
     CQPReportManager* GetReportManager();
     CZRKernel<ql_ClassID>* GetKernel() const override { return kernel_.get(); }
@@ -185,6 +216,10 @@ private:
     // Goes before the writers it points to.
     std::unique_ptr<CQPReportManager> report_manager_;
     std::unique_ptr<Listener> listener_;
+    IQPExportChoices* export_choices_ = nullptr;  // not owned
+    // Source object -> its copy, during and after a mind-map import.
+    std::map<IQPTask*, IQPTask*> mind_map_tasks_;
+    std::map<IQPResource*, IQPResource*> mind_map_resources_;
     // Project id -> the project and its change bits, within one event batch.
     std::map<int32_t, std::pair<CQPProject*, uint32_t>> project_changes_;
     int32_t last_added_project_ = -1;

@@ -6,14 +6,21 @@
 //
 // BM_GridRowAtY finds rows by position over a screen's height in the middle of the grid; the
 // lookup is a binary search, so 100,000 rows cost about as much as 100.
+//
+// BM_GridPaintScreen draws one screen (800 x 600, scrolled to the middle) through the view's
+// Draw into a painter that records nothing: only the visible rows and columns are visited, so
+// 100,000 rows should cost at most 1.5 times as much as 100.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
+#include "bench/support/null_graphics.h"
 #include "ui/grid/grid_control.h"
 #include "ui/grid/grid_kernel.h"
+#include "ui/view/view.h"
 
 namespace {
 
@@ -68,5 +75,32 @@ void BM_GridRowAtY(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GridRowAtY)->Arg(100)->Arg(100000);
+
+// A host of 800 x 600 scrolled to a settable origin.
+class ScreenHost : public CZRView {
+public:
+    CZRRect GetClientRect() override { return CZRRect(0, 0, 800, 600); }
+    CZRPoint GetScrollOrigin() override { return origin; }
+    CZRPoint origin;
+};
+
+void BM_GridPaintScreen(benchmark::State& state) {
+    auto kernel = BuildGrid(static_cast<int>(state.range(0)));
+    CZRGridControl* grid = kernel->GetGridControl();
+    grid->ShowHeaderRow(true);
+    ScreenHost host;
+    CZRView window(&host);
+    window.AddListener(grid);
+    const double middle = std::max(grid->GetTotalHeight() / 2 - 300, 0.0);
+    host.origin = CZRPoint(0, middle);
+    hmp::bench::NullGraphics painter;
+    const CZRRect screen(0, middle, 800, middle + 600);
+    for (auto _ : state) {
+        grid->Draw(&painter, screen);
+        benchmark::DoNotOptimize(grid->GetPaintedCellCount());
+    }
+    window.RemoveListener(grid);
+}
+BENCHMARK(BM_GridPaintScreen)->Arg(100)->Arg(100000);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "drawing/active_zone.h"
+#include "drawing/connector.h"
 #include "drawing/drawing.h"
 #include "drawing/layer.h"
 #include "drawing/selection_manager.h"
@@ -197,6 +198,23 @@ CZRDDrawing* CZRDDrawManager::FindDrawingInRect(const CZRRect& rect) const {
         }
     }
     return nullptr;
+}
+
+void CZRDDrawManager::DrawContent(IKVGraphics& graphics, const CZRRect* clip) {
+    graphics.SetAntialias(true);
+    for (CZRDLayer* layer : GetLayers()) {
+        if (!layer->IsVisible()) {
+            continue;
+        }
+        const std::vector<CZRDDrawing*> drawings = layer->GetDrawings();
+        for (const bool connectors : {true, false}) {
+            for (CZRDDrawing* drawing : drawings) {
+                if (drawing->IsKindOf(ZR_CLASS_ID(CZRDConnector)) == connectors) {
+                    drawing->Draw(graphics, clip);
+                }
+            }
+        }
+    }
 }
 
 CZRDLayer* CZRDDrawManager::AddLayer() {

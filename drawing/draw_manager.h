@@ -16,6 +16,7 @@
 #include "drawing/manager.h"
 
 class CZRDDrawing;
+class IKVGraphics;
 class CZRDSelectionManager;
 class CZRDStyleManager;
 
@@ -64,6 +65,11 @@ public:
     // From the last drawing to the first: the first that is registered, meets the rectangle
     // and is not selected.
     CZRDDrawing* FindDrawingInRect(const CZRRect& rect) const;
+
+    // Paints the visible layers in list order, each with its connectors first (links lie under
+    // boxes), then its other drawings, in list order, antialiased. The background, the
+    // WYSIWYG copies and the rubber band come with the view.
+    void DrawContent(IKVGraphics& graphics, const CZRRect* clip);
 
     // --- layers --------------------------------------------------------------------------
     // A new layer at the top of the list.

@@ -12,7 +12,9 @@ std::unique_ptr<IMessageBox>& Installed() {
 
 MessageBoxStyle DecodeMessageBoxFlags(uint32_t flags) {
     MessageBoxStyle style;
-    if ((flags & 2u) != 0) {
+    if ((flags & kMessageBoxYesNoCancel) != 0) {
+        style.buttons = MessageBoxButtons::kYesNoCancel;
+    } else if ((flags & 2u) != 0) {
         style.buttons = MessageBoxButtons::kOkCancel;
     } else if ((flags & (4u | 8u | 16u)) != 0) {
         style.buttons = MessageBoxButtons::kYesNo;

@@ -3,9 +3,9 @@
 // service answers. Headless runs answer 1 ("nothing shown") without asking anybody; the user
 // interface installs a real box; tests install a recording box with scripted answers.
 //
-// Flags: 2 OK and Cancel; 4, 8 or 16 Yes and No; otherwise OK alone (1 is used for OK). Bits
-// 8-11: 0x100 information, 0x200 question, 0x300 warning, 0x400 error icon.
-// Answers: 0 OK, 2 Yes, 3 No, 1 anything else (Cancel, the box closed, nothing shown).
+// Flags: 0x20 Yes, No and Cancel; 2 OK and Cancel; 4, 8 or 16 Yes and No; otherwise OK alone
+// (1 is used for OK). Bits 8-11: 0x100 information, 0x200 question, 0x300 warning, 0x400 error
+// icon. Answers: 0 OK, 2 Yes, 3 No, 1 anything else (Cancel, the box closed, nothing shown).
 
 #include <cstdint>
 #include <deque>
@@ -21,7 +21,9 @@ inline constexpr int32_t kMessageBoxOther = 1;
 inline constexpr int32_t kMessageBoxYes = 2;
 inline constexpr int32_t kMessageBoxNo = 3;
 
-enum class MessageBoxButtons { kOk, kOkCancel, kYesNo };
+enum class MessageBoxButtons { kOk, kOkCancel, kYesNo, kYesNoCancel };
+
+inline constexpr uint32_t kMessageBoxYesNoCancel = 0x20;
 enum class MessageBoxIcon { kNone, kInformation, kQuestion, kWarning, kError };
 
 struct MessageBoxStyle {

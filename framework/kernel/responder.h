@@ -43,7 +43,7 @@ struct ZRNotificationMap {
     const ZRNotificationMapEntry* entries;  // ends with an entry of kind 5
 };
 
-class CZRResponder : public CZRBroadcaster, public CZRListener {
+class CZRResponder : public virtual CZRBroadcaster, public virtual CZRListener {
 public:
     const ClassID* GetTypeDescriptor() const override;
 

@@ -99,6 +99,34 @@ bool CZRRect::IsEqual(const CZRRect& other) const {
     return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
 }
 
+bool CZRRect::Intersects(const CZRRect& other) const {
+    return !(other.right < left || other.left > right || other.bottom < top || other.top > bottom);
+}
+
+CZRRect& CZRRect::InflateBy(double dl, double dt, double dr, double db) {
+    left -= dl;
+    top -= dt;
+    right += dr;
+    bottom += db;
+    Normalize();
+    return *this;
+}
+
+bool CZRRect::IsEmpty() const {
+    return right - left == 0.0 || bottom - top == 0.0;
+}
+
+bool CZRRect::IntersectWith(const CZRRect& other) {
+    if (other.IsEmpty() || !Intersects(other)) {
+        return false;
+    }
+    left = std::max(left, other.left);
+    top = std::max(top, other.top);
+    right = std::min(right, other.right);
+    bottom = std::min(bottom, other.bottom);
+    return true;
+}
+
 double DegreesPerRadian() {
     return 57.29577951309;
 }

@@ -49,6 +49,15 @@ public:
     CZRPoint GetCenter() const;
     bool ContainsPoint(double x, double y) const;
     bool IsEqual(const CZRRect& other) const;
+    // True unless one lies wholly beside the other; touching edges intersect.
+    bool Intersects(const CZRRect& other) const;
+    // Grows by the four amounts (negative amounts shrink), then normalises.
+    CZRRect& InflateBy(double dl, double dt, double dr, double db);
+    // Width or height exactly 0.
+    bool IsEmpty() const;
+    // Becomes the overlap and answers true; false, unchanged, when the other has no width or
+    // height or they do not intersect.
+    bool IntersectWith(const CZRRect& other);
 
     double left = 0.0;
     double top = 0.0;

@@ -10,6 +10,7 @@
 #include "drawing/connector.h"
 #include "drawing/text_drawing.h"
 #include "drawing_fixture.h"
+#include "tests/support/recording_graphics.h"
 
 namespace hmp::drawing::test {
 namespace {
@@ -222,6 +223,52 @@ TEST(Connector, StoresItsEndsByIdAndAnUnregisteredEndAsMinusOne) {
     ends.I32(a->GetObjectID()).I32(-1);
     EXPECT_TRUE(std::equal(ends.bytes.begin(), ends.bytes.end(), bytes.end() - 8));
     link->SetTo(nullptr);
+}
+
+}  // namespace
+}  // namespace hmp::drawing::test
+
+namespace hmp::drawing::test {
+namespace {
+
+// Connectors lie under the boxes of their layer though listed after them; a hidden layer is
+// not painted.
+TEST(Connector, IsPaintedBeforeTheBoxesOfItsLayer) {
+    //   base: box a (0,0 10x10), link l (12,5; listed after a), box b (20,0 10x10)
+    //   top (hidden): box c
+    LinkKernel k;
+    CZRDLayer* base = k.Manager().GetLayerAt(0);
+    Box* a = k.NewBox(0, 0, 10, 10);
+    Link* l = k.NewLink();
+    Box* b = k.NewBox(20, 0, 10, 10);
+    CZRDLayer* top = k.Manager().AddLayer();
+    Box* c = k.NewBox(40, 0, 10, 10);
+    k.InBracket([&] {
+        l->SetOrigin(CZRPoint(12, 5));
+        l->SetSize(CZRSize(6, 1));
+        for (CZRDDrawing* d : std::vector<CZRDDrawing*>{a, l, b}) {
+            d->SetLayer(base);
+        }
+        c->SetLayer(top);
+        top->SetVisible(false);
+    });
+    l->Connect(a, b);
+    ::hmp::test::CKVRecordingGraphics graphics;
+    k.Manager().DrawContent(graphics, nullptr);
+    std::vector<double> translated_x;
+    for (const auto& call : graphics.calls) {
+        if (call.name == "Translate") {
+            translated_x.push_back(call.args.at(0));
+        }
+    }
+    EXPECT_EQ(translated_x, (std::vector<double>{12, 0, 20}));  // l, then a, then b
+    EXPECT_EQ(graphics.Count("AddRectangle"), 2u);              // the link paints nothing
+    EXPECT_EQ(graphics.Count("SetAntialias"), 1u);
+    // With the top layer shown, c comes last.
+    k.InBracket([&] { top->SetVisible(true); });
+    graphics.Clear();
+    k.Manager().DrawContent(graphics, nullptr);
+    EXPECT_EQ(graphics.Count("AddRectangle"), 3u);
 }
 
 }  // namespace

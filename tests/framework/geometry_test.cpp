@@ -62,4 +62,44 @@ TEST(Geometry, EqualityIsExactAndCenterIsMidpoint) {
     EXPECT_TRUE(g_emptyRect.IsEqual(CZRRect(0, 0, 0, 0)));
 }
 
+TEST(Geometry, IntersectionInflationAndEmptiness) {
+    const CZRRect base(0, 0, 10, 10);
+    struct Case {
+        CZRRect other;
+        bool intersects;
+    };
+    const Case cases[] = {
+        {{5, 5, 20, 20}, true},      // overlapping
+        {{10, 0, 20, 10}, true},     // touching the right edge
+        {{0, 10, 10, 20}, true},     // touching the bottom edge
+        {{2, 2, 3, 3}, true},        // inside
+        {{11, 0, 20, 10}, false},    // wholly right
+        {{-9, 0, -1, 10}, false},    // wholly left
+        {{0, -9, 10, -0.5}, false},  // wholly above
+        {{0, 10.5, 10, 20}, false},  // wholly below
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(base.Intersects(c.other), c.intersects) << c.other.left << "," << c.other.top;
+        EXPECT_EQ(c.other.Intersects(base), c.intersects);
+    }
+
+    CZRRect grown(2, 2, 4, 4);
+    ExpectRect(grown.InflateBy(1, 2, 3, 4), 1, 0, 7, 8);
+    // Shrinking past the middle leaves a normalised rectangle.
+    CZRRect shrunk(0, 0, 4, 4);
+    ExpectRect(shrunk.InflateBy(-3, 0, -3, 0), 1, 0, 3, 4);
+
+    EXPECT_TRUE(CZRRect(3, 1, 3, 9).IsEmpty());
+    EXPECT_TRUE(CZRRect(1, 3, 9, 3).IsEmpty());
+    EXPECT_FALSE(CZRRect(0, 0, 1e-9, 1e-9).IsEmpty());
+
+    CZRRect overlap(0, 0, 10, 10);
+    EXPECT_TRUE(overlap.IntersectWith(CZRRect(5, -5, 15, 5)));
+    ExpectRect(overlap, 5, 0, 10, 5);
+    // Disjoint or empty: false and unchanged.
+    EXPECT_FALSE(overlap.IntersectWith(CZRRect(20, 20, 30, 30)));
+    EXPECT_FALSE(overlap.IntersectWith(CZRRect(6, 1, 6, 4)));
+    ExpectRect(overlap, 5, 0, 10, 5);
+}
+
 }  // namespace

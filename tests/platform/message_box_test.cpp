@@ -12,7 +12,8 @@ struct FlagCase {
     MessageBoxIcon icon;
 };
 
-// What callers pass: 0 and 1 plain OK, 2 OK/Cancel, 4/8/16 and 9 Yes/No, icons in bits 8-11.
+// What callers pass: 0 and 1 plain OK, 2 OK/Cancel, 4/8/16 and 9 Yes/No, 0x20 Yes/No/Cancel
+// (over the others), icons in bits 8-11.
 const FlagCase kFlagCases[] = {
     {0, MessageBoxButtons::kOk, MessageBoxIcon::kNone},
     {1, MessageBoxButtons::kOk, MessageBoxIcon::kNone},
@@ -26,6 +27,8 @@ const FlagCase kFlagCases[] = {
     {0x302, MessageBoxButtons::kOkCancel, MessageBoxIcon::kWarning},
     {0x400, MessageBoxButtons::kOk, MessageBoxIcon::kError},
     {0x500, MessageBoxButtons::kOk, MessageBoxIcon::kNone},
+    {0x20, MessageBoxButtons::kYesNoCancel, MessageBoxIcon::kNone},
+    {0x222, MessageBoxButtons::kYesNoCancel, MessageBoxIcon::kQuestion},
 };
 
 TEST(MessageBoxFlags, SelectButtonsAndIcon) {

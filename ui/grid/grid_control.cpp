@@ -77,7 +77,7 @@ void CZRGridControlProp::CopyFrom(const CZRStateUndoObjectData& other) {
 // --- grid view ---------------------------------------------------------------------------------
 
 CZRGridControlCustom::CZRGridControlCustom(CZRGridContext* context)
-    : CZRGridControlHeaderManager(context) {}
+    : CZRView(), CZRGridControlHeaderManager(context) {}
 
 CZRGridControlCustom::~CZRGridControlCustom() = default;
 
@@ -114,11 +114,15 @@ bool CZRGridControlCustom::OnNotify(CZRBroadcaster* broadcaster, CZRNotification
         }
         return false;
     }
-    auto* kind = dynamic_cast<CZRNotificationMessage*>(message);
-    if (dynamic_cast<CZRGridControlObject*>(broadcaster) && kind && kind->GetCode() == 0) {
-        MarkColumnsChanged();
+    if (broadcaster != static_cast<CZRBroadcaster*>(this) &&
+        dynamic_cast<CZRGridControlObject*>(broadcaster)) {
+        auto* kind = dynamic_cast<CZRNotificationMessage*>(message);
+        if (kind && kind->GetCode() == 0) {
+            MarkColumnsChanged();
+        }
+        return false;
     }
-    return false;
+    return CZRView::OnNotify(broadcaster, message);
 }
 
 void CZRGridControlCustom::GetClassCreators(CreatorMap& creators) {

@@ -13,11 +13,13 @@
 #include <memory>
 #include <vector>
 
+#include "ui/graphics/font.h"
 #include "ui/grid/grid_control_header_manager.h"
 #include "ui/grid/grid_control_node.h"
 #include "ui/grid/grid_control_object.h"
 #include "ui/grid/grid_control_row.h"
 #include "ui/grid/grid_notification.h"
+#include "ui/view/view.h"
 
 class IZRRichTextService;
 class CZRGridControlStyleManager;
@@ -41,7 +43,9 @@ public:
     void CopyFrom(const CZRStateUndoObjectData& other) override;
 };
 
-class CZRGridControlCustom : public CZRGridControlHeaderManager {
+// The grid view: a framework view over the grid model, the model's header manager and the
+// owner of the layout lists. Geometry is in view units.
+class CZRGridControlCustom : public CZRView, public CZRGridControlHeaderManager {
 public:
     explicit CZRGridControlCustom(CZRGridContext* context);
     ~CZRGridControlCustom() override;
@@ -52,12 +56,17 @@ public:
     }
     // The header manager's data, then the options.
     void Serialize(CZRArch& archive) override;
-    // Column width changes from the columns it listens to.
+    // Undo and redo of the kernel lay the grid out again; column changes from the columns it
+    // listens to mark the columns changed; view notifications go to the view.
     bool OnNotify(CZRBroadcaster* broadcaster, CZRNotification* message) override;
 
     // The cell, row, column header and header row classes.
     void GetClassCreators(CreatorMap& creators) override;
 
+    // The view options as they stand; null while the grid is deleted.
+    const CZRGridControlCustomProp* GetOptions() const {
+        return ReadProp<CZRGridControlCustomProp>();
+    }
     double GetDefaultRowHeight() const;
     // Written without a bracket of its own and without comparing; never below 5.
     void SetDefaultRowHeight(double height);
@@ -110,10 +119,86 @@ public:
     std::pair<int32_t, int32_t> CellFromPoint(double x, double y, bool raw) const;
     // The top left of a cell; false unless both exist.
     bool GetCellOrigin(int32_t row, int32_t column, double& x, double& y, bool raw) const;
-    // The visible part of the grid in view units; the view fills it in.
-    virtual CZRRect GetVisibleViewRect() const { return CZRRect(); }
-    // The extent for the scroll bars.
-    virtual void OnScrollAreaChanged(const CZRRect& area) {}
+    // The visible part of the grid in view units: the client rectangle of the host.
+    virtual CZRRect GetVisibleViewRect() const;
+    // The extent for the scroll bars, handed to the host.
+    virtual void OnScrollAreaChanged(const CZRRect& area) { SetScrollArea(area); }
+
+    // Shown row and display column of a cell that exists in the layout.
+    bool IsCellValid(int32_t row, int32_t column) const;
+    // The cell's rectangle (right and bottom one unit inside the next cell); unless positions,
+    // the arguments are a row index and a column header index.
+    bool GetCellRect(int32_t row, int32_t column, CZRRect& rect, bool positions = true) const;
+    // The band of a shown row across the scroll area, or of a display column down it.
+    bool GetRowRect(int32_t row, CZRRect& rect) const;
+    bool GetColumnRect(int32_t column, CZRRect& rect) const;
+    // Neighbours in display order, in the terms of the argument; -1 at the ends.
+    int32_t GetPreviousShownRow(int32_t row, bool position, bool skip_fixed) const;
+    int32_t GetNextShownRow(int32_t row, bool position) const;
+    int32_t GetNextColumn(int32_t column, bool position) const;
+    int32_t GetPreviousColumn(int32_t column, bool position, bool skip_fixed) const;
+    // Scrolls so the cell shows beside the fixed bands; listeners hear a scroll notification
+    // for each axis that moved.
+    void EnsureCellVisible(int32_t row, int32_t column, bool positions);
+    // The fixed bands are repainted when the view scrolls.
+    double ValidateHScroll(int32_t step, double position) override;
+    double ValidateVScroll(int32_t step, double position) override;
+    void InvalidateColumn(int32_t column, bool positions);
+
+    // Paints nothing while a layout is pending: the area is invalidated again.
+    void Draw(IKVGraphics* graphics, CZRRect updateRect) override;
+    // Visits the cells inside the update rectangle (all cells without one); the fixed bands
+    // are painted over the scrolled cells.
+    virtual void PaintGrid(IKVGraphics* graphics, const CZRRect* update);
+    virtual void PaintCell(IKVGraphics* graphics, int32_t row, int32_t column, const CZRRect& rect);
+    // Cells painted by the last PaintGrid.
+    int64_t GetPaintedCellCount() const { return painted_cells_; }
+
+    // Replaces the grid font and scales the row heights by the change of size.
+    void SetFont(const std::u16string& face, double size, int32_t style);
+    // "Arial" 8 and rows of 20 again.
+    void ResetFont();
+    void ScaleRowHeights();
+    const CKVFont& GetFont() const { return font_; }
+    const std::u16string& GetFontFace() const { return font_face_; }
+    double GetFontSize() const { return font_size_; }
+    // Each scrollable column from the fixed column count on gets the widest measured text of
+    // its shown cells; nothing without a fixed column.
+    void FitColumnWidths();
+    // The options back to their reset values, in one bracket.
+    void ResetOptions();
+    // The rectangle an editor of the cell takes; false when the cell takes none.
+    virtual bool AdjustEditRect(int32_t row, int32_t column, CZRRect& rect);
+
+    // Printing: pages across times pages down of the document's printing properties; each
+    // page shows the part of the grid at its offset.
+    struct PrintState {
+        double offset_x = 0.0;
+        double offset_y = 0.0;
+        double scale_x = 1.0;
+        double scale_y = 1.0;
+        double fit_x = 0.0;
+        double fit_y = 0.0;
+        CZRRect printable;
+        bool page_above = false;
+        bool page_left = false;
+        bool page_right = false;
+        bool page_below = false;
+    };
+    const PrintState& GetPrintState() const { return print_; }
+    // The printer page (width, height) printing lays pages out on.
+    void SetPrinterPage(double width, double height) {
+        printer_width_ = width;
+        printer_height_ = height;
+    }
+    void GetPageCount(int32_t& pages) override;
+    void OnBeginPrinting() override;
+    void OnPrintHook1(int32_t page, void* pointer) override;
+    void PrintPage(int32_t page, IKVGraphics* graphics) override;
+    // The printable page while a page prints, else the host's client rectangle.
+    CZRRect GetClientRect() override;
+    // The view's attach, then the scroll area.
+    void OnAttach() override;
 
     CZRRowsComparator* GetRowsComparator() const { return comparator_; }
     void SetRowsComparator(CZRRowsComparator* comparator) { comparator_ = comparator; }
@@ -129,9 +214,9 @@ public:
     }
 
     // Repaint requests of rows and cells.
-    virtual void InvalidateRow(int32_t row, bool positions) {}
-    virtual void InvalidateCell(int32_t row, int32_t column, bool positions) {}
-    virtual void InvalidateAll() {}
+    virtual void InvalidateRow(int32_t row, bool positions);
+    virtual void InvalidateCell(int32_t row, int32_t column, bool positions);
+    void InvalidateAll() override { CZRView::InvalidateAll(); }
     // Layout flags 1 and 2, and a repaint.
     void MarkColumnsChanged();
 
@@ -190,7 +275,22 @@ protected:
     }
 
 private:
+    // Shown position and display position of a cell given as positions or as indexes.
+    bool ToPositions(int32_t& row, int32_t& column, bool positions) const;
+    // The range of entries overlapping [from, to].
+    std::pair<int32_t, int32_t> RowsBetween(double from, double to) const;
+    std::pair<int32_t, int32_t> ColumnsBetween(double from, double to) const;
+
     std::unique_ptr<IZRRichTextService> rich_text_;
+    CKVFont font_{u"Arial", 8.0, 0, hmp::ui::kUnitPoint};
+    std::u16string font_face_ = u"Arial";
+    double font_size_ = 8.0;
+    double previous_font_size_ = 8.0;
+    PrintState print_;
+    double printer_width_ = 0.0;
+    double printer_height_ = 0.0;
+    bool printing_page_ = false;
+    int64_t painted_cells_ = 0;
     std::vector<CZRGridControlRow*> all_rows_;
     std::vector<ShownRow> shown_rows_;
     std::vector<ShownColumn> column_layout_;
@@ -288,6 +388,12 @@ public:
     bool HitTreeButton(int32_t flags, double x, double y, const CZRRect& cell_rect) override;
     // Depth of a row's node (0 for the root and the header row).
     int32_t GetDepthOfRow(const CZRGridControlRow* row) const;
+    // The node of the row at a shown position, or null.
+    CZRGridControlNode* GetNodeAtShownRow(int32_t position) const;
+    // By shown position, or by row index (the header row's index gives null).
+    CZRGridControlNode* GetNode(int32_t value, bool shown_position) const;
+    // In the tree column of an active tree the editor starts right of the indentation.
+    bool AdjustEditRect(int32_t row, int32_t column, CZRRect& rect) override;
 
 protected:
     // Links the header row and the root.

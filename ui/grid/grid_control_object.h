@@ -39,8 +39,8 @@ public:
 
 class CZRGridControlObject : public CZRObject_RTTIObject,
                              public CZRStateUndoObject,
-                             public CZRBroadcaster,
-                             public CZRListener {
+                             public virtual CZRBroadcaster,
+                             public virtual CZRListener {
 public:
     // Takes the next object id and registers with the context's undo manager (accepted while
     // an undo group is open).

@@ -24,6 +24,15 @@ private:
     CZRGridControlCustom* sender_;
 };
 
+// The cell a mouse event hit, as notifications 9, 10 and 26 point to it.
+struct CZRGridCellHitInfo {
+    int32_t row = -1;     // shown row
+    int32_t column = -1;  // display column
+    int32_t flags = 0;    // bit 0 Shift, bit 1 Ctrl, bit 2 Alt
+    double x = 0.0;
+    double y = 0.0;
+};
+
 namespace hmp::grid {
 
 // Codes of the notifications the layout sends.

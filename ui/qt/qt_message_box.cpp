@@ -17,6 +17,8 @@ std::unique_ptr<QMessageBox> MakeMessageBox(std::u16string_view text, std::u16st
         buttons = QMessageBox::Ok | QMessageBox::Cancel;
     } else if (style.buttons == hmp::platform::MessageBoxButtons::kYesNo) {
         buttons = QMessageBox::Yes | QMessageBox::No;
+    } else if (style.buttons == hmp::platform::MessageBoxButtons::kYesNoCancel) {
+        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     }
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (style.icon) {

@@ -1,0 +1,354 @@
+// The project document's imports and exports: text outlines, MS Project XML files and the
+// documents of the mind-map product.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/document.h"
+#include "app/export_choices.h"
+#include "app/kernel_class_id_decoder.h"
+#include "framework/kernel/state_undo_manager.h"
+#include "framework/persistence/arch.h"
+#include "framework/persistence/doc_info_serialization_item.h"
+#include "mindmap/mind_map_kernel.h"
+#include "mindmap/outline_codec.h"
+#include "model/outline/project_interface.h"
+#include "model/outline/project_manager_interface.h"
+#include "model/resources/assignment_interface.h"
+#include "model/resources/assignment_manager_interface.h"
+#include "model/resources/resource_interface.h"
+#include "model/resources/resource_manager_interface.h"
+#include "model/scheduling/calendar_manager_ms_interface.h"
+#include "model/scheduling/calendar_ms_interface.h"
+#include "model/tasks/task_interface.h"
+#include "msproject/ms_project_import.h"
+#include "msproject/ms_project_xml_arch.h"
+#include "platform/rich_text.h"
+#include "platform/utf.h"
+#include "reports/format_manager.h"
+
+namespace {
+
+constexpr int32_t kMindMapSignature = 0x4D4D4D48;  // "HMMM"
+constexpr int32_t kMindMapNewestVersion = 11;
+constexpr int32_t kDocInfoSection = 1;
+constexpr int32_t kKernelSection = 30;
+
+int32_t ProjectCount(CZRObjectManagerT<ql_ClassID>* objects) {
+    IQPProjectManager* projects = objects != nullptr ? GetProjectManager(objects) : nullptr;
+    return projects != nullptr ? projects->GetProjectCount() : 0;
+}
+
+// Writes through a temporary file beside the target, which replaces the target only once the
+// writer has finished it.
+bool WriteReplacing(const std::string& target,
+                    const std::function<bool(const std::string&)>& write) {
+    const std::filesystem::path path(target);
+    const std::filesystem::path folder =
+        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    // mkostemp makes the file for the owner only; a new file gets the usual permissions.
+    const mode_t mask = umask(0);
+    umask(mask);
+    struct stat existing {};
+    const mode_t mode =
+        stat(target.c_str(), &existing) == 0 ? existing.st_mode & 07777 : (0666 & ~mask);
+    const bool ok = fchmod(fd, mode) == 0 && close(fd) == 0;
+    if (!ok || !write(pattern) || std::rename(pattern.c_str(), target.c_str()) != 0) {
+        std::remove(pattern.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CQPDocument::ImportOutline(const char16_t* path, int32_t option) {
+    if (path == nullptr || !kernel_) {
+        return false;
+    }
+    COutlineCodec codec(kernel_.get());
+    const bool read = codec.ReadFile(path, option);
+    ClearUndo();
+    return read;
+}
+
+CQPDocument::XmlImport CQPDocument::ImportMSProjectXml(const char16_t* path) {
+    return ImportMSProjectXmlIntoWorkspace(path);
+}
+
+CQPDocument::XmlImport CQPDocument::ImportMSProjectXmlIntoWorkspace(const char16_t* path) {
+    if (path == nullptr || !kernel_) {
+        return XmlImport::kFailed;
+    }
+    const int32_t before = ProjectCount(GetObjectManager());
+    BeginUndoGroup();
+    CurrencySettingsOf<CQLFormatManager> currency(*format_manager_);
+    const bool clean = ::ImportMSProjectXml(path, kernel_.get(), &currency);
+    if (ProjectCount(GetObjectManager()) <= before) {
+        // Whatever a file without a project left behind (resources, calendars) goes again.
+        CancelUndoGroup();
+        ClearUndo();
+        return XmlImport::kFailed;
+    }
+    EndUndoGroup();
+    ClearUndo();
+    return clean ? XmlImport::kDone : XmlImport::kWithErrors;
+}
+
+bool CQPDocument::ExportOutline(const char16_t* path) {
+    if (path == nullptr || !kernel_) {
+        return false;
+    }
+    CQPDefaultExportChoices defaults;
+    IQPExportChoices& choices = export_choices_ != nullptr ? *export_choices_ : defaults;
+    const std::optional<SQPOutlineExportChoice> choice = choices.ChooseOutlineExport();
+    if (!choice) {
+        return false;
+    }
+    COutlineCodec codec(kernel_.get());
+    codec.SetIndentCharacter(choice->use_spaces ? 1 : 0);
+    return WriteReplacing(hmp::platform::ToUtf8(path), [&](const std::string& temporary) {
+        return codec.WriteProjects(temporary, choice->include_subprojects);
+    });
+}
+
+bool CQPDocument::ExportMSProjectXml(const char16_t* path) {
+    if (path == nullptr || !kernel_) {
+        return false;
+    }
+    std::map<int32_t, std::u16string> names;
+    if (IQPProjectManager* projects = GetProjectManager(GetObjectManager())) {
+        for (auto it = projects->CreateIterator(); !it.IsDone(); it.Next()) {
+            IQPProject* project = it.GetCurrent();
+            names[project->GetObjectID()] = project->GetName();
+        }
+    }
+    CQPDefaultExportChoices defaults;
+    IQPExportChoices& choices = export_choices_ != nullptr ? *export_choices_ : defaults;
+    const std::optional<SQPMSProjectXmlExportChoice> choice =
+        choices.ChooseMSProjectXmlExport(names);
+    if (!choice) {
+        return false;
+    }
+    IQPProject* project = nullptr;
+    if (choice->project_id != 0) {
+        project = dynamic_cast<IQPProject*>(
+            GetObjectManager()->FindObjectById(choice->project_id, false));
+        if (project == nullptr) {
+            return false;
+        }
+    }
+    CurrencyReaderOf<CQLFormatManager> currency(*format_manager_);
+    // The XML writer replaces its target only with a complete file.
+    return ::ExportMSProjectXml(path, kernel_.get(), project, &currency,
+                                choice->include_subprojects ? 1 : 0);
+}
+
+// --- Mind-map documents ------------------------------------------------------------------------
+
+bool CQPDocument::ImportMindMapDocument(const char16_t* path) {
+    if (path == nullptr) {
+        return false;
+    }
+    std::string bytes;
+    {
+        std::FILE* file = std::fopen(hmp::platform::ToUtf8(path).c_str(), "rb");
+        if (file == nullptr) {
+            return false;
+        }
+        char buffer[65536];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+            bytes.append(buffer, n);
+        }
+        const bool failed = std::ferror(file) != 0;
+        std::fclose(file);
+        if (failed) {
+            return false;
+        }
+    }
+    return ImportMindMapBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
+
+bool CQPDocument::ImportMindMapBytes(std::vector<uint8_t> bytes) {
+    CZRStateUndoManager* undo = GetStateUndoManager();
+    if (!kernel_ || undo == nullptr || bytes.empty()) {
+        return false;
+    }
+    CZRArch archive(bytes.data(), bytes.size(), true);
+    int32_t signature = 0;
+    int32_t version = 0;
+    int32_t count = 0;
+    int32_t section = 0;
+    archive >> signature >> version >> count >> section;
+    if (archive.IsFailed() || signature != kMindMapSignature || version > kMindMapNewestVersion ||
+        section != kDocInfoSection) {
+        return false;
+    }
+    {
+        CZRDocInfoSerializationItem info;
+        info.BeforeSerialize(archive);
+        info.Serialize(archive);
+    }
+    archive >> section;
+    if (archive.IsFailed() || section != kKernelSection) {
+        return false;
+    }
+
+    // The whole mind-map kernel is read, with a history of its own that nobody undoes, before
+    // the workspace is touched: a damaged or cut file leaves the workspace as it was.
+    CZRStateUndoManager scratch_undo;
+    CQPKernelClassIDDecoder decoder;
+    std::unique_ptr<CZRKernel<ql_ClassID>> source = CreateMindMapKernel(&scratch_undo);
+    if (!source) {
+        return false;
+    }
+    CZRObjectManagerT<ql_ClassID>* source_objects = source->GetObjectManager();
+    source_objects->SetClassIDDecoder(&decoder);
+    const bool read = source_objects->Serialize(archive);
+    source_objects->ClearIDTranslation();
+    int32_t trailing = 0;
+    archive >> trailing;
+    if (!read || archive.IsFailed()) {
+        return false;
+    }
+
+    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
+    IQPProjectManager* source_projects = GetProjectManager(source_objects);
+    IQPProjectManager* projects = GetProjectManager(objects);
+    IQPResourceManager* source_resources = GetResourceManager(source_objects);
+    IQPResourceManager* resources = GetResourceManager(objects);
+    IQPAssignmentManager* source_assignments = GetAssignmentManager(source_objects);
+    IQPAssignmentManager* assignments = GetAssignmentManager(objects);
+    IQPCalendarManagerMS* source_calendars = GetCalendarManager(source_objects);
+    IQPCalendarManagerMS* calendars = GetCalendarManager(objects);
+    if (source_projects == nullptr || projects == nullptr || source_resources == nullptr ||
+        resources == nullptr || source_assignments == nullptr || assignments == nullptr ||
+        source_calendars == nullptr || calendars == nullptr) {
+        return false;
+    }
+
+    BeginUndoGroup();
+    kernel_->BeginTransaction();
+    mind_map_tasks_.clear();
+    mind_map_resources_.clear();
+    bool copied = true;
+    for (auto it = source_projects->CreateIterator(); copied && !it.IsDone(); it.Next()) {
+        IQPProject* from = it.GetCurrent();
+        IQPProject* to = projects->AddProject();
+        if (to == nullptr || from->GetRootTask() == nullptr || to->GetRootTask() == nullptr) {
+            copied = false;
+            break;
+        }
+        to->SetName(from->GetName());
+        to->SetAuthor(from->GetAuthor());
+        to->SetCompany(from->GetCompany());
+        to->SetStartDate(from->GetStartDate());
+        to->SetFinishDate(from->GetFinishDate());
+        CopyMindMapTask(from->GetRootTask(), to->GetRootTask(), true);
+    }
+    if (copied) {
+        if (IQPCalendarMS* from = source_calendars->GetDefaultCalendar()) {
+            if (IQPCalendarMS* to = calendars->GetDefaultCalendar()) {
+                CopyMindMapCalendar(from, to);
+            }
+        }
+        for (auto it = source_resources->CreateIterator(); !it.IsDone(); it.Next()) {
+            IQPResource* from = it.GetCurrent();
+            IQPResource* to = resources->CreateResource(from->GetType(), true);
+            if (to == nullptr) {
+                copied = false;
+                break;
+            }
+            mind_map_resources_[from] = to;
+            to->SetName(hmp::platform::PlainTextOfStored(from->GetName()));
+            to->SetNote(hmp::platform::PlainTextOfStored(from->GetNote()));
+            to->SetEmail(from->GetEmail());
+            to->SetCostAccrual(from->GetCostAccrual());
+            to->SetStandardRate(from->GetStandardRate());
+            to->SetRateUnit(from->GetRateUnit());
+            if (from->GetCalendar() != nullptr && to->GetCalendar() != nullptr) {
+                CopyMindMapCalendar(from->GetCalendar(), to->GetCalendar());
+            }
+        }
+    }
+    if (copied) {
+        for (auto it = source_assignments->CreateIterator(); !it.IsDone(); it.Next()) {
+            IQPAssignment* from = it.GetCurrent();
+            const auto task = mind_map_tasks_.find(from->GetTask());
+            const auto resource = mind_map_resources_.find(from->GetResource());
+            if (task == mind_map_tasks_.end() || resource == mind_map_resources_.end()) {
+                continue;
+            }
+            assignments->AddAssignment(resource->second, task->second, from->GetUnits());
+        }
+    }
+    if (!copied) {
+        kernel_->CancelTransaction();
+        CancelUndoGroup();
+        mind_map_tasks_.clear();
+        mind_map_resources_.clear();
+        return false;
+    }
+    kernel_->EndTransaction();
+    // Nothing points into the source kernel once it is gone.
+    mind_map_tasks_.clear();
+    mind_map_resources_.clear();
+    EndUndoGroup();
+    ClearUndo();
+    return true;
+}
+
+void CQPDocument::CopyMindMapTask(IQPTask* source, IQPTask* target, bool with_children) {
+    if (source == nullptr || target == nullptr) {
+        return;
+    }
+    mind_map_tasks_[source] = target;
+    target->SetBaseCost(source->GetBaseCost());
+    target->SetStartAndFinish(source->GetDesignStartDate(), source->GetDesignFinishDate());
+    target->SetComplete(source->GetComplete());
+    target->SetCompleteByDate(source->GetCompleteDate());
+    target->SetDeadline(source->GetDeadline());
+    target->SetHyperlink(source->GetHyperlink(), source->GetHyperlinkValue());
+    target->SetMilestone(source->IsMilestone());
+    target->SetName(hmp::platform::PlainTextOfStored(source->GetName()));
+    target->SetNote(hmp::platform::PlainTextOfStored(source->GetNote()));
+    if (!with_children) {
+        return;
+    }
+    for (int32_t i = 0; i < source->GetChildCount(); ++i) {
+        IQPTask* child = target->AddChildTask(i);
+        if (child == nullptr) {
+            return;
+        }
+        CopyMindMapTask(source->GetChildTask(i), child, true);
+    }
+}
+
+void CQPDocument::CopyMindMapCalendar(IQPCalendarMS* source, IQPCalendarMS* target) {
+    if (source == nullptr || target == nullptr) {
+        return;
+    }
+    target->SetName(source->GetName());
+    for (int32_t day = 0; day < 7; ++day) {
+        target->ClearWeekDayIntervals(day);
+        // Setting the working flag clears the default flag, so it goes first.
+        target->SetWeekDayWorking(day, source->IsWeekDayWorking(day));
+        target->SetWeekDayDefault(day, source->IsWeekDayDefault(day));
+        for (int32_t i = 0; i < source->GetWeekDayIntervalCount(day); ++i) {
+            const SQPWorkingInterval interval = source->GetWeekDayInterval(day, i);
+            target->AddWeekDayInterval(day, interval.start, interval.end);
+        }
+    }
+    target->ClearExceptedDays();
+}

@@ -1,0 +1,318 @@
+// Importing documents of the mind-map product into the workspace. The documents are written by
+// our own mind-map kernel into the mind-map container, then read back by the project document.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/document.h"
+#include "framework/kernel/state_undo_manager.h"
+#include "framework/persistence/arch.h"
+#include "framework/persistence/doc_info_serialization_item.h"
+#include "framework/persistence/memory_file.h"
+#include "framework/persistence/serialization_kernel_item.h"
+#include "framework/persistence/serialization_manager.h"
+#include "mindmap/mind_map_kernel.h"
+#include "model/class_ids.h"
+#include "model/outline/project_interface.h"
+#include "model/outline/project_manager_interface.h"
+#include "model/resources/assignment_interface.h"
+#include "model/resources/assignment_manager_interface.h"
+#include "model/resources/resource_interface.h"
+#include "model/resources/resource_manager_interface.h"
+#include "model/scheduling/calendar_manager_ms_interface.h"
+#include "model/scheduling/calendar_ms_interface.h"
+#include "model/tasks/task.h"
+#include "model/tasks/task_interface.h"
+#include "model/tasks/task_manager.h"
+#include "tests/app/document_file.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr int32_t kMindMapSignature = 0x4D4D4D48;  // "HMMM"
+constexpr double kMonday = 46000.0;                // an OLE date
+
+void PutInt(Bytes& bytes, size_t offset, int32_t value) {
+    std::memcpy(&bytes[offset], &value, 4);
+}
+
+// A mind-map document built through the model of a mind-map kernel.
+class MindMapSource {
+public:
+    MindMapSource() : kernel_(CreateMindMapKernel(&undo_)) { kernel_->BeginTransaction(); }
+
+    CZRObjectManagerT<ql_ClassID>* Objects() { return kernel_->GetObjectManager(); }
+    IQPProject* AddProject(const std::u16string& name) {
+        IQPProject* project = GetProjectManager(Objects())->AddProject();
+        project->SetName(name);
+        return project;
+    }
+    IQPTask* AddTask(IQPTask* parent, const std::u16string& name) {
+        IQPTask* task = parent->AddChildTask(parent->GetChildCount());
+        task->SetName(name);
+        return task;
+    }
+
+    // The document: the container header, the document information and the kernel section.
+    Bytes Write() {
+        kernel_->EndTransaction();
+        CZRSerializationManager sections;
+        sections.SetSignature(kMindMapSignature);
+        sections.SetVersion(11);
+        CZRDocInfoSerializationItem info;
+        CZRSerializationKernelItem<ql_ClassID> objects(kernel_.get());
+        sections.RegisterItem(&info);
+        sections.RegisterItem(&objects);
+        CZRMemoryFile file(size_t{0}, 4096);
+        CZRArch archive(&file, false);
+        EXPECT_TRUE(sections.Serialize(archive));
+        kernel_->BeginTransaction();
+        return Bytes(file.GetBuffer(), file.GetBuffer() + file.Tell());
+    }
+
+private:
+    CZRStateUndoManager undo_;
+    std::unique_ptr<CZRKernel<ql_ClassID>> kernel_;
+};
+
+// Where the second section id lies: after the header and the document information.
+size_t SecondSectionOffset() {
+    CZRDocInfoSerializationItem info;
+    return 16 + hmp::test::SectionBytes(info).size();
+}
+
+std::unique_ptr<CQPDocument> NewDocument() {
+    auto document = std::make_unique<CQPDocument>();
+    EXPECT_TRUE(document->InitDocument());
+    return document;
+}
+
+IQPProjectManager* Projects(CQPDocument& document) {
+    return GetProjectManager(document.GetObjectManager());
+}
+
+std::vector<IQPProject*> ProjectList(CQPDocument& document) {
+    std::vector<IQPProject*> projects;
+    for (auto it = Projects(document)->CreateIterator(); !it.IsDone(); it.Next()) {
+        projects.push_back(it.GetCurrent());
+    }
+    return projects;
+}
+
+// Names of the subtree, depth first, with each child's level.
+std::vector<std::u16string> Outline(IQPTask* task, int level = 0) {
+    std::vector<std::u16string> names;
+    for (int32_t i = 0; i < task->GetChildCount(); ++i) {
+        IQPTask* child = task->GetChildTask(i);
+        names.push_back(std::u16string(static_cast<size_t>(level), u'-') + child->GetName());
+        for (const std::u16string& below : Outline(child, level + 1)) {
+            names.push_back(below);
+        }
+    }
+    return names;
+}
+
+// A small document: one project with one task.
+Bytes SmallDocument() {
+    MindMapSource source;
+    IQPProject* project = source.AddProject(u"Small");
+    source.AddTask(project->GetRootTask(), u"Only");
+    return source.Write();
+}
+
+TEST(MindMapImport, TheHeaderDecidesWhetherTheDocumentIsRead) {
+    const Bytes good = SmallDocument();
+    const size_t second = SecondSectionOffset();
+    ASSERT_EQ(hmp::test::IntAt(good, second), 30);
+    struct Case {
+        const char* name;
+        size_t offset;
+        int32_t value;
+        bool imported;
+    };
+    const Case cases[] = {
+        {"version 11", 4, 11, true},
+        {"version 1", 4, 1, true},
+        {"version 0", 4, 0, true},
+        {"version 12", 4, 12, false},
+        {"native signature", 0, 0x52504D48, false},
+        {"first section 2", 12, 2, false},
+        {"second section 31", second, 31, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes bytes = good;
+        PutInt(bytes, c.offset, c.value);
+        auto document = NewDocument();
+        EXPECT_EQ(document->ImportMindMapBytes(bytes), c.imported);
+        EXPECT_EQ(Projects(*document)->GetProjectCount(), c.imported ? 1 : 0);
+        EXPECT_FALSE(document->CanUndo());
+        EXPECT_FALSE(document->IsUndoGroupOpen());
+    }
+}
+
+TEST(MindMapImport, ACutDocumentFailsAtEveryLengthAndLeavesTheWorkspaceAsItWas) {
+    const Bytes good = SmallDocument();
+    auto document = NewDocument();
+    Projects(*document)->AddProject()->SetName(u"Mine");
+    document->ClearUndo();
+    const std::u16string calendar =
+        GetCalendarManager(document->GetObjectManager())->GetDefaultCalendar()->GetName();
+    for (size_t size = 0; size < good.size(); ++size) {
+        SCOPED_TRACE(size);
+        ASSERT_FALSE(document->ImportMindMapBytes(Bytes(good.begin(), good.begin() + size)));
+        ASSERT_EQ(Projects(*document)->GetProjectCount(), 1);
+        ASSERT_FALSE(document->CanUndo());
+        ASSERT_FALSE(document->IsUndoGroupOpen());
+    }
+    EXPECT_EQ(ProjectList(*document)[0]->GetName(), u"Mine");
+    EXPECT_EQ(GetCalendarManager(document->GetObjectManager())->GetDefaultCalendar()->GetName(),
+              calendar);
+    EXPECT_TRUE(document->ImportMindMapBytes(good));
+    EXPECT_EQ(Projects(*document)->GetProjectCount(), 2);
+}
+
+TEST(MindMapImport, ProjectsTasksCalendarsResourcesAndAssignmentsArrive) {
+    MindMapSource source;
+    CZRObjectManagerT<ql_ClassID>* objects = source.Objects();
+    IQPProject* alpha = source.AddProject(u"Alpha");
+    alpha->SetAuthor(u"Ann");
+    alpha->SetCompany(u"Acme");
+    alpha->SetStartDate(kMonday);
+    alpha->SetFinishDate(kMonday + 30);
+    IQPTask* root = alpha->GetRootTask();
+    IQPTask* one = source.AddTask(root, u"One");
+    IQPTask* two = source.AddTask(root, u"Two");
+    source.AddTask(root, u"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 {\\b Three}}");
+    source.AddTask(two, u"Two a");
+    IQPTask* two_b = source.AddTask(two, u"Two b");
+    source.AddTask(two_b, u"Two b i");
+    one->SetNote(u"{\\rtf1\\ansi A {\\i note}}");
+    one->SetBaseCost(120.0);
+    one->SetHyperlink(u"https://example.org/one", 0);
+    IQPProject* beta = source.AddProject(u"Beta");
+    beta->SetAuthor(u"Bo");
+    beta->SetCompany(u"Bright");
+    beta->SetStartDate(kMonday + 7);
+    beta->SetFinishDate(kMonday + 14);
+
+    IQPCalendarMS* week = GetCalendarManager(objects)->GetDefaultCalendar();
+    week->SetName(u"Mind Week");
+    week->SetWeekDayWorking(6, true);
+    week->ClearWeekDayIntervals(6);
+    week->AddWeekDayInterval(6, 0.375, 0.5);
+    week->ClearWeekDayIntervals(1);
+    week->SetWeekDayWorking(1, false);
+
+    IQPResource* rita = GetResourceManager(objects)->CreateResource(1, true);
+    rita->SetName(u"Rita");
+    rita->SetNote(u"Lead");
+    rita->SetEmail(u"rita@example.org");
+    rita->SetCostAccrual(2);
+    rita->SetStandardRate(55.5);
+    rita->SetRateUnit(3);
+    IQPCalendarMS* night = rita->GetCalendar();
+    ASSERT_NE(night, nullptr);
+    night->SetName(u"Night");
+    night->ClearWeekDayIntervals(2);
+    night->AddWeekDayInterval(2, 0.75, 0.9);
+    night->SetExceptedDay(kMonday + 1, true);
+    IQPResource* sand = GetResourceManager(objects)->CreateResource(0, true);
+    sand->SetName(u"Sand");
+    GetAssignmentManager(objects)->AddAssignment(rita, one, 0.5);
+    // A task under no project's root: its assignment has nothing to attach to.
+    auto* tasks = dynamic_cast<CQPTaskManager*>(objects->GetManagerByClassID(kQPClassTaskManager));
+    ASSERT_NE(tasks, nullptr);
+    CQPTask* loose = tasks->CreateTask(nullptr);
+    ASSERT_NE(loose, nullptr);
+    loose->SetName(u"Loose");
+    ASSERT_NE(GetAssignmentManager(objects)->AddAssignment(sand, loose, 1.0), nullptr);
+    const Bytes bytes = source.Write();
+
+    auto document = NewDocument();
+    IQPCalendarMS* target_week =
+        GetCalendarManager(document->GetObjectManager())->GetDefaultCalendar();
+    target_week->SetExceptedDay(kMonday + 2, true);
+    document->ClearUndo();
+    ASSERT_TRUE(document->ImportMindMapBytes(bytes));
+    EXPECT_FALSE(document->CanUndo());
+
+    const std::vector<IQPProject*> projects = ProjectList(*document);
+    ASSERT_EQ(projects.size(), 2u);
+    struct Expected {
+        const char16_t* name;
+        const char16_t* author;
+        const char16_t* company;
+        double start;
+        double finish;
+    };
+    const Expected expected[] = {{u"Alpha", u"Ann", u"Acme", kMonday, kMonday + 30},
+                                 {u"Beta", u"Bo", u"Bright", kMonday + 7, kMonday + 14}};
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(projects[i]->GetName(), expected[i].name);
+        EXPECT_EQ(projects[i]->GetAuthor(), expected[i].author);
+        EXPECT_EQ(projects[i]->GetCompany(), expected[i].company);
+        EXPECT_EQ(projects[i]->GetStartDate(), expected[i].start);
+        EXPECT_EQ(projects[i]->GetFinishDate(), expected[i].finish);
+    }
+    // The source's order: the rich-text name arrives as its text, third at the top level.
+    const std::vector<std::u16string> got = Outline(projects[0]->GetRootTask());
+    const std::vector<std::u16string> in_order = {u"One",    u"Two",       u"-Two a",
+                                                  u"-Two b", u"--Two b i", u"Three"};
+    EXPECT_EQ(got, in_order);
+    IQPTask* copied_one = projects[0]->GetRootTask()->GetChildTask(0);
+    EXPECT_EQ(copied_one->GetNote(), u"A note");
+    EXPECT_EQ(copied_one->GetBaseCost(), 120.0);
+    EXPECT_EQ(copied_one->GetHyperlink(), u"https://example.org/one");
+    EXPECT_TRUE(Outline(projects[1]->GetRootTask()).empty());
+
+    EXPECT_EQ(target_week->GetName(), u"Mind Week");
+    EXPECT_TRUE(target_week->IsWeekDayWorking(6));
+    ASSERT_EQ(target_week->GetWeekDayIntervalCount(6), 1);
+    EXPECT_EQ(target_week->GetWeekDayInterval(6, 0).start, 0.375);
+    EXPECT_FALSE(target_week->IsWeekDayWorking(1));
+    EXPECT_EQ(target_week->GetWeekDayIntervalCount(1), 0);
+    EXPECT_FALSE(target_week->IsExceptedDay(kMonday + 2));
+
+    std::vector<IQPResource*> resources;
+    for (auto it = GetResourceManager(document->GetObjectManager())->CreateIterator(); !it.IsDone();
+         it.Next()) {
+        resources.push_back(it.GetCurrent());
+    }
+    ASSERT_EQ(resources.size(), 2u);
+    IQPResource* copy = resources[0];
+    EXPECT_EQ(copy->GetType(), 1);
+    EXPECT_EQ(copy->GetName(), u"Rita");
+    EXPECT_EQ(copy->GetNote(), u"Lead");
+    EXPECT_EQ(copy->GetEmail(), u"rita@example.org");
+    EXPECT_EQ(copy->GetCostAccrual(), 2);
+    EXPECT_EQ(copy->GetStandardRate(), 55.5);
+    EXPECT_EQ(copy->GetRateUnit(), 3);
+    ASSERT_NE(copy->GetCalendar(), nullptr);
+    EXPECT_NE(copy->GetCalendar(), target_week);
+    EXPECT_EQ(copy->GetCalendar()->GetName(), u"Night");
+    ASSERT_EQ(copy->GetCalendar()->GetWeekDayIntervalCount(2), 1);
+    EXPECT_EQ(copy->GetCalendar()->GetWeekDayInterval(2, 0).start, 0.75);
+    EXPECT_FALSE(copy->GetCalendar()->IsExceptedDay(kMonday + 1));
+    EXPECT_EQ(resources[1]->GetType(), 0);
+    EXPECT_EQ(resources[1]->GetName(), u"Sand");
+
+    std::vector<IQPAssignment*> assignments;
+    for (auto it = GetAssignmentManager(document->GetObjectManager())->CreateIterator();
+         !it.IsDone(); it.Next()) {
+        assignments.push_back(it.GetCurrent());
+    }
+    ASSERT_EQ(assignments.size(), 1u);
+    EXPECT_EQ(assignments[0]->GetResource(), copy);
+    EXPECT_EQ(assignments[0]->GetTask(), copied_one);
+    EXPECT_EQ(assignments[0]->GetUnits(), 0.5);
+}
+
+}  // namespace
