@@ -423,30 +423,24 @@ bool CHalvermooreProjectDoc::SaveModified() {
 }
 
 void CHalvermooreProjectDoc::OnExportOutline() {
-    if (file_dialogs_ == nullptr || project_document_ == nullptr) {
-        return;
-    }
-    IQPFileDialogs::SaveRequest request;
-    request.proposed_name = StemBeforeFirstDot(title_);
-    request.default_extension = u"txt";
-    request.filter = kOutlineFilter;
-    if (const auto path = file_dialogs_->AskSavePath(request); path && !path->empty()) {
-        if (!project_document_->ExportOutline(path->c_str())) {
-            Fail(u"Could not export " + Quoted(*path) + u".");
-        }
-    }
+    ExportTo(u"txt", kOutlineFilter, &CQPDocument::ExportOutline);
 }
 
 void CHalvermooreProjectDoc::OnExportMSProjectXml() {
+    ExportTo(u"xml", kXmlFilter, &CQPDocument::ExportMSProjectXml);
+}
+
+void CHalvermooreProjectDoc::ExportTo(const char16_t* extension, const char16_t* filter,
+                                      bool (CQPDocument::*exporter)(const char16_t*)) {
     if (file_dialogs_ == nullptr || project_document_ == nullptr) {
         return;
     }
     IQPFileDialogs::SaveRequest request;
     request.proposed_name = StemBeforeFirstDot(title_);
-    request.default_extension = u"xml";
-    request.filter = kXmlFilter;
+    request.default_extension = extension;
+    request.filter = filter;
     if (const auto path = file_dialogs_->AskSavePath(request); path && !path->empty()) {
-        if (!project_document_->ExportMSProjectXml(path->c_str())) {
+        if (!(project_document_->*exporter)(path->c_str())) {
             Fail(u"Could not export " + Quoted(*path) + u".");
         }
     }

@@ -123,6 +123,9 @@ public:
     void SetExportChoices(IQPExportChoices* choices);
 
 private:
+    // Asks where to export, proposing the title's stem, and says so when the export fails.
+    void ExportTo(const char16_t* extension, const char16_t* filter,
+                  bool (CQPDocument::*exporter)(const char16_t*));
     // Native save (or copy) through the safe save; false when the file was not written.
     bool WriteNative(const std::u16string& path, bool as_copy);
     bool SerializeDocument(CZRArch& archive);
