@@ -76,7 +76,8 @@ template <class ListA, class ListB>
 bool FieldsEqual(const ListA& a, const ListB& b) {
     return [&]<size_t... I>(std::index_sequence<I...>) {
         return (record_detail::FieldEqual(std::get<I>(a), std::get<I>(b)) && ...);
-    }(std::make_index_sequence<std::tuple_size_v<ListA>>{});
+    }
+    (std::make_index_sequence<std::tuple_size_v<ListA>>{});
 }
 
 // Assigns every field of `from` to the same field of `to`.
@@ -84,7 +85,8 @@ template <class ListTo, class ListFrom>
 void CopyFields(ListTo&& to, const ListFrom& from) {
     [&]<size_t... I>(std::index_sequence<I...>) {
         (record_detail::FieldCopy(std::get<I>(to), std::get<I>(from)), ...);
-    }(std::make_index_sequence<std::tuple_size_v<std::remove_reference_t<ListTo>>>{});
+    }
+    (std::make_index_sequence<std::tuple_size_v<std::remove_reference_t<ListTo>>>{});
 }
 
 }  // namespace hmp::framework
