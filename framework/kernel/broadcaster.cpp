@@ -19,6 +19,9 @@ bool Erase(std::vector<T*>& items, const T* item) {
     return true;
 }
 
+// Lists up to this long are searched; longer ones keep an index.
+constexpr size_t kIndexFrom = 32;
+
 }  // namespace
 
 // One running delivery: the copy of the listeners it walks. Listeners destroyed during the walk
@@ -35,25 +38,75 @@ CZRBroadcaster::~CZRBroadcaster() {
         walk->broadcaster_destroyed = true;
     }
     for (CZRListener* listener : listeners_) {
-        Erase(listener->broadcasters_, this);
+        if (listener != nullptr) {
+            Erase(listener->broadcasters_, this);
+        }
     }
     listeners_.clear();
+    index_.clear();
 }
 
 const ClassID* CZRBroadcaster::GetTypeDescriptor() const {
     return ZR_CLASS_ID(CZRBroadcaster);
 }
 
+const std::vector<CZRListener*>& CZRBroadcaster::GetListeners() const {
+    if (blanks_ > 0) {
+        Compact();
+    }
+    return listeners_;
+}
+
+size_t CZRBroadcaster::Find(const CZRListener* listener) const {
+    if (!index_.empty()) {
+        const auto found = index_.find(listener);
+        return found == index_.end() ? static_cast<size_t>(-1) : found->second;
+    }
+    const auto found = std::find(listeners_.begin(), listeners_.end(), listener);
+    return found == listeners_.end() ? static_cast<size_t>(-1)
+                                     : static_cast<size_t>(found - listeners_.begin());
+}
+
+bool CZRBroadcaster::Unregister(const CZRListener* listener) {
+    const size_t place = Find(listener);
+    if (place == static_cast<size_t>(-1)) {
+        return false;
+    }
+    listeners_[place] = nullptr;
+    index_.erase(listener);
+    ++blanks_;
+    if (blanks_ * 2 > listeners_.size()) {
+        Compact();
+    }
+    return true;
+}
+
+void CZRBroadcaster::Compact() const {
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), nullptr), listeners_.end());
+    blanks_ = 0;
+    index_.clear();
+    if (listeners_.size() > kIndexFrom) {
+        for (size_t i = 0; i < listeners_.size(); ++i) {
+            index_[listeners_[i]] = i;
+        }
+    }
+}
+
 void CZRBroadcaster::AddListener(CZRListener* listener) {
-    if (listener == nullptr || Contains(listeners_, listener)) {
+    if (listener == nullptr || Find(listener) != static_cast<size_t>(-1)) {
         return;
     }
     listeners_.push_back(listener);
+    if (!index_.empty()) {
+        index_[listener] = listeners_.size() - 1;
+    } else if (listeners_.size() > kIndexFrom) {
+        Compact();
+    }
     listener->AddBroadcaster(this);
 }
 
 void CZRBroadcaster::RemoveListener(CZRListener* listener) {
-    if (listener == nullptr || !Erase(listeners_, listener)) {
+    if (listener == nullptr || !Unregister(listener)) {
         return;
     }
     Erase(listener->broadcasters_, this);
@@ -67,7 +120,7 @@ void CZRBroadcaster::ForgetListener(CZRListener* listener) {
     RemoveListener(listener);
     // Whatever an override of RemoveListener did, the dying listener must be gone from both
     // sides.
-    Erase(listeners_, listener);
+    Unregister(listener);
     Erase(listener->broadcasters_, this);
 }
 

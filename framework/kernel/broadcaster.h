@@ -3,6 +3,8 @@
 // once and synchronously. Each registration is recorded on both sides, and either side's
 // destruction removes it from the other.
 
+#include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/kernel/notification.h"
@@ -29,7 +31,7 @@ public:
 
     bool IsBroadcasting() const { return broadcasting_; }
     // The registered listeners, in registration order.
-    const std::vector<CZRListener*>& GetListeners() const { return listeners_; }
+    const std::vector<CZRListener*>& GetListeners() const;
 
 private:
     struct Walk;
@@ -38,8 +40,20 @@ private:
     bool Deliver(CZRNotification* message, bool stop_when_handled);
     // Called by a listener's destructor, so that running walks never call it again.
     void ForgetListener(CZRListener* listener);
+    // The listener's place in listeners_, or npos.
+    size_t Find(const CZRListener* listener) const;
+    // Blanks the listener's entry; false when it was not registered.
+    bool Unregister(const CZRListener* listener);
+    // Squeezes the blanked entries out and renumbers the index.
+    void Compact() const;
 
-    std::vector<CZRListener*> listeners_;
+    // A style shared by every row and cell of a large grid has hundreds of thousands of
+    // listeners: registration and removal must not walk or shift the whole list. Removed
+    // entries are blanked and squeezed out once they are half the list; long lists keep an
+    // index from listener to place.
+    mutable std::vector<CZRListener*> listeners_;
+    mutable size_t blanks_ = 0;
+    mutable std::unordered_map<const CZRListener*, size_t> index_;
     bool broadcasting_ = false;
     Walk* walks_ = nullptr;  // innermost running delivery, linked to the enclosing ones
 };

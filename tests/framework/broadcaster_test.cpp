@@ -64,6 +64,55 @@ TEST(Broadcaster, RegistrationIsRecordedOnBothSidesOnce) {
     EXPECT_EQ(broadcaster.GetListeners(), std::vector<CZRListener*>{&listener});
 }
 
+// Long lists are indexed and squeezed: registration order, single registration and removal
+// must hold across both, whether listeners leave by removal or by destruction.
+TEST(Broadcaster, ALongListKeepsItsOrderThroughRemovalsAndDestruction) {
+    Log log;
+    CZRBroadcaster broadcaster;
+    std::vector<std::unique_ptr<Recorder>> listeners;
+    for (int i = 0; i < 200; ++i) {
+        listeners.push_back(std::make_unique<Recorder>(std::to_string(i), &log));
+        broadcaster.AddListener(listeners.back().get());
+        broadcaster.AddListener(listeners.back().get());
+    }
+    // Every third removed, every fifth destroyed, then the first one removed comes back last.
+    for (size_t i = 0; i < listeners.size(); ++i) {
+        if (i % 3 == 0) {
+            broadcaster.RemoveListener(listeners[i].get());
+        } else if (i % 5 == 0) {
+            listeners[i].reset();
+        }
+    }
+    broadcaster.AddListener(listeners[0].get());
+    broadcaster.RemoveListener(listeners[3].get());  // already gone: nothing
+    Log expected;
+    std::vector<CZRListener*> order;
+    for (size_t i = 0; i < listeners.size(); ++i) {
+        if (i % 3 != 0 && i % 5 != 0) {
+            expected.push_back(std::to_string(i));
+            order.push_back(listeners[i].get());
+        }
+    }
+    expected.push_back("0");
+    order.push_back(listeners[0].get());
+    EXPECT_EQ(broadcaster.GetListeners(), order);
+    broadcaster.BroadcastMessage(nullptr);
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(listeners[0]->GetBroadcasters(), std::vector<CZRBroadcaster*>{&broadcaster});
+    EXPECT_TRUE(listeners[3]->GetBroadcasters().empty());
+
+    // Removing all but one squeezes the list back to a short one that still finds its member.
+    for (size_t i = 1; i < listeners.size(); ++i) {
+        if (listeners[i]) {
+            broadcaster.RemoveListener(listeners[i].get());
+        }
+    }
+    broadcaster.AddListener(listeners[0].get());
+    EXPECT_EQ(broadcaster.GetListeners(), std::vector<CZRListener*>{listeners[0].get()});
+    listeners[0].reset();
+    EXPECT_TRUE(broadcaster.GetListeners().empty());
+}
+
 TEST(Broadcaster, BroadcastCallsEveryEnabledListenerAndSendStopsAtTheFirstHandler) {
     Log log;
     CZRBroadcaster broadcaster;

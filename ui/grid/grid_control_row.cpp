@@ -64,6 +64,35 @@ void SetFlag(bool* flags, int index) {
 
 }  // namespace
 
+// The style reference of rows and cells: an own style or a shared style id in the record,
+// with the style registration moved around each change.
+struct CZRGridStyleReference {
+    template <class Prop, class Owner>
+    static void SetStyle(Owner& owner, IZRStyle* style) {
+        auto* grid_style = dynamic_cast<CZRGridControlStyle*>(style);
+        const auto* record = owner.template ReadProp<Prop>();
+        if ((style && !grid_style) || !record || record->own_style.Get() == grid_style) {
+            return;
+        }
+        owner.ChangeEffectiveStyle([grid_style](Prop& p) { p.own_style.Assign(grid_style); });
+    }
+
+    template <class Prop, class Owner>
+    static int32_t GetStyleID(const Owner& owner) {
+        const auto* record = owner.template ReadProp<Prop>();
+        return record ? record->style_id : -1;
+    }
+
+    template <class Prop, class Owner>
+    static void SetStyleID(Owner& owner, int32_t id) {
+        const auto* record = owner.template ReadProp<Prop>();
+        if (!record || record->style_id == id) {
+            return;
+        }
+        owner.ChangeEffectiveStyle([id](Prop& p) { p.style_id = id; });
+    }
+};
+
 // --- row container -----------------------------------------------------------------------------
 
 void CZRGridControlRowContainer::SetRow(CZRGridControlRow* row) {
@@ -476,26 +505,15 @@ void CZRGridControlRow::ChangeEffectiveStyle(Change change) {
 }
 
 void CZRGridControlRow::SetStyle(IZRStyle* style) {
-    auto* grid_style = dynamic_cast<CZRGridControlStyle*>(style);
-    const auto* record = ReadProp<CZRGridControlRowProp>();
-    if ((style && !grid_style) || !record || record->own_style.Get() == grid_style) {
-        return;
-    }
-    ChangeEffectiveStyle(
-        [grid_style](CZRGridControlRowProp& p) { p.own_style.Assign(grid_style); });
+    CZRGridStyleReference::SetStyle<CZRGridControlRowProp>(*this, style);
 }
 
 int32_t CZRGridControlRow::GetStyleID() const {
-    const auto* record = ReadProp<CZRGridControlRowProp>();
-    return record ? record->style_id : -1;
+    return CZRGridStyleReference::GetStyleID<CZRGridControlRowProp>(*this);
 }
 
 void CZRGridControlRow::SetStyleID(int32_t id) {
-    const auto* record = ReadProp<CZRGridControlRowProp>();
-    if (!record || record->style_id == id) {
-        return;
-    }
-    ChangeEffectiveStyle([id](CZRGridControlRowProp& p) { p.style_id = id; });
+    CZRGridStyleReference::SetStyleID<CZRGridControlRowProp>(*this, id);
 }
 
 CZRGridControlStyle* CZRGridControlRow::GetOwnStyle() {
@@ -808,26 +826,15 @@ void CZRGridControlCell::ChangeEffectiveStyle(Change change) {
 }
 
 void CZRGridControlCell::SetStyle(IZRStyle* style) {
-    auto* grid_style = dynamic_cast<CZRGridControlStyle*>(style);
-    const auto* record = ReadProp<CZRGridControlCellProp>();
-    if ((style && !grid_style) || !record || record->own_style.Get() == grid_style) {
-        return;
-    }
-    ChangeEffectiveStyle(
-        [grid_style](CZRGridControlCellProp& p) { p.own_style.Assign(grid_style); });
+    CZRGridStyleReference::SetStyle<CZRGridControlCellProp>(*this, style);
 }
 
 int32_t CZRGridControlCell::GetStyleID() const {
-    const auto* record = ReadProp<CZRGridControlCellProp>();
-    return record ? record->style_id : -1;
+    return CZRGridStyleReference::GetStyleID<CZRGridControlCellProp>(*this);
 }
 
 void CZRGridControlCell::SetStyleID(int32_t id) {
-    const auto* record = ReadProp<CZRGridControlCellProp>();
-    if (!record || record->style_id == id) {
-        return;
-    }
-    ChangeEffectiveStyle([id](CZRGridControlCellProp& p) { p.style_id = id; });
+    CZRGridStyleReference::SetStyleID<CZRGridControlCellProp>(*this, id);
 }
 
 CZRGridControlStyle* CZRGridControlCell::GetOwnStyle() {

@@ -26,6 +26,7 @@ class CZRGridControlRow;
 class CZRGridControlCell;
 class CZRGridControlCustom;
 class CZRGridControlStyleManager;
+struct CZRGridStyleReference;
 class CZRCustomInplaceEdit;
 class KVBMContext;
 
@@ -160,6 +161,7 @@ protected:
     CZRGridControlStyleManager* StyleManager() const;
 
 private:
+    friend struct CZRGridStyleReference;
     // Moves the style registration around a change of the reference or id.
     template <class Change>
     void ChangeEffectiveStyle(Change change);
@@ -280,6 +282,7 @@ protected:
     }
 
 private:
+    friend struct CZRGridStyleReference;
     CZRGridControlCustom* Grid() const;
     template <class Change>
     void ChangeEffectiveStyle(Change change);
