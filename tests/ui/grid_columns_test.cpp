@@ -192,8 +192,17 @@ TEST(GridColumnsTest, TheSortStateCyclesAndEditorsReachTheEditHost) {
     grid->AddColumn(40, u"Name");
     CZRGridControlColumnHeader* column = grid->GetColumnHeader(0);
     EXPECT_FALSE(column->HasEditData());
-    auto* editor = reinterpret_cast<CZRCustomInplaceEdit*>(&grid);  // only its address is kept
+    // The grid becomes the editor's host.
+    struct Editor : CZRCustomInplaceEdit {
+        void OpenAt(const ZRIntRect&, int32_t, int32_t) override {}
+        void OpenWithChar(const ZRIntRect&, uint32_t) override {}
+        void Detach() override {}
+        void LoadValue() override {}
+        void StoreValue() override {}
+    } editor_object;
+    CZRCustomInplaceEdit* editor = &editor_object;
     column->SetEditData(editor);
+    EXPECT_EQ(editor->GetHost(), grid);
     EXPECT_EQ(column->GetEditData(), editor);
     column->SetResizable(true);
     EXPECT_TRUE(column->IsResizable());

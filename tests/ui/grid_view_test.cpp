@@ -29,6 +29,8 @@ public:
     CZRRect GetScrollArea() override { return area; }
     void InvalidateAll() override { ++all; }
     IZRDocument* GetDocument() override { return document; }
+    // A whole-window repaint.
+    bool IsRectInUpdateRegion(CZRRect) override { return true; }
 
     std::vector<std::pair<double, double>> scrolls;
     CZRRect area;
@@ -240,9 +242,9 @@ TEST(GridViewTest, DrawWaitsForTheCommitAndVisitsOnlyTheVisibleCells) {
     EXPECT_EQ(t.grid->GetPaintedCellCount(), (16 + 1) * 5);
     // The header's text is drawn at the top of the screen, over the scrolled rows.
     bool header_at_top = false;
-    for (const RecordedCall* call : painter.Calls("DrawTextAt")) {
+    for (const RecordedCall* call : painter.Calls("DrawTextBox")) {
         if (call->text == u"Id") {
-            header_at_top = call->args[1] == 9000 + 2;
+            header_at_top = call->args[1] == 9000;
         }
     }
     EXPECT_TRUE(header_at_top);

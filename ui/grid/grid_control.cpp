@@ -108,8 +108,11 @@ bool CZRGridControlCustom::OnNotify(CZRBroadcaster* broadcaster, CZRNotification
     // Undo and redo switch records without a bracket: the layout is rebuilt whole.
     if (dynamic_cast<CZRStateUndoNotification*>(message)) {
         if (!IsDeleted() && !IsEndingUpdate()) {
+            SaveSelection();
             LayoutColumns(true);
             RebuildRows(true);
+            CZRGridControlSelectManager::ClearSelection();
+            RestoreSelection();
             InvalidateAll();
         }
         return false;

@@ -13,11 +13,13 @@
 #include <memory>
 #include <vector>
 
+#include "ui/controls/inplace_edit_base.h"
 #include "ui/graphics/font.h"
 #include "ui/grid/grid_control_header_manager.h"
 #include "ui/grid/grid_control_node.h"
 #include "ui/grid/grid_control_object.h"
 #include "ui/grid/grid_control_row.h"
+#include "ui/grid/grid_control_select_manager.h"
 #include "ui/grid/grid_notification.h"
 #include "ui/view/view.h"
 
@@ -45,7 +47,10 @@ public:
 
 // The grid view: a framework view over the grid model, the model's header manager and the
 // owner of the layout lists. Geometry is in view units.
-class CZRGridControlCustom : public CZRView, public CZRGridControlHeaderManager {
+class CZRGridControlCustom : public CZRView,
+                             public CZRGridControlSelectManager,
+                             public CZRGridControlHeaderManager,
+                             public CZRSubstrateInplaceEdit {
 public:
     explicit CZRGridControlCustom(CZRGridContext* context);
     ~CZRGridControlCustom() override;
@@ -140,18 +145,41 @@ public:
     // Scrolls so the cell shows beside the fixed bands; listeners hear a scroll notification
     // for each axis that moved.
     void EnsureCellVisible(int32_t row, int32_t column, bool positions);
-    // The fixed bands are repainted when the view scrolls.
+    // The fixed bands are repainted when the view scrolls; an open editor stores its value
+    // first, so scrolling never loses typed text.
     double ValidateHScroll(int32_t step, double position) override;
     double ValidateVScroll(int32_t step, double position) override;
     void InvalidateColumn(int32_t column, bool positions);
 
     // Paints nothing while a layout is pending: the area is invalidated again.
     void Draw(IKVGraphics* graphics, CZRRect updateRect) override;
-    // Visits the cells inside the update rectangle (all cells without one); the fixed bands
-    // are painted over the scrolled cells.
+    // Background, the cells inside the update rectangle (the visible area without one; the
+    // fixed bands over the scrolled cells), the empty header box right of the last column,
+    // grid lines in the scrollable area and, on screen, the selection. A graphics that reports
+    // printer output prints: whole blocks, no selection.
     virtual void PaintGrid(IKVGraphics* graphics, const CZRRect* update);
-    virtual void PaintCell(IKVGraphics* graphics, int32_t row, int32_t column, const CZRRect& rect);
-    // Cells painted by the last PaintGrid.
+    // Shown rows [first_row, end_row) by display columns [first_column, end_column); on screen
+    // only cells in the window's update region.
+    void PaintCells(IKVGraphics* graphics, int32_t first_row, int32_t end_row, int32_t first_column,
+                    int32_t end_column);
+    // One cell by row index and column header index; fixed cells are header boxes. A plain
+    // text cell stores its measured text width + 10.
+    virtual void PaintCell(IKVGraphics* graphics, const CZRRect& rect, int32_t row_index,
+                           int32_t column, CZRGridControlCell* cell, bool fixed);
+    // Images and tree decorations left of the content; may narrow the content rectangle.
+    virtual void PaintCellDecorations(IKVGraphics* graphics, CZRGridControlCell* cell,
+                                      CZRRect& content) {}
+    // The selected ranges (or rows, columns, everything) tinted, the focus cell framed; never
+    // over the fixed bands.
+    void PaintSelection(IKVGraphics* graphics, const CZRRect& update);
+    // True with out empty when the rectangle lies wholly on the printable page; else out is
+    // the overlap and the answer whether there is one.
+    bool ClipToPrintablePage(const CZRRect& rect, CZRRect& out) const;
+    // The mouse state's feedback over the cells; nothing without a mouse state.
+    virtual void DrawFeedback(IKVGraphics* graphics) {}
+    // The selection colour (0x00BBGGRR), -1 for the system's highlight colour.
+    void SetSelectionColor(int32_t color) { selection_color_ = color; }
+    // Cells visited by the last PaintGrid.
     int64_t GetPaintedCellCount() const { return painted_cells_; }
 
     // Replaces the grid font and scales the row heights by the change of size.
@@ -165,7 +193,7 @@ public:
     // Each scrollable column from the fixed column count on gets the widest measured text of
     // its shown cells; nothing without a fixed column.
     void FitColumnWidths();
-    // The options back to their reset values, in one bracket.
+    // The options back to their reset values, in one bracket; an open edit is cancelled.
     void ResetOptions();
     // The rectangle an editor of the cell takes; false when the cell takes none.
     virtual bool AdjustEditRect(int32_t row, int32_t column, CZRRect& rect);
@@ -208,6 +236,8 @@ public:
     void NoteRowFiltered() { rows_filtered_ = true; }
     // Broadcasts a grid notification; answers the second parameter as the listeners left it.
     int32_t Notify(int32_t code, int32_t param1 = 0, int32_t param2 = 0);
+    // The same with a record as the first parameter; a pointer answer comes back in answer.
+    int32_t NotifyRecord(int32_t code, void* record, int32_t param2, void** answer = nullptr);
     // Whether a rebuild must toggle a node's button: the tree grid answers.
     virtual bool HitTreeButton(int32_t flags, double x, double y, const CZRRect& cell_rect) {
         return false;
@@ -220,15 +250,74 @@ public:
     // Layout flags 1 and 2, and a repaint.
     void MarkColumnsChanged();
 
-    // Focus and selection; none until the selection manager fills them in.
-    virtual int32_t GetFocusRow() const { return -1; }
-    virtual int32_t GetFocusColumn() const { return -1; }
-    virtual bool SetFocusCell(int32_t row, int32_t column, bool clear_selection, bool positions) {
-        return false;
-    }
-    virtual bool IsCellSelected(int32_t row, int32_t column) const { return false; }
+    // Selection: the manager's operations with the grid's extent and announcements.
+    using CZRView::SetFocus;
+    // Routed through SetFocusCell, so every focus set is announced.
+    bool SetFocus(int32_t row, int32_t column, bool clear) override;
+    int32_t GetFirstDataRow() const override;
+    bool IsCellInGrid(int32_t row, int32_t column) const override;
+    // A fixed focus column takes the focus; refused outside the grid, on a header row and on
+    // a missing row; the cell is scrolled into sight.
+    bool ValidateFocus(int32_t old_row, int32_t old_column, int32_t& row, int32_t& column,
+                       bool no_redraw) override;
+    void RedrawRange(const CZRGridSelectionRange& range) override;
+    void OnSelectionChanged() override;
+    void OnRangeRedrawn() override;
+    void ClearSelection() override;
+    void SelectAll() override;
+    void SetRowMode(bool row_mode) override;
+    int32_t GetFocusColumn() const { return GetFocusCell().second; }
+    // The manager's focus (arguments as positions, else row index and column header index);
+    // notification 4 whenever the focus is set, also on the same cell.
+    virtual bool SetFocusCell(int32_t row, int32_t column, bool clear_selection, bool positions);
+    // A keyboard move: Shift extends from the process-wide anchor cell.
+    bool MoveFocusTo(int32_t row, int32_t column, uint32_t flags);
+    // From the top left of the range's first cell to the bottom right of its last; a row range
+    // spans every column.
+    bool GetRangeRect(const CZRGridSelectionRange& range, CZRRect& rect, bool raw) const;
+    // Repaints the range (across the clip with row or column highlight, by default the client
+    // rectangle widened to the total size); answers notification 6.
+    int32_t InvalidateRange(const CZRGridSelectionRange& range, const CZRRect* clip);
+    void NotifyKeyNavigation();
+    void NotifyMouseReleased();
+    // The selected rows and the focus kept by row, so a rebuild that moves rows keeps them;
+    // a row that is gone or no longer shown stays unselected.
+    void SaveSelection();
+    bool RestoreSelection();
+    void SetFixedFocusColumn(int32_t column_index);
+    bool GetEnterMovesDown() const { return enter_moves_down_; }
+    void SetEnterMovesDown(bool down) { enter_moves_down_ = down; }
+    // Keys: Enter moves down or asks the hub for a row; Space and F2 open the focus cell's
+    // editor, a typed letter or digit opens it with that character; the arrows move the focus.
+    // A key's character arrives before its key-down: a character that acted makes the
+    // key-down of the same key do nothing, and no key leaves that suppression behind.
+    int32_t OnKeyDown(int32_t key, uint32_t flags) override;
+    int32_t OnChar(int32_t character, uint32_t flags) override;
+    void OnMoveLeft(uint32_t flags) override;
+    void OnMoveRight(uint32_t flags) override;
+    void OnMoveUp(uint32_t flags) override;
+    void OnMoveDown(uint32_t flags) override;
+    // Opens the editor of a cell (shown row, display column) with a typed character, or at a
+    // point in view units when x and y are not -1. Nothing while an editor is open or when
+    // CanEditCell refuses. The editor gets the row's user data as its row data: rows whose
+    // cells are edited in place hold a CZRInplaceEditBaseData* there.
+    virtual void BeginEdit(int32_t row, int32_t column, uint32_t character, double x, double y);
+    // A cell in sight, in a data row with user data, not read-only, with an editor of its own
+    // or of its column; the editor rectangle comes back in window coordinates.
+    virtual bool CanEditCell(int32_t row, int32_t column, CZRRect& rect, CZRGridControlCell*& cell);
+    // The cell an open editor edits, (-1, -1) while none is open.
+    std::pair<int32_t, int32_t> GetEditedCell() const { return {edited_row_, edited_column_}; }
     // The in-place edit host takes an editor of a column or cell.
-    virtual void AttachEditData(CZRCustomInplaceEdit* editor) {}
+    virtual void AttachEditData(CZRCustomInplaceEdit* editor) { AttachEditor(editor); }
+    // The store runs in one bracket between notifications 1 and 2; the cell is repainted and
+    // the keyboard focus comes back to the grid.
+    void OnBeforeStore() override;
+    void OnAfterStore() override;
+    void OnEditEnded() override;
+    void OnStoring(CZRCustomInplaceEdit* editor) override;
+    void OnStored(CZRCustomInplaceEdit* editor) override;
+    // Nothing stored, nothing announced; the cell is repainted.
+    void CancelEdit() override;
 
     // Header manager hooks: a cell at the index added to or removed from every row.
     void OnColumnInserted(int32_t column_index) override;
@@ -248,6 +337,7 @@ public:
     void SetRowsDirty() { rows_dirty_ = true; }
 
 protected:
+    int32_t GetShownRowTotal() const override { return GetRowCount(); }
     // The outermost Begin: layout flags and rows-dirty cleared, undo group opened.
     virtual void OnBeginUpdate();
     // The outermost End of a bracket that was not cancelled: the layout hook, then the undo
@@ -275,6 +365,23 @@ protected:
     }
 
 private:
+    static constexpr int32_t kSelectionAlpha = 30;
+
+    void PaintBlocks(IKVGraphics* graphics, const CZRRect& area, bool printing);
+    void PaintGridLines(IKVGraphics* graphics, const CZRRect& area, const CZRRect& visible,
+                        double fixed_columns_width, double fixed_rows_height);
+    void PaintSortMark(IKVGraphics* graphics, const CZRRect& rect, int32_t column);
+    void PaintRichText(IKVGraphics* graphics, const CZRRect& content, const std::u16string& text,
+                       bool printing);
+    bool GetCellRectAt(int32_t row, int32_t column, CZRRect& rect, bool raw) const;
+    // The view service's colour, or a plain one without a service.
+    uint32_t SystemColor(int32_t which);
+    void DrawHeaderBox(IKVGraphics* graphics, const CZRRect& rect, int32_t kind);
+    static std::pair<int32_t, int32_t>& AnchorCell();
+    // The shown position of a live row object, or -1.
+    int32_t ShownPositionOfObject(int32_t object_id) const;
+    void MoveByKey(int32_t row, int32_t column, uint32_t flags);
+
     // Shown position and display position of a cell given as positions or as indexes.
     bool ToPositions(int32_t& row, int32_t& column, bool positions) const;
     // The range of entries overlapping [from, to].
@@ -291,6 +398,16 @@ private:
     double printer_height_ = 0.0;
     bool printing_page_ = false;
     int64_t painted_cells_ = 0;
+    int32_t selection_color_ = -1;
+    double selection_frame_width_ = 2.0;
+    bool enter_moves_down_ = true;
+    bool suppress_key_ = false;
+    int32_t edited_row_ = -1;
+    int32_t edited_column_ = -1;
+    // Kept by object id: a rebuild moves rows, and undo may take one away.
+    std::vector<int32_t> kept_rows_;
+    int32_t kept_focus_row_ = -1;
+    int32_t kept_focus_column_ = -1;
     std::vector<CZRGridControlRow*> all_rows_;
     std::vector<ShownRow> shown_rows_;
     std::vector<ShownColumn> column_layout_;
@@ -394,6 +511,9 @@ public:
     CZRGridControlNode* GetNode(int32_t value, bool shown_position) const;
     // In the tree column of an active tree the editor starts right of the indentation.
     bool AdjustEditRect(int32_t row, int32_t column, CZRRect& rect) override;
+    // The cell's images, then in the tree column the indentation and the node's button.
+    void PaintCellDecorations(IKVGraphics* graphics, CZRGridControlCell* cell,
+                              CZRRect& content) override;
 
 protected:
     // Links the header row and the root.

@@ -195,6 +195,7 @@ void CZRGridControlCustom::EnsureCellVisible(int32_t row, int32_t column, bool p
 }
 
 double CZRGridControlCustom::ValidateHScroll(int32_t /*step*/, double position) {
+    EndEdit();
     CZRRect band = GetVisibleViewRect();
     const double current = GetScrollOrigin().x;
     band.right = band.left + GetFixedColumnsWidth() + 1;
@@ -206,6 +207,7 @@ double CZRGridControlCustom::ValidateHScroll(int32_t /*step*/, double position) 
 }
 
 double CZRGridControlCustom::ValidateVScroll(int32_t /*step*/, double position) {
+    EndEdit();
     CZRRect band = GetVisibleViewRect();
     const double current = GetScrollOrigin().y;
     band.bottom = band.top + GetFixedRowsHeight() + 1;
@@ -284,85 +286,6 @@ std::pair<int32_t, int32_t> CZRGridControlCustom::ColumnsBetween(double from, do
                          [](double value, const ShownColumn& c) { return value < c.left; });
     return {static_cast<int32_t>(first - column_layout_.begin()),
             static_cast<int32_t>(last - column_layout_.begin())};
-}
-
-void CZRGridControlCustom::PaintGrid(IKVGraphics* graphics, const CZRRect* update) {
-    painted_cells_ = 0;
-    if (!graphics || shown_rows_.empty() || column_layout_.empty()) {
-        return;
-    }
-    const CZRPoint origin = GetScrollOrigin();
-    CZRRect area = update ? *update : CZRRect(0, 0, GetTotalWidth(), GetTotalHeight());
-    area.Normalize();
-    const int32_t fixed_rows =
-        std::min(std::max(GetFixedRowCount(), 0), static_cast<int32_t>(shown_rows_.size()));
-    const int32_t fixed_columns =
-        std::min(GetFixedColumnCount(), static_cast<int32_t>(column_layout_.size()));
-    // Scrolled cells first, then the fixed bands over them, the corner last. Fixed cells sit
-    // at the scroll origin, so their band is looked up in unscrolled coordinates.
-    auto rows = RowsBetween(area.top, area.bottom);
-    auto columns = ColumnsBetween(area.left, area.right);
-    rows.first = std::max(rows.first, fixed_rows);
-    columns.first = std::max(columns.first, fixed_columns);
-    const bool printing = update == nullptr;
-    const double shift_x = printing ? 0.0 : origin.x;
-    const double shift_y = printing ? 0.0 : origin.y;
-    const auto fixed_row_span = printing ? std::make_pair(0, fixed_rows)
-                                         : RowsBetween(area.top - shift_y, area.bottom - shift_y);
-    const auto fixed_column_span = printing
-                                       ? std::make_pair(0, fixed_columns)
-                                       : ColumnsBetween(area.left - shift_x, area.right - shift_x);
-    const auto paint = [this, graphics](int32_t r, int32_t c, double dx, double dy) {
-        const ShownRow& row = shown_rows_[static_cast<size_t>(r)];
-        const ShownColumn& column = column_layout_[static_cast<size_t>(c)];
-        if (!column.column || column.width <= 0.0 || row.height <= 0.0) {
-            return;
-        }
-        const CZRRect rect(column.left + dx, row.top + dy, column.left + column.width - 1 + dx,
-                           row.top + row.height - 1 + dy);
-        ++painted_cells_;
-        PaintCell(graphics, r, c, rect);
-    };
-    for (int32_t r = rows.first; r < rows.second; ++r) {
-        for (int32_t c = columns.first; c < columns.second; ++c) {
-            paint(r, c, 0.0, 0.0);
-        }
-    }
-    const int32_t fixed_row_end = std::min(fixed_row_span.second, fixed_rows);
-    const int32_t fixed_column_end = std::min(fixed_column_span.second, fixed_columns);
-    for (int32_t r = fixed_row_span.first; r < fixed_row_end; ++r) {
-        for (int32_t c = columns.first; c < columns.second; ++c) {
-            paint(r, c, 0.0, shift_y);
-        }
-    }
-    for (int32_t r = rows.first; r < rows.second; ++r) {
-        for (int32_t c = fixed_column_span.first; c < fixed_column_end; ++c) {
-            paint(r, c, shift_x, 0.0);
-        }
-    }
-    for (int32_t r = fixed_row_span.first; r < fixed_row_end; ++r) {
-        for (int32_t c = fixed_column_span.first; c < fixed_column_end; ++c) {
-            paint(r, c, shift_x, shift_y);
-        }
-    }
-}
-
-void CZRGridControlCustom::PaintCell(IKVGraphics* graphics, int32_t row, int32_t column,
-                                     const CZRRect& rect) {
-    const CZRGridControlRow* shown = GetShownRow(row);
-    const CZRGridControlCell* cell = shown ? shown->GetCell(GetColumnAt(column)) : nullptr;
-    if (!cell) {
-        return;
-    }
-    const std::u16string text = cell->GetText();
-    if (text.empty()) {
-        return;
-    }
-    static const CKVBrush black;
-    graphics->PushClipRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-    graphics->DrawTextAt(rect.left + 2, rect.top + 2, text.data(),
-                         static_cast<int32_t>(text.size()), font_, &black, nullptr);
-    graphics->PopClip();
 }
 
 // --- fonts and widths ----------------------------------------------------------------------------
@@ -449,6 +372,7 @@ void CZRGridControlCustom::FitColumnWidths() {
 }
 
 void CZRGridControlCustom::ResetOptions() {
+    CancelEdit();
     BeginUpdate();
     if (auto* record = GetCurrentStateAs<CZRGridControlCustomProp>()) {
         record->default_row_height = 20.0;

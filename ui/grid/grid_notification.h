@@ -19,9 +19,33 @@ public:
         : CZRNotificationMessage(code, param1, param2), sender_(sender) {}
     const ClassID* GetTypeDescriptor() const override;
     CZRGridControlCustom* GetSender() const { return sender_; }
+    // Codes whose first parameter is a record point to it here; listeners may write into it.
+    void* GetRecord() const { return record_; }
+    void SetRecord(void* record) { record_ = record; }
+    // A pointer a listener answers with (code 7: the CKVFont* of the cell text).
+    void* GetAnswer() const { return answer_; }
+    void SetAnswer(void* answer) { answer_ = answer; }
 
 private:
     CZRGridControlCustom* sender_;
+    void* record_ = nullptr;
+    void* answer_ = nullptr;
+};
+
+class IKVGraphics;
+
+// The record of notification 7: which cell's font is asked for.
+struct CZRGridCellFontQuery {
+    int32_t row = -1;     // row index
+    int32_t column = -1;  // column header index
+    int32_t printing = 0;
+};
+
+// The record of notification 8: a listener may paint the cell's content itself and answer 0.
+struct CZRGridCellPaintHook {
+    int32_t row = -1;     // row index
+    int32_t column = -1;  // column header index
+    IKVGraphics* graphics = nullptr;
 };
 
 // The cell a mouse event hit, as notifications 9, 10 and 26 point to it.
@@ -35,12 +59,19 @@ struct CZRGridCellHitInfo {
 
 namespace hmp::grid {
 
-// Codes of the notifications the layout sends.
+// Codes of the notifications the grid sends.
+constexpr int32_t kNotifyFocusSet = 4;
+constexpr int32_t kNotifySelectionChanged = 5;
+constexpr int32_t kNotifyRangeRedrawn = 6;
+constexpr int32_t kNotifyCellFont = 7;
+constexpr int32_t kNotifyPaintCell = 8;
 constexpr int32_t kNotifyColumnWidthFitted = 13;
 constexpr int32_t kNotifyNodeExpanded = 16;
 constexpr int32_t kNotifyRowsSorted = 23;
 constexpr int32_t kNotifyRowsFiltered = 24;
 constexpr int32_t kNotifyRowsLaidOut = 25;
+constexpr int32_t kNotifyKeyNavigation = 28;
+constexpr int32_t kNotifyMouseReleased = 29;
 
 }  // namespace hmp::grid
 
