@@ -58,14 +58,12 @@ struct NodeValue {
 
 // In the order they are set.
 constexpr NodeValue kNodeValues[] = {
-    {285, 46, 255, 32, false, 0},    {270, 192, 192, 192, false, 0},
-    {271, 223, 223, 223, false, 0},  {272, 223, 223, 223, false, 0},
-    {273, 239, 239, 239, false, 0},  {274, 239, 239, 239, false, 0},
-    {275, 255, 255, 255, false, 0},  {276, 255, 255, 255, false, 0},
-    {278, 111, 111, 111, false, 0},  {283, 111, 111, 111, false, 0},
-    {284, 111, 111, 111, false, 0},  {282, 111, 111, 111, false, 0},
-    {279, 0, 0, 0, true, 10},        {280, 0, 0, 0, true, 8},
-    {281, 0, 0, 0, true, 8},         {277, 0, 0, 0, true, 1},
+    {285, 46, 255, 32, false, 0},   {270, 192, 192, 192, false, 0}, {271, 223, 223, 223, false, 0},
+    {272, 223, 223, 223, false, 0}, {273, 239, 239, 239, false, 0}, {274, 239, 239, 239, false, 0},
+    {275, 255, 255, 255, false, 0}, {276, 255, 255, 255, false, 0}, {278, 111, 111, 111, false, 0},
+    {283, 111, 111, 111, false, 0}, {284, 111, 111, 111, false, 0}, {282, 111, 111, 111, false, 0},
+    {279, 0, 0, 0, true, 10},       {280, 0, 0, 0, true, 8},        {281, 0, 0, 0, true, 8},
+    {277, 0, 0, 0, true, 1},
 };
 
 }  // namespace
@@ -106,9 +104,9 @@ CQLNDStyle* CQLGanttDrawManager::GetNodeStyle() const {
 void CQLGanttDrawManager::SetUpNodeStyle() {
     CZRObjectManagerT<const ClassID*>* objects = GetObjectManager();
     Bracket bracket(GetContext());
-    auto* style =
-        objects ? dynamic_cast<CQLNDStyle*>(objects->CreateObject(ZR_CLASS_ID(CQLNDStyle)))
-                : nullptr;
+    auto* style = objects
+                      ? dynamic_cast<CQLNDStyle*>(objects->CreateObject(ZR_CLASS_ID(CQLNDStyle)))
+                      : nullptr;
     if (!style) {
         node_style_.Reset();
         return;

@@ -235,13 +235,13 @@ void CQLDGanttLink::Route() {
     const double detour = f_mid < t_mid ? kLeg : -kLeg;
     switch (type) {
         case kFinishStart: {
-            const double leg = from->IsKindOf(ZR_CLASS_ID(CQLDNDItemDrawing)) ? t.left - kLeg
-                                                                                : f.right + kLeg;
+            const double leg =
+                from->IsKindOf(ZR_CLASS_ID(CQLDNDItemDrawing)) ? t.left - kLeg : f.right + kLeg;
             if (t.left - f.right >= kStraightGap) {
                 route_ = {{f.right, f_mid}, {leg, f_mid}, {leg, t_mid}, {t.left, t_mid}};
             } else {
                 const double y = f_mid + detour;
-                route_ = {{f.right, f_mid}, {leg, f_mid},          {leg, y},
+                route_ = {{f.right, f_mid},   {leg, f_mid},           {leg, y},
                           {t.left - kLeg, y}, {t.left - kLeg, t_mid}, {t.left, t_mid}};
             }
             break;
@@ -252,8 +252,8 @@ void CQLDGanttLink::Route() {
                 route_ = {{f.left, f_mid}, {leg, f_mid}, {leg, t_mid}, {t.right, t_mid}};
             } else {
                 const double y = f_mid + detour;
-                route_ = {{f.left, f_mid},     {leg, f_mid},           {leg, y},
-                          {t.right + kLeg, y}, {t.right + kLeg, t_mid}, {t.right, t_mid}};
+                route_ = {{f.left, f_mid},         {leg, f_mid},    {leg, y}, {t.right + kLeg, y},
+                          {t.right + kLeg, t_mid}, {t.right, t_mid}};
             }
             break;
         }

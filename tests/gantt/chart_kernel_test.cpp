@@ -36,15 +36,12 @@ void ExpectAttrib(CZRDStyle& style, const Expected& e, bool own_only) {
 
 TEST(ChartKernel, DefaultStyleHoldsTheChartColours) {
     const Expected table[] = {
-        {2, true, 0, 200, 0, 0},          {5, true, 0, 20, 100, 0},
-        {6, true, 100, 120, 255, 0},      {7, false, 0, 0, 0, 42},
-        {256, true, 100, 255, 120, 0},    {257, true, 0, 100, 20, 0},
-        {258, false, 0, 0, 0, 42},        {259, true, 120, 120, 120, 0},
-        {260, true, 20, 20, 20, 0},       {261, false, 0, 0, 0, 42},
-        {262, true, 44, 44, 44, 0},       {263, true, 230, 100, 40, 0},
-        {264, true, 255, 255, 178, 0},    {265, false, 0, 0, 0, 41},
-        {266, true, 0, 0, 0, 0},          {267, true, 230, 100, 40, 0},
-        {268, true, 255, 255, 178, 0},    {269, false, 0, 0, 0, 41},
+        {2, true, 0, 200, 0, 0},       {5, true, 0, 20, 100, 0},      {6, true, 100, 120, 255, 0},
+        {7, false, 0, 0, 0, 42},       {256, true, 100, 255, 120, 0}, {257, true, 0, 100, 20, 0},
+        {258, false, 0, 0, 0, 42},     {259, true, 120, 120, 120, 0}, {260, true, 20, 20, 20, 0},
+        {261, false, 0, 0, 0, 42},     {262, true, 44, 44, 44, 0},    {263, true, 230, 100, 40, 0},
+        {264, true, 255, 255, 178, 0}, {265, false, 0, 0, 0, 41},     {266, true, 0, 0, 0, 0},
+        {267, true, 230, 100, 40, 0},  {268, true, 255, 255, 178, 0}, {269, false, 0, 0, 0, 41},
     };
     ChartKernel k;
     for (const Expected& e : table) {
@@ -85,7 +82,9 @@ TEST(ChartKernel, BuildingOneOnADocumentsUndoManagerLeavesItsHistoryAlone) {
     ChartKernel second(&undo);
     EXPECT_EQ(undo.GetUndoCount(), steps);
     // Undo takes back the bar, not the new chart's colours.
-    ASSERT_TRUE(undo.Undo());
+    for (int32_t i = 0; i < steps; ++i) {
+        ASSERT_TRUE(undo.Undo());
+    }
     EXPECT_TRUE(first.Manager().GetDrawings().empty());
     ExpectAttrib(second.DefaultStyle(), {5, true, 0, 20, 100, 0}, true);
     ExpectAttrib(second.DefaultStyle(), {264, true, 255, 255, 178, 0}, true);

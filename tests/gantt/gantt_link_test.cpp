@@ -45,7 +45,15 @@ TEST(GanttLinkRoute, PointsByTypeAndPlace) {
          40,
          {50, 20, 60, 20, 60, 30, 59.9, 30, 59.9, 40, 69.9, 40}},
         // The successor on the same row, overlapping: the detour goes up.
-        {"fs same row", kFS, 10, 50, 20, 30, 80, 20, {50, 20, 60, 20, 60, 10, 20, 10, 20, 20, 30, 20}},
+        {"fs same row",
+         kFS,
+         10,
+         50,
+         20,
+         30,
+         80,
+         20,
+         {50, 20, 60, 20, 60, 10, 20, 10, 20, 20, 30, 20}},
         // A successor above: the detour goes up too.
         {"fs above", kFS, 10, 50, 40, 40, 80, 20, {50, 40, 60, 40, 60, 30, 30, 30, 30, 20, 40, 20}},
         // Finish-finish, the successor ending earlier: the leg 10 right of the predecessor.
@@ -96,7 +104,8 @@ TEST(GanttLinkRoute, PointsByTypeAndPlace) {
 TEST(GanttLinkRoute, PointsOnOneRowGiveALinkOneHigh) {
     ChartKernel k;
     CQLDGanttLink* link = k.Link(kFS, k.Bar(10, 50, 20), k.Bar(80, 100, 20));
-    EXPECT_EQ(Flat(ChartKernel::Route(link)), (std::vector<double>{50, 20, 60, 20, 60, 20, 80, 20}));
+    EXPECT_EQ(Flat(ChartKernel::Route(link)),
+              (std::vector<double>{50, 20, 60, 20, 60, 20, 80, 20}));
     EXPECT_EQ(link->GetOrigin().y, 20.0);
     EXPECT_EQ(link->GetSize().cx, 30.0);
     EXPECT_EQ(link->GetSize().cy, 1.0);
@@ -159,7 +168,8 @@ TEST(GanttLinkFollow, MovingABarReroutesAtOnce) {
     CQLDGanttLink* link = k.Link(kFS, a, b);
     k.InBracket([&] { b->SetBarSpan(90, 120, 60); });
     EXPECT_FALSE(link->IsRouteDirty());
-    EXPECT_EQ(Flat(ChartKernel::Route(link)), (std::vector<double>{50, 20, 60, 20, 60, 60, 90, 60}));
+    EXPECT_EQ(Flat(ChartKernel::Route(link)),
+              (std::vector<double>{50, 20, 60, 20, 60, 60, 90, 60}));
     k.InBracket([&] { a->SetBarSpan(10, 85, 20); });  // now 5 apart: the detour
     EXPECT_EQ(ChartKernel::Route(link).size(), 6u);
     // Moving the bar as the mouse tools do moves the link too; the link never moves itself.
@@ -211,24 +221,31 @@ TEST(GanttLinkFollow, SetLinkIsOneUndoStepAndUndoRestoresTheEndsItHears) {
     EXPECT_EQ(Flat(ChartKernel::Route(link)),
               (std::vector<double>{100, 40, 130, 40, 130, 60, 120, 60}));
 
+    const auto hears = [link](CZRDDrawing* drawing) {
+        const auto& listeners = drawing->GetListeners();
+        return std::find(listeners.begin(), listeners.end(), link) != listeners.end();
+    };
     ASSERT_TRUE(k.Undo().Undo());
     EXPECT_EQ(link->GetLinkType(), kFS);
     EXPECT_EQ(link->GetFromDrawing(), static_cast<IZRDDrawing*>(a));
     EXPECT_EQ(link->GetToDrawing(), static_cast<IZRDDrawing*>(b));
     EXPECT_EQ(ChartKernel::Route(link).front().x, 50.0);
     // It hears the restored ends again and no longer the one it left.
-    k.InBracket([&] { a->SetBarSpan(0, 40, 20); });
-    EXPECT_EQ(ChartKernel::Route(link).front().x, 40.0);
-    const auto hears = [link](CZRDDrawing* drawing) {
-        const auto& listeners = drawing->GetListeners();
-        return std::find(listeners.begin(), listeners.end(), link) != listeners.end();
-    };
     EXPECT_TRUE(hears(a));
     EXPECT_FALSE(hears(c));
 
     ASSERT_TRUE(k.Undo().Redo());
+    EXPECT_TRUE(hears(c));
+    EXPECT_FALSE(hears(a));
     k.InBracket([&] { c->SetBarSpan(80, 120, 80); });
     EXPECT_EQ(ChartKernel::Route(link).back().y, 80.0);
+
+    // Undone again, it follows the bar it starts from.
+    ASSERT_TRUE(k.Undo().Undo());
+    ASSERT_TRUE(k.Undo().Undo());
+    EXPECT_EQ(link->GetFromDrawing(), static_cast<IZRDDrawing*>(a));
+    k.InBracket([&] { a->SetBarSpan(0, 40, 20); });
+    EXPECT_EQ(ChartKernel::Route(link).front().x, 40.0);
 }
 
 TEST(GanttLinkFollow, LoadedLinksRouteAgainFromTheirEnds) {
