@@ -201,7 +201,7 @@ CMainFrame::CMainFrame(CQPApplicationData* data, QWidget* parent)
     });
     SetPopupMenuController(&popup_menus_);
 
-    connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { actions_->ScheduleRefresh(); });
+    connect(mdi_, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::commitDataRequest, this, &CMainFrame::OnCommitData);
     }
@@ -507,8 +507,17 @@ void CMainFrame::RegisterOwnCommands() {
         kCmdWindowTile, [this](int32_t) { mdi_->tileSubWindows(); },
         CQPCommandMap::EnabledWhen([this] { return !mdi_->subWindowList().empty(); }));
     own_commands_.Add(
-        kCmdFileClose, [this](int32_t) { mdi_->closeActiveSubWindow(); },
-        CQPCommandMap::EnabledWhen([this] { return ActiveWindow() != nullptr; }));
+        kCmdFileClose,
+        [this](int32_t) {
+            if (ActiveWindow() != nullptr) {
+                mdi_->closeActiveSubWindow();
+            } else if (document_ != nullptr && close_document_) {
+                close_document_();
+            }
+        },
+        CQPCommandMap::EnabledWhen([this] {
+            return ActiveWindow() != nullptr || (document_ != nullptr && close_document_);
+        }));
 }
 
 // --- Lists ------------------------------------------------------------------------------------
@@ -604,11 +613,59 @@ IQPChildFrame* CMainFrame::GetActiveChildFrame() const {
 std::vector<IQPChildFrame*> CMainFrame::GetChildFrames() const {
     std::vector<IQPChildFrame*> frames;
     for (QMdiSubWindow* window : mdi_->subWindowList(QMdiArea::CreationOrder)) {
-        if (auto* frame = dynamic_cast<CQPChildFrameWindow*>(window)) {
+        auto* frame = dynamic_cast<CQPChildFrameWindow*>(window);
+        const CQPDocument* owner = nullptr;
+        if (frame != nullptr && FindFrameDocument(window, &owner) && owner == document_) {
             frames.push_back(frame);
         }
     }
     return frames;
+}
+
+bool CMainFrame::FindFrameDocument(const QMdiSubWindow* window,
+                                   const CQPDocument** document) const {
+    for (const auto& entry : frame_documents_) {
+        if (!entry.first.isNull() && entry.first.data() == window) {
+            *document = entry.second;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CMainFrame::CloseDocumentFrames(const CQPDocument* document) {
+    std::vector<QPointer<QMdiSubWindow>> closing;
+    for (const auto& entry : frame_documents_) {
+        if (!entry.first.isNull() && entry.second == document) {
+            closing.push_back(entry.first);
+        }
+    }
+    std::erase_if(frame_documents_, [document](const auto& entry) {
+        return entry.first.isNull() || entry.second == document;
+    });
+    for (const QPointer<QMdiSubWindow>& window : closing) {
+        if (!window.isNull()) {
+            window->close();
+        }
+    }
+    actions_->ScheduleRefresh();
+}
+
+void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
+    const CQPDocument* owner = nullptr;
+    if (window != nullptr && FindFrameDocument(window, &owner) && owner != document_ &&
+        activate_document_) {
+        activate_document_(const_cast<CQPDocument*>(owner));
+    }
+    actions_->ScheduleRefresh();
+}
+
+void CMainFrame::ShowStatusText(const QString& text) {
+    message_pane_->setText(text);
+}
+
+QString CMainFrame::StatusText() const {
+    return message_pane_->text();
 }
 
 bool CMainFrame::CanCreateFrame(EQPFrameKind kind) const {
@@ -625,6 +682,8 @@ IQPChildFrame* CMainFrame::CreateFrame(EQPFrameKind kind, CQPProject* project) {
     if (window == nullptr) {
         return nullptr;
     }
+    std::erase_if(frame_documents_, [](const auto& entry) { return entry.first.isNull(); });
+    frame_documents_.emplace_back(window, document_);
     mdi_->addSubWindow(window);
     window->show();
     mdi_->setActiveSubWindow(window);
