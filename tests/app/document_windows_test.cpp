@@ -10,6 +10,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -247,6 +249,30 @@ TEST_F(DocumentWindowsTest, EachDocumentKeepsItsOwnFramesAndActivatingOneSwitche
     ASSERT_EQ(frame->MdiArea()->subWindowList().size(), 1);
     EXPECT_EQ(frame->MdiArea()->subWindowList()[0], windows_made[1]);
     EXPECT_EQ(windows->Manager().GetActive(), fresh);
+}
+
+TEST_F(DocumentWindowsTest, TheSaveDialogAddsTheNativeExtensionToATypedName) {
+    // The program's own dialogs, answered by typing into them.
+    windows.reset();
+    windows = std::make_unique<CQPDocumentWindows>(frame.get(), data.get());
+    frame->show();
+    ASSERT_TRUE(windows->OpenDocument(example));
+    QString proposed;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        proposed = name->text();
+        name->setText(QString::fromStdString(folder.Path("typed").string()));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    Run(kCmdFileSaveAs);
+    EXPECT_EQ(proposed, QStringLiteral("warehouse-fit-out"));
+    EXPECT_TRUE(std::filesystem::exists(folder.Path("typed.hmp")));
+    EXPECT_EQ(windows->Manager().GetActive()->GetPathName(), folder.Wide("typed.hmp"));
+    EXPECT_FALSE(windows->Manager().GetActive()->IsModified());
 }
 
 }  // namespace
