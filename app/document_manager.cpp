@@ -139,6 +139,17 @@ bool CQPDocumentManager::CloseDocument(CHalvermooreProjectDoc* document) {
     if (document == nullptr) {
         return true;
     }
+    if (!QueryCloseDocument(document)) {
+        return false;
+    }
+    DiscardDocument(document);
+    return true;
+}
+
+bool CQPDocumentManager::QueryCloseDocument(CHalvermooreProjectDoc* document) {
+    if (document == nullptr) {
+        return true;
+    }
     // Asked about while it is the one shown, so the question names what the user sees.
     if (GetActive() != document) {
         Activate(document);
@@ -147,22 +158,25 @@ bool CQPDocumentManager::CloseDocument(CHalvermooreProjectDoc* document) {
         Changed();
         return false;
     }
+    return true;
+}
+
+void CQPDocumentManager::DiscardDocument(CHalvermooreProjectDoc* document) {
+    auto owned = std::find_if(documents_.begin(), documents_.end(),
+                              [document](const auto& held) { return held.get() == document; });
+    if (document == nullptr || owned == documents_.end()) {
+        return;
+    }
     if (services_.shell != nullptr) {
         services_.shell->CloseDocumentFrames(document);
     }
     list_.Remove(document);
-    auto owned = std::find_if(documents_.begin(), documents_.end(),
-                              [document](const auto& held) { return held.get() == document; });
-    std::unique_ptr<CHalvermooreProjectDoc> closing;
-    if (owned != documents_.end()) {
-        closing = std::move(*owned);
-        documents_.erase(owned);
-    }
+    std::unique_ptr<CHalvermooreProjectDoc> closing = std::move(*owned);
+    documents_.erase(owned);
     // The newest of the others takes over before the document goes.
     Activate(list_.GetDocuments().empty() ? nullptr : list_.GetDocuments().back());
     closing.reset();
     Changed();
-    return true;
 }
 
 bool CQPDocumentManager::CloseActiveDocument() {

@@ -52,6 +52,10 @@ public:
 
     // Asks about the document's changes and closes it; false when the user kept it open.
     bool CloseDocument(CHalvermooreProjectDoc* document);
+    // The two halves of that: asking (the document becomes the active one first), and closing
+    // without asking.
+    bool QueryCloseDocument(CHalvermooreProjectDoc* document);
+    void DiscardDocument(CHalvermooreProjectDoc* document);
     bool CloseActiveDocument();
     // Closes every document, newest first; stops at the first one the user keeps.
     bool CloseAllDocuments();

@@ -33,6 +33,13 @@ CQPDocumentWindows::CQPDocumentWindows(CMainFrame* frame, CQPApplicationData* da
             manager_->Activate(open);
         }
     });
+    frame_->SetLastFrameHandlers(
+        [this](CQPDocument* document) {
+            return manager_->QueryCloseDocument(manager_->FindByProjectDocument(document));
+        },
+        [this](CQPDocument* document) {
+            manager_->DiscardDocument(manager_->FindByProjectDocument(document));
+        });
     frame_->SetCloseQuery([this] { return manager_->CloseAllDocuments(); });
     frame_->SetSessionHandlers(
         [this] {
@@ -56,6 +63,7 @@ CQPDocumentWindows::CQPDocumentWindows(CMainFrame* frame, CQPApplicationData* da
 CQPDocumentWindows::~CQPDocumentWindows() {
     frame_->SetCloseDocumentHandler(nullptr);
     frame_->SetDocumentActivationHandler(nullptr);
+    frame_->SetLastFrameHandlers(nullptr, nullptr);
     frame_->SetCloseQuery(nullptr);
     frame_->SetSessionHandlers(nullptr, nullptr);
     frame_->SetAutosaveHandler(nullptr);

@@ -21,6 +21,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <algorithm>
 #include <vector>
 
 #include "app/command_ids.h"
@@ -222,8 +223,12 @@ CMainFrame::~CMainFrame() {
         data_->SetAutosaveTimer(nullptr);
     }
     KillAutosaveTimer();
-    // Frames go before the document commands they route to.
-    for (QMdiSubWindow* window : mdi_->subWindowList()) {
+    // Frames go before the document commands they route to, those already closing too; nobody
+    // hears of it.
+    last_frame_may_close_ = nullptr;
+    last_frame_closed_ = nullptr;
+    activate_document_ = nullptr;
+    for (QMdiSubWindow* window : mdi_->findChildren<QMdiSubWindow*>()) {
         delete window;
     }
 }
@@ -660,6 +665,41 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
     actions_->ScheduleRefresh();
 }
 
+void CMainFrame::SetLastFrameHandlers(std::function<bool(CQPDocument*)> may_close,
+                                      std::function<void(CQPDocument*)> closed) {
+    last_frame_may_close_ = std::move(may_close);
+    last_frame_closed_ = std::move(closed);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    auto* window = event->type() == QEvent::Close ? qobject_cast<QMdiSubWindow*>(watched) : nullptr;
+    const CQPDocument* owner = nullptr;
+    if (window == nullptr || !FindFrameDocument(window, &owner) || owner == nullptr ||
+        !last_frame_may_close_) {
+        return QMainWindow::eventFilter(watched, event);
+    }
+    const bool last = std::none_of(
+        frame_documents_.begin(), frame_documents_.end(), [window, owner](const auto& entry) {
+            return !entry.first.isNull() && entry.first != window && entry.second == owner;
+        });
+    if (!last) {
+        return QMainWindow::eventFilter(watched, event);
+    }
+    auto* document = const_cast<CQPDocument*>(owner);
+    if (!last_frame_may_close_(document)) {
+        event->ignore();
+        return true;
+    }
+    // The document goes once its frame is gone.
+    std::erase_if(frame_documents_,
+                  [window](const auto& entry) { return entry.first.data() == window; });
+    connect(window, &QObject::destroyed, this, [this, document] {
+        if (last_frame_closed_)
+            last_frame_closed_(document);
+    });
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void CMainFrame::ShowStatusText(const QString& text) {
     message_pane_->setText(text);
 }
@@ -684,6 +724,7 @@ IQPChildFrame* CMainFrame::CreateFrame(EQPFrameKind kind, CQPProject* project) {
     }
     std::erase_if(frame_documents_, [](const auto& entry) { return entry.first.isNull(); });
     frame_documents_.emplace_back(window, document_);
+    window->installEventFilter(this);
     mdi_->addSubWindow(window);
     window->show();
     mdi_->setActiveSubWindow(window);

@@ -109,6 +109,10 @@ public:
     void SetDocumentActivationHandler(std::function<void(CQPDocument*)> handler) {
         activate_document_ = std::move(handler);
     }
+    // Asked when the user closes the last frame of a document: false keeps the frame open.
+    // `closed` runs once that frame is gone.
+    void SetLastFrameHandlers(std::function<bool(CQPDocument*)> may_close,
+                              std::function<void(CQPDocument*)> closed);
     // Closes every frame made while the document was attached.
     void CloseDocumentFrames(const CQPDocument* document);
     // The text of the status bar's message pane.
@@ -152,6 +156,7 @@ public:
     void RebuildFilterList(QMenu* menu);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -186,6 +191,8 @@ private:
     std::vector<std::pair<QPointer<QMdiSubWindow>, const CQPDocument*>> frame_documents_;
     std::function<void()> close_document_;
     std::function<void(CQPDocument*)> activate_document_;
+    std::function<bool(CQPDocument*)> last_frame_may_close_;
+    std::function<void(CQPDocument*)> last_frame_closed_;
 
     QMdiArea* mdi_ = nullptr;
     QLabel* message_pane_ = nullptr;

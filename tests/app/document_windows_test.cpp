@@ -275,4 +275,39 @@ TEST_F(DocumentWindowsTest, TheSaveDialogAddsTheNativeExtensionToATypedName) {
     EXPECT_FALSE(windows->Manager().GetActive()->IsModified());
 }
 
+TEST_F(DocumentWindowsTest, ClosingTheLastFrameOfADocumentAsksAboutItsChangesAndClosesIt) {
+    AddGanttMaker();
+    frame->show();
+    ASSERT_TRUE(windows->OpenDocument(example));  // imported: modified
+    windows->NewDocument();
+    CHalvermooreProjectDoc* fresh = windows->Manager().GetActive();
+    QApplication::processEvents();
+    const QList<QMdiSubWindow*> made = frame->MdiArea()->subWindowList(QMdiArea::CreationOrder);
+    ASSERT_EQ(made.size(), 2);
+
+    // Cancel keeps the frame and the document.
+    box->Script({kMessageBoxOther});
+    EXPECT_FALSE(made[0]->close());
+    QApplication::processEvents();
+    ASSERT_EQ(box->Calls().size(), 1u);
+    EXPECT_EQ(box->Calls()[0].text, u"Save changes to warehouse-fit-out.xml?");
+    EXPECT_EQ(frame->MdiArea()->subWindowList().size(), 2);
+    EXPECT_EQ(windows->Manager().GetDocuments().size(), 2u);
+
+    // No closes the frame, and with it the document.
+    box->Script({kMessageBoxNo});
+    EXPECT_TRUE(made[0]->close());
+    QTest::qWait(50);
+    EXPECT_EQ(windows->Manager().GetDocuments(), std::vector<CHalvermooreProjectDoc*>{fresh});
+    EXPECT_EQ(windows->Manager().GetActive(), fresh);
+    EXPECT_EQ(frame->AttachedDocument(), fresh->GetProjectDocument());
+
+    // An unchanged document closes with its frame unasked.
+    EXPECT_TRUE(made[1]->close());
+    QTest::qWait(50);
+    EXPECT_TRUE(windows->Manager().GetDocuments().empty());
+    EXPECT_EQ(frame->AttachedDocument(), nullptr);
+    EXPECT_EQ(box->Calls().size(), 2u);
+}
+
 }  // namespace
