@@ -58,7 +58,7 @@ public:
     virtual void OnSelectionChanged() {}
     virtual void OnRangeRedrawn() {}
 
-    bool IsCellSelected(int32_t row, int32_t column) const;
+    virtual bool IsCellSelected(int32_t row, int32_t column) const;
     bool IsRowSelected(int32_t row) const;
     bool IsAllSelected() const { return all_selected_; }
     const std::vector<CZRGridSelectionRange>& GetRanges() const { return ranges_; }
