@@ -1,5 +1,6 @@
 #include "drawing/draw_manager.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <utility>
@@ -7,16 +8,31 @@
 
 #include "drawing/active_zone.h"
 #include "drawing/connector.h"
+#include "drawing/draw_manager_view.h"
 #include "drawing/drawing.h"
+#include "drawing/drawing_grid_index.h"
 #include "drawing/layer.h"
+#include "drawing/layout_generation.h"
 #include "drawing/selection_manager.h"
 #include "drawing/style_manager.h"
 #include "drawing/text_drawing.h"
+#include "ui/graphics/brush.h"
+#include "ui/graphics/color.h"
+#include "ui/graphics/graphics.h"
 
 CZRDDrawManager::CZRDDrawManager(CZRDContext* context)
-    : CZRDLayerManager(context), updater_(*this) {}
+    : CZRDLayerManager(context),
+      updater_(*this),
+      view_(std::make_unique<CZRDDrawManagerView>(*this)) {
+    if (CZRStateUndoManager* undo = GetUndoManager()) {
+        undo->AddListener(this);
+    }
+}
 
-CZRDDrawManager::~CZRDDrawManager() = default;
+CZRDDrawManager::~CZRDDrawManager() {
+    // Nothing repaints while the parts are torn down.
+    invalidation_locked_ = true;
+}
 
 const ClassID* CZRDDrawManager::GetTypeDescriptor() const {
     return ZR_CLASS_ID(CZRDDrawManager);
@@ -90,6 +106,7 @@ void CZRDDrawManager::Add(CZRDDrawing* drawing) {
     if (CZRDLayer* layer = GetCurrentLayer()) {
         drawing->SetLayer(layer);
     }
+    MarkExtentChanged();
     if (context) {
         context->EndUpdate();
     }
@@ -110,6 +127,7 @@ bool CZRDDrawManager::Remove(CZRDDrawing* drawing) {
         drawing->CZRDObject::SetParent(nullptr);
     }
     drawing->SetFollowsParent(0);
+    MarkExtentChanged();
     if (context) {
         context->EndUpdate();
     }
@@ -129,6 +147,7 @@ bool CZRDDrawManager::Delete(CZRDDrawing* drawing) {
     }
     // One that stays listed (its parent reference names another list) leaves here.
     CZRDDrawingStorage::Remove(drawing);
+    MarkExtentChanged();
     if (context) {
         context->EndUpdate();
     }
@@ -151,11 +170,31 @@ void CZRDDrawManager::Clear() {
     }
 }
 
+const hmp::drawing::DrawingGridIndex& CZRDDrawManager::LayerIndex(CZRDLayer* layer) const {
+    const uint64_t generation = hmp::drawing::LayoutGeneration();
+    if (generation != index_generation_) {
+        indexes_.clear();
+        index_generation_ = generation;
+    }
+    std::unique_ptr<hmp::drawing::DrawingGridIndex>& index = indexes_[layer];
+    if (!index) {
+        index = std::make_unique<hmp::drawing::DrawingGridIndex>();
+        index->Build(layer->GetDrawings());
+    }
+    return *index;
+}
+
 CZRDActiveZone* CZRDDrawManager::HitTest(const CZRPoint& point) {
     const std::vector<CZRDLayer*> layers = GetLayers();
+    std::vector<int32_t> near;
     for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
-        if ((*it)->IsVisible() && (*it)->IsSelectable()) {
-            if (CZRDActiveZone* hit = (*it)->HitTest(point)) {
+        if (!(*it)->IsVisible() || !(*it)->IsSelectable()) {
+            continue;
+        }
+        const hmp::drawing::DrawingGridIndex& index = LayerIndex(*it);
+        index.Query(CZRRect(point.x, point.y, point.x, point.y), near);
+        for (auto at = near.rbegin(); at != near.rend(); ++at) {
+            if (CZRDActiveZone* hit = index.Drawings()[static_cast<size_t>(*at)]->HitTest(point)) {
                 return hit;
             }
         }
@@ -166,9 +205,16 @@ CZRDActiveZone* CZRDDrawManager::HitTest(const CZRPoint& point) {
 std::vector<CZRDZoneRef> CZRDDrawManager::CollectZonesInRect(const CZRRect& rect) {
     std::vector<CZRDZoneRef> zones;
     const std::vector<CZRDLayer*> layers = GetLayers();
+    std::vector<int32_t> near;
     for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
-        if ((*it)->IsVisible() && (*it)->IsSelectable()) {
-            std::vector<CZRDZoneRef> found = (*it)->CollectZonesInRect(rect);
+        if (!(*it)->IsVisible() || !(*it)->IsSelectable()) {
+            continue;
+        }
+        const hmp::drawing::DrawingGridIndex& index = LayerIndex(*it);
+        index.Query(rect, near);
+        for (auto at = near.rbegin(); at != near.rend(); ++at) {
+            std::vector<CZRDZoneRef> found =
+                index.Drawings()[static_cast<size_t>(*at)]->CollectZonesInRect(rect);
             zones.insert(zones.end(), found.begin(), found.end());
         }
     }
@@ -201,19 +247,246 @@ CZRDDrawing* CZRDDrawManager::FindDrawingInRect(const CZRRect& rect) const {
 }
 
 void CZRDDrawManager::DrawContent(IKVGraphics& graphics, const CZRRect* clip) {
+    const CZRRect visible = GetVisibleRect();
+    CZRRect drawing_rect;
+    ViewToDrawingVisibleRect(clip ? *clip : visible, drawing_rect);
+    const bool on_screen = !graphics.GetOutputFlag();
+    bool clipped = false;
+    if (background_) {
+        background_->Draw(graphics, drawing_rect, visible);
+        if (on_screen) {
+            graphics.PushClipRect(visible.left, visible.top, visible.right - visible.left,
+                                  visible.bottom - visible.top);
+            clipped = true;
+        }
+    } else if (on_screen && !drawing_rect.IsEmpty()) {
+        // The host's window colour is 0x00BBGGRR, drawn opaque.
+        IZRViewController* host = GetViewController();
+        IZRViewService* service = host ? host->GetViewService() : nullptr;
+        const KV_COLOR colour(service ? service->GetSystemColor(0) : 0x00FFFFFFu);
+        graphics.BeginPath();
+        graphics.AddRectangle(drawing_rect.left, drawing_rect.top,
+                              drawing_rect.right - drawing_rect.left,
+                              drawing_rect.bottom - drawing_rect.top);
+        graphics.FillPath(CKVBrush(hmp::ui::kBrushSolid, colour, colour));
+    }
     graphics.SetAntialias(true);
+    // Without a window (and no clip given) there is no visible area: everything is painted.
+    const CZRRect* drawing_clip = drawing_rect.IsEmpty() && !clip ? nullptr : &drawing_rect;
+    std::vector<int32_t> near;
     for (CZRDLayer* layer : GetLayers()) {
         if (!layer->IsVisible()) {
             continue;
         }
-        const std::vector<CZRDDrawing*> drawings = layer->GetDrawings();
+        const hmp::drawing::DrawingGridIndex& index = LayerIndex(layer);
+        const std::vector<CZRDDrawing*>& drawings = index.Drawings();
+        if (drawing_clip) {
+            index.Query(*drawing_clip, near);
+        } else {
+            near.resize(drawings.size());
+            for (size_t i = 0; i < near.size(); ++i) {
+                near[i] = static_cast<int32_t>(i);
+            }
+        }
         for (const bool connectors : {true, false}) {
-            for (CZRDDrawing* drawing : drawings) {
+            for (const int32_t at : near) {
+                CZRDDrawing* drawing = drawings[static_cast<size_t>(at)];
                 if (drawing->IsKindOf(ZR_CLASS_ID(CZRDConnector)) == connectors) {
-                    drawing->Draw(graphics, clip);
+                    drawing->Draw(graphics, drawing_clip);
                 }
             }
         }
+    }
+    if (selection_ && on_screen && !rubber_band_.IsEmpty()) {
+        IZRViewController* host = GetViewController();
+        if (IZRViewService* service = host ? host->GetViewService() : nullptr) {
+            service->DrawSelectionRect(&graphics, rubber_band_, nullptr, nullptr);
+        }
+    }
+    if (clipped) {
+        graphics.PopClip();
+    }
+}
+
+void CZRDDrawManager::Paint(IKVGraphics& graphics, const CZRRect& update) {
+    DrawContent(graphics, &update);
+}
+
+IZRViewController* CZRDDrawManager::GetViewController() const {
+    return view_ ? view_->GetHost() : nullptr;
+}
+
+CZRRect CZRDDrawManager::GetVisibleRect() {
+    CZRRect client = view_->GetClientRect();
+    return view_->WindowRectToView(client);
+}
+
+void CZRDDrawManager::DrawingToViewVisibleRect(const CZRRect& in, CZRRect& out) {
+    out = in;
+    IKVGraphics* graphics = view_->GetGraphics();
+    if (graphics && graphics->GetOutputFlag()) {
+        return;
+    }
+    const CZRPoint scroll = view_->GetScrollOrigin();
+    out.left -= scroll.x;
+    out.right -= scroll.x;
+    out.top -= scroll.y;
+    out.bottom -= scroll.y;
+}
+
+void CZRDDrawManager::DrawingToViewVisiblePoint(const CZRPoint& in, CZRPoint& out) {
+    out = in;
+    IKVGraphics* graphics = view_->GetGraphics();
+    if (graphics && graphics->GetOutputFlag()) {
+        return;
+    }
+    const CZRPoint scroll = view_->GetScrollOrigin();
+    out.x -= scroll.x;
+    out.y -= scroll.y;
+}
+
+void CZRDDrawManager::InvalidateRect(const CZRRect* rect, bool immediate) {
+    IKVGraphics* graphics = view_->GetGraphics();
+    if (invalidation_locked_ || (graphics && graphics->GetOutputFlag())) {
+        return;
+    }
+    CZRRect target;
+    if (rect) {
+        DrawingToViewVisibleRect(*rect, target);
+    } else {
+        target = GetVisibleRect();
+    }
+    if (updater_.GetNesting() > 0 || updater_.IsBusy()) {
+        updater_.AddInvalidRect(target);
+        return;
+    }
+    if (!rect) {
+        // The whole client area, in window pixels.
+        target = view_->GetClientRect();
+    }
+    if (immediate) {
+        view_->RedrawRect(target);
+    } else {
+        view_->InvalidateRect(target);
+    }
+}
+
+void CZRDDrawManager::InvalidateCollected(const std::vector<CZRRect>& rects) {
+    if (invalidation_locked_) {
+        return;
+    }
+    for (CZRRect rect : rects) {
+        rect.Normalize();
+        view_->InvalidateRect(rect);
+    }
+}
+
+void CZRDDrawManager::OnUpdateBegin() {
+    extent_changed_ = false;
+}
+
+void CZRDDrawManager::OnCommitExtent() {
+    if (extent_changed_) {
+        ZoomToDrawings();
+    }
+}
+
+CZRRect CZRDDrawManager::GetDrawingsBounds(bool selected_only) const {
+    CZRRect bounds;
+    bool first = true;
+    for (CZRDDrawing* drawing : GetDrawings()) {
+        if (!drawing->GetVisibleState() || (selected_only && !drawing->IsSelected())) {
+            continue;
+        }
+        CZRRect rect;
+        rect.FromOriginAndSize(drawing->GetAbsoluteOrigin(), drawing->GetSize());
+        if (first) {
+            bounds = rect;
+            first = false;
+        } else if (!rect.IsEmpty()) {
+            bounds.left = std::min(bounds.left, rect.left);
+            bounds.top = std::min(bounds.top, rect.top);
+            bounds.right = std::max(bounds.right, rect.right);
+            bounds.bottom = std::max(bounds.bottom, rect.bottom);
+        }
+    }
+    bounds.Normalize();
+    return bounds;
+}
+
+void CZRDDrawManager::ZoomToDrawings() {
+    CZRRect extent = GetDrawingsBounds(false);
+    view_->ApplyScaleToRect(extent, false);
+    Notify(CZRDrawKernelNotificationMessage::kContentRect, &extent);
+    extent.Normalize();
+    view_->SetScrollArea(extent);
+}
+
+void CZRDDrawManager::EnsureVisible(const CZRRect& rect) {
+    CZRRect target = rect;
+    view_->ApplyScaleToRect(target, false);
+    const CZRRect visible = GetVisibleRect();
+    if (target.left < visible.left || target.top < visible.top || target.right > visible.right ||
+        target.bottom > visible.bottom) {
+        const double x =
+            target.left - ((visible.right - visible.left) - (target.right - target.left)) * 0.5;
+        const double y =
+            target.top - ((visible.bottom - visible.top) - (target.bottom - target.top)) * 0.5;
+        view_->ScrollTo(x, y);
+    }
+}
+
+void CZRDDrawManager::SetRubberBand(const CZRRect& rect) {
+    if (!rubber_band_.IsEmpty()) {
+        CZRRect old = rubber_band_;
+        old.InflateBy(1, 1, 1, 1);
+        InvalidateRect(&old, false);
+    }
+    rubber_band_ = rect;
+    rubber_band_.Normalize();
+    if (!rubber_band_.IsEmpty()) {
+        CZRRect band = rubber_band_;
+        band.InflateBy(1, 1, 1, 1);
+        InvalidateRect(&band, false);
+    }
+}
+
+bool CZRDDrawManager::OnNotify(CZRBroadcaster* broadcaster, CZRNotification* message) {
+    if (const auto* undo = dynamic_cast<CZRStateUndoNotification*>(message)) {
+        if (IsDeleted()) {
+            return false;
+        }
+        if (undo->GetCode() == 0) {
+            return Undo();
+        }
+        if (undo->GetCode() == 1) {
+            return Redo();
+        }
+        return false;
+    }
+    if (dynamic_cast<CZRDActiveZone*>(broadcaster)) {
+        MarkExtentChanged();
+    }
+    return false;
+}
+
+bool CZRDDrawManager::Undo() {
+    InvalidateRect(nullptr, false);
+    OnUndoRedoDone();
+    return true;
+}
+
+bool CZRDDrawManager::Redo() {
+    InvalidateRect(nullptr, false);
+    OnUndoRedoDone();
+    return true;
+}
+
+void CZRDDrawManager::OnUndoRedoDone() {
+    if (updater_.GetNesting() > 0 || updater_.IsBusy()) {
+        MarkExtentChanged();
+    } else {
+        ZoomToDrawings();
     }
 }
 
@@ -298,6 +571,16 @@ void CZRDDrawManager::DeselectDrawing(CZRDDrawing* drawing) {
 void CZRDDrawManager::ClearSelection() {
     if (selection_) {
         selection_->ClearSelection(0);
+    }
+}
+
+void CZRDDrawManager::SelectAll() {
+    if (!selection_) {
+        return;
+    }
+    selection_->ClearSelection(0);
+    for (CZRDDrawing* drawing : GetDrawings()) {
+        SelectDrawing(drawing);
     }
 }
 
@@ -388,6 +671,7 @@ bool CZRDDrawManager::ChildListsAreSound() const {
 }
 
 void CZRDDrawManager::OnLoadEnd() {
+    hmp::drawing::BumpLayoutGeneration();
     // The current layer read, when the load went through and it is one of the layers now;
     // else the one before, or the first layer. Looked up by id: a failed load has destroyed
     // what it made.
@@ -466,6 +750,8 @@ void DrawUpdater::CommitStateChanges() {
     owner_.OnUpdateCommit();
     committed_invalid_ = std::move(pending_invalid_);
     pending_invalid_.clear();
+    owner_.InvalidateCollected(committed_invalid_);
+    owner_.OnCommitExtent();
     if (CZRStateUndoManager* undo = UndoManager()) {
         undo->EndGroup();
     }
@@ -473,10 +759,16 @@ void DrawUpdater::CommitStateChanges() {
 }
 
 void DrawUpdater::RollBackStateChanges() {
+    // What the bracket changed before it was cancelled was painted changed: repaint it now,
+    // the rolled-back state included.
+    committed_invalid_ = std::move(pending_invalid_);
     pending_invalid_.clear();
+    owner_.InvalidateCollected(committed_invalid_);
     if (CZRStateUndoManager* undo = UndoManager()) {
         undo->CancelGroup();
     }
+    // The cancelled changes are undone behind the drawings' backs.
+    BumpLayoutGeneration();
     CZRUpdaterBase::RollBackStateChanges();
 }
 

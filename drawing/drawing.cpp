@@ -1,5 +1,7 @@
 #include "drawing/drawing.h"
 
+#include "drawing/layout_generation.h"
+
 #include <algorithm>
 
 #include "drawing/draw_manager.h"
@@ -394,6 +396,7 @@ bool CZRDDrawing::GetVisibleState() const {
 }
 
 void CZRDDrawing::SetVisibleState(bool visible) {
+    hmp::drawing::BumpLayoutGeneration();
     if (transient_visibility_) {
         transient_visible_ = visible;
     } else if (auto* prop = GetCurrentStateAs<CZRDDrawingProp>()) {
@@ -900,7 +903,7 @@ void CZRDDrawing::InvalidateBounds() {
     bounds.bottom += line_extent_;
     AdjustInvalidRect(bounds);
     if (CZRDDrawManager* manager = GetDrawManager()) {
-        manager->GetUpdater().AddInvalidRect(bounds);
+        manager->InvalidateRect(&bounds, false);
     }
 }
 
