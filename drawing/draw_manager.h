@@ -17,6 +17,7 @@
 #include "drawing/drawing_storage.h"
 #include "drawing/layer.h"
 #include "drawing/manager.h"
+#include "ui/controls/inplace_edit_base.h"
 
 class CZRDDrawing;
 class CZRDDrawManagerView;
@@ -26,8 +27,14 @@ class IZRViewController;
 
 namespace hmp::drawing {
 class DrawingGridIndex;
-}
+class DrawEditSubstrate;
+}  // namespace hmp::drawing
 class CZRDSelectionManager;
+class CZRDState;
+class CZRDStateManager;
+class CZRDWYSIWYGManager;
+class CZRCustomInplaceEdit;
+class CZRPrintingProperties;
 class CZRDStyleManager;
 
 // Paints under the drawings: the Gantt chart's grid and non-working time.
@@ -155,6 +162,91 @@ public:
     // The kernel's selection, connected once it is built; null before.
     void ConnectSelectionManager(CZRDSelectionManager* selection) { selection_ = selection; }
     CZRDSelectionManager* GetSelectionManager() const { return selection_; }
+    // The kernel's WYSIWYG copies, connected once built; null before.
+    CZRDWYSIWYGManager* ConnectWYSIWYGManager(CZRDWYSIWYGManager* copies);
+    CZRDWYSIWYGManager* DisconnectWYSIWYGManager();
+    bool HasWYSIWYGManager() const { return wysiwyg_ != nullptr; }
+    CZRDWYSIWYGManager* GetWYSIWYGManager() const { return wysiwyg_; }
+    bool IsWYSIWYGActive() const { return wysiwyg_active_; }
+    // Opens one bracket level (closed only by EndWYSIWYG) and copies the selection: every
+    // selected drawing, or with a zone only the zone's drawing, answering the copy's zone of
+    // the zone's class. Null without a selection or without copies.
+    CZRDActiveZone* BeginWYSIWYG(CZRDActiveZone* zone);
+    void EndWYSIWYG();
+
+    // --- input -----------------------------------------------------------------------------
+    // Modifier flags of the last mouse move (bit 0 Shift, bit 1 Ctrl, bit 2 Alt).
+    uint32_t GetKeyFlags() const { return key_flags_; }
+    void SetKeyFlags(uint32_t flags) { key_flags_ = flags; }
+    // The drawing tool: 0 none, 1 line, 2 rectangle, 3 ellipse, 4 spline.
+    int32_t GetToolId() const { return tool_id_; }
+    void SetToolId(int32_t id) { tool_id_ = id; }
+    // Repaints the selected shape drawings (their point handles follow the tool); there are
+    // no shape drawings yet.
+    void RepaintSelectedShapes() {}
+    // The mouse-tool state machine, made on first use.
+    CZRDStateManager* GetStateManager();
+    CZRDState* GetCurrentState();
+    int32_t GetCurrentStateId();
+    // State 7 when on, else state 0.
+    void SetHandScroll(bool on);
+    // Hooks of application drags; the base starts none.
+    virtual bool ShouldStartUserDrag(const CZRPoint& point) { return false; }
+    virtual void BeginUserDrag() {}
+    virtual void EndUserDrag() {}
+    virtual void UserDragMove(uint32_t flags, const CZRPoint& point) {}
+    virtual void UserDragDrop(uint32_t flags, const CZRPoint& point) {}
+    // Mouse input in view coordinates. A move always reaches the current state (and sets the
+    // cursor from it); buttons, double clicks and leaving reach it only inside the visible
+    // rectangle (borders included). A press first ends in-place editing. All answer 0.
+    int32_t OnMouseMove(double x, double y, uint32_t flags);
+    int32_t OnMouseLeave(double x, double y, uint32_t flags);
+    int32_t OnLButtonDown(double x, double y, uint32_t flags);
+    int32_t OnLButtonUp(double x, double y, uint32_t flags);
+    int32_t OnLButtonDblClk(double x, double y, uint32_t flags);
+    int32_t OnRButtonDown(double x, double y, uint32_t flags);
+    int32_t OnRButtonUp(double x, double y, uint32_t flags);
+    // Escape drops an armed drawing tool. A letter, digit or space (or any character above
+    // 255) opens the first selected drawing's text editor with that character.
+    int32_t OnKeyUp(int32_t key, uint32_t flags);
+    int32_t OnChar(int32_t character, uint32_t flags);
+    // In-place editing of what the zone's drawing names for it; null (and nothing) when it
+    // names nothing. At a point the editor covers the zone scaled (never smaller than the
+    // zone itself); from a key, the zone unscaled.
+    CZRCustomInplaceEdit* BeginTextEditAt(CZRDActiveZone* zone, const CZRPoint& point);
+    CZRCustomInplaceEdit* BeginTextEditKey(CZRDActiveZone* zone, int32_t character);
+    CZRDActiveZone* GetEditedZone() const { return edited_zone_; }
+    CZRSubstrateInplaceEdit& GetEditSubstrate();
+    // Repaints what is pending at once.
+    void RefreshView();
+    // Scrolls the view by the distance.
+    void ScrollBy(double dx, double dy);
+
+    // Highlighted drawing: the old and the new one repaint.
+    bool IsHighlighted(const CZRDDrawing* drawing) const {
+        return drawing && drawing == highlighted_;
+    }
+    void SetHighlightedDrawing(CZRDDrawing* drawing);
+    CZRDDrawing* GetHighlightedDrawing() const { return highlighted_; }
+
+    // --- printing --------------------------------------------------------------------------
+    // What the next printing lays its page out from: the properties (not owned) and the
+    // paper size, in the units of the printing graphics.
+    void SetPrintSetup(const CZRPrintingProperties* properties, const CZRSize& paper);
+    // Pages wide times pages tall; 1 without properties.
+    void GetPageCount(int32_t& pages) const;
+    // The page rectangle within the margins less the header and footer bands; with "Fit To:"
+    // and drawings to fit, the drawings are scaled to 0.39 of the page.
+    void OnBeginPrinting();
+    void OnEndPrinting();
+    // Border, header and footer texts, then the drawings clipped to the page and scaled.
+    void PrintPage(int32_t page, IKVGraphics& graphics);
+    const CZRRect& GetPageRect() const { return page_rect_; }
+    const CZRRect& GetHeaderRect() const { return header_rect_; }
+    const CZRRect& GetFooterRect() const { return footer_rect_; }
+    double GetPrintScaleX() const { return print_scale_x_; }
+    double GetPrintScaleY() const { return print_scale_y_; }
+
     // Selection changes: none is an undo step. Nothing without a selection manager.
     void SelectDrawing(CZRDDrawing* drawing);
     void DeselectDrawing(CZRDDrawing* drawing);
@@ -196,6 +288,26 @@ private:
     bool ChildListsAreSound() const;
 
     void MarkExtentChanged() { extent_changed_ = true; }
+    friend class hmp::drawing::DrawEditSubstrate;
+    void OnTextEditEnded() { edited_zone_ = nullptr; }
+    // Runs a button event through the visible-rectangle gate to the current state.
+    template <class F>
+    void ToStateInView(double x, double y, F call);
+    CZRDWYSIWYGManager* wysiwyg_ = nullptr;
+    bool wysiwyg_active_ = false;
+    std::unique_ptr<CZRDStateManager> states_;
+    std::unique_ptr<hmp::drawing::DrawEditSubstrate> edit_;
+    CZRDActiveZone* edited_zone_ = nullptr;
+    CZRDDrawing* highlighted_ = nullptr;
+    uint32_t key_flags_ = 0;
+    int32_t tool_id_ = 0;
+    const CZRPrintingProperties* print_properties_ = nullptr;
+    CZRSize paper_;
+    CZRRect page_rect_;
+    CZRRect header_rect_;
+    CZRRect footer_rect_;
+    double print_scale_x_ = 1.0;
+    double print_scale_y_ = 1.0;
     // Undo and redo: the extent now, or at the end of the bracket that is open.
     void OnUndoRedoDone();
 

@@ -30,6 +30,25 @@ public:
     void OnAttachedHook() override;
     void OnResize(double width, double height) override;
 
+    // Mouse delegate: every answer is 0, so the view's other listeners see the event too.
+    int32_t OnMouseLeave(double x, double y, uint32_t flags) override;
+    int32_t OnMouseMove(double x, double y, uint32_t flags) override;
+    int32_t OnLButtonDblClk(double x, double y, uint32_t flags) override;
+    int32_t OnLButtonDown(double x, double y, uint32_t flags) override;
+    int32_t OnLButtonUp(double x, double y, uint32_t flags) override;
+    int32_t OnRButtonDown(double x, double y, uint32_t flags) override;
+    int32_t OnRButtonUp(double x, double y, uint32_t flags) override;
+
+    // Keyboard delegate.
+    int32_t OnKeyUp(int32_t key, uint32_t flags) override;
+    int32_t OnChar(int32_t character, uint32_t flags) override;
+
+    // Printing delegate.
+    void GetPageCount(int32_t& pages) override;
+    void OnBeginPrinting() override;
+    void OnEndPrinting() override;
+    void PrintPage(int32_t page, IKVGraphics* graphics) override;
+
 private:
     CZRDDrawManager& owner_;
 };

@@ -33,6 +33,18 @@ CZRDObject* CZRDObject::GetParent() const {
     return prop ? prop->parent.Get() : nullptr;
 }
 
+bool CZRDObject::IsTemporaryPart() const {
+    // No sound chain is longer than the kernel; a damaged one must not hang the walk.
+    int guard = 0;
+    for (const CZRDObject* object = this; object && guard < 4096; object = object->GetParent()) {
+        if (object->IsTemporaryDrawing()) {
+            return true;
+        }
+        ++guard;
+    }
+    return false;
+}
+
 void CZRDObject::SetParent(CZRDObject* parent) {
     if (auto* prop = GetCurrentStateAs<CZRDObjectProp>()) {
         prop->parent.Assign(parent);
