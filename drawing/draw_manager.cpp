@@ -740,7 +740,7 @@ int32_t CZRDDrawManager::OnMouseLeave(double x, double y, uint32_t flags) {
 }
 
 int32_t CZRDDrawManager::OnLButtonDown(double x, double y, uint32_t flags) {
-    edit_->EndEdit();
+    EndTextEdit();
     ToStateInView(x, y, [flags](CZRDState& s, const CZRPoint& p) { s.OnLButtonDown(flags, p); });
     return 0;
 }
@@ -756,7 +756,7 @@ int32_t CZRDDrawManager::OnLButtonDblClk(double x, double y, uint32_t flags) {
 }
 
 int32_t CZRDDrawManager::OnRButtonDown(double x, double y, uint32_t flags) {
-    edit_->EndEdit();
+    EndTextEdit();
     ToStateInView(x, y, [flags](CZRDState& s, const CZRPoint& p) { s.OnRButtonDown(flags, p); });
     return 0;
 }
@@ -840,6 +840,11 @@ int32_t CZRDDrawManager::OnChar(int32_t character, uint32_t flags) {
     return 0;
 }
 
+void CZRDDrawManager::EndTextEdit() {
+    edit_->EndEdit();
+    edited_zone_ = nullptr;
+}
+
 CZRSubstrateInplaceEdit& CZRDDrawManager::GetEditSubstrate() {
     return *edit_;
 }
@@ -852,6 +857,8 @@ CZRCustomInplaceEdit* CZRDDrawManager::BeginTextEditAt(CZRDActiveZone* zone,
         return nullptr;
     }
     edited_zone_ = zone;
+    // Attached, the editor tells the host when it goes away.
+    edit_->AttachEditor(target);
     const CZRRect bounds = zone->GetBounds();
     const ZRViewScale& scale = *view_->GetScale();
     CZRRect rect(bounds.left * scale.x, bounds.top * scale.y, bounds.right * scale.x,
@@ -877,6 +884,8 @@ CZRCustomInplaceEdit* CZRDDrawManager::BeginTextEditKey(CZRDActiveZone* zone, in
         return nullptr;
     }
     edited_zone_ = zone;
+    // Attached, the editor tells the host when it goes away.
+    edit_->AttachEditor(target);
     CZRRect visible;
     DrawingToViewVisibleRect(zone->GetBounds(), visible);
     edit_->BeginEditWithChar(target, drawing->GetTextEditData(zone), ToCell(visible),

@@ -216,6 +216,8 @@ public:
     CZRCustomInplaceEdit* BeginTextEditAt(CZRDActiveZone* zone, const CZRPoint& point);
     CZRCustomInplaceEdit* BeginTextEditKey(CZRDActiveZone* zone, int32_t character);
     CZRDActiveZone* GetEditedZone() const { return edited_zone_; }
+    // Stores and closes an open edit.
+    void EndTextEdit();
     CZRSubstrateInplaceEdit& GetEditSubstrate();
     // Repaints what is pending at once.
     void RefreshView();

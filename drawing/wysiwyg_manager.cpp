@@ -126,8 +126,16 @@ CZRDDrawing* CZRDWYSIWYGManager::AddCopy(CZRDDrawing* drawing) {
     if (!drawing || drawing->GetParent() == this) {
         return nullptr;
     }
+    // One bracket around the clone and its detaching: the group ends with nothing in it.
+    CZRDContext* context = GetContext();
+    if (context) {
+        context->BeginUpdate();
+    }
     CZRDDrawing* copy = drawing->Clone();
     if (!copy) {
+        if (context) {
+            context->EndUpdate();
+        }
         return nullptr;
     }
     if (CZRDDrawingStorage* old = copy->GetParentStorage()) {
@@ -137,6 +145,9 @@ CZRDDrawing* CZRDWYSIWYGManager::AddCopy(CZRDDrawing* drawing) {
     copy->SetTemporary(true);
     copy->CZRDObject::SetParent(this);
     DetachFromUndo(copy);
+    if (context) {
+        context->EndUpdate();
+    }
     return copy;
 }
 
