@@ -36,41 +36,19 @@ void CQPProjectDataManagerProp::CopyFrom(const CZRStateUndoObjectData& other) {
     }
 }
 
+template class hmp::views::RowDataManager<CQPProjectDataManager, IQPProject, CQPProjectData,
+                                          CQPProjectDataManagerProp, CQPEventProjectAdd,
+                                          CQPEventProjectDel>;
+
 CQPProjectDataManager::CQPProjectDataManager(CZRKernel<ql_ClassID>* kernel,
                                              IQPTimeScaleFactory* factory)
-    : CZRStateUndoObject(kernel != nullptr ? kernel->GetUndoOwner() : nullptr),
-      m_kernel(kernel),
-      m_factory(factory) {
-    m_events.Add(CQPEventProjectAdd::kId, &CQPProjectDataManager::OnProjectCreated);
-    m_events.Add(CQPEventProjectDel::kId, &CQPProjectDataManager::OnProjectDeleted);
-    if (m_kernel != nullptr && m_kernel->GetChainedEventManager() != nullptr) {
-        m_kernel->GetChainedEventManager()->AddListener(this);
-    }
-}
+    : RowDataManager(kernel), m_factory(factory) {}
 
 CQPProjectDataManager::~CQPProjectDataManager() = default;
-
-const CQPProjectDataManagerProp* CQPProjectDataManager::Rows() const {
-    return ReadStateAs<CQPProjectDataManagerProp>();
-}
-
-CQPProjectData* CQPProjectDataManager::FindProjectData(IQPProject* project) const {
-    const CQPProjectDataManagerProp* rows = Rows();
-    if (rows == nullptr) {
-        return nullptr;
-    }
-    const auto found = rows->storage.rows.find(project);
-    return found != rows->storage.rows.end() ? found->second : nullptr;
-}
 
 CQPProjectAttrib* CQPProjectDataManager::FindProjectAttrib(IQPProject* project) const {
     CQPProjectData* row = FindProjectData(project);
     return row != nullptr ? row->GetAttributes() : nullptr;
-}
-
-size_t CQPProjectDataManager::GetProjectDataCount() const {
-    const CQPProjectDataManagerProp* rows = Rows();
-    return rows != nullptr ? rows->storage.rows.size() : 0;
 }
 
 CQPProjectAttrib* CQPProjectDataManager::NewAttributes(
@@ -83,41 +61,14 @@ CQPProjectAttrib* CQPProjectDataManager::NewAttributes(
 }
 
 void CQPProjectDataManager::AddProjectData(IQPProject* project, CQPProjectAttrib* attributes) {
-    if (project == nullptr || FindProjectData(project) != nullptr) {
-        return;
-    }
-    auto* rows = GetCurrentStateAs<CQPProjectDataManagerProp>();
-    if (rows == nullptr) {
-        return;
-    }
-    rows->storage.rows[project] = new CQPProjectData(GetUndoManager(), attributes, project);
+    AddRow(project, [&] { return new CQPProjectData(GetUndoManager(), attributes, project); });
 }
 
-bool CQPProjectDataManager::RemoveProjectData(IQPProject* project) {
-    CQPProjectData* row = FindProjectData(project);
-    if (row == nullptr) {
-        return false;
+void CQPProjectDataManager::RowDropped(CQPProjectData* row) {
+    if (CQPProjectAttrib* attributes = row->GetAttributes();
+        attributes != nullptr && !attributes->IsDeleted()) {
+        attributes->MarkDeleted();
     }
-    row->MarkDeleted();
-    GetCurrentStateAs<CQPProjectDataManagerProp>()->storage.rows.erase(project);
-    return true;
-}
-
-void CQPProjectDataManager::RemoveAll() {
-    const CQPProjectDataManagerProp* rows = Rows();
-    if (rows == nullptr || rows->storage.rows.empty()) {
-        return;
-    }
-    for (const auto& entry : rows->storage.rows) {
-        entry.second->MarkDeleted();
-        // Replaced attributes can never be shown again once the load is kept; marked deleted,
-        // the undo manager frees them (a failed load brings them back).
-        if (CQPProjectAttrib* attributes = entry.second->GetAttributes();
-            attributes != nullptr && !attributes->IsDeleted()) {
-            attributes->MarkDeleted();
-        }
-    }
-    GetCurrentStateAs<CQPProjectDataManagerProp>()->storage.rows.clear();
 }
 
 void CQPProjectDataManager::AddMissingProjectData(const StoredTimeScales& stored) {
@@ -140,36 +91,10 @@ void CQPProjectDataManager::AddMissingProjectData(const StoredTimeScales& stored
     }
 }
 
-int32_t CQPProjectDataManager::OnBatchBegin(const Batch&) {
-    m_pending.clear();
-    return 0;
-}
-
-int32_t CQPProjectDataManager::OnEvent(const Event& event) {
-    return m_events.Dispatch(*this, event);
-}
-
-int32_t CQPProjectDataManager::OnProjectCreated(const CQPEventProjectAdd& event) {
-    m_pending[event.GetObject()] = kCreated;
-    return 0;
-}
-
-int32_t CQPProjectDataManager::OnProjectDeleted(const CQPEventProjectDel& event) {
-    m_pending[event.GetObject()] = kDeleted;
-    return 0;
-}
-
-int32_t CQPProjectDataManager::OnBatchEnd(const Batch&) {
-    const std::map<IQPProject*, int32_t> pending = std::move(m_pending);
-    m_pending.clear();
-    for (const auto& [project, code] : pending) {
-        if (code == kDeleted) {
-            RemoveProjectData(project);
-        } else if (code == kCreated && FindProjectData(project) == nullptr) {
-            AddProjectData(project, NewAttributes(nullptr));
-        }
+void CQPProjectDataManager::AddRowFor(IQPProject* project) {
+    if (FindProjectData(project) == nullptr) {
+        AddProjectData(project, NewAttributes(nullptr));
     }
-    return 0;
 }
 
 void CQPProjectDataManager::Serialize(CZRArch& archive) {
@@ -182,7 +107,7 @@ void CQPProjectDataManager::Serialize(CZRArch& archive) {
         rows->storage.Write(archive, m_factory);
         return;
     }
-    RemoveAll();
+    RemoveAllRows();
     int32_t count = 0;
     if (!hmp::views::ReadEntryCount(archive, count, 4)) {
         return;
@@ -208,11 +133,5 @@ void CQPProjectDataManager::Serialize(CZRArch& archive) {
             continue;
         }
         AddProjectData(project, NewAttributes(std::move(time_scale)));
-    }
-}
-
-void CQPProjectDataManager::BeforeSerialize(CZRArch& archive) {
-    if (!archive.IsStoring()) {
-        RemoveAll();
     }
 }

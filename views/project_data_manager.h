@@ -11,12 +11,9 @@
 #include <map>
 #include <memory>
 
-#include "framework/kernel/event_manager.h"
 #include "framework/kernel/kernel.h"
-#include "framework/kernel/kernel_event_base.h"
-#include "framework/kernel/state_undo_object.h"
-#include "framework/persistence/serialization_manager.h"
 #include "views/project_data.h"
+#include "views/row_data_manager.h"
 
 class CQPEventProjectAdd;
 class CQPEventProjectDel;
@@ -40,9 +37,10 @@ public:
     AttibProjectStorage storage;
 };
 
-class CQPProjectDataManager : public CZRStateUndoObject,
-                              public CZREventListenerT<CZREventEnum>,
-                              public IZRSerializationItem {
+class CQPProjectDataManager
+    : public hmp::views::RowDataManager<CQPProjectDataManager, IQPProject, CQPProjectData,
+                                        CQPProjectDataManagerProp, CQPEventProjectAdd,
+                                        CQPEventProjectDel> {
 public:
     static constexpr int32_t kID = 300;
     static constexpr int32_t kCreated = 1;
@@ -55,44 +53,41 @@ public:
     CQPProjectDataManager(CZRKernel<ql_ClassID>* kernel, IQPTimeScaleFactory* factory);
     ~CQPProjectDataManager() override;
 
-    std::unique_ptr<CZRStateUndoObjectData> CreateStateData() const override {
-        return std::make_unique<CQPProjectDataManagerProp>();
-    }
-
-    CQPProjectData* FindProjectData(IQPProject* project) const;
+    CQPProjectData* FindProjectData(IQPProject* project) const { return FindRow(project); }
     // Null when the project has no row data.
     CQPProjectAttrib* FindProjectAttrib(IQPProject* project) const;
     // Creates the project's row data on the attributes unless it has one.
     void AddProjectData(IQPProject* project, CQPProjectAttrib* attributes);
     // Marks the row data deleted and forgets it; true when it had one.
-    bool RemoveProjectData(IQPProject* project);
+    bool RemoveProjectData(IQPProject* project) { return RemoveRow(project); }
     // Gives every live project without row data one, with new attributes holding the stored
     // time scale when `stored` has one for it, else a new one.
     void AddMissingProjectData(const StoredTimeScales& stored = {});
-    size_t GetProjectDataCount() const;
-
-    int32_t OnBatchBegin(const Batch& batch) override;
-    int32_t OnEvent(const Event& event) override;
-    int32_t OnBatchEnd(const Batch& batch) override;
+    size_t GetProjectDataCount() const { return RowCount(); }
 
     // Reading replaces every row data. Each entry's time scale is read whatever its id names,
     // so the archive stays in step; an id naming no live project (or one already listed) drops
     // what was read. Without a factory a non-empty section cannot be read or written.
     void Serialize(CZRArch& archive) override;
-    // Before a load: the objects the rows point at are about to be replaced, so every row
-    // data goes (a file without this section leaves none behind).
-    void BeforeSerialize(CZRArch& archive) override;
     int32_t GetID() const override { return kID; }
 
 private:
-    int32_t OnProjectCreated(const CQPEventProjectAdd& event);
-    int32_t OnProjectDeleted(const CQPEventProjectDel& event);
-    const CQPProjectDataManagerProp* Rows() const;
+    friend RowDataManager;
+    static constexpr bool kLastChangeWins = true;
+    template <class Record>
+    static auto& RowsOf(Record& record) {
+        return record.storage.rows;
+    }
+    // A created project gets new attributes.
+    void AddRowFor(IQPProject* project);
+    // Replaced attributes can never be shown again once a load is kept; marked deleted, the
+    // undo manager frees them (a failed load brings them back).
+    void RowDropped(CQPProjectData* row);
     CQPProjectAttrib* NewAttributes(std::unique_ptr<IQPProjectTimeScale> time_scale);
-    void RemoveAll();
 
-    CZRKernel<ql_ClassID>* m_kernel;  // not owned
-    IQPTimeScaleFactory* m_factory;   // not owned
-    std::map<IQPProject*, int32_t> m_pending;
-    CZREventHandlerTableT<CZREventEnum, CQPProjectDataManager> m_events;
+    IQPTimeScaleFactory* m_factory;  // not owned
 };
+
+extern template class hmp::views::RowDataManager<CQPProjectDataManager, IQPProject, CQPProjectData,
+                                                 CQPProjectDataManagerProp, CQPEventProjectAdd,
+                                                 CQPEventProjectDel>;

@@ -1,6 +1,6 @@
 #pragma once
-// What the three row-data managers share: the stored order of their sections and the lookup of
-// the objects a section names.
+// What the three row-data managers share: the stored order of their sections, the lookup of
+// the objects a section names, and the members of their common base.
 
 #include <algorithm>
 #include <cstdint>
@@ -10,6 +10,7 @@
 
 #include "framework/kernel/kernel.h"
 #include "framework/persistence/arch.h"
+#include "views/row_data_manager.h"
 
 namespace hmp::views {
 
@@ -48,6 +49,159 @@ inline bool ReadEntryCount(CZRArch& archive, int32_t& count, int64_t entry_size)
         return false;
     }
     return count == 0 || archive.CheckCount(count, entry_size);
+}
+
+template <class Derived, class Object, class Row, class Prop, class Created, class Deleted>
+RowDataManager<Derived, Object, Row, Prop, Created, Deleted>::RowDataManager(
+    CZRKernel<ql_ClassID>* kernel)
+    : CZRStateUndoObject(kernel != nullptr ? kernel->GetUndoOwner() : nullptr), m_kernel(kernel) {
+    m_events.Add(Created::kId, &RowDataManager::OnCreated);
+    m_events.Add(Deleted::kId, &RowDataManager::OnDeleted);
+    if (m_kernel != nullptr && m_kernel->GetChainedEventManager() != nullptr) {
+        m_kernel->GetChainedEventManager()->AddListener(this);
+    }
+}
+
+template <class Derived, class Object, class Row, class Prop, class Created, class Deleted>
+Row* RowDataManager<Derived, Object, Row, Prop, Created, Deleted>::FindRow(Object* object) const {
+    const Prop* rows = Rows();
+    if (rows == nullptr) {
+        return nullptr;
+    }
+    const auto& map = Derived::RowsOf(*rows);
+    const auto found = map.find(object);
+    return found != map.end() ? found->second : nullptr;
+}
+
+template <class Derived, class Object, class Row, class Prop, class Created, class Deleted>
+size_t RowDataManager<Derived, Object, Row, Prop, Created, Deleted>::RowCount() const {
+    const Prop* rows = Rows();
+    return rows != nullptr ? Derived::RowsOf(*rows).size() : 0;
+}
+
+template <class Derived, class Object, class Row, class Prop, class Created, class Deleted>
+template <class Make>
+void RowDataManager<Derived, Object, Row, Prop, Created, Deleted>::AddRow(Object* object,
+                                                                          Make make) {
+    if (object == nullptr || FindRow(object) != nullptr) {
+        return;
+    }
+    auto* rows = GetCurrentStateAs<Prop>();
+    if (rows == nullptr) {
+        return;
+    }
+    Derived::RowsOf(*rows)[object] = make();
+}
+
+template <class Derived, class Object, class Row, class Prop, class Created, class Deleted>
+bool RowDataManager<Derived, Object, Row, Prop, Created, Deleted>::RemoveRow(Object* object) {
+    Row* row = FindRow(object);
+    if (row == nullptr) {
+        return false;
+    }
+    row->MarkDeleted();
+    Derived::RowsOf(*GetCurrentStateAs<Prop>()).erase(object);
+    return true;
+}
+
+template <class Derived, class Object, class Row, class Prop, class Created, class Deleted>
+void RowDataManager<Derived, Object, Row, Prop, Created, Deleted>::RemoveAllRows() {
+    const Prop* rows = Rows();
+    if (rows == nullptr || Derived::RowsOf(*rows).empty()) {
+        return;
+    }
+    for (const auto& entry : Derived::RowsOf(*rows)) {
+        entry.second->MarkDeleted();
+        Self().RowDropped(entry.second);
+    }
+    Derived::RowsOf(*GetCurrentStateAs<Prop>()).clear();
+}
+
+template <class Derived, class Object, class Row, class Prop, class Created, class Deleted>
+void RowDataManager<Derived, Object, Row, Prop, Created, Deleted>::WriteIds(
+    CZRArch& archive) const {
+    const Prop* rows = Rows();
+    if (rows == nullptr) {
+        archive << int32_t{0};
+        return;
+    }
+    const auto& map = Derived::RowsOf(*rows);
+    archive << static_cast<int32_t>(map.size());
+    for (const auto& entry : InObjectIdOrder(map)) {
+        archive << entry.first->GetObjectID();
+    }
+}
+
+template <class Derived, class Object, class Row, class Prop, class Created, class Deleted>
+void RowDataManager<Derived, Object, Row, Prop, Created, Deleted>::ReadIds(CZRArch& archive,
+                                                                           int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t stored_id = -1;
+        archive >> stored_id;
+        if (archive.IsFailed()) {
+            return;
+        }
+        if (Object* object = FindStoredObject<Object>(m_kernel, stored_id)) {
+            Self().AddRowFor(object);
+        }
+    }
+}
+
+template <class Derived, class Object, class Row, class Prop, class Created, class Deleted>
+int32_t RowDataManager<Derived, Object, Row, Prop, Created, Deleted>::OnBatchBegin(const Batch&) {
+    m_pending.clear();
+    return 0;
+}
+
+template <class Derived, class Object, class Row, class Prop, class Created, class Deleted>
+int32_t RowDataManager<Derived, Object, Row, Prop, Created, Deleted>::OnEvent(const Event& event) {
+    return m_events.Dispatch(*this, event);
+}
+
+template <class Derived, class Object, class Row, class Prop, class Created, class Deleted>
+void RowDataManager<Derived, Object, Row, Prop, Created, Deleted>::Mark(Object* object,
+                                                                        int32_t flag) {
+    if constexpr (Derived::kLastChangeWins) {
+        m_pending[object] = flag;
+    } else {
+        m_pending[object] |= flag;
+    }
+}
+
+template <class Derived, class Object, class Row, class Prop, class Created, class Deleted>
+int32_t RowDataManager<Derived, Object, Row, Prop, Created, Deleted>::OnCreated(
+    const Created& event) {
+    Mark(event.GetObject(), Derived::kCreated);
+    return 0;
+}
+
+template <class Derived, class Object, class Row, class Prop, class Created, class Deleted>
+int32_t RowDataManager<Derived, Object, Row, Prop, Created, Deleted>::OnDeleted(
+    const Deleted& event) {
+    Mark(event.GetObject(), Derived::kDeleted);
+    return 0;
+}
+
+template <class Derived, class Object, class Row, class Prop, class Created, class Deleted>
+int32_t RowDataManager<Derived, Object, Row, Prop, Created, Deleted>::OnBatchEnd(const Batch&) {
+    const std::map<Object*, int32_t> pending = std::move(m_pending);
+    m_pending.clear();
+    for (const auto& [object, flags] : pending) {
+        if ((flags & Derived::kDeleted) != 0) {
+            RemoveRow(object);
+        } else if ((flags & Derived::kCreated) != 0) {
+            Self().AddRowFor(object);
+        }
+    }
+    return 0;
+}
+
+template <class Derived, class Object, class Row, class Prop, class Created, class Deleted>
+void RowDataManager<Derived, Object, Row, Prop, Created, Deleted>::BeforeSerialize(
+    CZRArch& archive) {
+    if (!archive.IsStoring()) {
+        RemoveAllRows();
+    }
 }
 
 }  // namespace hmp::views

@@ -10,30 +10,21 @@
 
 #include <cstdint>
 #include <map>
-#include <memory>
 
-#include "framework/kernel/event_manager.h"
 #include "framework/kernel/kernel.h"
-#include "framework/kernel/kernel_event_base.h"
-#include "framework/kernel/state_undo_object.h"
-#include "framework/persistence/serialization_manager.h"
+#include "views/row_data_manager.h"
 #include "views/task_data.h"
 
 class CQPEventTaskAdd;
 class CQPEventTaskDel;
 
 // Task -> its row data. Equal when both maps hold the same entries.
-class CQPTaskDataManagerProp : public CZRStateUndoObjectData {
-public:
-    bool IsEqual(const CZRStateUndoObjectData& other) const override;
-    void CopyFrom(const CZRStateUndoObjectData& other) override;
+class CQPTaskDataManagerProp
+    : public hmp::views::RowDataRecord<CQPTaskDataManagerProp, IQPTask, CQPTaskData> {};
 
-    std::map<IQPTask*, CQPTaskData*> rows;
-};
-
-class CQPTaskDataManager : public CZRStateUndoObject,
-                           public CZREventListenerT<CZREventEnum>,
-                           public IZRSerializationItem {
+class CQPTaskDataManager
+    : public hmp::views::RowDataManager<CQPTaskDataManager, IQPTask, CQPTaskData,
+                                        CQPTaskDataManagerProp, CQPEventTaskAdd, CQPEventTaskDel> {
 public:
     static constexpr int32_t kID = 240;
     static constexpr int32_t kCreated = 0x10;
@@ -44,43 +35,29 @@ public:
     explicit CQPTaskDataManager(CZRKernel<ql_ClassID>* kernel);
     ~CQPTaskDataManager() override;
 
-    std::unique_ptr<CZRStateUndoObjectData> CreateStateData() const override {
-        return std::make_unique<CQPTaskDataManagerProp>();
-    }
-
-    CQPTaskData* FindTaskData(IQPTask* task) const;
+    CQPTaskData* FindTaskData(IQPTask* task) const { return FindRow(task); }
     // Creates the task's row data unless it has one.
     void AddTaskData(IQPTask* task);
     // Marks the task's row data deleted and forgets it; true when it had one.
-    bool RemoveTaskData(IQPTask* task);
+    bool RemoveTaskData(IQPTask* task) { return RemoveRow(task); }
     // Gives row data to every live task that has none (documents older than version 10 carry
     // no section 240).
     void AddMissingTaskData();
-    size_t GetTaskDataCount() const;
-
-    // Kernel events.
-    int32_t OnBatchBegin(const Batch& batch) override;
-    int32_t OnEvent(const Event& event) override;
-    int32_t OnBatchEnd(const Batch& batch) override;
+    size_t GetTaskDataCount() const { return RowCount(); }
 
     // Section 240: an int32 count, then the int32 object id of each task, in id order. Reading
     // replaces every row data; an id that names no live task is skipped; a bad count fails the
     // archive.
     void Serialize(CZRArch& archive) override;
-    // Before a load: the objects the rows point at are about to be replaced, so every row
-    // data goes (a file without this section leaves none behind).
-    void BeforeSerialize(CZRArch& archive) override;
     int32_t GetID() const override { return kID; }
 
-    const std::map<IQPTask*, int32_t>& GetPendingChanges() const { return m_pending; }
+    using RowDataManager::GetPendingChanges;
 
 private:
-    int32_t OnTaskCreated(const CQPEventTaskAdd& event);
-    int32_t OnTaskDeleted(const CQPEventTaskDel& event);
-    const CQPTaskDataManagerProp* Rows() const;
-    void RemoveAll();
-
-    CZRKernel<ql_ClassID>* m_kernel;  // not owned
-    std::map<IQPTask*, int32_t> m_pending;
-    CZREventHandlerTableT<CZREventEnum, CQPTaskDataManager> m_events;
+    friend RowDataManager;
+    void AddRowFor(IQPTask* task) { AddTaskData(task); }
 };
+
+extern template class hmp::views::RowDataManager<CQPTaskDataManager, IQPTask, CQPTaskData,
+                                                 CQPTaskDataManagerProp, CQPEventTaskAdd,
+                                                 CQPEventTaskDel>;
