@@ -57,6 +57,7 @@ void CZRDrawKernel::CreateDefaultStyles() {
             object_manager_->GetManagerByClassID(ZR_CLASS_ID(CZRDWYSIWYGManager))));
         if (CZRDStyle* style = GetStyleManager() ? GetStyleManager()->GetDefaultStyle() : nullptr) {
             hmp::drawing::FillDefaultAttributes(*style);
+            ExtendDefaultStyle(*style);
         }
         draw_manager->GetUpdater().End();
     }
