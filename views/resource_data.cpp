@@ -1,5 +1,7 @@
 #include "views/resource_data.h"
 
+#include "framework/kernel/object_manager.h"
+
 CQPResourceData::CQPResourceData(CZRStateUndoManager* undo, IQPResource* resource)
     : CZRStateUndoObject(undo), m_resource(resource) {}
 
@@ -35,13 +37,22 @@ QPCostValue CQPResourceData::GetRate() const {
     return rate;
 }
 
+// Amount and unit change in one transaction, so one stored cell is one undo step.
 void CQPResourceData::SetRate(const QPCostValue& rate) {
     if (m_resource == nullptr) {
         return;
     }
+    auto* object = dynamic_cast<CZRObjectT<ql_ClassID>*>(m_resource);
+    CZRContextT<ql_ClassID>* context = object != nullptr ? object->GetContext() : nullptr;
+    if (context != nullptr) {
+        context->BeginTransaction();
+    }
     m_resource->SetStandardRate(rate.amount);
     if (m_resource->GetType() == kWorkResource) {
         m_resource->SetRateUnit(rate.rate_unit);
+    }
+    if (context != nullptr) {
+        context->EndTransaction();
     }
 }
 

@@ -183,6 +183,7 @@ TEST(ComboEditTest, CostComboRewritesTheTextWithTheChosenUnit) {
     EXPECT_EQ(hmp::ui::CostComboText(u"$/h", 1, 12.5), u"$12.50 /h");
     EXPECT_EQ(hmp::ui::CostComboText(u"/d", 0, 3), u"3.00 /d");
     EXPECT_EQ(hmp::ui::CostComboText(u"x", 5, 1), u"x1.00 ");
+    EXPECT_EQ(hmp::ui::CostComboText(u" $/h", 0, 2), u"2.00 $/h");
     EXPECT_EQ(hmp::ui::CostComboAmount(u"$12.50 /h"), 12.5);
     EXPECT_EQ(hmp::ui::CostComboAmount(u"no amount"), 0);
 
@@ -378,24 +379,243 @@ TEST_F(InplaceEditorsTest, TypeEditorStoresTheChosenItemsData) {
     EXPECT_EQ(row.type, 0);
 }
 
-TEST(InplaceCostEditorTest, LoadsAmountAndUnitAndStoresWhatWasChosen) {
+// The character an edit opens with: the number kinds take only a digit as a new text, the name
+// any character from "0" up; otherwise the loaded text opens all selected.
+TEST_F(InplaceEditorsTest, AnOpeningCharacterReplacesTheTextByKind) {
+    CQLInplaceEditForNumber<TaskRow> work(
+        nullptr, [](const TaskRow& r) { return r.work; }, [](TaskRow& r, double v) { r.work = v; });
+    host.AttachEditor(&work);
+    struct Case {
+        CZRCustomInplaceEdit* editor;
+        CQLSpinEditImplement* window;
+        uint32_t character;
+        std::u16string text;
+        int32_t selStart;
+        int32_t selEnd;
+    };
+    const Case cases[] = {
+        {&duration, duration.GetWindow(), '7', u"7", 1, 1},
+        {&duration, duration.GetWindow(), '0', u"0", 1, 1},
+        {&duration, duration.GetWindow(), 'a', u"3.0 d", 0, 5},
+        {&duration, duration.GetWindow(), ' ', u"3.0 d", 0, 5},
+        {&work, work.GetWindow(), '9', u"9", 1, 1},
+        {&work, work.GetWindow(), 'x', u"8.0", 0, 3},
+        {&name, static_cast<CQLSpinEditImplement*>(name.GetWindow()), 'b', u"b", 1, 1},
+        {&name, static_cast<CQLSpinEditImplement*>(name.GetWindow()), '5', u"5", 1, 1},
+        {&name, static_cast<CQLSpinEditImplement*>(name.GetWindow()), ' ', u"Design", 0, 6},
+        {&name, static_cast<CQLSpinEditImplement*>(name.GetWindow()), '/', u"Design", 0, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "character " << c.character);
+        host.BeginEditWithChar(c.editor, &row, kCell, c.character);
+        auto& window = *dynamic_cast<CQLHeadlessEdit*>(c.window);
+        EXPECT_EQ(window.GetText(), c.text);
+        EXPECT_EQ(window.SelStart(), c.selStart);
+        EXPECT_EQ(window.SelEnd(), c.selEnd);
+        host.CancelEdit();
+    }
+    EXPECT_EQ(row.name, u"Design");
+    EXPECT_EQ(row.stores, 0);
+}
+
+TEST_F(InplaceEditorsTest, ADurationEditorWithoutARowShowsZeroDays) {
+    duration.SetValue(5, kQLHours);
+    host.BeginEditAt(&duration, nullptr, kCell, 0, 0);
+    EXPECT_EQ(duration.Value(), 0);
+    EXPECT_EQ(duration.GetUnit(), kQLDays);
+    EXPECT_EQ(duration.GetText(), u"0.0 d");
+    host.CancelEdit();
+
+    // A row of another class is not "no row": nothing is loaded.
+    duration.SetValue(5, kQLHours);
+    ResourceRow other;
+    host.BeginEditAt(&duration, &other, kCell, 0, 0);
+    EXPECT_EQ(duration.Value(), 5);
+    EXPECT_EQ(duration.GetUnit(), kQLHours);
+}
+
+// With the format manager's names, the typed first letter in either case chooses a type; any
+// other character shows the row's type.
+TEST_F(InplaceEditorsTest, TheFirstLetterOfATypeNameChoosesThatType) {
+    CQLFormatManager formats;  // "Material" and "Worker"
+    type.SetFormatManager(&formats);
+    auto& combo = *dynamic_cast<CQLHeadlessComboEdit*>(type.GetWindow());
+    ASSERT_EQ(combo.Items().size(), 2u);
+    EXPECT_EQ(combo.Items()[0].text, u"Material");
+    EXPECT_EQ(combo.Items()[1].text, u"Worker");
+    struct Case {
+        int32_t before;
+        uint32_t character;
+        int32_t after;
+    };
+    const Case cases[] = {{0, 'w', 1}, {0, 'W', 1}, {1, 'm', 0}, {1, 'M', 0},
+                          {0, 'x', 0}, {1, 'x', 1}, {1, ' ', 1}, {0, '1', 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.before << " " << static_cast<char>(c.character));
+        row.type = c.before;
+        host.BeginEditWithChar(&type, &row, kCell, c.character);
+        EXPECT_EQ(combo.CurrentIndex(), c.after);
+        type.Commit();
+        EXPECT_EQ(row.type, c.after);
+    }
+}
+
+// ---- the cost editor ----
+
+struct RateRow : CZRInplaceEditBaseData {
+    QLCostValue rate{12.5, 1, true};
+    int stores = 0;
+};
+
+class InplaceCostEditorTest : public ::testing::Test {
+protected:
+    InplaceCostEditorTest()
+        : cost(
+              nullptr, [](const RateRow& r) { return r.rate; },
+              [](RateRow& r, const QLCostValue& v) {
+                  r.rate = v;
+                  ++r.stores;
+              }) {
+        host.AttachEditor(&cost);
+        cost.SetFormatManager(&formats);
+    }
+    CQLHeadlessComboEdit& Combo() { return *dynamic_cast<CQLHeadlessComboEdit*>(cost.GetWindow()); }
+    int32_t IndexOfUnit(int32_t unit) {
+        for (size_t i = 0; i < Combo().Items().size(); ++i) {
+            if (Combo().Items()[i].data == unit) {
+                return static_cast<int32_t>(i);
+            }
+        }
+        return -1;
+    }
+
     Host host;
-    TaskRow row;
-    CQLInplaceEditForCost<TaskRow> cost(
-        nullptr, [](const TaskRow& r) { return r.cost; },
-        [](TaskRow& r, const QLCostValue& v) { r.cost = v; });
-    host.AttachEditor(&cost);
-    cost.AddItem(7, u"$/h");
-    cost.AddItem(8, u"$/d");
-    cost.SetPrefixLength(1);
+    CQLFormatManager formats;  // "$", position 3, two digits
+    RateRow row;
+    CQLInplaceEditForCost<RateRow> cost;
+};
+
+TEST_F(InplaceCostEditorTest, TheRateUnitsFollowTheCurrencyPosition) {
+    const std::u16string hour = formats.GetUnitSymbol(1, false);
+    struct Case {
+        int32_t position;
+        std::u16string item;
+        int32_t prefix;
+        std::u16string chosen;  // the text after choosing hours with 12.5 typed
+    };
+    const Case cases[] = {
+        {0, u"$/" + hour, 1, u"$12.50 /" + hour},
+        {1, u"$/" + hour, 0, u"12.50 $/" + hour},
+        {2, u"$ /" + hour, 2, u"$ 12.50 /" + hour},
+        {3, u" $/" + hour, 0, u"12.50 $/" + hour},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        formats.SetCurrencyPosition(c.position);
+        cost.SetFormatManager(&formats);
+        ASSERT_EQ(Combo().Items().size(), 5u);
+        for (int32_t unit = 0; unit < 5; ++unit) {
+            EXPECT_EQ(Combo().Items()[unit].data, unit);
+        }
+        EXPECT_EQ(Combo().Items()[1].text, c.item);
+        Combo().Type(u"12.5");
+        Combo().Choose(1);
+        EXPECT_EQ(Combo().GetText(), c.chosen);
+    }
+}
+
+// Loaded and stored without an edit, the amount stays exactly as it was, even where the text
+// shows it rounded; so does the unit.
+TEST_F(InplaceCostEditorTest, AnUneditedCellKeepsItsAmountInEveryCurrencyPosition) {
+    for (int32_t position = 0; position < 4; ++position) {
+        for (int32_t digits : {0, 2}) {
+            SCOPED_TRACE(testing::Message() << "position " << position << " digits " << digits);
+            formats.SetCurrencyPosition(position);
+            formats.SetCurrencyDigits(digits);
+            cost.SetFormatManager(&formats);
+            row.rate = QLCostValue{1234.567, 3, true};
+            host.BeginEditAt(&cost, &row, kCell, 0, 0);
+            EXPECT_EQ(Combo().GetText(), formats.FormatRate(1234.567, 3));
+            EXPECT_TRUE(Combo().TextSelected());
+            EXPECT_EQ(Combo().CurrentIndex(), IndexOfUnit(3));
+            cost.Commit();
+            EXPECT_EQ(row.rate.amount, 1234.567);
+            EXPECT_EQ(row.rate.unitData, 3);
+            EXPECT_TRUE(row.rate.perTime);
+        }
+    }
+}
+
+TEST_F(InplaceCostEditorTest, TheNumberInTheTextIsStoredWithTheChosenUnit) {
+    struct Case {
+        std::u16string symbol;
+        std::u16string typed;
+        bool chooseFirst;
+        double amount;
+    };
+    const Case cases[] = {
+        {u"$", u"$ 12.50", true, 12.5},
+        {u"$", u"$ 12.50", false, 12.5},
+        {u"$", u"12.50 $", true, 12.5},
+        {u"$", u".75", true, 0.75},
+        {u"Fr.", u"Fr.12.50", true, 12.5},
+        {u"Fr.", u"Fr. 8", true, 8},
+        {u"$", u"-3", true, 3},
+        {u"$", u"$", true, 12.5},
+        {u"$", u"", false, 12.5},
+        {u"$", u"abc", true, 12.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "typed " << std::string(c.typed.begin(), c.typed.end()));
+        formats.SetCurrencySymbol(c.symbol);
+        cost.SetFormatManager(&formats);
+        row.rate = QLCostValue{12.5, 1, true};
+        host.BeginEditAt(&cost, &row, kCell, 0, 0);
+        if (c.chooseFirst) {
+            Combo().Choose(IndexOfUnit(4));
+            Combo().Type(c.typed);
+        } else {
+            Combo().Type(c.typed);
+            Combo().Choose(IndexOfUnit(4));
+            Combo().Type(c.typed);
+        }
+        cost.Commit();
+        EXPECT_DOUBLE_EQ(row.rate.amount, c.amount);
+        EXPECT_EQ(row.rate.unitData, 4);
+    }
+}
+
+// An amount that is not per time lists no units and keeps its unit.
+TEST_F(InplaceCostEditorTest, WithoutATimeUnitTheListIsEmptyAndTheUnitKept) {
+    row.rate = QLCostValue{40, 2, false};
     host.BeginEditAt(&cost, &row, kCell, 0, 0);
-    auto& combo = *dynamic_cast<CQLHeadlessComboEdit*>(cost.GetWindow());
-    EXPECT_EQ(combo.GetText(), u"10.00");
-    combo.Type(u"12.5");
-    combo.Choose(1);
-    combo.LoseFocus();
-    EXPECT_EQ(row.cost.amount, 12.5);
-    EXPECT_EQ(row.cost.unitData, 8);
+    EXPECT_TRUE(Combo().Items().empty());
+    EXPECT_EQ(Combo().GetText(), formats.FormatCost(40));
+    Combo().Type(u"45");
+    cost.Commit();
+    EXPECT_EQ(row.rate.amount, 45);
+    EXPECT_EQ(row.rate.unitData, 2);
+    EXPECT_FALSE(row.rate.perTime);
+
+    // Per time again: the units come back.
+    row.rate = QLCostValue{40, 2, true};
+    host.BeginEditAt(&cost, &row, kCell, 0, 0);
+    EXPECT_EQ(Combo().Items().size(), 5u);
+    EXPECT_EQ(Combo().CurrentIndex(), IndexOfUnit(2));
+}
+
+TEST_F(InplaceCostEditorTest, ATypedCharacterReplacesTheTextAndEscapeStoresNothing) {
+    host.BeginEditWithChar(&cost, &row, kCell, '4');
+    EXPECT_EQ(Combo().GetText(), u"4");
+    EXPECT_FALSE(Combo().TextSelected());
+    EXPECT_TRUE(Combo().PressKey(0, 27));
+    EXPECT_EQ(row.stores, 0);
+    EXPECT_EQ(row.rate.amount, 12.5);
+
+    host.BeginEditWithChar(&cost, &row, kCell, '4');
+    EXPECT_TRUE(Combo().PressKey(0, 13));
+    EXPECT_EQ(row.stores, 1);
+    EXPECT_EQ(row.rate.amount, 4);
 }
 
 }  // namespace

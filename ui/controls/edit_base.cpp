@@ -148,7 +148,9 @@ std::u16string FormatNumber(const std::u16string& format, double value) {
 
 std::u16string CostComboText(const std::u16string& itemText, int32_t prefixLength, double amount) {
     const size_t n = std::min(static_cast<size_t>(std::max(prefixLength, 0)), itemText.size());
-    return itemText.substr(0, n) + FormatNumber(u"%.2f", amount) + u" " + itemText.substr(n);
+    const std::u16string rest = itemText.substr(n);
+    const bool spaced = !rest.empty() && rest.front() == u' ';
+    return itemText.substr(0, n) + FormatNumber(u"%.2f", amount) + (spaced ? u"" : u" ") + rest;
 }
 
 double CostComboAmount(const std::u16string& text) {
@@ -523,6 +525,9 @@ int32_t CQLComboEditBase::GetSelectedData() const {
 }
 void CQLComboEditBase::SetTextSelected(const std::u16string& text) {
     m_window->SetTextSelected(text);
+}
+void CQLComboEditBase::SetTextCaretAtEnd(const std::u16string& text) {
+    m_window->SetTextCaretAtEnd(text);
 }
 std::u16string CQLComboEditBase::GetText() const {
     return m_window->GetText();

@@ -188,6 +188,7 @@ public:
     virtual void SelectByData(int32_t data);
     virtual int32_t GetSelectedData() const;
     virtual void SetTextSelected(const std::u16string& text);
+    virtual void SetTextCaretAtEnd(const std::u16string& text);
     virtual std::u16string GetText() const;
     virtual void SetPrefixLength(int32_t length);
     void OnKillFocus() override {}
@@ -235,7 +236,8 @@ bool ReadNumber(const std::u16string& text, double* value);
 // A printf-style format of one floating-point conversion applied in the C locale.
 std::u16string FormatNumber(const std::u16string& format, double value);
 // The cost combo's text after a rate unit was chosen: the item's first prefixLength characters,
-// the amount with two decimals, a blank and the rest of the item's text ("$12.50 /h").
+// the amount with two decimals, a blank unless the rest begins with one, and the rest of the
+// item's text ("$12.50 /h", "12.50 $/h" from " $/h").
 std::u16string CostComboText(const std::u16string& itemText, int32_t prefixLength, double amount);
 // The amount typed into a cost combo: read from the first digit or "."; 0 when there is none.
 double CostComboAmount(const std::u16string& text);

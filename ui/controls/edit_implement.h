@@ -74,6 +74,8 @@ public:
     virtual int32_t GetSelectedData() const = 0;
     // Sets the text and selects all of it.
     virtual void SetTextSelected(const std::u16string& text) = 0;
+    // Sets the text with the caret after it, nothing selected (cost combo).
+    virtual void SetTextCaretAtEnd(const std::u16string& text) = 0;
     virtual std::u16string GetText() const = 0;
     // How many leading characters of an item's text go before the amount (cost combo).
     virtual void SetPrefixLength(int32_t length) = 0;

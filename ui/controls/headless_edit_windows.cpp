@@ -189,6 +189,11 @@ void CQLHeadlessComboEdit::SetTextSelected(const std::u16string& text) {
     m_textSelected = true;
 }
 
+void CQLHeadlessComboEdit::SetTextCaretAtEnd(const std::u16string& text) {
+    m_text = text;
+    m_textSelected = false;
+}
+
 void CQLHeadlessComboEdit::Choose(int32_t index) {
     if (index < 0 || index >= static_cast<int32_t>(m_items.size())) {
         return;

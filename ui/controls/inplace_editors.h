@@ -5,11 +5,18 @@
 // control's key-down hook becomes the editor's OnKey (Enter commits, Escape cancels) and its
 // lost-focus hook commits, so clicking elsewhere stores like Enter (the date editor never
 // reports losing the focus). A row of another class than T loads and stores nothing.
+//
+// Every kind is CQLInplaceBoundEdit with two hooks: Display shows a value the getter gave, Read
+// turns the control's content into the value handed to the setter (starting from the row's
+// current value, so whatever the control cannot say is kept).
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
 
+#include "reports/format_manager.h"
 #include "ui/controls/edit_base.h"
 #include "ui/controls/inplace_edit_base.h"
 
@@ -19,11 +26,30 @@ struct QLDurationValue {
     int32_t unit = kQLDays;
 };
 
-// An amount with the item data of its rate unit (-1 none).
+// An amount with the item data of its rate unit (-1 none); the rate units are listed only for
+// an amount per time.
 struct QLCostValue {
     double amount = 0.0;
     int32_t unitData = -1;
+    bool perTime = false;
 };
+
+namespace hmp::ui {
+
+// The upper case of a typed character (simple case mapping).
+char16_t UpperCase(uint32_t character);
+// The first letter of a text in upper case; 0 for an empty text.
+char16_t UpperInitial(const std::u16string& text);
+// The list items of a cost editor: for each rate unit the currency symbol, "/" and the unit,
+// with the blank the currency position puts beside the symbol, and how many leading
+// characters of an item go before the amount.
+struct CostUnitItems {
+    std::u16string texts[CQLFormatManager::kUnitCount];
+    int32_t prefixLength = 0;
+};
+CostUnitItems MakeCostUnitItems(const IQLFormatManager& formats);
+
+}  // namespace hmp::ui
 
 template <class T, class Control>
 class CQLInplaceEditOf : public CZRCustomInplaceEdit, public Control {
@@ -48,11 +74,50 @@ private:
     IZRViewController* m_view;
 };
 
-// The text kinds: the loaded text all selected, or replaced by a typed character.
-template <class T, class Control>
-class CQLInplaceTextEditOf : public CQLInplaceEditOf<T, Control> {
+template <class T, class Control, class V>
+class CQLInplaceBoundEdit : public CQLInplaceEditOf<T, Control> {
 public:
-    using CQLInplaceEditOf<T, Control>::CQLInplaceEditOf;
+    using Getter = std::function<V(const T&)>;
+    using Setter = std::function<void(T&, const V&)>;
+
+    template <class... ControlArgs>
+    CQLInplaceBoundEdit(IZRViewController* view, Getter getter, Setter setter,
+                        ControlArgs&&... args)
+        : CQLInplaceEditOf<T, Control>(view, std::forward<ControlArgs>(args)...),
+          m_get(std::move(getter)),
+          m_set(std::move(setter)) {}
+
+    void LoadValue() override {
+        if (T* row = this->Row()) {
+            Display(m_get(*row));
+        }
+    }
+    void StoreValue() override {
+        if (T* row = this->Row()) {
+            V value = m_get(*row);
+            if (Read(value)) {
+                m_set(*row, value);
+            }
+        }
+    }
+
+protected:
+    virtual void Display(const V& value) = 0;
+    // The row's current value in, the value to store out; false stores nothing.
+    virtual bool Read(V& value) = 0;
+
+private:
+    Getter m_get;
+    Setter m_set;
+};
+
+// The text kinds open with the loaded text all selected; a typed character that replaces it
+// leaves the caret after it. Number kinds take only a digit as a replacement, the name kind
+// any character from "0" up.
+template <class T, class Control, class V, bool kDigitsReplace>
+class CQLInplaceTextEditOf : public CQLInplaceBoundEdit<T, Control, V> {
+public:
+    using CQLInplaceBoundEdit<T, Control, V>::CQLInplaceBoundEdit;
 
     void OpenAt(const ZRIntRect& cell, int32_t x, int32_t y) override {
         this->Show(cell);
@@ -60,7 +125,9 @@ public:
     }
     void OpenWithChar(const ZRIntRect& cell, uint32_t character) override {
         this->Show(cell);
-        if (CZRCustomInplaceEdit::ReplacesText(character)) {
+        const bool replaces = kDigitsReplace ? character >= u'0' && character <= u'9'
+                                             : CZRCustomInplaceEdit::ReplacesText(character);
+        if (replaces) {
             Control::SetText(std::u16string(1, static_cast<char16_t>(character)));
             Control::SetSel(1, 1);
         } else {
@@ -70,221 +137,254 @@ public:
 };
 
 template <class T>
-class CQLInplaceEditForName : public CQLInplaceTextEditOf<T, CQLEditBase> {
+class CQLInplaceEditForName : public CQLInplaceTextEditOf<T, CQLEditBase, std::u16string, false> {
 public:
-    using Getter = std::function<std::u16string(const T&)>;
-    using Setter = std::function<void(T&, const std::u16string&)>;
+    using Base = CQLInplaceTextEditOf<T, CQLEditBase, std::u16string, false>;
 
-    CQLInplaceEditForName(IZRViewController* view, Getter getter, Setter setter,
-                          bool border = false)
-        : CQLInplaceTextEditOf<T, CQLEditBase>(view, border, false),
-          m_get(std::move(getter)),
-          m_set(std::move(setter)) {}
+    CQLInplaceEditForName(IZRViewController* view, typename Base::Getter getter,
+                          typename Base::Setter setter, bool border = false)
+        : Base(view, std::move(getter), std::move(setter), border, false) {}
 
+protected:
+    void Display(const std::u16string& value) override { this->SetText(value); }
+    bool Read(std::u16string& value) override {
+        value = this->GetText();
+        return true;
+    }
+};
+
+// Text without a number stores the last valid value again; a number outside the limits is
+// clamped to them.
+template <class T>
+class CQLInplaceEditForNumber : public CQLInplaceTextEditOf<T, CQLNumberEdit, double, true> {
+public:
+    using Base = CQLInplaceTextEditOf<T, CQLNumberEdit, double, true>;
+
+    CQLInplaceEditForNumber(IZRViewController* view, typename Base::Getter getter,
+                            typename Base::Setter setter, bool spinButton = true)
+        : Base(view, std::move(getter), std::move(setter), false, spinButton, false) {}
+
+protected:
+    void Display(const double& value) override { this->SetValue(value); }
+    bool Read(double& value) override {
+        value = this->GetValue();
+        return true;
+    }
+};
+
+template <class T>
+class CQLInplaceEditForDuration
+    : public CQLInplaceTextEditOf<T, CQLDurationEdit, QLDurationValue, true> {
+public:
+    using Base = CQLInplaceTextEditOf<T, CQLDurationEdit, QLDurationValue, true>;
+
+    CQLInplaceEditForDuration(IZRViewController* view, typename Base::Getter getter,
+                              typename Base::Setter setter, bool spinButton = true)
+        : Base(view, std::move(getter), std::move(setter), false, spinButton, false) {}
+
+    // Without a row the editor shows 0 days.
     void LoadValue() override {
-        if (T* row = this->Row()) {
-            this->SetText(m_get(*row));
+        if (this->GetData() == nullptr) {
+            this->SetValue(0.0, kQLDays);
+            return;
         }
-    }
-    void StoreValue() override {
-        if (T* row = this->Row()) {
-            m_set(*row, this->GetText());
-        }
+        Base::LoadValue();
     }
 
-private:
-    Getter m_get;
-    Setter m_set;
+protected:
+    void Display(const QLDurationValue& value) override { this->SetValue(value.value, value.unit); }
+    bool Read(QLDurationValue& value) override {
+        value.value = this->GetValue();
+        value.unit = this->GetUnit();
+        return true;
+    }
 };
 
+// The date editor opens showing the loaded date; a typed character is ignored.
 template <class T>
-class CQLInplaceEditForNumber : public CQLInplaceTextEditOf<T, CQLNumberEdit> {
+class CQLInplaceEditForTime : public CQLInplaceBoundEdit<T, CQLDateTimeBase, double> {
 public:
-    using Getter = std::function<double(const T&)>;
-    using Setter = std::function<void(T&, double)>;
+    using Base = CQLInplaceBoundEdit<T, CQLDateTimeBase, double>;
 
-    CQLInplaceEditForNumber(IZRViewController* view, Getter getter, Setter setter,
-                            bool spinButton = true)
-        : CQLInplaceTextEditOf<T, CQLNumberEdit>(view, false, spinButton, false),
-          m_get(std::move(getter)),
-          m_set(std::move(setter)) {}
-
-    void LoadValue() override {
-        if (T* row = this->Row()) {
-            this->SetValue(m_get(*row));
-        }
-    }
-    void StoreValue() override {
-        if (T* row = this->Row()) {
-            m_set(*row, this->GetValue());
-        }
-    }
-
-private:
-    Getter m_get;
-    Setter m_set;
-};
-
-template <class T>
-class CQLInplaceEditForDuration : public CQLInplaceTextEditOf<T, CQLDurationEdit> {
-public:
-    using Getter = std::function<QLDurationValue(const T&)>;
-    using Setter = std::function<void(T&, const QLDurationValue&)>;
-
-    CQLInplaceEditForDuration(IZRViewController* view, Getter getter, Setter setter,
-                              bool spinButton = true)
-        : CQLInplaceTextEditOf<T, CQLDurationEdit>(view, false, spinButton, false),
-          m_get(std::move(getter)),
-          m_set(std::move(setter)) {}
-
-    void LoadValue() override {
-        if (T* row = this->Row()) {
-            const QLDurationValue v = m_get(*row);
-            this->SetValue(v.value, v.unit);
-        }
-    }
-    void StoreValue() override {
-        if (T* row = this->Row()) {
-            const double value = this->GetValue();
-            m_set(*row, QLDurationValue{value, this->GetUnit()});
-        }
-    }
-
-private:
-    Getter m_get;
-    Setter m_set;
-};
-
-// A combo editor opens with the current choice and ignores the typed character.
-template <class T>
-class CQLInplaceComboEditOf : public CQLInplaceEditOf<T, CQLComboEditBase> {
-public:
-    using CQLInplaceEditOf<T, CQLComboEditBase>::CQLInplaceEditOf;
-
-    void OpenAt(const ZRIntRect& cell, int32_t x, int32_t y) override { this->Show(cell); }
-    void OpenWithChar(const ZRIntRect& cell, uint32_t character) override { this->Show(cell); }
-};
-
-template <class T>
-class CQLInplaceEditForCost : public CQLInplaceComboEditOf<T> {
-public:
-    using Getter = std::function<QLCostValue(const T&)>;
-    using Setter = std::function<void(T&, const QLCostValue&)>;
-
-    CQLInplaceEditForCost(IZRViewController* view, Getter getter, Setter setter,
-                          bool border = false)
-        : CQLInplaceComboEditOf<T>(view, border, false, kQLComboCost),
-          m_get(std::move(getter)),
-          m_set(std::move(setter)) {}
-
-    void LoadValue() override {
-        if (T* row = this->Row()) {
-            const QLCostValue v = m_get(*row);
-            this->SelectByData(v.unitData);
-            this->SetTextSelected(hmp::ui::FormatNumber(u"%.2f", v.amount));
-        }
-    }
-    void StoreValue() override {
-        if (T* row = this->Row()) {
-            m_set(*row,
-                  QLCostValue{hmp::ui::CostComboAmount(this->GetText()), this->GetSelectedData()});
-        }
-    }
-
-private:
-    Getter m_get;
-    Setter m_set;
-};
-
-// A choice from a fixed list, stored as the chosen item's data.
-template <class T>
-class CQLInplaceEditForType : public CQLInplaceComboEditOf<T> {
-public:
-    using Getter = std::function<int32_t(const T&)>;
-    using Setter = std::function<void(T&, int32_t)>;
-
-    CQLInplaceEditForType(IZRViewController* view, Getter getter, Setter setter,
-                          bool border = false)
-        : CQLInplaceComboEditOf<T>(view, border, false, kQLComboList),
-          m_get(std::move(getter)),
-          m_set(std::move(setter)) {}
-
-    void LoadValue() override {
-        if (T* row = this->Row()) {
-            this->SelectByData(m_get(*row));
-        }
-    }
-    void StoreValue() override {
-        if (T* row = this->Row()) {
-            const int32_t data = this->GetSelectedData();
-            if (data >= 0) {
-                m_set(*row, data);
-            }
-        }
-    }
-
-private:
-    Getter m_get;
-    Setter m_set;
-};
-
-// A choice of one text from a list the row offers; stored as the chosen text.
-template <class T>
-class CQLInplaceEditForStringList : public CQLInplaceComboEditOf<T> {
-public:
-    using Getter = std::function<std::u16string(const T&)>;
-    using Setter = std::function<void(T&, const std::u16string&)>;
-
-    CQLInplaceEditForStringList(IZRViewController* view, Getter getter, Setter setter,
-                                bool border = false)
-        : CQLInplaceComboEditOf<T>(view, border, false, kQLComboList),
-          m_get(std::move(getter)),
-          m_set(std::move(setter)) {}
-
-    void LoadValue() override {
-        if (T* row = this->Row()) {
-            this->SetTextSelected(m_get(*row));
-        }
-    }
-    void StoreValue() override {
-        if (T* row = this->Row()) {
-            m_set(*row, this->GetText());
-        }
-    }
-
-private:
-    Getter m_get;
-    Setter m_set;
-};
-
-template <class T>
-class CQLInplaceEditForTime : public CQLInplaceEditOf<T, CQLDateTimeBase> {
-public:
-    using Getter = std::function<double(const T&)>;
-    using Setter = std::function<void(T&, double)>;
-
-    CQLInplaceEditForTime(IZRViewController* view, Getter getter, Setter setter,
-                          bool border = false)
-        : CQLInplaceEditOf<T, CQLDateTimeBase>(view, border),
-          m_get(std::move(getter)),
-          m_set(std::move(setter)) {}
+    CQLInplaceEditForTime(IZRViewController* view, typename Base::Getter getter,
+                          typename Base::Setter setter, bool border = false)
+        : Base(view, std::move(getter), std::move(setter), border) {}
 
     void OpenAt(const ZRIntRect& cell, int32_t x, int32_t y) override { this->Show(cell); }
     void OpenWithChar(const ZRIntRect& cell, uint32_t character) override { this->Show(cell); }
     // The date window does not report losing the focus; should one do so, nothing is stored.
     void OnKillFocus() override {}
-    void LoadValue() override {
-        if (T* row = this->Row()) {
-            this->SetDate(m_get(*row));
-        }
+
+protected:
+    void Display(const double& value) override { this->SetDate(value); }
+    bool Read(double& value) override {
+        value = this->GetDate();
+        return true;
     }
-    void StoreValue() override {
-        if (T* row = this->Row()) {
-            m_set(*row, this->GetDate());
+};
+
+// A combo editor opens with the current choice and by default ignores the typed character.
+template <class T, class V>
+class CQLInplaceComboEditOf : public CQLInplaceBoundEdit<T, CQLComboEditBase, V> {
+public:
+    using Base = CQLInplaceBoundEdit<T, CQLComboEditBase, V>;
+
+    CQLInplaceComboEditOf(IZRViewController* view, typename Base::Getter getter,
+                          typename Base::Setter setter, bool border, int32_t kind)
+        : Base(view, std::move(getter), std::move(setter), border, false, kind) {}
+
+    void OpenAt(const ZRIntRect& cell, int32_t x, int32_t y) override { this->Show(cell); }
+    void OpenWithChar(const ZRIntRect& cell, uint32_t character) override { this->Show(cell); }
+};
+
+// An amount with a rate unit. The rate units are listed while the loaded value is per time;
+// the text shows the format manager's cost (or rate) text. On storing, the number in the text
+// becomes the amount (the old amount stays when the text has none or was not changed, so a
+// text rounded to the currency digits never changes the amount by itself) and, per time, the
+// unit chosen in the list becomes the unit.
+template <class T>
+class CQLInplaceEditForCost : public CQLInplaceComboEditOf<T, QLCostValue> {
+public:
+    using Base = CQLInplaceComboEditOf<T, QLCostValue>;
+
+    CQLInplaceEditForCost(IZRViewController* view, typename Base::Getter getter,
+                          typename Base::Setter setter, bool border = false)
+        : Base(view, std::move(getter), std::move(setter), border, kQLComboCost) {}
+
+    // The typed character replaces the text.
+    void OpenWithChar(const ZRIntRect& cell, uint32_t character) override {
+        this->Show(cell);
+        this->SetTextCaretAtEnd(std::u16string(1, static_cast<char16_t>(character)));
+    }
+
+    // Not owned: the document's format manager. Refills the rate units.
+    void SetFormatManager(IQLFormatManager* formats) {
+        m_formats = formats;
+        FillRateUnits();
+    }
+    IQLFormatManager* GetFormatManager() const { return m_formats; }
+
+protected:
+    void Display(const QLCostValue& value) override {
+        if (value.perTime != m_unitsListed) {
+            if (value.perTime) {
+                FillRateUnits();
+            } else {
+                this->ResetContent();
+                m_unitsListed = false;
+            }
         }
+        std::u16string text;
+        if (value.perTime) {
+            this->SelectByData(value.unitData);
+            text = m_formats != nullptr ? m_formats->FormatRate(value.amount, value.unitData)
+                                        : hmp::ui::FormatNumber(u"%.2f", value.amount);
+        } else {
+            text = m_formats != nullptr ? m_formats->FormatCost(value.amount)
+                                        : hmp::ui::FormatNumber(u"%.2f", value.amount);
+        }
+        this->SetTextSelected(text);
+        m_loadedText = this->GetText();
+    }
+    bool Read(QLCostValue& value) override {
+        const std::u16string text = this->GetText();
+        double amount = 0.0;
+        // A sign before the number is not part of an amount.
+        if (text != m_loadedText && hmp::ui::ReadNumber(text, &amount)) {
+            value.amount = std::fabs(amount);
+        }
+        if (value.perTime && this->GetSelectedData() >= 0) {
+            value.unitData = this->GetSelectedData();
+        }
+        return true;
     }
 
 private:
-    Getter m_get;
-    Setter m_set;
+    void FillRateUnits() {
+        this->ResetContent();
+        m_unitsListed = true;
+        if (m_formats == nullptr) {
+            return;
+        }
+        const hmp::ui::CostUnitItems items = hmp::ui::MakeCostUnitItems(*m_formats);
+        for (int32_t unit = 0; unit < CQLFormatManager::kUnitCount; ++unit) {
+            this->AddItem(unit, items.texts[unit]);
+        }
+        this->SetPrefixLength(items.prefixLength);
+    }
+
+    IQLFormatManager* m_formats = nullptr;  // not owned
+    // Whether the list holds the rate units (it is emptied for an amount that is not per time).
+    bool m_unitsListed = false;
+    std::u16string m_loadedText;
+};
+
+// A choice from a fixed list, stored as the chosen item's data. With the type names of a
+// format manager, typing the first letter of a name (either case) chooses that type.
+template <class T>
+class CQLInplaceEditForType : public CQLInplaceComboEditOf<T, int32_t> {
+public:
+    using Base = CQLInplaceComboEditOf<T, int32_t>;
+
+    CQLInplaceEditForType(IZRViewController* view, typename Base::Getter getter,
+                          typename Base::Setter setter, bool border = false)
+        : Base(view, std::move(getter), std::move(setter), border, kQLComboList) {}
+
+    void OpenWithChar(const ZRIntRect& cell, uint32_t character) override {
+        this->Show(cell);
+        const char16_t typed = hmp::ui::UpperCase(character);
+        if (typed != 0 && typed == m_initials[1]) {
+            this->SelectByData(1);
+        } else if (typed != 0 && typed == m_initials[0]) {
+            this->SelectByData(0);
+        } else {
+            this->LoadValue();
+        }
+    }
+
+    // Lists type 0 and type 1 by their names.
+    void SetFormatManager(IQLFormatManager* formats) {
+        this->ResetContent();
+        m_initials[0] = m_initials[1] = 0;
+        if (formats == nullptr) {
+            return;
+        }
+        for (int32_t type = 0; type < 2; ++type) {
+            const std::u16string name = formats->GetResourceTypeName(type == 1);
+            this->AddItem(type, name);
+            m_initials[type] = hmp::ui::UpperInitial(name);
+        }
+    }
+
+protected:
+    void Display(const int32_t& value) override { this->SelectByData(value); }
+    bool Read(int32_t& value) override {
+        const int32_t data = this->GetSelectedData();
+        if (data < 0) {
+            return false;
+        }
+        value = data;
+        return true;
+    }
+
+private:
+    char16_t m_initials[2] = {0, 0};
+};
+
+// A choice of one text from a list the row offers; stored as the chosen text.
+template <class T>
+class CQLInplaceEditForStringList : public CQLInplaceComboEditOf<T, std::u16string> {
+public:
+    using Base = CQLInplaceComboEditOf<T, std::u16string>;
+
+    CQLInplaceEditForStringList(IZRViewController* view, typename Base::Getter getter,
+                                typename Base::Setter setter, bool border = false)
+        : Base(view, std::move(getter), std::move(setter), border, kQLComboList) {}
+
+protected:
+    void Display(const std::u16string& value) override { this->SetTextSelected(value); }
+    bool Read(std::u16string& value) override {
+        value = this->GetText();
+        return true;
+    }
 };

@@ -524,6 +524,17 @@ int32_t CQLComboEdit::GetSelectedData() const {
     return m_kind == kQLComboCost ? m_rememberedData : -1;
 }
 
+void CQLComboEdit::SetTextCaretAtEnd(const std::u16string& text) {
+    QComboBox* combo = Widget();
+    if (!combo->isEditable()) {
+        return;
+    }
+    const QString qtext = ToQString(text);
+    combo->setEditText(qtext);
+    combo->lineEdit()->setCursorPosition(static_cast<int>(qtext.size()));
+    m_typed = qtext;
+}
+
 void CQLComboEdit::SetTextSelected(const std::u16string& text) {
     QComboBox* combo = Widget();
     const QString qtext = ToQString(text);

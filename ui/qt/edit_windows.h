@@ -108,6 +108,7 @@ public:
     void SelectByData(int32_t data) override;
     int32_t GetSelectedData() const override;
     void SetTextSelected(const std::u16string& text) override;
+    void SetTextCaretAtEnd(const std::u16string& text) override;
     std::u16string GetText() const override;
     void SetPrefixLength(int32_t length) override { m_prefixLength = length; }
 
