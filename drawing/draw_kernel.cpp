@@ -52,6 +52,7 @@ void CZRDrawKernel::CreateDefaultStyles() {
         draw_manager->ConnectSelectionManager(GetSelectionManager());
         if (CZRDStyle* style = GetStyleManager() ? GetStyleManager()->GetDefaultStyle() : nullptr) {
             hmp::drawing::FillDefaultAttributes(*style);
+            ExtendDefaultStyle(*style);
         }
         draw_manager->GetUpdater().End();
     }

@@ -18,6 +18,7 @@
 
 class CZRDDrawManager;
 class CZRDSelectionManager;
+class CZRDStyle;
 class CZRDStyleManager;
 
 class CZRDrawKernel {
@@ -48,6 +49,9 @@ public:
     bool IsUndoManagerShared() const { return undo_manager_shared_; }
 
 protected:
+    // Adds to the default style the kernel just filled, inside the same bracket and the
+    // construction's undo group (so it is never an undo step of its own). Nothing here.
+    virtual void ExtendDefaultStyle(CZRDStyle& style) {}
     // Registers a manager class: its one object is made at once. False when the record is
     // registered already.
     bool RegisterManager(const ClassID* record, CZRCreatorT<const ClassID*> creator);

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <cstdio>
 
@@ -9,7 +11,6 @@
 #include "app/qt/command_line.h"
 #include "app/qt/main_frame.h"
 #include "app/qt/single_instance.h"
-#include "app/qt/workspace_opener.h"
 
 namespace {
 
@@ -64,41 +65,34 @@ int main(int argc, char** argv) {
     server.Listen(
         CQPSingleInstanceServer::DefaultName(),
         [&app](const SQPForwardedCommand& command) { return app.OnForwardedCommand(command); });
-    std::unique_ptr<CQPWorkspaceOpener> opener;
-    struct OpenerHook : IQPDocumentOpener {
-        std::unique_ptr<CQPWorkspaceOpener>* target;
-        CHalvermooreProjectApp* app;
-        CQPWorkspaceOpener& Get() {
-            if (!*target)
-                *target = std::make_unique<CQPWorkspaceOpener>(app->MainFrame());
-            return **target;
-        }
-        bool OpenDocument(const std::u16string& path) override { return Get().OpenDocument(path); }
-        void NewDocument() override { Get().NewDocument(); }
-    } hook;
-    hook.target = &opener;
-    hook.app = &app;
-    app.SetDocumentOpener(&hook);
-
     const bool goes_on = app.Start(line.command);
     if (!goes_on) {
         // A file that did not open, or a print request (which ends the program either way
         // and reports whether the document printed).
-        opener.reset();
         return 1;
     }
     // For the smoke test: once the window has settled, save a picture of it and close it the
-    // normal way.
+    // normal way, answering No when asked to save changes.
     const QString screenshot = qEnvironmentVariable("HMP_SMOKE_SCREENSHOT");
     if (!screenshot.isEmpty() && app.MainFrame() != nullptr) {
-        QTimer::singleShot(1000, app.MainFrame(), [&app, screenshot] {
+        auto* answer_no = new QTimer(app.MainFrame());
+        answer_no->setInterval(100);
+        QObject::connect(answer_no, &QTimer::timeout, [] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box != nullptr && box->button(QMessageBox::No) != nullptr) {
+                std::fprintf(stderr, "halvermoore-project: answering No to \"%s\"\n",
+                             box->text().toLocal8Bit().constData());
+                box->button(QMessageBox::No)->click();
+            }
+        });
+        QTimer::singleShot(1000, app.MainFrame(), [&app, screenshot, answer_no] {
             const bool saved = app.MainFrame()->grab().save(screenshot);
-            std::fprintf(stderr, "halvermoore-project: %s %s\n", saved ? "saved" : "could not save",
-                         screenshot.toLocal8Bit().constData());
+            std::fprintf(stderr, "halvermoore-project: %s %s of \"%s\"\n",
+                         saved ? "saved" : "could not save", screenshot.toLocal8Bit().constData(),
+                         app.MainFrame()->windowTitle().toLocal8Bit().constData());
+            answer_no->start();
             app.MainFrame()->close();
         });
     }
-    const int status = QApplication::exec();
-    opener.reset();
-    return status;
+    return QApplication::exec();
 }

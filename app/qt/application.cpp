@@ -6,9 +6,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
+#include <iterator>
 
 #include "app/application_data.h"
 #include "app/command_ids.h"
+#include "app/qt/document_windows.h"
 #include "app/qt/main_frame.h"
 #include "dialogs/dialog.h"
 #include "dialogs/qt/about.h"
@@ -18,6 +21,8 @@
 #include "framework/persistence/preferences_arch.h"
 #include "framework/services/keyed_texts.h"
 #include "framework/services/string_manager.h"
+#include "platform/message_box.h"
+#include "ui/qt/qt_message_box.h"
 
 #ifndef HMP_PRODUCT_VERSION
 #define HMP_PRODUCT_VERSION "0"
@@ -35,6 +40,15 @@ constexpr char kUpdatePage[] = "https://www.kestrovane.com/halvermoore-project/u
 constexpr int32_t kPreferencesDialog = 15;
 // While a command waits for a dialog to close, look again this often.
 constexpr int kIdleRetryMs = 50;
+
+// The modal dialogs in the order they are made at start-up (15 before 14).
+constexpr int32_t kDialogCreationOrder[] = {0, 1, 7, 8, 9, 10, 11, 12, 15, 14, 16, 17, 18};
+
+size_t DialogCreationRank(int32_t number) {
+    const auto* found =
+        std::find(std::begin(kDialogCreationOrder), std::end(kDialogCreationOrder), number);
+    return static_cast<size_t>(found - std::begin(kDialogCreationOrder));
+}
 
 QString ProgramFolder() {
     return QCoreApplication::applicationDirPath();
@@ -63,6 +77,10 @@ void CHalvermooreProjectApp::AddDialogMaker(DialogMaker maker) {
     DialogMakers().push_back(std::move(maker));
 }
 
+void CHalvermooreProjectApp::ClearDialogMakers() {
+    DialogMakers().clear();
+}
+
 CHalvermooreProjectApp::CHalvermooreProjectApp(QObject* parent) : QObject(parent) {
     idle_.setSingleShot(true);
     connect(&idle_, &QTimer::timeout, this, [this] {
@@ -73,8 +91,15 @@ CHalvermooreProjectApp::CHalvermooreProjectApp(QObject* parent) : QObject(parent
 }
 
 CHalvermooreProjectApp::~CHalvermooreProjectApp() {
-    // The exit order: the main window, the dialogs, then the application data (which writes the
-    // preferences).
+    // The exit order: the documents, the main window, the dialogs, then the application data
+    // (which writes the preferences).
+    if (opener_ == documents_.get()) {
+        opener_ = nullptr;
+    }
+    documents_.reset();
+    if (frame_) {
+        hmp::platform::SetMessageBoxService(nullptr);
+    }
     frame_.reset();
     if (data_) {
         for (int32_t number : registered_numbers_) {
@@ -121,6 +146,11 @@ bool CHalvermooreProjectApp::CreateMainFrame() {
     frame_->SetDropHandler([this](const std::u16string& path) {
         RunForwardedCommand({SQPForwardedCommand::kOpen, path, u""});
     });
+    hmp::qt::InstallQtMessageBox(frame_.get());
+    if (opener_ == nullptr) {
+        documents_ = std::make_unique<CQPDocumentWindows>(frame_.get(), data_.get());
+        opener_ = documents_.get();
+    }
     return true;
 }
 
@@ -130,7 +160,11 @@ void CHalvermooreProjectApp::ShowSplash(bool enabled) {
 }
 
 void CHalvermooreProjectApp::RegisterDialogs() {
-    for (const DialogMaker& maker : DialogMakers()) {
+    std::vector<DialogMaker> makers = DialogMakers();
+    std::stable_sort(makers.begin(), makers.end(), [](const DialogMaker& a, const DialogMaker& b) {
+        return DialogCreationRank(a.number) < DialogCreationRank(b.number);
+    });
+    for (const DialogMaker& maker : makers) {
         std::unique_ptr<CQLDialog> dialog = maker.dialog ? maker.dialog() : nullptr;
         std::unique_ptr<CQLDialogController> controller =
             maker.controller ? maker.controller() : nullptr;

@@ -4,7 +4,8 @@
 // the application's commands, runs forwarded commands (queued while a modal dialog is open, one
 // per idle pass) and shuts down in order: dialogs, then the application data.
 //
-// Documents are opened through an opener; the document layer installs the real one.
+// Documents are opened through an opener: the open documents of the main window unless another
+// one is set before start-up.
 
 #include <QObject>
 #include <QTimer>
@@ -18,6 +19,7 @@
 #include "framework/kernel/application.h"
 
 class CMainFrame;
+class CQPDocumentWindows;
 class CQLDialog;
 class CQLDialogController;
 class CQPApplicationData;
@@ -41,7 +43,10 @@ public:
         std::function<std::unique_ptr<CQLDialog>()> dialog;
         std::function<std::unique_ptr<CQLDialogController>()> controller;
     };
+    // RegisterDialogs makes them in the fixed creation order of the dialog numbers, whatever
+    // order they were added in; numbers outside that order follow in the order added.
     static void AddDialogMaker(DialogMaker maker);
+    static void ClearDialogMakers();
 
     explicit CHalvermooreProjectApp(QObject* parent = nullptr);
     ~CHalvermooreProjectApp() override;
@@ -54,6 +59,8 @@ public:
     bool RunForwardedCommand(const SQPForwardedCommand& command);
 
     void SetDocumentOpener(IQPDocumentOpener* opener) { opener_ = opener; }
+    // The main window's documents; null when another opener was set.
+    CQPDocumentWindows* Documents() const { return documents_.get(); }
     CMainFrame* MainFrame() const { return frame_.get(); }
     CQPApplicationData* Data() const { return data_.get(); }
     const std::vector<int32_t>& RegisteredDialogs() const { return registered_numbers_; }
@@ -81,6 +88,7 @@ private:
     std::unique_ptr<CZRApplication> framework_app_;
     std::unique_ptr<CQPApplicationData> data_;
     std::unique_ptr<CMainFrame> frame_;
+    std::unique_ptr<CQPDocumentWindows> documents_;
     std::vector<std::unique_ptr<CQLDialog>> dialogs_;
     std::vector<int32_t> registered_numbers_;
     CQPCommandMap commands_;

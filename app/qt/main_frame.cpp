@@ -21,6 +21,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <algorithm>
 #include <vector>
 
 #include "app/command_ids.h"
@@ -201,7 +202,7 @@ CMainFrame::CMainFrame(CQPApplicationData* data, QWidget* parent)
     });
     SetPopupMenuController(&popup_menus_);
 
-    connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { actions_->ScheduleRefresh(); });
+    connect(mdi_, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::commitDataRequest, this, &CMainFrame::OnCommitData);
     }
@@ -222,8 +223,12 @@ CMainFrame::~CMainFrame() {
         data_->SetAutosaveTimer(nullptr);
     }
     KillAutosaveTimer();
-    // Frames go before the document commands they route to.
-    for (QMdiSubWindow* window : mdi_->subWindowList()) {
+    // Frames go before the document commands they route to, those already closing too; nobody
+    // hears of it.
+    last_frame_may_close_ = nullptr;
+    last_frame_closed_ = nullptr;
+    activate_document_ = nullptr;
+    for (QMdiSubWindow* window : mdi_->findChildren<QMdiSubWindow*>()) {
         delete window;
     }
 }
@@ -507,8 +512,17 @@ void CMainFrame::RegisterOwnCommands() {
         kCmdWindowTile, [this](int32_t) { mdi_->tileSubWindows(); },
         CQPCommandMap::EnabledWhen([this] { return !mdi_->subWindowList().empty(); }));
     own_commands_.Add(
-        kCmdFileClose, [this](int32_t) { mdi_->closeActiveSubWindow(); },
-        CQPCommandMap::EnabledWhen([this] { return ActiveWindow() != nullptr; }));
+        kCmdFileClose,
+        [this](int32_t) {
+            if (ActiveWindow() != nullptr) {
+                mdi_->closeActiveSubWindow();
+            } else if (document_ != nullptr && close_document_) {
+                close_document_();
+            }
+        },
+        CQPCommandMap::EnabledWhen([this] {
+            return ActiveWindow() != nullptr || (document_ != nullptr && close_document_);
+        }));
 }
 
 // --- Lists ------------------------------------------------------------------------------------
@@ -604,11 +618,94 @@ IQPChildFrame* CMainFrame::GetActiveChildFrame() const {
 std::vector<IQPChildFrame*> CMainFrame::GetChildFrames() const {
     std::vector<IQPChildFrame*> frames;
     for (QMdiSubWindow* window : mdi_->subWindowList(QMdiArea::CreationOrder)) {
-        if (auto* frame = dynamic_cast<CQPChildFrameWindow*>(window)) {
+        auto* frame = dynamic_cast<CQPChildFrameWindow*>(window);
+        const CQPDocument* owner = nullptr;
+        if (frame != nullptr && FindFrameDocument(window, &owner) && owner == document_) {
             frames.push_back(frame);
         }
     }
     return frames;
+}
+
+bool CMainFrame::FindFrameDocument(const QMdiSubWindow* window,
+                                   const CQPDocument** document) const {
+    for (const auto& entry : frame_documents_) {
+        if (!entry.first.isNull() && entry.first.data() == window) {
+            *document = entry.second;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CMainFrame::CloseDocumentFrames(const CQPDocument* document) {
+    std::vector<QPointer<QMdiSubWindow>> closing;
+    for (const auto& entry : frame_documents_) {
+        if (!entry.first.isNull() && entry.second == document) {
+            closing.push_back(entry.first);
+        }
+    }
+    std::erase_if(frame_documents_, [document](const auto& entry) {
+        return entry.first.isNull() || entry.second == document;
+    });
+    for (const QPointer<QMdiSubWindow>& window : closing) {
+        if (!window.isNull()) {
+            window->close();
+        }
+    }
+    actions_->ScheduleRefresh();
+}
+
+void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
+    const CQPDocument* owner = nullptr;
+    if (window != nullptr && FindFrameDocument(window, &owner) && owner != document_ &&
+        activate_document_) {
+        activate_document_(const_cast<CQPDocument*>(owner));
+    }
+    actions_->ScheduleRefresh();
+}
+
+void CMainFrame::SetLastFrameHandlers(std::function<bool(CQPDocument*)> may_close,
+                                      std::function<void(CQPDocument*)> closed) {
+    last_frame_may_close_ = std::move(may_close);
+    last_frame_closed_ = std::move(closed);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    auto* window = event->type() == QEvent::Close ? qobject_cast<QMdiSubWindow*>(watched) : nullptr;
+    const CQPDocument* owner = nullptr;
+    if (window == nullptr || !FindFrameDocument(window, &owner) || owner == nullptr ||
+        !last_frame_may_close_) {
+        return QMainWindow::eventFilter(watched, event);
+    }
+    const bool last = std::none_of(
+        frame_documents_.begin(), frame_documents_.end(), [window, owner](const auto& entry) {
+            return !entry.first.isNull() && entry.first != window && entry.second == owner;
+        });
+    if (!last) {
+        return QMainWindow::eventFilter(watched, event);
+    }
+    auto* document = const_cast<CQPDocument*>(owner);
+    if (!last_frame_may_close_(document)) {
+        event->ignore();
+        return true;
+    }
+    // The document goes once its frame is gone.
+    std::erase_if(frame_documents_,
+                  [window](const auto& entry) { return entry.first.data() == window; });
+    connect(window, &QObject::destroyed, this, [this, document] {
+        if (last_frame_closed_)
+            last_frame_closed_(document);
+    });
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::ShowStatusText(const QString& text) {
+    message_pane_->setText(text);
+}
+
+QString CMainFrame::StatusText() const {
+    return message_pane_->text();
 }
 
 bool CMainFrame::CanCreateFrame(EQPFrameKind kind) const {
@@ -625,6 +722,9 @@ IQPChildFrame* CMainFrame::CreateFrame(EQPFrameKind kind, CQPProject* project) {
     if (window == nullptr) {
         return nullptr;
     }
+    std::erase_if(frame_documents_, [](const auto& entry) { return entry.first.isNull(); });
+    frame_documents_.emplace_back(window, document_);
+    window->installEventFilter(this);
     mdi_->addSubWindow(window);
     window->show();
     mdi_->setActiveSubWindow(window);

@@ -13,6 +13,7 @@
 // closes and read when it is made; without them the window opens maximised with the defaults.
 
 #include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
 #include <cstdint>
@@ -72,6 +73,7 @@ public:
     // The document whose commands the window routes (one at a time); null detaches.
     void AttachDocument(CQPDocument* document, IQPDocumentFileCommands* files = nullptr);
     CQPDocumentCommands* GetDocumentCommands() const { return document_commands_.get(); }
+    CQPDocument* AttachedDocument() const { return document_; }
     // The application's commands, last in the routing order.
     void SetApplicationCommands(IQPCommandTarget* commands) { app_commands_ = commands; }
     void RegisterFrameMaker(EQPFrameKind kind, FrameMaker maker);
@@ -99,6 +101,24 @@ public:
     // Writes the bars, the layout and the placement to the settings store.
     void SaveWindowState();
 
+    // File > Close without an active child frame closes the attached document this way.
+    void SetCloseDocumentHandler(std::function<void()> handler) {
+        close_document_ = std::move(handler);
+    }
+    // Told when the user activates a frame of another document than the attached one.
+    void SetDocumentActivationHandler(std::function<void(CQPDocument*)> handler) {
+        activate_document_ = std::move(handler);
+    }
+    // Asked when the user closes the last frame of a document: false keeps the frame open.
+    // `closed` runs once that frame is gone.
+    void SetLastFrameHandlers(std::function<bool(CQPDocument*)> may_close,
+                              std::function<void(CQPDocument*)> closed);
+    // Closes every frame made while the document was attached.
+    void CloseDocumentFrames(const CQPDocument* document);
+    // The text of the status bar's message pane.
+    void ShowStatusText(const QString& text);
+    QString StatusText() const;
+
     // The recent files shown in the File menu, newest first; choosing one runs the handler.
     void SetRecentFiles(const std::vector<std::u16string>& paths,
                         std::function<void(const std::u16string&)> open);
@@ -118,7 +138,7 @@ public:
     QToolButton* SplitButton(int32_t id) const;
     CWQPPopupMenuController& PopupMenus() { return popup_menus_; }
 
-    // IQPFrameHost
+    // IQPFrameHost; the child frames are those of the attached document.
     IQPChildFrame* GetActiveChildFrame() const override;
     std::vector<IQPChildFrame*> GetChildFrames() const override;
     bool CanCreateFrame(EQPFrameKind kind) const override;
@@ -136,6 +156,7 @@ public:
     void RebuildFilterList(QMenu* menu);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -151,6 +172,9 @@ private:
     void OnCommitData(QSessionManager& manager);
     void UpdateFontBoxes();
     std::vector<IQPCommandTarget*> RouteTargets() const;
+    void OnSubWindowActivated(QMdiSubWindow* window);
+    // The document the window was made for; false for a window made elsewhere.
+    bool FindFrameDocument(const QMdiSubWindow* window, const CQPDocument** document) const;
     CQPChildFrameWindow* ActiveWindow() const;
 
     CQPApplicationData* data_;  // not owned; may be null
@@ -163,6 +187,12 @@ private:
     CQPDocument* document_ = nullptr;
     CZRPrinterInfo* printer_info_ = nullptr;
     std::map<EQPFrameKind, FrameMaker> frame_makers_;
+    // The document each child frame was made for.
+    std::vector<std::pair<QPointer<QMdiSubWindow>, const CQPDocument*>> frame_documents_;
+    std::function<void()> close_document_;
+    std::function<void(CQPDocument*)> activate_document_;
+    std::function<bool(CQPDocument*)> last_frame_may_close_;
+    std::function<void(CQPDocument*)> last_frame_closed_;
 
     QMdiArea* mdi_ = nullptr;
     QLabel* message_pane_ = nullptr;

@@ -12,9 +12,14 @@
 #include <QTimer>
 
 #include "app/application_data.h"
+#include "app/document.h"
+#include "app/halvermoore_project_doc.h"
+#include "app/qt/document_windows.h"
 #include "app/qt/main_frame.h"
+#include "dialogs/dialog.h"
 #include "dialogs/qt/startup_screen.h"
 #include "framework/persistence/preferences_arch.h"
+#include "tests/framework/temp_folder.h"
 #include "tests/support/settings_fixture.h"
 
 namespace {
@@ -128,6 +133,59 @@ TEST_F(ApplicationWindows, ForwardedOpensWaitForTheModalDialogAndRunOnePerIdlePa
     EXPECT_TRUE(QTest::qWaitFor([&] { return opener.opened.size() == 2; }, 2000));
     EXPECT_EQ(opener.opened, (std::vector<std::u16string>{u"/first.hmp", u"/second.hmp"}));
     EXPECT_EQ(app.Deferred().Count(), 0u);
+}
+
+namespace {
+
+class NumberedController : public CQLDialogController {
+public:
+    std::unique_ptr<CQLDlgData> CreateData() override { return nullptr; }
+};
+
+}  // namespace
+
+TEST_F(ApplicationWindows, DialogsAreRegisteredInTheirCreationOrderWhateverOrderTheyWereAdded) {
+    for (int32_t number : {18, 14, 42, 15, 7, 0}) {
+        CHalvermooreProjectApp::AddDialogMaker(
+            {number, nullptr, [] { return std::make_unique<NumberedController>(); }});
+    }
+    {
+        CHalvermooreProjectApp app;
+        ASSERT_TRUE(app.CreateApplicationData());
+        app.RegisterDialogs();
+        EXPECT_EQ(app.RegisteredDialogs(), (std::vector<int32_t>{0, 7, 15, 14, 18, 42}));
+    }
+    CHalvermooreProjectApp::ClearDialogMakers();
+}
+
+TEST_F(ApplicationWindows, WithoutAnotherOpenerFilesOpenAsDocumentsOfTheMainWindowInOrder) {
+    hmp::test::TempFolder folder;
+    // Native files made by saving new documents.
+    for (const char* name : {"first.hmp", "second.hmp", "third.hmp"}) {
+        CHalvermooreProjectDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        ASSERT_TRUE(doc.SaveToPath(folder.Wide(name)));
+    }
+    CHalvermooreProjectApp app;
+    ASSERT_TRUE(app.Start(Command(SQPShellCommand::kOpen, {folder.Wide("first.hmp")})));
+    ASSERT_NE(app.Documents(), nullptr);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    // A second start forwards two files: they open in arrival order, the last one active.
+    for (const char* name : {"second.hmp", "third.hmp"}) {
+        EXPECT_EQ(app.OnForwardedCommand({SQPForwardedCommand::kOpen, folder.Wide(name), u""}),
+                  QStringLiteral("ok"));
+    }
+    std::vector<std::u16string> paths;
+    for (CHalvermooreProjectDoc* doc : app.Documents()->Manager().GetDocuments()) {
+        paths.push_back(doc->GetPathName());
+    }
+    EXPECT_EQ(paths,
+              (std::vector<std::u16string>{folder.Wide("first.hmp"), folder.Wide("second.hmp"),
+                                           folder.Wide("third.hmp")}));
+    EXPECT_EQ(app.MainFrame()->AttachedDocument(),
+              app.Documents()->Manager().GetActive()->GetProjectDocument());
+    EXPECT_EQ(app.Documents()->Manager().GetActive()->GetPathName(), folder.Wide("third.hmp"));
 }
 
 }  // namespace
