@@ -19,25 +19,7 @@ bool HasArea(const CZRRect& rect) {
     return rect.right - rect.left != 0.0 && rect.bottom - rect.top != 0.0;
 }
 
-// One bracket level; nothing without a context or when not asked for.
-class Bracket {
-public:
-    Bracket(CZRDContext* context, bool open = true) : context_(open ? context : nullptr) {
-        if (context_) {
-            context_->BeginUpdate();
-        }
-    }
-    ~Bracket() {
-        if (context_) {
-            context_->EndUpdate();
-        }
-    }
-    Bracket(const Bracket&) = delete;
-    Bracket& operator=(const Bracket&) = delete;
-
-private:
-    CZRDContext* context_;
-};
+using Bracket = hmp::drawing::UpdateBracket;
 
 double NumberOf(IZRStyleAttrib* attrib, bool* found) {
     const auto* variant = dynamic_cast<IZRStyleAttribVariant*>(attrib);
