@@ -1,5 +1,7 @@
 #include "drawing/active_zone.h"
 
+#include "drawing/layout_generation.h"
+
 #include <cmath>
 
 #include "drawing/inner_message.h"
@@ -63,7 +65,7 @@ std::unique_ptr<CZRStateUndoObjectData> CZRDActiveZone::CreateStateData() const 
 }
 
 void CZRDActiveZone::Reset() {
-    if (auto* prop = GetCurrentStateAs<CZRDActiveZoneProp>()) {
+    if (auto* prop = ZoneStateForChange()) {
         prop->parent.Reset();
         prop->cursor = kCursorArrow;
         prop->visible = true;
@@ -85,7 +87,7 @@ void CZRDActiveZone::SetParent(CZRDObject* parent) {
 
 void CZRDActiveZone::CopyZoneFrom(const CZRDActiveZone& zone) {
     const auto* source = zone.ReadStateAs<CZRDActiveZoneProp>();
-    auto* target = GetCurrentStateAs<CZRDActiveZoneProp>();
+    auto* target = ZoneStateForChange();
     if (source && target && source != target) {
         target->visible = source->visible;
         target->origin = source->origin;
@@ -116,7 +118,7 @@ int32_t CZRDActiveZone::GetCursor() const {
 }
 
 void CZRDActiveZone::SetCursor(int32_t kind) {
-    if (auto* prop = GetCurrentStateAs<CZRDActiveZoneProp>()) {
+    if (auto* prop = ZoneStateForChange()) {
         prop->cursor = kind;
     }
 }
@@ -135,7 +137,7 @@ bool CZRDActiveZone::IsVisible() const {
 }
 
 void CZRDActiveZone::SetVisible(bool visible) {
-    if (auto* prop = GetCurrentStateAs<CZRDActiveZoneProp>()) {
+    if (auto* prop = ZoneStateForChange()) {
         prop->visible = visible;
     }
 }
@@ -191,24 +193,26 @@ double CZRDActiveZone::GetAngle() const {
 }
 
 void CZRDActiveZone::SetOrigin(const CZRPoint& origin) {
+    hmp::drawing::BumpLayoutGeneration();
     if (transient_origin_flag_) {
         transient_origin_ = origin;
-    } else if (auto* prop = GetCurrentStateAs<CZRDActiveZoneProp>()) {
+    } else if (auto* prop = ZoneStateForChange()) {
         prop->origin = origin;
     }
     UpdateAbsoluteOrigin();
 }
 
 void CZRDActiveZone::SetSize(const CZRSize& size) {
+    hmp::drawing::BumpLayoutGeneration();
     if (transient_size_flag_) {
         transient_size_ = size;
-    } else if (auto* prop = GetCurrentStateAs<CZRDActiveZoneProp>()) {
+    } else if (auto* prop = ZoneStateForChange()) {
         prop->size = size;
     }
 }
 
 void CZRDActiveZone::SetAngle(double angle) {
-    if (auto* prop = GetCurrentStateAs<CZRDActiveZoneProp>()) {
+    if (auto* prop = ZoneStateForChange()) {
         prop->angle = angle;
     }
 }
@@ -305,7 +309,7 @@ void CZRDActiveZone::UpdateAbsoluteOrigin() {
         absolute.y += origin.y;
         parent = zone->GetParent();
     }
-    if (auto* prop = GetCurrentStateAs<CZRDActiveZoneProp>()) {
+    if (auto* prop = ZoneStateForChange()) {
         prop->absolute_origin = absolute;
     }
 }
@@ -349,7 +353,7 @@ void CZRDActiveZone::Serialize(CZRArch& archive) {
         absolute.x >> absolute.y;
     transient_origin_ = origin;
     transient_size_ = size;
-    if (auto* prop = GetCurrentStateAs<CZRDActiveZoneProp>()) {
+    if (auto* prop = ZoneStateForChange()) {
         prop->cursor = cursor;
         prop->visible = visible;
         prop->origin = origin;
@@ -384,4 +388,9 @@ double CZRDActiveZone::NormalizeAngle(double angle) {
         return angle + 2.0 * (turns + 1.0) * kPi;
     }
     return angle;
+}
+
+CZRDActiveZoneProp* CZRDActiveZone::ZoneStateForChange() {
+    hmp::drawing::BumpLayoutGeneration();
+    return GetCurrentStateAs<CZRDActiveZoneProp>();
 }

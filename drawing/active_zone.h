@@ -122,6 +122,8 @@ protected:
 
 private:
     void RebuildListenerRefs();
+    // The snapshot to change; the layout generation moves on.
+    CZRDActiveZoneProp* ZoneStateForChange();
 
     std::vector<CZRDObjectRef> listener_refs_;
     CZRPoint transient_origin_;

@@ -39,3 +39,28 @@ public:
 private:
     CZRStateUndoManager* undo_manager_;
 };
+
+namespace hmp::drawing {
+
+// One bracket level for a scope; nothing without a context or when not asked for.
+class UpdateBracket {
+public:
+    explicit UpdateBracket(CZRDContext* context, bool open = true)
+        : context_(open ? context : nullptr) {
+        if (context_) {
+            context_->BeginUpdate();
+        }
+    }
+    ~UpdateBracket() {
+        if (context_) {
+            context_->EndUpdate();
+        }
+    }
+    UpdateBracket(const UpdateBracket&) = delete;
+    UpdateBracket& operator=(const UpdateBracket&) = delete;
+
+private:
+    CZRDContext* context_;
+};
+
+}  // namespace hmp::drawing

@@ -1,5 +1,7 @@
 #include "drawing/draw_kernel.h"
 
+#include "drawing/wysiwyg_manager.h"
+
 #include "drawing/selection_manager.h"
 
 #include "drawing/draw_manager.h"
@@ -30,6 +32,7 @@ CZRDrawKernel::CZRDrawKernel(CZRStateUndoManager* undo_manager)
     // manager makes the default and the current style.
     RegisterManager(ZR_CLASS_ID(CZRDSelectionManager),
                     &hmp::drawing::MakeObject<CZRDSelectionManager>);
+    RegisterManager(ZR_CLASS_ID(CZRDWYSIWYGManager), &hmp::drawing::MakeObject<CZRDWYSIWYGManager>);
     RegisterManager(ZR_CLASS_ID(CZRDStyleManager), &hmp::drawing::MakeObject<CZRDStyleManager>);
 }
 
@@ -50,6 +53,8 @@ void CZRDrawKernel::CreateDefaultStyles() {
         draw_manager->GetUpdater().Begin();
         // The selection and WYSIWYG managers are wired to the draw manager here.
         draw_manager->ConnectSelectionManager(GetSelectionManager());
+        draw_manager->ConnectWYSIWYGManager(dynamic_cast<CZRDWYSIWYGManager*>(
+            object_manager_->GetManagerByClassID(ZR_CLASS_ID(CZRDWYSIWYGManager))));
         if (CZRDStyle* style = GetStyleManager() ? GetStyleManager()->GetDefaultStyle() : nullptr) {
             hmp::drawing::FillDefaultAttributes(*style);
             ExtendDefaultStyle(*style);

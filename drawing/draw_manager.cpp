@@ -1,5 +1,7 @@
 #include "drawing/draw_manager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <utility>
@@ -7,16 +9,54 @@
 
 #include "drawing/active_zone.h"
 #include "drawing/connector.h"
+#include "drawing/draw_manager_view.h"
 #include "drawing/drawing.h"
+#include "drawing/drawing_grid_index.h"
+#include "drawing/handle_zones.h"
 #include "drawing/layer.h"
+#include "drawing/layout_generation.h"
 #include "drawing/selection_manager.h"
+#include "drawing/state_manager.h"
 #include "drawing/style_manager.h"
 #include "drawing/text_drawing.h"
+#include "drawing/wysiwyg_manager.h"
+#include "framework/kernel/printing_properties.h"
+#include "ui/graphics/brush.h"
+#include "ui/graphics/color.h"
+#include "ui/graphics/font.h"
+#include "ui/graphics/graphics.h"
+#include "ui/graphics/pen.h"
+
+namespace hmp::drawing {
+
+// The in-place editor's host over drawings: the end of an edit clears the edited zone.
+class DrawEditSubstrate : public CZRSubstrateInplaceEdit {
+public:
+    explicit DrawEditSubstrate(CZRDDrawManager& owner) : owner_(owner) {}
+    void OnEditEnded() override { owner_.OnTextEditEnded(); }
+
+private:
+    CZRDDrawManager& owner_;
+};
+
+}  // namespace hmp::drawing
 
 CZRDDrawManager::CZRDDrawManager(CZRDContext* context)
-    : CZRDLayerManager(context), updater_(*this) {}
+    : CZRDLayerManager(context),
+      updater_(*this),
+      view_(std::make_unique<CZRDDrawManagerView>(*this)) {
+    edit_ = std::make_unique<hmp::drawing::DrawEditSubstrate>(*this);
+    if (CZRStateUndoManager* undo = GetUndoManager()) {
+        undo->AddListener(this);
+    }
+}
 
-CZRDDrawManager::~CZRDDrawManager() = default;
+CZRDDrawManager::~CZRDDrawManager() {
+    // Nothing repaints while the parts are torn down.
+    invalidation_locked_ = true;
+    edit_->CancelEdit();
+    states_.reset();
+}
 
 const ClassID* CZRDDrawManager::GetTypeDescriptor() const {
     return ZR_CLASS_ID(CZRDDrawManager);
@@ -90,6 +130,7 @@ void CZRDDrawManager::Add(CZRDDrawing* drawing) {
     if (CZRDLayer* layer = GetCurrentLayer()) {
         drawing->SetLayer(layer);
     }
+    MarkExtentChanged();
     if (context) {
         context->EndUpdate();
     }
@@ -110,6 +151,7 @@ bool CZRDDrawManager::Remove(CZRDDrawing* drawing) {
         drawing->CZRDObject::SetParent(nullptr);
     }
     drawing->SetFollowsParent(0);
+    MarkExtentChanged();
     if (context) {
         context->EndUpdate();
     }
@@ -129,6 +171,7 @@ bool CZRDDrawManager::Delete(CZRDDrawing* drawing) {
     }
     // One that stays listed (its parent reference names another list) leaves here.
     CZRDDrawingStorage::Remove(drawing);
+    MarkExtentChanged();
     if (context) {
         context->EndUpdate();
     }
@@ -151,11 +194,36 @@ void CZRDDrawManager::Clear() {
     }
 }
 
+const hmp::drawing::DrawingGridIndex& CZRDDrawManager::LayerIndex(CZRDLayer* layer) const {
+    const uint64_t generation = hmp::drawing::LayoutGeneration();
+    if (generation != index_generation_) {
+        indexes_.clear();
+        index_generation_ = generation;
+    }
+    std::unique_ptr<hmp::drawing::DrawingGridIndex>& index = indexes_[layer];
+    if (!index) {
+        index = std::make_unique<hmp::drawing::DrawingGridIndex>();
+        index->Build(layer->GetDrawings());
+    }
+    return *index;
+}
+
 CZRDActiveZone* CZRDDrawManager::HitTest(const CZRPoint& point) {
+    if (wysiwyg_ && wysiwyg_active_) {
+        if (CZRDActiveZone* hit = wysiwyg_->HitTest(point)) {
+            return hit;
+        }
+    }
     const std::vector<CZRDLayer*> layers = GetLayers();
+    std::vector<int32_t> near;
     for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
-        if ((*it)->IsVisible() && (*it)->IsSelectable()) {
-            if (CZRDActiveZone* hit = (*it)->HitTest(point)) {
+        if (!(*it)->IsVisible() || !(*it)->IsSelectable()) {
+            continue;
+        }
+        const hmp::drawing::DrawingGridIndex& index = LayerIndex(*it);
+        index.Query(CZRRect(point.x, point.y, point.x, point.y), near);
+        for (auto at = near.rbegin(); at != near.rend(); ++at) {
+            if (CZRDActiveZone* hit = index.Drawings()[static_cast<size_t>(*at)]->HitTest(point)) {
                 return hit;
             }
         }
@@ -166,9 +234,16 @@ CZRDActiveZone* CZRDDrawManager::HitTest(const CZRPoint& point) {
 std::vector<CZRDZoneRef> CZRDDrawManager::CollectZonesInRect(const CZRRect& rect) {
     std::vector<CZRDZoneRef> zones;
     const std::vector<CZRDLayer*> layers = GetLayers();
+    std::vector<int32_t> near;
     for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
-        if ((*it)->IsVisible() && (*it)->IsSelectable()) {
-            std::vector<CZRDZoneRef> found = (*it)->CollectZonesInRect(rect);
+        if (!(*it)->IsVisible() || !(*it)->IsSelectable()) {
+            continue;
+        }
+        const hmp::drawing::DrawingGridIndex& index = LayerIndex(*it);
+        index.Query(rect, near);
+        for (auto at = near.rbegin(); at != near.rend(); ++at) {
+            std::vector<CZRDZoneRef> found =
+                index.Drawings()[static_cast<size_t>(*at)]->CollectZonesInRect(rect);
             zones.insert(zones.end(), found.begin(), found.end());
         }
     }
@@ -201,19 +276,254 @@ CZRDDrawing* CZRDDrawManager::FindDrawingInRect(const CZRRect& rect) const {
 }
 
 void CZRDDrawManager::DrawContent(IKVGraphics& graphics, const CZRRect* clip) {
+    const CZRRect visible = GetVisibleRect();
+    CZRRect drawing_rect;
+    ViewToDrawingVisibleRect(clip ? *clip : visible, drawing_rect);
+    const bool on_screen = !graphics.GetOutputFlag();
+    bool clipped = false;
+    if (background_) {
+        background_->Draw(graphics, drawing_rect, visible);
+        if (on_screen) {
+            graphics.PushClipRect(visible.left, visible.top, visible.right - visible.left,
+                                  visible.bottom - visible.top);
+            clipped = true;
+        }
+    } else if (on_screen && !drawing_rect.IsEmpty()) {
+        // The host's window colour is 0x00BBGGRR, drawn opaque.
+        IZRViewController* host = GetViewController();
+        IZRViewService* service = host ? host->GetViewService() : nullptr;
+        const KV_COLOR colour(service ? service->GetSystemColor(0) : 0x00FFFFFFu);
+        graphics.BeginPath();
+        graphics.AddRectangle(drawing_rect.left, drawing_rect.top,
+                              drawing_rect.right - drawing_rect.left,
+                              drawing_rect.bottom - drawing_rect.top);
+        graphics.FillPath(CKVBrush(hmp::ui::kBrushSolid, colour, colour));
+    }
     graphics.SetAntialias(true);
+    // Without a window (and no clip given) there is no visible area: everything is painted.
+    const CZRRect* drawing_clip = drawing_rect.IsEmpty() && !clip ? nullptr : &drawing_rect;
+    std::vector<int32_t> near;
     for (CZRDLayer* layer : GetLayers()) {
         if (!layer->IsVisible()) {
             continue;
         }
-        const std::vector<CZRDDrawing*> drawings = layer->GetDrawings();
+        const hmp::drawing::DrawingGridIndex& index = LayerIndex(layer);
+        const std::vector<CZRDDrawing*>& drawings = index.Drawings();
+        if (drawing_clip) {
+            index.Query(*drawing_clip, near);
+        } else {
+            near.resize(drawings.size());
+            for (size_t i = 0; i < near.size(); ++i) {
+                near[i] = static_cast<int32_t>(i);
+            }
+        }
         for (const bool connectors : {true, false}) {
-            for (CZRDDrawing* drawing : drawings) {
+            for (const int32_t at : near) {
+                CZRDDrawing* drawing = drawings[static_cast<size_t>(at)];
                 if (drawing->IsKindOf(ZR_CLASS_ID(CZRDConnector)) == connectors) {
-                    drawing->Draw(graphics, clip);
+                    drawing->Draw(graphics, drawing_clip);
                 }
             }
         }
+    }
+    if (wysiwyg_) {
+        wysiwyg_->Draw(graphics, drawing_clip);
+    }
+    if (selection_ && on_screen && !rubber_band_.IsEmpty()) {
+        IZRViewController* host = GetViewController();
+        if (IZRViewService* service = host ? host->GetViewService() : nullptr) {
+            service->DrawSelectionRect(&graphics, rubber_band_, nullptr, nullptr);
+        }
+    }
+    if (clipped) {
+        graphics.PopClip();
+    }
+}
+
+void CZRDDrawManager::Paint(IKVGraphics& graphics, const CZRRect& update) {
+    DrawContent(graphics, &update);
+    if (states_) {
+        if (CZRDState* state = states_->GetCurrentState()) {
+            state->DrawFeedback(graphics);
+        }
+    }
+}
+
+IZRViewController* CZRDDrawManager::GetViewController() const {
+    return view_ ? view_->GetHost() : nullptr;
+}
+
+CZRRect CZRDDrawManager::GetVisibleRect() {
+    CZRRect client = view_->GetClientRect();
+    return view_->WindowRectToView(client);
+}
+
+void CZRDDrawManager::DrawingToViewVisibleRect(const CZRRect& in, CZRRect& out) {
+    out = in;
+    IKVGraphics* graphics = view_->GetGraphics();
+    if (graphics && graphics->GetOutputFlag()) {
+        return;
+    }
+    const CZRPoint scroll = view_->GetScrollOrigin();
+    out.left -= scroll.x;
+    out.right -= scroll.x;
+    out.top -= scroll.y;
+    out.bottom -= scroll.y;
+}
+
+void CZRDDrawManager::DrawingToViewVisiblePoint(const CZRPoint& in, CZRPoint& out) {
+    out = in;
+    IKVGraphics* graphics = view_->GetGraphics();
+    if (graphics && graphics->GetOutputFlag()) {
+        return;
+    }
+    const CZRPoint scroll = view_->GetScrollOrigin();
+    out.x -= scroll.x;
+    out.y -= scroll.y;
+}
+
+void CZRDDrawManager::InvalidateRect(const CZRRect* rect, bool immediate) {
+    IKVGraphics* graphics = view_->GetGraphics();
+    if (invalidation_locked_ || (graphics && graphics->GetOutputFlag())) {
+        return;
+    }
+    CZRRect target;
+    if (rect) {
+        DrawingToViewVisibleRect(*rect, target);
+    } else {
+        target = GetVisibleRect();
+    }
+    if (updater_.GetNesting() > 0 || updater_.IsBusy()) {
+        updater_.AddInvalidRect(target);
+        return;
+    }
+    if (!rect) {
+        // The whole client area, in window pixels.
+        target = view_->GetClientRect();
+    }
+    if (immediate) {
+        view_->RedrawRect(target);
+    } else {
+        view_->InvalidateRect(target);
+    }
+}
+
+void CZRDDrawManager::InvalidateCollected(const std::vector<CZRRect>& rects) {
+    if (invalidation_locked_) {
+        return;
+    }
+    for (CZRRect rect : rects) {
+        rect.Normalize();
+        view_->InvalidateRect(rect);
+    }
+}
+
+void CZRDDrawManager::OnUpdateBegin() {
+    extent_changed_ = false;
+}
+
+void CZRDDrawManager::OnCommitExtent() {
+    if (extent_changed_) {
+        ZoomToDrawings();
+    }
+}
+
+CZRRect CZRDDrawManager::GetDrawingsBounds(bool selected_only) const {
+    CZRRect bounds;
+    bool first = true;
+    for (CZRDDrawing* drawing : GetDrawings()) {
+        if (!drawing->GetVisibleState() || (selected_only && !drawing->IsSelected())) {
+            continue;
+        }
+        CZRRect rect;
+        rect.FromOriginAndSize(drawing->GetAbsoluteOrigin(), drawing->GetSize());
+        if (first) {
+            bounds = rect;
+            first = false;
+        } else if (!rect.IsEmpty()) {
+            bounds.left = std::min(bounds.left, rect.left);
+            bounds.top = std::min(bounds.top, rect.top);
+            bounds.right = std::max(bounds.right, rect.right);
+            bounds.bottom = std::max(bounds.bottom, rect.bottom);
+        }
+    }
+    bounds.Normalize();
+    return bounds;
+}
+
+void CZRDDrawManager::ZoomToDrawings() {
+    CZRRect extent = GetDrawingsBounds(false);
+    view_->ApplyScaleToRect(extent, false);
+    Notify(CZRDrawKernelNotificationMessage::kContentRect, &extent);
+    extent.Normalize();
+    view_->SetScrollArea(extent);
+}
+
+void CZRDDrawManager::EnsureVisible(const CZRRect& rect) {
+    CZRRect target = rect;
+    view_->ApplyScaleToRect(target, false);
+    const CZRRect visible = GetVisibleRect();
+    if (target.left < visible.left || target.top < visible.top || target.right > visible.right ||
+        target.bottom > visible.bottom) {
+        const double x =
+            target.left - ((visible.right - visible.left) - (target.right - target.left)) * 0.5;
+        const double y =
+            target.top - ((visible.bottom - visible.top) - (target.bottom - target.top)) * 0.5;
+        view_->ScrollTo(x, y);
+    }
+}
+
+void CZRDDrawManager::SetRubberBand(const CZRRect& rect) {
+    if (!rubber_band_.IsEmpty()) {
+        CZRRect old = rubber_band_;
+        old.InflateBy(1, 1, 1, 1);
+        InvalidateRect(&old, false);
+    }
+    rubber_band_ = rect;
+    rubber_band_.Normalize();
+    if (!rubber_band_.IsEmpty()) {
+        CZRRect band = rubber_band_;
+        band.InflateBy(1, 1, 1, 1);
+        InvalidateRect(&band, false);
+    }
+}
+
+bool CZRDDrawManager::OnNotify(CZRBroadcaster* broadcaster, CZRNotification* message) {
+    if (const auto* undo = dynamic_cast<CZRStateUndoNotification*>(message)) {
+        if (IsDeleted()) {
+            return false;
+        }
+        if (undo->GetCode() == 0) {
+            return Undo();
+        }
+        if (undo->GetCode() == 1) {
+            return Redo();
+        }
+        return false;
+    }
+    if (dynamic_cast<CZRDActiveZone*>(broadcaster)) {
+        MarkExtentChanged();
+    }
+    return false;
+}
+
+bool CZRDDrawManager::Undo() {
+    InvalidateRect(nullptr, false);
+    OnUndoRedoDone();
+    return true;
+}
+
+bool CZRDDrawManager::Redo() {
+    InvalidateRect(nullptr, false);
+    OnUndoRedoDone();
+    return true;
+}
+
+void CZRDDrawManager::OnUndoRedoDone() {
+    if (updater_.GetNesting() > 0 || updater_.IsBusy()) {
+        MarkExtentChanged();
+    } else {
+        ZoomToDrawings();
     }
 }
 
@@ -281,6 +591,19 @@ void CZRDDrawManager::RegisterCreators(CreatorMap& creators) {
     creators[ZR_CLASS_ID(CZRDActiveZone)] = &hmp::drawing::MakeObject<CZRDActiveZone>;
     creators[ZR_CLASS_ID(CZRDLayer)] = &hmp::drawing::MakeObject<CZRDLayer>;
     creators[ZR_CLASS_ID(CZRDTextDrawing)] = &hmp::drawing::MakeObject<CZRDTextDrawing>;
+    creators[ZR_CLASS_ID(CZRDHLActiveZone)] = &hmp::drawing::MakeObject<CZRDHLActiveZone>;
+    creators[ZR_CLASS_ID(CZRDHRActiveZone)] = &hmp::drawing::MakeObject<CZRDHRActiveZone>;
+    creators[ZR_CLASS_ID(CZRDVTActiveZone)] = &hmp::drawing::MakeObject<CZRDVTActiveZone>;
+    creators[ZR_CLASS_ID(CZRDVBActiveZone)] = &hmp::drawing::MakeObject<CZRDVBActiveZone>;
+    creators[ZR_CLASS_ID(CZRDRTActiveZone)] = &hmp::drawing::MakeObject<CZRDRTActiveZone>;
+    creators[ZR_CLASS_ID(CZRDRBActiveZone)] = &hmp::drawing::MakeObject<CZRDRBActiveZone>;
+    creators[ZR_CLASS_ID(CZRDLBActiveZone)] = &hmp::drawing::MakeObject<CZRDLBActiveZone>;
+    creators[ZR_CLASS_ID(CZRDLTActiveZone)] = &hmp::drawing::MakeObject<CZRDLTActiveZone>;
+    creators[ZR_CLASS_ID(CZRDClicableActiveZone)] =
+        &hmp::drawing::MakeObject<CZRDClicableActiveZone>;
+    creators[ZR_CLASS_ID(CZRDTriggerActiveZone)] = &hmp::drawing::MakeObject<CZRDTriggerActiveZone>;
+    creators[ZR_CLASS_ID(CZRDEditTextActiveZone)] =
+        &hmp::drawing::MakeObject<CZRDEditTextActiveZone>;
 }
 
 void CZRDDrawManager::SelectDrawing(CZRDDrawing* drawing) {
@@ -299,6 +622,384 @@ void CZRDDrawManager::ClearSelection() {
     if (selection_) {
         selection_->ClearSelection(0);
     }
+}
+
+void CZRDDrawManager::SelectAll() {
+    if (!selection_) {
+        return;
+    }
+    selection_->ClearSelection(0);
+    for (CZRDDrawing* drawing : GetDrawings()) {
+        SelectDrawing(drawing);
+    }
+}
+
+// --- WYSIWYG ---------------------------------------------------------------------------------
+
+CZRDWYSIWYGManager* CZRDDrawManager::ConnectWYSIWYGManager(CZRDWYSIWYGManager* copies) {
+    if (copies && copies != wysiwyg_) {
+        wysiwyg_ = copies;
+        wysiwyg_->CZRDObject::SetParent(this);
+    }
+    return wysiwyg_;
+}
+
+CZRDWYSIWYGManager* CZRDDrawManager::DisconnectWYSIWYGManager() {
+    CZRDWYSIWYGManager* copies = wysiwyg_;
+    wysiwyg_ = nullptr;
+    return copies;
+}
+
+CZRDActiveZone* CZRDDrawManager::BeginWYSIWYG(CZRDActiveZone* zone) {
+    if (!wysiwyg_) {
+        return nullptr;
+    }
+    if (zone && zone->IsKindOf(ZR_CLASS_ID(CZRDDrawing))) {
+        zone = nullptr;
+    }
+    if (CZRDContext* context = GetContext()) {
+        context->BeginUpdate();
+    }
+    wysiwyg_active_ = true;
+    wysiwyg_->Clear();
+    if (!selection_ || selection_->IsEmpty()) {
+        return nullptr;
+    }
+    if (!zone) {
+        for (CZRDDrawing* drawing : selection_->GetDrawings()) {
+            wysiwyg_->AddCopy(drawing);
+        }
+        return nullptr;
+    }
+    auto* owner = dynamic_cast<CZRDDrawing*>(zone->GetParentDrawing());
+    if (!owner || !owner->IsSelected()) {
+        return nullptr;
+    }
+    CZRDDrawing* copy = wysiwyg_->AddCopy(owner);
+    return copy ? copy->FindZone(zone->GetClassID()) : nullptr;
+}
+
+void CZRDDrawManager::EndWYSIWYG() {
+    if (!wysiwyg_) {
+        return;
+    }
+    wysiwyg_active_ = false;
+    wysiwyg_->Clear();
+    if (CZRDContext* context = GetContext()) {
+        context->EndUpdate();
+    }
+}
+
+// --- the state machine and the mouse ---------------------------------------------------------
+
+CZRDStateManager* CZRDDrawManager::GetStateManager() {
+    if (!states_) {
+        states_ = std::make_unique<CZRDStateManager>(*this);
+    }
+    return states_.get();
+}
+
+CZRDState* CZRDDrawManager::GetCurrentState() {
+    return GetStateManager()->GetCurrentState();
+}
+
+int32_t CZRDDrawManager::GetCurrentStateId() {
+    return GetStateManager()->GetCurrentStateId();
+}
+
+void CZRDDrawManager::SetHandScroll(bool on) {
+    GetStateManager()->SetState(on ? CZRDStateManager::kHandScroll : CZRDStateManager::kNothing);
+    view_->SetCursorKind(GetCurrentState()->GetCursor());
+}
+
+template <class F>
+void CZRDDrawManager::ToStateInView(double x, double y, F call) {
+    CZRDState* state = GetCurrentState();
+    const CZRRect visible = GetVisibleRect();
+    if (!state || x < visible.left || x > visible.right || y < visible.top || y > visible.bottom) {
+        return;
+    }
+    call(*state, CZRPoint(x, y));
+}
+
+int32_t CZRDDrawManager::OnMouseMove(double x, double y, uint32_t flags) {
+    key_flags_ = flags;
+    if (CZRDState* state = GetCurrentState()) {
+        state->OnMouseMove(flags, CZRPoint(x, y));
+        // The move may have changed the state.
+        view_->SetCursorKind(GetCurrentState()->GetCursor());
+    } else {
+        GetStateManager()->SetState(CZRDStateManager::kNothing);
+    }
+    return 0;
+}
+
+int32_t CZRDDrawManager::OnMouseLeave(double x, double y, uint32_t flags) {
+    ToStateInView(x, y, [flags](CZRDState& s, const CZRPoint& p) { s.OnMouseLeave(flags, p); });
+    return 0;
+}
+
+int32_t CZRDDrawManager::OnLButtonDown(double x, double y, uint32_t flags) {
+    EndTextEdit();
+    ToStateInView(x, y, [flags](CZRDState& s, const CZRPoint& p) { s.OnLButtonDown(flags, p); });
+    return 0;
+}
+
+int32_t CZRDDrawManager::OnLButtonUp(double x, double y, uint32_t flags) {
+    ToStateInView(x, y, [flags](CZRDState& s, const CZRPoint& p) { s.OnLButtonUp(flags, p); });
+    return 0;
+}
+
+int32_t CZRDDrawManager::OnLButtonDblClk(double x, double y, uint32_t flags) {
+    ToStateInView(x, y, [flags](CZRDState& s, const CZRPoint& p) { s.OnLButtonDblClk(flags, p); });
+    return 0;
+}
+
+int32_t CZRDDrawManager::OnRButtonDown(double x, double y, uint32_t flags) {
+    EndTextEdit();
+    ToStateInView(x, y, [flags](CZRDState& s, const CZRPoint& p) { s.OnRButtonDown(flags, p); });
+    return 0;
+}
+
+int32_t CZRDDrawManager::OnRButtonUp(double x, double y, uint32_t flags) {
+    ToStateInView(x, y, [flags](CZRDState& s, const CZRPoint& p) { s.OnRButtonUp(flags, p); });
+    return 0;
+}
+
+void CZRDDrawManager::RefreshView() {
+    view_->UpdateWindow();
+}
+
+void CZRDDrawManager::ScrollBy(double dx, double dy) {
+    const CZRPoint origin = view_->GetScrollOrigin();
+    view_->ScrollTo(origin.x + dx, origin.y + dy);
+}
+
+void CZRDDrawManager::SetHighlightedDrawing(CZRDDrawing* drawing) {
+    if (drawing == highlighted_) {
+        return;
+    }
+    if (highlighted_) {
+        highlighted_->Invalidate();
+    }
+    highlighted_ = drawing;
+    if (highlighted_) {
+        highlighted_->Invalidate();
+    }
+}
+
+// --- keys and text editing -------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kEscape = 27;
+
+// Letters, digits and the space of the first 256 characters open the editor.
+bool OpensEditor(int32_t c) {
+    if (c > 255) {
+        return true;
+    }
+    if (c < 0) {
+        return false;
+    }
+    const bool ascii =
+        c == ' ' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    const bool latin = c >= 0xC0 && c != 0xD7 && c != 0xF7;
+    return ascii || latin;
+}
+
+ZRIntRect ToCell(const CZRRect& r) {
+    return ZRIntRect{
+        static_cast<int32_t>(std::floor(r.left)), static_cast<int32_t>(std::floor(r.top)),
+        static_cast<int32_t>(std::ceil(r.right)), static_cast<int32_t>(std::ceil(r.bottom))};
+}
+
+}  // namespace
+
+int32_t CZRDDrawManager::OnKeyUp(int32_t key, uint32_t flags) {
+    if (key != kEscape) {
+        return 0;
+    }
+    // The drawing-tool states (9 to 12) come with the shape tools.
+    if (tool_id_ >= 1 && tool_id_ <= 4) {
+        tool_id_ = 0;
+        RepaintSelectedShapes();
+    }
+    return 0;
+}
+
+int32_t CZRDDrawManager::OnChar(int32_t character, uint32_t flags) {
+    if (!OpensEditor(character) || !selection_ || selection_->IsEmpty()) {
+        return 0;
+    }
+    CZRDDrawing* first = selection_->GetAt(0);
+    if (CZRDActiveZone* zone =
+            first ? first->FindZone(ZR_CLASS_ID(CZRDEditTextActiveZone)) : nullptr) {
+        BeginTextEditKey(zone, character);
+    }
+    return 0;
+}
+
+void CZRDDrawManager::EndTextEdit() {
+    edit_->EndEdit();
+    edited_zone_ = nullptr;
+}
+
+CZRSubstrateInplaceEdit& CZRDDrawManager::GetEditSubstrate() {
+    return *edit_;
+}
+
+CZRCustomInplaceEdit* CZRDDrawManager::BeginTextEditAt(CZRDActiveZone* zone,
+                                                       const CZRPoint& point) {
+    auto* drawing = zone ? dynamic_cast<CZRDDrawing*>(zone->GetParentDrawing()) : nullptr;
+    CZRCustomInplaceEdit* target = drawing ? drawing->GetTextEditTarget(zone) : nullptr;
+    if (!target) {
+        return nullptr;
+    }
+    edited_zone_ = zone;
+    // Attached, the editor tells the host when it goes away.
+    edit_->AttachEditor(target);
+    const CZRRect bounds = zone->GetBounds();
+    const ZRViewScale& scale = *view_->GetScale();
+    CZRRect rect(bounds.left * scale.x, bounds.top * scale.y, bounds.right * scale.x,
+                 bounds.bottom * scale.y);
+    // Zoomed out, the editor keeps the zone's own size so the text stays readable.
+    if (scale.x < 1.0) {
+        rect.right = rect.left + (bounds.right - bounds.left);
+    }
+    if (scale.y < 1.0) {
+        rect.bottom = rect.top + (bounds.bottom - bounds.top);
+    }
+    CZRRect visible;
+    DrawingToViewVisibleRect(rect, visible);
+    edit_->BeginEditAt(target, drawing->GetTextEditData(zone), ToCell(visible),
+                       static_cast<int32_t>(point.x), static_cast<int32_t>(point.y));
+    return target;
+}
+
+CZRCustomInplaceEdit* CZRDDrawManager::BeginTextEditKey(CZRDActiveZone* zone, int32_t character) {
+    auto* drawing = zone ? dynamic_cast<CZRDDrawing*>(zone->GetParentDrawing()) : nullptr;
+    CZRCustomInplaceEdit* target = drawing ? drawing->GetTextEditTarget(zone) : nullptr;
+    if (!target) {
+        return nullptr;
+    }
+    edited_zone_ = zone;
+    // Attached, the editor tells the host when it goes away.
+    edit_->AttachEditor(target);
+    CZRRect visible;
+    DrawingToViewVisibleRect(zone->GetBounds(), visible);
+    edit_->BeginEditWithChar(target, drawing->GetTextEditData(zone), ToCell(visible),
+                             static_cast<uint32_t>(character));
+    return target;
+}
+
+// --- printing --------------------------------------------------------------------------------
+
+namespace {
+
+const CKVFont& PrintFont() {
+    static const CKVFont font(u"Arial", 10);
+    return font;
+}
+
+}  // namespace
+
+void CZRDDrawManager::SetPrintSetup(const CZRPrintingProperties* properties, const CZRSize& paper) {
+    print_properties_ = properties;
+    paper_ = paper;
+}
+
+void CZRDDrawManager::GetPageCount(int32_t& pages) const {
+    pages = print_properties_ ? print_properties_->pages_wide * print_properties_->pages_tall : 1;
+}
+
+void CZRDDrawManager::OnBeginPrinting() {
+    print_scale_x_ = 1.0;
+    print_scale_y_ = 1.0;
+    header_rect_ = CZRRect();
+    footer_rect_ = CZRRect();
+    if (!print_properties_) {
+        page_rect_ = CZRRect(0, 0, paper_.cx, paper_.cy);
+        return;
+    }
+    const CZRPrintingProperties& p = *print_properties_;
+    page_rect_ = CZRRect(p.left_margin, p.top_margin, paper_.cx - p.right_margin,
+                         paper_.cy - p.bottom_margin);
+    // One line of the font, as the view's current graphics measures it.
+    double line = 0.0;
+    if (IKVGraphics* graphics = view_->GetGraphics()) {
+        KVFontMetrics metrics;
+        graphics->GetFontMetrics(PrintFont(), metrics);
+        line = metrics.ascent + metrics.descent;
+    }
+    if (!p.header_text.empty()) {
+        header_rect_ =
+            CZRRect(page_rect_.left, page_rect_.top, page_rect_.right, page_rect_.top + line);
+    }
+    if (!p.footer_text.empty()) {
+        footer_rect_ =
+            CZRRect(page_rect_.left, page_rect_.bottom - line, page_rect_.right, page_rect_.bottom);
+    }
+    page_rect_.top += header_rect_.bottom - header_rect_.top;
+    page_rect_.bottom -= footer_rect_.bottom - footer_rect_.top;
+    // "Fit To:" fits the drawings into the page; "Actual (100%)" and an empty chart print
+    // at 100%.
+    const CZRRect bounds = GetDrawingsBounds(false);
+    const double bw = bounds.right - bounds.left;
+    const double bh = bounds.bottom - bounds.top;
+    if (p.scaling_mode == 1 && bw > 0.0 && bh > 0.0) {
+        const double sx = (page_rect_.right - page_rect_.left) * 0.39 / bw;
+        const double sy = (page_rect_.bottom - page_rect_.top) * 0.39 / bh;
+        print_scale_x_ = print_scale_y_ = std::min(sx, sy);
+    }
+}
+
+void CZRDDrawManager::OnEndPrinting() {
+    print_scale_x_ = 1.0;
+    print_scale_y_ = 1.0;
+}
+
+void CZRDDrawManager::PrintPage(int32_t page, IKVGraphics& graphics) {
+    const CZRPrintingProperties* p = print_properties_;
+    if (p && p->border) {
+        const double dashes[] = {20.0, 50.0};
+        KV_COLOR ink;
+        KV_COLOR::FromRGB(ink, 0xFF000000u);
+        const CKVPen pen(dashes, 2, ink, 1.0);
+        const CZRRect& r = page_rect_;
+        graphics.BeginPath();
+        graphics.AddLine(r.left, r.top, r.right, r.top);
+        graphics.EndFigure(false);
+        graphics.AddLine(r.right, r.top, r.right, r.bottom);
+        graphics.EndFigure(false);
+        graphics.AddLine(r.right, r.bottom, r.left, r.bottom);
+        graphics.EndFigure(false);
+        graphics.AddLine(r.left, r.bottom, r.left, r.top);
+        graphics.StrokePath(pen);
+    }
+    if (p) {
+        const CKVBrush ink(hmp::ui::kBrushSolid, KV_COLOR(), KV_COLOR());
+        if (!p->header_text.empty()) {
+            graphics.DrawTextAt(header_rect_.left, header_rect_.top, p->header_text.c_str(), -1,
+                                PrintFont(), &ink, nullptr);
+        }
+        if (!p->footer_text.empty()) {
+            graphics.DrawTextAt(footer_rect_.left, footer_rect_.top, p->footer_text.c_str(), -1,
+                                PrintFont(), &ink, nullptr);
+        }
+    }
+    const double width = page_rect_.right - page_rect_.left;
+    const double height = page_rect_.bottom - page_rect_.top;
+    graphics.PushClipRect(page_rect_.left - 1, page_rect_.top - 1, width - 2, height - 2);
+    graphics.PushTransform();
+    graphics.Translate(page_rect_.left, page_rect_.top);
+    graphics.Scale(print_scale_x_, print_scale_y_);
+    // Every drawing, wherever the window is scrolled.
+    CZRRect all = GetDrawingsBounds(false);
+    all.InflateBy(1, 1, 1, 1);
+    DrawContent(graphics, &all);
+    graphics.PopTransform();
+    graphics.PopClip();
 }
 
 void CZRDDrawManager::PostEvent(std::unique_ptr<CZRDDrawKernelEvent> event) {
@@ -388,6 +1089,8 @@ bool CZRDDrawManager::ChildListsAreSound() const {
 }
 
 void CZRDDrawManager::OnLoadEnd() {
+    hmp::drawing::BumpLayoutGeneration();
+    GetStateManager();
     // The current layer read, when the load went through and it is one of the layers now;
     // else the one before, or the first layer. Looked up by id: a failed load has destroyed
     // what it made.
@@ -466,6 +1169,8 @@ void DrawUpdater::CommitStateChanges() {
     owner_.OnUpdateCommit();
     committed_invalid_ = std::move(pending_invalid_);
     pending_invalid_.clear();
+    owner_.InvalidateCollected(committed_invalid_);
+    owner_.OnCommitExtent();
     if (CZRStateUndoManager* undo = UndoManager()) {
         undo->EndGroup();
     }
@@ -473,10 +1178,16 @@ void DrawUpdater::CommitStateChanges() {
 }
 
 void DrawUpdater::RollBackStateChanges() {
+    // What the bracket changed before it was cancelled was painted changed: repaint it now,
+    // the rolled-back state included.
+    committed_invalid_ = std::move(pending_invalid_);
     pending_invalid_.clear();
+    owner_.InvalidateCollected(committed_invalid_);
     if (CZRStateUndoManager* undo = UndoManager()) {
         undo->CancelGroup();
     }
+    // The cancelled changes are undone behind the drawings' backs.
+    BumpLayoutGeneration();
     CZRUpdaterBase::RollBackStateChanges();
 }
 

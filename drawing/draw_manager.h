@@ -3,9 +3,12 @@
 // record, owns the update bracket in which every change of a kernel object happens, the list
 // of the kernel's top-level drawings and the layers (with a current layer, into which new
 // drawings go). It registers the creators of the kernel's classes and refuses documents whose
-// parent chains or child lists loop. Its view and input parts come later.
+// parent chains or child lists loop. Its view part (CZRDDrawManagerView) is the window side:
+// invalidation reaches the window through it, the extent is handed to it as the scroll area,
+// and its paint notification comes back here as Paint.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -14,11 +17,34 @@
 #include "drawing/drawing_storage.h"
 #include "drawing/layer.h"
 #include "drawing/manager.h"
+#include "ui/controls/inplace_edit_base.h"
 
 class CZRDDrawing;
+class CZRDDrawManagerView;
+class CZRView;
 class IKVGraphics;
+class IZRViewController;
+
+namespace hmp::drawing {
+class DrawingGridIndex;
+class DrawEditSubstrate;
+}  // namespace hmp::drawing
 class CZRDSelectionManager;
+class CZRDState;
+class CZRDStateManager;
+class CZRDWYSIWYGManager;
+class CZRCustomInplaceEdit;
+class CZRPrintingProperties;
 class CZRDStyleManager;
+
+// Paints under the drawings: the Gantt chart's grid and non-working time.
+class IZRDBackgroundDrawListener {
+public:
+    virtual ~IZRDBackgroundDrawListener() = default;
+    // Both rectangles are in drawing coordinates.
+    virtual void Draw(IKVGraphics& graphics, const CZRRect& drawing_rect,
+                      const CZRRect& visible_rect) = 0;
+};
 
 // Its layer-manager part is the kernel's layer manager: the layers drawings may be put in.
 // Its broadcaster part carries the draw-kernel notifications to the views; its event manager
@@ -66,10 +92,50 @@ public:
     // and is not selected.
     CZRDDrawing* FindDrawingInRect(const CZRRect& rect) const;
 
-    // Paints the visible layers in list order, each with its connectors first (links lie under
-    // boxes), then its other drawings, in list order, antialiased. The background, the
-    // WYSIWYG copies and the rubber band come with the view.
+    // The background (the listener, else the host's window colour, else white; on screen the
+    // visible rectangle is the clip), then the visible layers in list order, each with its
+    // connectors first (links lie under boxes), then its other drawings, in list order,
+    // antialiased; then the rubber band.
     void DrawContent(IKVGraphics& graphics, const CZRRect* clip);
+    // The view's paint: the content, then the current mouse-tool state's feedback.
+    virtual void Paint(IKVGraphics& graphics, const CZRRect& update);
+
+    // --- the view --------------------------------------------------------------------------
+    // The draw manager's window side; its host is the window it shows in.
+    CZRDDrawManagerView& GetView() { return *view_; }
+    IZRViewController* GetViewController() const;
+    // A rectangle in drawing coordinates (null: the whole view) to repaint. Dropped while
+    // printing or locked; collected while a bracket is open (handed on when it ends, committed
+    // or rolled back); else invalidated, or redrawn at once when immediate.
+    void InvalidateRect(const CZRRect* rect, bool immediate);
+    void LockInvalidation() { invalidation_locked_ = true; }
+    void UnlockInvalidation() { invalidation_locked_ = false; }
+    bool IsInvalidationLocked() const { return invalidation_locked_; }
+    // The union of the visible (with the flag: and selected) drawings of the list, normalised;
+    // the empty rectangle at 0, 0 when there is none. Rotation is not applied.
+    CZRRect GetDrawingsBounds(bool selected_only) const;
+    // The drawings' bounds, scaled, offered to code-0 listeners, become the scroll area.
+    void ZoomToDrawings();
+    // Scrolls so that the rectangle (drawing coordinates) is centred, unless it is wholly in
+    // view already.
+    void EnsureVisible(const CZRRect& rect);
+    // Drawings live in view coordinates; the visible forms subtract the scroll position
+    // (unless printing).
+    void DrawingToViewVisibleRect(const CZRRect& in, CZRRect& out);
+    void DrawingToViewVisiblePoint(const CZRPoint& in, CZRPoint& out);
+    void ViewToDrawingVisibleRect(const CZRRect& in, CZRRect& out) { out = in; }
+    // The view's visible rectangle in view coordinates.
+    CZRRect GetVisibleRect();
+    void SetBackgroundListener(IZRDBackgroundDrawListener* listener) { background_ = listener; }
+    IZRDBackgroundDrawListener* GetBackgroundListener() const { return background_; }
+    // Empty: no band. Repaints the old and the new band.
+    void SetRubberBand(const CZRRect& rect);
+    const CZRRect& GetRubberBand() const { return rubber_band_; }
+    // Drawings and zones set it; undo and redo reach it here.
+    bool OnNotify(CZRBroadcaster* broadcaster, CZRNotification* message) override;
+    // Undo and redo repaint the whole view.
+    bool Undo();
+    bool Redo();
 
     // --- layers --------------------------------------------------------------------------
     // A new layer at the top of the list.
@@ -96,10 +162,99 @@ public:
     // The kernel's selection, connected once it is built; null before.
     void ConnectSelectionManager(CZRDSelectionManager* selection) { selection_ = selection; }
     CZRDSelectionManager* GetSelectionManager() const { return selection_; }
+    // The kernel's WYSIWYG copies, connected once built; null before.
+    CZRDWYSIWYGManager* ConnectWYSIWYGManager(CZRDWYSIWYGManager* copies);
+    CZRDWYSIWYGManager* DisconnectWYSIWYGManager();
+    bool HasWYSIWYGManager() const { return wysiwyg_ != nullptr; }
+    CZRDWYSIWYGManager* GetWYSIWYGManager() const { return wysiwyg_; }
+    bool IsWYSIWYGActive() const { return wysiwyg_active_; }
+    // Opens one bracket level (closed only by EndWYSIWYG) and copies the selection: every
+    // selected drawing, or with a zone only the zone's drawing, answering the copy's zone of
+    // the zone's class. Null without a selection or without copies.
+    CZRDActiveZone* BeginWYSIWYG(CZRDActiveZone* zone);
+    void EndWYSIWYG();
+
+    // --- input -----------------------------------------------------------------------------
+    // Modifier flags of the last mouse move (bit 0 Shift, bit 1 Ctrl, bit 2 Alt).
+    uint32_t GetKeyFlags() const { return key_flags_; }
+    void SetKeyFlags(uint32_t flags) { key_flags_ = flags; }
+    // The drawing tool: 0 none, 1 line, 2 rectangle, 3 ellipse, 4 spline.
+    int32_t GetToolId() const { return tool_id_; }
+    void SetToolId(int32_t id) { tool_id_ = id; }
+    // Repaints the selected shape drawings (their point handles follow the tool); there are
+    // no shape drawings yet.
+    void RepaintSelectedShapes() {}
+    // The mouse-tool state machine, made on first use.
+    CZRDStateManager* GetStateManager();
+    CZRDState* GetCurrentState();
+    int32_t GetCurrentStateId();
+    // State 7 when on, else state 0.
+    void SetHandScroll(bool on);
+    // Hooks of application drags; the base starts none.
+    virtual bool ShouldStartUserDrag(const CZRPoint& point) { return false; }
+    virtual void BeginUserDrag() {}
+    virtual void EndUserDrag() {}
+    virtual void UserDragMove(uint32_t flags, const CZRPoint& point) {}
+    virtual void UserDragDrop(uint32_t flags, const CZRPoint& point) {}
+    // Mouse input in view coordinates. A move always reaches the current state (and sets the
+    // cursor from it); buttons, double clicks and leaving reach it only inside the visible
+    // rectangle (borders included). A press first ends in-place editing. All answer 0.
+    int32_t OnMouseMove(double x, double y, uint32_t flags);
+    int32_t OnMouseLeave(double x, double y, uint32_t flags);
+    int32_t OnLButtonDown(double x, double y, uint32_t flags);
+    int32_t OnLButtonUp(double x, double y, uint32_t flags);
+    int32_t OnLButtonDblClk(double x, double y, uint32_t flags);
+    int32_t OnRButtonDown(double x, double y, uint32_t flags);
+    int32_t OnRButtonUp(double x, double y, uint32_t flags);
+    // Escape drops an armed drawing tool. A letter, digit or space (or any character above
+    // 255) opens the first selected drawing's text editor with that character.
+    int32_t OnKeyUp(int32_t key, uint32_t flags);
+    int32_t OnChar(int32_t character, uint32_t flags);
+    // In-place editing of what the zone's drawing names for it; null (and nothing) when it
+    // names nothing. At a point the editor covers the zone scaled (never smaller than the
+    // zone itself); from a key, the zone unscaled.
+    CZRCustomInplaceEdit* BeginTextEditAt(CZRDActiveZone* zone, const CZRPoint& point);
+    CZRCustomInplaceEdit* BeginTextEditKey(CZRDActiveZone* zone, int32_t character);
+    CZRDActiveZone* GetEditedZone() const { return edited_zone_; }
+    // Stores and closes an open edit.
+    void EndTextEdit();
+    CZRSubstrateInplaceEdit& GetEditSubstrate();
+    // Repaints what is pending at once.
+    void RefreshView();
+    // Scrolls the view by the distance.
+    void ScrollBy(double dx, double dy);
+
+    // Highlighted drawing: the old and the new one repaint.
+    bool IsHighlighted(const CZRDDrawing* drawing) const {
+        return drawing && drawing == highlighted_;
+    }
+    void SetHighlightedDrawing(CZRDDrawing* drawing);
+    CZRDDrawing* GetHighlightedDrawing() const { return highlighted_; }
+
+    // --- printing --------------------------------------------------------------------------
+    // What the next printing lays its page out from: the properties (not owned) and the
+    // paper size, in the units of the printing graphics.
+    void SetPrintSetup(const CZRPrintingProperties* properties, const CZRSize& paper);
+    // Pages wide times pages tall; 1 without properties.
+    void GetPageCount(int32_t& pages) const;
+    // The page rectangle within the margins less the header and footer bands; with "Fit To:"
+    // and drawings to fit, the drawings are scaled to 0.39 of the page.
+    void OnBeginPrinting();
+    void OnEndPrinting();
+    // Border, header and footer texts, then the drawings clipped to the page and scaled.
+    void PrintPage(int32_t page, IKVGraphics& graphics);
+    const CZRRect& GetPageRect() const { return page_rect_; }
+    const CZRRect& GetHeaderRect() const { return header_rect_; }
+    const CZRRect& GetFooterRect() const { return footer_rect_; }
+    double GetPrintScaleX() const { return print_scale_x_; }
+    double GetPrintScaleY() const { return print_scale_y_; }
+
     // Selection changes: none is an undo step. Nothing without a selection manager.
     void SelectDrawing(CZRDDrawing* drawing);
     void DeselectDrawing(CZRDDrawing* drawing);
     void ClearSelection();
+    // The selection becomes every drawing of the list, in list order.
+    void SelectAll();
 
     // A new drawing of the class record inside one bracket, added to the list (and the current
     // layer); null when the record is not a drawing's or nothing makes it.
@@ -120,8 +275,13 @@ public:
 
     // View work of the bracket: when the outermost level opens, and when it commits, before
     // the undo group closes.
-    virtual void OnUpdateBegin() {}
+    virtual void OnUpdateBegin();
     virtual void OnUpdateCommit() {}
+    // The rectangles a bracket collected, handed to the view when it ends (committed or not).
+    void InvalidateCollected(const std::vector<CZRRect>& rects);
+    bool IsExtentChanged() const { return extent_changed_; }
+    // After the collected rectangles of a commit: the extent, when drawings changed.
+    void OnCommitExtent();
 
 protected:
     CZRDContext* GetStorageContext() const override { return GetContext(); }
@@ -129,7 +289,41 @@ protected:
 private:
     bool ChildListsAreSound() const;
 
+    void MarkExtentChanged() { extent_changed_ = true; }
+    friend class hmp::drawing::DrawEditSubstrate;
+    void OnTextEditEnded() { edited_zone_ = nullptr; }
+    // Runs a button event through the visible-rectangle gate to the current state.
+    template <class F>
+    void ToStateInView(double x, double y, F call);
+    CZRDWYSIWYGManager* wysiwyg_ = nullptr;
+    bool wysiwyg_active_ = false;
+    std::unique_ptr<CZRDStateManager> states_;
+    std::unique_ptr<hmp::drawing::DrawEditSubstrate> edit_;
+    CZRDActiveZone* edited_zone_ = nullptr;
+    CZRDDrawing* highlighted_ = nullptr;
+    uint32_t key_flags_ = 0;
+    int32_t tool_id_ = 0;
+    const CZRPrintingProperties* print_properties_ = nullptr;
+    CZRSize paper_;
+    CZRRect page_rect_;
+    CZRRect header_rect_;
+    CZRRect footer_rect_;
+    double print_scale_x_ = 1.0;
+    double print_scale_y_ = 1.0;
+    // Undo and redo: the extent now, or at the end of the bracket that is open.
+    void OnUndoRedoDone();
+
+    // The spatial index of a layer, rebuilt after any change of the kernel's layout.
+    const hmp::drawing::DrawingGridIndex& LayerIndex(CZRDLayer* layer) const;
+
     hmp::drawing::DrawUpdater updater_;
+    mutable std::map<const CZRDLayer*, std::unique_ptr<hmp::drawing::DrawingGridIndex>> indexes_;
+    mutable uint64_t index_generation_ = 0;
+    std::unique_ptr<CZRDDrawManagerView> view_;
+    IZRDBackgroundDrawListener* background_ = nullptr;
+    CZRRect rubber_band_;
+    bool invalidation_locked_ = false;
+    bool extent_changed_ = false;
     CZRDDrawKernelEventManager events_{true, false};
     CZRDSelectionManager* selection_ = nullptr;
     CZRDLayerRef current_layer_;

@@ -1,5 +1,8 @@
 #include "drawing/drawing.h"
 
+#include "drawing/handle_zones.h"
+#include "drawing/layout_generation.h"
+
 #include <algorithm>
 
 #include "drawing/draw_manager.h"
@@ -19,25 +22,7 @@ bool HasArea(const CZRRect& rect) {
     return rect.right - rect.left != 0.0 && rect.bottom - rect.top != 0.0;
 }
 
-// One bracket level; nothing without a context or when not asked for.
-class Bracket {
-public:
-    Bracket(CZRDContext* context, bool open = true) : context_(open ? context : nullptr) {
-        if (context_) {
-            context_->BeginUpdate();
-        }
-    }
-    ~Bracket() {
-        if (context_) {
-            context_->EndUpdate();
-        }
-    }
-    Bracket(const Bracket&) = delete;
-    Bracket& operator=(const Bracket&) = delete;
-
-private:
-    CZRDContext* context_;
-};
+using Bracket = hmp::drawing::UpdateBracket;
 
 double NumberOf(IZRStyleAttrib* attrib, bool* found) {
     const auto* variant = dynamic_cast<IZRStyleAttribVariant*>(attrib);
@@ -295,8 +280,9 @@ bool CZRDDrawing::ApplyStyleNotification(CZRBroadcaster* broadcaster, CZRNotific
         if (zone && zone == GetParent() && GetFollowsParent() != 0) {
             const CZRPoint origin = GetOrigin();
             SetOrigin(CZRPoint(origin.x + moved->GetDX(), origin.y + moved->GetDY()));
+        } else if (zone && zone->GetParent() == this && !zone->IsKindOf(ZR_CLASS_ID(CZRDDrawing))) {
+            ResizeByHandle(*zone, moved->GetDX(), moved->GetDY());
         }
-        // Resize handles report through their drawing once the handles exist.
         return true;
     }
     if (auto* click = dynamic_cast<CZRDInnerMessageClickZone*>(message)) {
@@ -308,8 +294,12 @@ bool CZRDDrawing::ApplyStyleNotification(CZRBroadcaster* broadcaster, CZRNotific
         }
         return true;
     }
-    if (dynamic_cast<CZRDInnerMessageTextZone*>(message)) {
-        // In-place editing starts here once the draw manager can edit text.
+    if (auto* text = dynamic_cast<CZRDInnerMessageTextZone*>(message)) {
+        CZRDActiveZone* zone = text->GetZone();
+        CZRDDrawManager* manager = GetDrawManager();
+        if (zone && zone->GetParent() == this && manager) {
+            manager->BeginTextEditAt(zone, CZRPoint(text->GetX(), text->GetY()));
+        }
         return true;
     }
     return false;
@@ -394,6 +384,7 @@ bool CZRDDrawing::GetVisibleState() const {
 }
 
 void CZRDDrawing::SetVisibleState(bool visible) {
+    hmp::drawing::BumpLayoutGeneration();
     if (transient_visibility_) {
         transient_visible_ = visible;
     } else if (auto* prop = GetCurrentStateAs<CZRDDrawingProp>()) {
@@ -900,7 +891,7 @@ void CZRDDrawing::InvalidateBounds() {
     bounds.bottom += line_extent_;
     AdjustInvalidRect(bounds);
     if (CZRDDrawManager* manager = GetDrawManager()) {
-        manager->GetUpdater().AddInvalidRect(bounds);
+        manager->InvalidateRect(&bounds, false);
     }
 }
 
@@ -1139,4 +1130,260 @@ void CZRDDrawing::AddChildDrawing(IZRDDrawing* drawing) {
 
 bool CZRDDrawing::DeleteChildDrawing(IZRDDrawing* drawing) {
     return DeleteChild(dynamic_cast<CZRDDrawing*>(drawing));
+}
+
+// --- handles ----------------------------------------------------------------------------------
+
+bool CZRDDrawing::EnableHandle(const ClassID* record, int32_t mask) {
+    const int bit = hmp::drawing::HandleBit(record);
+    if (bit < 0) {
+        return false;
+    }
+    const bool wanted = (mask & (1 << bit)) != 0;
+    bool created = false;
+    CZRDActiveZone* handle = FindZone(record);
+    if (!handle) {
+        if (!wanted) {
+            return false;
+        }
+        handle = CreateZone(hmp::drawing::HandleCursor(bit), record);
+        if (!handle) {
+            return false;
+        }
+        created = true;
+    }
+    handle->SetVisible(wanted);
+    return created;
+}
+
+bool CZRDDrawing::EnableHandles(int32_t mask) {
+    Bracket bracket(GetContext());
+    bool created = false;
+    for (int bit = 0; bit < 8; ++bit) {
+        created = EnableHandle(hmp::drawing::HandleRecord(bit), mask) || created;
+    }
+    if (created) {
+        LayoutResizeHandles();
+    }
+    return created;
+}
+
+void CZRDDrawing::LayoutResizeHandles() {
+    if (HasNoZones()) {
+        return;
+    }
+    const CZRSize size = GetSize();
+    const double w = size.cx;
+    const double h = size.cy;
+    CZRDActiveZone* handles[8];
+    for (int bit = 0; bit < 8; ++bit) {
+        handles[bit] = FindZone(hmp::drawing::HandleRecord(bit));
+    }
+    const double t = handles[7] ? 4.0 : 0.0;
+    const double b = handles[6] ? 4.0 : 0.0;
+    const double t2 = handles[4] ? 4.0 : 0.0;
+    const double b2 = handles[5] ? 4.0 : 0.0;
+    struct Band {
+        double x, y, w, h;
+    };
+    const Band places[8] = {
+        {-4, t, 8, h - t - b}, {w - 4, t2, 8, h - t2 - b2}, {4, -4, w - 8, 8}, {4, h - 4, w - 8, 8},
+        {w - 4, -4, 8, 8},     {w - 4, h - 4, 8, 8},        {-4, h - 4, 8, 8}, {-4, -4, 8, 8},
+    };
+    for (int bit = 0; bit < 8; ++bit) {
+        if (CZRDActiveZone* handle = handles[bit]) {
+            handle->SetOrigin(CZRPoint(places[bit].x, places[bit].y));
+            handle->SetSize(CZRSize(places[bit].w, places[bit].h));
+        }
+    }
+    for (int32_t i = 0; i < GetZoneCount(); ++i) {
+        CZRDActiveZone* zone = GetZone(i);
+        if (zone && zone->IsKindOf(ZR_CLASS_ID(CZRDClicableActiveZone))) {
+            LayoutClickZone(zone);
+        }
+    }
+}
+
+void CZRDDrawing::ResizeByHandle(CZRDActiveZone& handle, double dx, double dy) {
+    const int bit = hmp::drawing::HandleBit(handle.GetClassID());
+    if (bit < 0) {
+        return;
+    }
+    CZRDDrawManager* manager = GetDrawManager();
+    const bool keep = manager && manager->GetKeyFlags() != 0;
+    switch (bit) {
+        case 0:
+            ResizeLeft(dx, keep);
+            break;
+        case 1:
+            ResizeRight(dx, keep);
+            break;
+        case 2:
+            ResizeTop(dy, keep);
+            break;
+        case 3:
+            ResizeBottom(dy, keep);
+            break;
+        case 4:
+            ResizeTopRight(dx, dy, !keep);
+            break;
+        case 5:
+            ResizeBottomRight(dx, dy, !keep);
+            break;
+        case 6:
+            ResizeBottomLeft(dx, dy, !keep);
+            break;
+        default:
+            ResizeTopLeft(dx, dy, !keep);
+            break;
+    }
+}
+
+namespace {
+
+// A proportional resize needs both dimensions.
+bool HasAspect(const CZRSize& size) {
+    return size.cx != 0.0 && size.cy != 0.0;
+}
+
+}  // namespace
+
+void CZRDDrawing::ResizeLeft(double dx, bool keep) {
+    if (dx == 0.0) {
+        return;
+    }
+    const CZRSize size = GetSize();
+    if (keep && HasAspect(size)) {
+        const double c = dx * size.cy / size.cx;
+        Bracket bracket(GetContext());
+        ResizeTop(c * 0.5, false);
+        ResizeBottom(c * -0.5, false);
+        ResizeLeft(dx, false);
+        return;
+    }
+    if (size.cx - dx < GetMinSize().cx) {
+        return;
+    }
+    Bracket bracket(GetContext());
+    ResizeTo(CZRSize(size.cx - dx, size.cy));
+    const CZRPoint origin = GetOrigin();
+    SetOrigin(CZRPoint(origin.x + dx, origin.y));
+}
+
+void CZRDDrawing::ResizeRight(double dx, bool keep) {
+    if (dx == 0.0) {
+        return;
+    }
+    const CZRSize size = GetSize();
+    if (keep && HasAspect(size)) {
+        const double c = dx * size.cy / size.cx;
+        Bracket bracket(GetContext());
+        ResizeTop(c * -0.5, false);
+        ResizeBottom(c * 0.5, false);
+        ResizeRight(dx, false);
+        return;
+    }
+    ResizeTo(CZRSize(std::max(size.cx + dx, GetMinSize().cx), size.cy));
+}
+
+void CZRDDrawing::ResizeTop(double dy, bool keep) {
+    if (dy == 0.0) {
+        return;
+    }
+    const CZRSize size = GetSize();
+    if (keep && HasAspect(size)) {
+        const double c = dy * size.cx / size.cy;
+        Bracket bracket(GetContext());
+        ResizeLeft(c * 0.5, false);
+        ResizeRight(c * -0.5, false);
+        ResizeTop(dy, false);
+        return;
+    }
+    const double min = GetMinSize().cy;
+    if (size.cy - dy < min) {
+        dy = size.cy - min;
+        if (dy <= 0.0) {
+            dy = 0.0;
+        }
+    }
+    Bracket bracket(GetContext());
+    ResizeTo(CZRSize(size.cx, size.cy - dy));
+    const CZRPoint origin = GetOrigin();
+    SetOrigin(CZRPoint(origin.x, origin.y + dy));
+}
+
+void CZRDDrawing::ResizeBottom(double dy, bool keep) {
+    if (dy == 0.0) {
+        return;
+    }
+    const CZRSize size = GetSize();
+    if (keep && HasAspect(size)) {
+        const double c = dy * size.cx / size.cy;
+        Bracket bracket(GetContext());
+        ResizeLeft(c * -0.5, false);
+        ResizeRight(c * 0.5, false);
+        ResizeBottom(dy, false);
+        return;
+    }
+    ResizeTo(CZRSize(size.cx, std::max(size.cy + dy, GetMinSize().cy)));
+}
+
+void CZRDDrawing::ResizeTopLeft(double dx, double dy, bool keep) {
+    const CZRSize size = GetSize();
+    if (keep && HasAspect(size)) {
+        const double r = size.cx / size.cy;
+        if (size.cx - dx <= r * (size.cy - dy)) {
+            dx = r * dy;
+        } else {
+            dy = dx / r;
+        }
+    }
+    Bracket bracket(GetContext());
+    ResizeLeft(dx, false);
+    ResizeTop(dy, false);
+}
+
+void CZRDDrawing::ResizeTopRight(double dx, double dy, bool keep) {
+    const CZRSize size = GetSize();
+    if (keep && HasAspect(size)) {
+        const double r = size.cx / size.cy;
+        if (size.cx + dx <= r * (size.cy - dy)) {
+            dx = -(r * dy);
+        } else {
+            dy = -dx / r;
+        }
+    }
+    Bracket bracket(GetContext());
+    ResizeRight(dx, false);
+    ResizeTop(dy, false);
+}
+
+void CZRDDrawing::ResizeBottomLeft(double dx, double dy, bool keep) {
+    const CZRSize size = GetSize();
+    if (keep && HasAspect(size)) {
+        const double r = size.cx / size.cy;
+        if (size.cx - dx <= r * (size.cy + dy)) {
+            dx = -(r * dy);
+        } else {
+            dy = -dx / r;
+        }
+    }
+    Bracket bracket(GetContext());
+    ResizeLeft(dx, false);
+    ResizeBottom(dy, false);
+}
+
+void CZRDDrawing::ResizeBottomRight(double dx, double dy, bool keep) {
+    const CZRSize size = GetSize();
+    if (keep && HasAspect(size)) {
+        const double r = size.cx / size.cy;
+        if (size.cx + dx <= r * (size.cy + dy)) {
+            dx = r * dy;
+        } else {
+            dy = dx / r;
+        }
+    }
+    Bracket bracket(GetContext());
+    ResizeRight(dx, false);
+    ResizeBottom(dy, false);
 }

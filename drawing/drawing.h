@@ -22,6 +22,8 @@
 #include "ui/graphics/graphics.h"
 #include "ui/grid/style.h"
 
+class CZRCustomInplaceEdit;
+class CZRInplaceEditBaseData;
 class CZRDDrawManager;
 class CZRDStyleManager;
 
@@ -154,6 +156,7 @@ public:
     void Deselect();
     bool GetVisibleState() const override;
     bool IsTemporary() const { return temporary_; }
+    bool IsTemporaryDrawing() const override { return temporary_; }
     void SetTemporary(bool temporary) { temporary_ = temporary; }
     void ShowDrawing() override;
     void HideDrawing() override;
@@ -214,9 +217,34 @@ public:
     void MoveZoneTo(CZRDActiveZone* zone, int32_t index);
     void AttachZone(CZRDActiveZone* zone);
     void DetachZone(CZRDActiveZone* zone);
-    // Hooks of the handle layout; nothing here.
-    virtual void LayoutResizeHandles() {}
+    // Handles: the eight resize handles by mask bit (bit 0 left edge, 1 right edge, 2 top,
+    // 3 bottom, 4 right-top, 5 right-bottom, 6 left-bottom, 7 left-top). A handle whose bit is
+    // set is made when missing and shown; one whose bit is clear is hidden, never deleted. True
+    // when a handle was made (then, for EnableHandles, the handles are laid out).
+    bool EnableHandle(const ClassID* record, int32_t mask);
+    bool EnableHandles(int32_t mask);
+    void DisableHandles() { EnableHandles(0); }
+    // Places every existing handle on the rectangle (8-unit bands centred on the edges and
+    // corners), then hands every clickable zone to LayoutClickZone.
+    virtual void LayoutResizeHandles();
+    virtual void LayoutClickZone(CZRDActiveZone* zone) {}
     virtual void OnZoneClicked(CZRDActiveZone* zone) {}
+    // Resizes by a handle. The left edge refuses to go below the minimum width, the other
+    // edges stop at the minimum. With keep, an edge spreads the proportional change of the
+    // other dimension on both sides; a corner follows whichever of the pointer's x and y gives
+    // the larger rectangle. At width or height 0 there is no aspect to keep.
+    virtual void ResizeLeft(double dx, bool keep);
+    virtual void ResizeRight(double dx, bool keep);
+    virtual void ResizeTop(double dy, bool keep);
+    virtual void ResizeBottom(double dy, bool keep);
+    virtual void ResizeTopLeft(double dx, double dy, bool keep);
+    virtual void ResizeTopRight(double dx, double dy, bool keep);
+    virtual void ResizeBottomLeft(double dx, double dy, bool keep);
+    virtual void ResizeBottomRight(double dx, double dy, bool keep);
+    // What the draw manager edits in place for a text zone of this drawing, and the data it
+    // binds; none here.
+    virtual CZRCustomInplaceEdit* GetTextEditTarget(CZRDActiveZone* zone) { return nullptr; }
+    virtual CZRInplaceEditBaseData* GetTextEditData(CZRDActiveZone* zone) { return nullptr; }
 
     // Text, through the first child that is exactly a text drawing: its length (0 without one)
     // and its text (null without one).
@@ -289,6 +317,8 @@ protected:
     void SetTransientVisibility(bool on) { transient_visibility_ = on; }
 
 private:
+    // A dragged handle's move, by the handle's exact class.
+    void ResizeByHandle(CZRDActiveZone& handle, double dx, double dy);
     // The drawing's answer to a style notification and to the three zone messages.
     bool ApplyStyleNotification(CZRBroadcaster* broadcaster, CZRNotification* message);
     // The geometry protocol of SetOrigin, SetSize and SetAngle.

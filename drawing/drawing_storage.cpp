@@ -1,5 +1,7 @@
 #include "drawing/drawing_storage.h"
 
+#include "drawing/layout_generation.h"
+
 #include <algorithm>
 
 #include "drawing/drawing.h"
@@ -168,4 +170,9 @@ void CZRDDrawingStorage::SerializeList(CZRArch& archive,
         return;
     }
     objects->ReadObjectRefList(archive, list->drawings);
+    OnListChanged();
+}
+
+void CZRDDrawingStorage::OnListChanged() {
+    hmp::drawing::BumpLayoutGeneration();
 }

@@ -82,6 +82,8 @@ protected:
     // Runs change(list) inside one bracket level.
     template <class F>
     void ChangeList(F change);
+    // After every change of the list; lists that order drawings bump the layout generation.
+    virtual void OnListChanged();
 };
 
 template <class F>
@@ -92,6 +94,7 @@ void CZRDDrawingStorage::ChangeList(F change) {
     }
     if (CZRDDrawingStorageProp* list = GetListStateForChange()) {
         change(list->drawings);
+        OnListChanged();
     }
     if (context) {
         context->EndUpdate();

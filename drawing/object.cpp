@@ -1,5 +1,7 @@
 #include "drawing/object.h"
 
+#include "drawing/layout_generation.h"
+
 bool CZRDObjectProp::IsEqual(const CZRStateUndoObjectData& other) const {
     const auto* prop = dynamic_cast<const CZRDObjectProp*>(&other);
     return prop && parent.GetObjectID() == prop->parent.GetObjectID();
@@ -29,6 +31,18 @@ CZRDContext* CZRDObject::GetContext() const {
 CZRDObject* CZRDObject::GetParent() const {
     const auto* prop = ReadStateAs<CZRDObjectProp>();
     return prop ? prop->parent.Get() : nullptr;
+}
+
+bool CZRDObject::IsTemporaryPart() const {
+    // No sound chain is longer than the kernel; a damaged one must not hang the walk.
+    int guard = 0;
+    for (const CZRDObject* object = this; object && guard < 4096; object = object->GetParent()) {
+        if (object->IsTemporaryDrawing()) {
+            return true;
+        }
+        ++guard;
+    }
+    return false;
 }
 
 void CZRDObject::SetParent(CZRDObject* parent) {
@@ -62,13 +76,31 @@ std::unique_ptr<CZRStateUndoObjectData> CZRDObject::CreateStateData() const {
 }
 
 void CZRDObject::OnDelete() {
+    hmp::drawing::BumpLayoutGeneration();
     EnableListening(false);
 }
 
 void CZRDObject::OnUndoRedo(int32_t change_code) {
+    hmp::drawing::BumpLayoutGeneration();
     if (change_code == kCameBack) {
         EnableListening(true);
     } else if (change_code == kWentAway) {
         EnableListening(false);
     }
 }
+
+namespace hmp::drawing {
+
+namespace {
+uint64_t g_layout_generation = 0;
+}
+
+uint64_t LayoutGeneration() {
+    return g_layout_generation;
+}
+
+void BumpLayoutGeneration() {
+    ++g_layout_generation;
+}
+
+}  // namespace hmp::drawing

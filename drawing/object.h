@@ -47,7 +47,12 @@ public:
     // Null stores the id -1.
     virtual void SetParent(CZRDObject* parent);
 
-    bool IsValid() const override { return IsAlive(); }
+    // Saved and copied only while alive and not part of a temporary drawing (a copy shown
+    // during a move, its zones, its children): a save in the middle of a gesture must not
+    // write the copies.
+    bool IsValid() const override { return IsAlive() && !IsTemporaryPart(); }
+    virtual bool IsTemporaryDrawing() const { return false; }
+    bool IsTemporaryPart() const;
     void OnCreated() override { Reset(); }
     std::unique_ptr<CZRStateUndoObjectData> CreateStateData() const override;
     void OnDelete() override;

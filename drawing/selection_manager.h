@@ -46,4 +46,6 @@ public:
 protected:
     // Selection changes are no undo steps: they run outside the bracket.
     CZRDContext* GetStorageContext() const override { return nullptr; }
+    // Selecting moves no drawing.
+    void OnListChanged() override {}
 };

@@ -34,25 +34,7 @@ CZRDStyleManager* StyleManagerOf(const CZRDObject& object) {
                    : nullptr;
 }
 
-// One bracket level around a compound change; nothing without a context.
-class Bracket {
-public:
-    explicit Bracket(CZRDContext* context) : context_(context) {
-        if (context_) {
-            context_->BeginUpdate();
-        }
-    }
-    ~Bracket() {
-        if (context_) {
-            context_->EndUpdate();
-        }
-    }
-    Bracket(const Bracket&) = delete;
-    Bracket& operator=(const Bracket&) = delete;
-
-private:
-    CZRDContext* context_;
-};
+using Bracket = hmp::drawing::UpdateBracket;
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "framework/services/geometry.h"
 #include "ui/graphics/color.h"
 #include "ui/grid/style.h"
+#include "ui/grid/style_value.h"
 
 class CZRDStyle;
 
@@ -68,43 +69,13 @@ protected:
     }
 };
 
-namespace hmp::drawing {
-
-// Value equality per attribute type: variants by their own comparison, colours by kind and
-// value, points, sizes and rectangles by every double exactly.
-inline bool SameValue(const CZRVariant& a, const CZRVariant& b) {
-    return a.IsEqual(b);
-}
-inline bool SameValue(const KV_COLOR& a, const KV_COLOR& b) {
-    return a.IsEqual(b);
-}
-inline bool SameValue(const CZRPoint& a, const CZRPoint& b) {
-    return a.x == b.x && a.y == b.y;
-}
-inline bool SameValue(const CZRSize& a, const CZRSize& b) {
-    return a.cx == b.cx && a.cy == b.cy;
-}
-inline bool SameValue(const CZRRect& a, const CZRRect& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-// The stored values: the variant's stream form, the colour's archive form, two doubles for
-// points and sizes, four for rectangles (left, top, right, bottom).
-void SerializeValue(CZRArch& archive, CZRVariant& value);
-void SerializeValue(CZRArch& archive, KV_COLOR& value);
-void SerializeValue(CZRArch& archive, CZRPoint& value);
-void SerializeValue(CZRArch& archive, CZRSize& value);
-void SerializeValue(CZRArch& archive, CZRRect& value);
-
-}  // namespace hmp::drawing
-
 template <class T>
 class TZRDStyleAttribProp : public CZRDStyleAttribProp {
 public:
     bool IsEqual(const CZRStateUndoObjectData& other) const override {
         const auto* prop = dynamic_cast<const TZRDStyleAttribProp*>(&other);
         return prop && CZRDStyleAttribProp::IsEqual(other) &&
-               hmp::drawing::SameValue(value, prop->value);
+               hmp::grid::SameValue(value, prop->value);
     }
     void CopyFrom(const CZRStateUndoObjectData& other) override {
         CZRDStyleAttribProp::CopyFrom(other);
@@ -132,10 +103,10 @@ public:
         if (archive.IsStoring()) {
             if (const Prop* prop = ReadStateAs<Prop>()) {
                 T value = prop->value;
-                hmp::drawing::SerializeValue(archive, value);
+                hmp::grid::SerializeValue(archive, value);
             }
         } else if (Prop* prop = GetCurrentStateAs<Prop>()) {
-            hmp::drawing::SerializeValue(archive, prop->value);
+            hmp::grid::SerializeValue(archive, prop->value);
         }
     }
 
@@ -146,7 +117,7 @@ public:
     }
     void SetTypedValue(const T& value) {
         this->template Change<Prop>(
-            [&value](const Prop& p) { return hmp::drawing::SameValue(p.value, value); },
+            [&value](const Prop& p) { return hmp::grid::SameValue(p.value, value); },
             [&value](Prop& p) { p.value = value; });
     }
 

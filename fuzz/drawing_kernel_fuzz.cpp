@@ -20,6 +20,7 @@
 #include "drawing/style_manager.h"
 #include "framework/persistence/arch.h"
 #include "framework/persistence/memory_file.h"
+#include "tests/drawing/box_drawings.h"
 
 namespace {
 
@@ -48,40 +49,9 @@ public:
     bool OnNotify(CZRBroadcaster*, CZRNotification*) override { return false; }
 };
 
-// The concrete drawings the drawing tests save their scenes with (same record names), so
-// their saved scenes seed this target.
-ClassID g_box_record;
-ClassID g_ring_record;
-ClassID g_maker_record;
-const bool g_records = [] {
-    RegisterTypeDescriptor(&g_box_record, "HmpTestBox", {ZR_CLASS_ID(CZRDDrawing)});
-    RegisterTypeDescriptor(&g_ring_record, "HmpTestRing", {ZR_CLASS_ID(CZRDDrawing)});
-    RegisterTypeDescriptor(&g_maker_record, "HmpTestBoxMaker", {ZR_CLASS_ID(CZRDManager)});
-    return true;
-}();
-
-class Box : public CZRDDrawing {
-public:
-    using CZRDDrawing::CZRDDrawing;
-    const ClassID* GetTypeDescriptor() const override { return &g_box_record; }
-    void Paint(IKVGraphics&) override {}
-};
-
-class Ring : public Box {
-public:
-    using Box::Box;
-    const ClassID* GetTypeDescriptor() const override { return &g_ring_record; }
-};
-
-class BoxMaker : public CZRDManager {
-public:
-    using CZRDManager::CZRDManager;
-    const ClassID* GetTypeDescriptor() const override { return &g_maker_record; }
-    void RegisterCreators(CreatorMap& creators) override {
-        creators[&g_box_record] = &hmp::drawing::MakeObject<Box>;
-        creators[&g_ring_record] = &hmp::drawing::MakeObject<Ring>;
-    }
-};
+// The drawing tests' concrete drawings, so their saved scenes seed this target.
+using hmp::drawing::test::BoxMaker;
+using hmp::drawing::test::g_maker_record;
 
 void MakeKernel(CZRDrawKernel& kernel) {
     kernel.CreateDefaultStyles();

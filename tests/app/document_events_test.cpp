@@ -21,8 +21,11 @@
 #include "reports/format_manager.h"
 #include "reports/output_html.h"
 #include "reports/report_manager.h"
+#include "tests/app/document_fixture.h"
 
 namespace {
+
+using hmp::test::NewDocument;
 
 // Stands for the Gantt view manager: notes what the document asks of it.
 class FakeGanttViews : public IQPDocumentGanttViews {
@@ -49,12 +52,6 @@ public:
 private:
     CZREventEnum id_;
 };
-
-std::unique_ptr<CQPDocument> NewDocument() {
-    auto document = std::make_unique<CQPDocument>();
-    EXPECT_TRUE(document->InitDocument());
-    return document;
-}
 
 CQPProjectManager* ProjectsOf(CQPDocument& document) {
     return dynamic_cast<CQPProjectManager*>(

@@ -45,6 +45,10 @@ inline int32_t IntAt(const Bytes& bytes, size_t offset) {
     return value;
 }
 
+inline void PutInt(Bytes& bytes, size_t offset, int32_t value) {
+    std::memcpy(&bytes[offset], &value, 4);
+}
+
 // What the section writes when stored on its own.
 inline Bytes SectionBytes(IZRSerializationItem& section) {
     CZRMemoryFile file(size_t{0}, 4096);

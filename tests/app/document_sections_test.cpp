@@ -32,6 +32,7 @@
 #include "platform/utf.h"
 #include "reports/format_manager.h"
 #include "tests/app/document_file.h"
+#include "tests/app/document_fixture.h"
 #include "tests/support/settings_fixture.h"
 #include "views/font_data_manager.h"
 
@@ -43,6 +44,8 @@ using hmp::test::AppendInt;
 using hmp::test::AppendString;
 using hmp::test::Bytes;
 using hmp::test::ComposeFile;
+using hmp::test::LoadBytes;
+using hmp::test::SaveBytes;
 using hmp::test::SectionBytes;
 using Properties = CZRKernelProperty<ql_ClassID, 2>;
 using Layout = std::vector<std::pair<int32_t, Bytes>>;
@@ -120,18 +123,6 @@ std::string DescribeFormats(CQPDocument& document) {
     return Text(formats->GetCurrencySymbol()) + " at " +
            std::to_string(formats->GetCurrencyPosition()) + " digits " +
            std::to_string(formats->GetCurrencyDigits());
-}
-
-Bytes SaveBytes(CQPDocument& document) {
-    CZRMemoryFile file(size_t{0}, 4096);
-    CZRArch archive(&file, false);
-    EXPECT_TRUE(document.Serialize(archive));
-    return Bytes(file.GetBuffer(), file.GetBuffer() + file.Tell());
-}
-
-bool LoadBytes(CQPDocument& document, Bytes bytes) {
-    CZRArch archive(bytes.empty() ? nullptr : bytes.data(), bytes.size(), true);
-    return document.Serialize(archive);
 }
 
 // Each section of the document stored on its own, in file order.

@@ -37,50 +37,20 @@
 #include "model/tasks/task_manager_interface.h"
 #include "platform/utf.h"
 #include "tests/app/document_file.h"
+#include "tests/app/document_fixture.h"
 #include "tests/framework/temp_folder.h"
 
 namespace {
 
+using hmp::test::AppendDouble;
+using hmp::test::AppendInt;
+using hmp::test::IntAt;
+using hmp::test::LoadBytes;
+using hmp::test::NewDocument;
+using hmp::test::PutInt;
+using hmp::test::SaveBytes;
 using Bytes = std::vector<uint8_t>;
 using Properties = CZRKernelProperty<ql_ClassID, 2>;
-
-std::unique_ptr<CQPDocument> NewDocument() {
-    auto document = std::make_unique<CQPDocument>();
-    EXPECT_TRUE(document->InitDocument());
-    return document;
-}
-
-Bytes SaveBytes(CQPDocument& document) {
-    CZRMemoryFile file(size_t{0}, 4096);
-    CZRArch archive(&file, false);
-    EXPECT_TRUE(document.Serialize(archive));
-    return Bytes(file.GetBuffer(), file.GetBuffer() + file.Tell());
-}
-
-bool LoadBytes(CQPDocument& document, Bytes bytes) {
-    CZRArch archive(bytes.empty() ? nullptr : bytes.data(), bytes.size(), true);
-    return document.Serialize(archive);
-}
-
-int32_t IntAt(const Bytes& bytes, size_t offset) {
-    int32_t value = 0;
-    std::memcpy(&value, &bytes[offset], 4);
-    return value;
-}
-
-void PutInt(Bytes& bytes, size_t offset, int32_t value) {
-    std::memcpy(&bytes[offset], &value, 4);
-}
-
-void AppendInt(Bytes& bytes, int32_t value) {
-    const auto* data = reinterpret_cast<const uint8_t*>(&value);
-    bytes.insert(bytes.end(), data, data + 4);
-}
-
-void AppendDouble(Bytes& bytes, double value) {
-    const auto* data = reinterpret_cast<const uint8_t*>(&value);
-    bytes.insert(bytes.end(), data, data + 8);
-}
 
 std::string Text(const std::u16string& text) {
     return hmp::platform::ToUtf8(text);

@@ -14,6 +14,7 @@
 #include "model/outline/project_manager_interface.h"
 #include "model/resources/resource_manager_interface.h"
 #include "model/tasks/task_interface.h"
+#include "tests/app/document_fixture.h"
 #include "views/font_data_manager.h"
 #include "views/project_data_manager.h"
 #include "views/resource_data_manager.h"
@@ -21,25 +22,10 @@
 
 namespace {
 
+using hmp::test::LoadBytes;
+using hmp::test::NewDocument;
+using hmp::test::SaveBytes;
 using Bytes = std::vector<uint8_t>;
-
-std::unique_ptr<CQPDocument> NewDocument() {
-    auto document = std::make_unique<CQPDocument>();
-    EXPECT_TRUE(document->InitDocument());
-    return document;
-}
-
-Bytes SaveBytes(CQPDocument& document) {
-    CZRMemoryFile file(size_t{0}, 4096);
-    CZRArch archive(&file, false);
-    EXPECT_TRUE(document.Serialize(archive));
-    return Bytes(file.GetBuffer(), file.GetBuffer() + file.Tell());
-}
-
-bool LoadBytes(CQPDocument& document, Bytes bytes) {
-    CZRArch archive(bytes.empty() ? nullptr : bytes.data(), bytes.size(), true);
-    return document.Serialize(archive);
-}
 
 IQPProjectManager* Projects(CQPDocument& document) {
     return dynamic_cast<IQPProjectManager*>(

@@ -30,17 +30,16 @@
 #include "model/tasks/task_interface.h"
 #include "model/tasks/task_manager.h"
 #include "tests/app/document_file.h"
+#include "tests/app/document_fixture.h"
 
 namespace {
 
+using hmp::test::NewDocument;
+using hmp::test::PutInt;
 using Bytes = std::vector<uint8_t>;
 
 constexpr int32_t kMindMapSignature = 0x4D4D4D48;  // "HMMM"
 constexpr double kMonday = 46000.0;                // an OLE date
-
-void PutInt(Bytes& bytes, size_t offset, int32_t value) {
-    std::memcpy(&bytes[offset], &value, 4);
-}
 
 // A mind-map document built through the model of a mind-map kernel.
 class MindMapSource {
@@ -85,12 +84,6 @@ private:
 size_t SecondSectionOffset() {
     CZRDocInfoSerializationItem info;
     return 16 + hmp::test::SectionBytes(info).size();
-}
-
-std::unique_ptr<CQPDocument> NewDocument() {
-    auto document = std::make_unique<CQPDocument>();
-    EXPECT_TRUE(document->InitDocument());
-    return document;
 }
 
 IQPProjectManager* Projects(CQPDocument& document) {

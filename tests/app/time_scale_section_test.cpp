@@ -19,47 +19,18 @@
 #include "model/tasks/task_interface.h"
 #include "platform/utf.h"
 #include "tests/app/document_file.h"
+#include "tests/app/document_fixture.h"
 #include "views/time_scale_factory.h"
 
 namespace {
 
+using hmp::test::AppendDouble;
+using hmp::test::AppendInt;
+using hmp::test::IntAt;
+using hmp::test::LoadBytes;
+using hmp::test::NewDocument;
+using hmp::test::SaveBytes;
 using Bytes = std::vector<uint8_t>;
-
-std::unique_ptr<CQPDocument> NewDocument() {
-    auto document = std::make_unique<CQPDocument>();
-    EXPECT_TRUE(document->InitDocument());
-    return document;
-}
-
-Bytes SaveBytes(CQPDocument& document) {
-    CZRMemoryFile file(size_t{0}, 4096);
-    CZRArch archive(&file, false);
-    EXPECT_TRUE(document.Serialize(archive));
-    return Bytes(file.GetBuffer(), file.GetBuffer() + file.Tell());
-}
-
-bool LoadBytes(CQPDocument& document, Bytes bytes) {
-    CZRArch archive(bytes.empty() ? nullptr : bytes.data(), bytes.size(), true);
-    return document.Serialize(archive);
-}
-
-int32_t IntAt(const Bytes& bytes, size_t offset) {
-    int32_t value = 0;
-    std::memcpy(&value, &bytes[offset], 4);
-    return value;
-}
-
-void AppendInt(Bytes& bytes, int32_t value) {
-    uint8_t raw[4];
-    std::memcpy(raw, &value, 4);
-    bytes.insert(bytes.end(), raw, raw + 4);
-}
-
-void AppendDouble(Bytes& bytes, double value) {
-    uint8_t raw[8];
-    std::memcpy(raw, &value, 8);
-    bytes.insert(bytes.end(), raw, raw + 8);
-}
 
 // A time-scale record told apart by its start date and count.
 Bytes Record(double start, int32_t count) {

@@ -1,6 +1,6 @@
 #pragma once
-// Concrete drawings for the tests (a box that paints its rectangle, and a second class of it),
-// a kernel that can make them, a listener that counts inner messages, and small checks.
+// The test drawings (tests/drawing/box_drawings.h), a kernel that can make them, a listener that
+// counts inner messages, and small checks.
 
 #include <algorithm>
 #include <vector>
@@ -10,45 +10,9 @@
 #include "drawing/inner_message.h"
 #include "drawing/layer.h"
 #include "drawing/style_manager.h"
+#include "tests/drawing/box_drawings.h"
 
 namespace hmp::drawing::test {
-
-// A concrete drawing for the tests: paints its rectangle.
-inline ClassID g_box_record;
-inline ClassID g_ring_record;
-inline ClassID g_maker_record;
-inline const bool g_records = [] {
-    RegisterTypeDescriptor(&g_box_record, "HmpTestBox", {ZR_CLASS_ID(CZRDDrawing)});
-    RegisterTypeDescriptor(&g_ring_record, "HmpTestRing", {ZR_CLASS_ID(CZRDDrawing)});
-    RegisterTypeDescriptor(&g_maker_record, "HmpTestBoxMaker", {ZR_CLASS_ID(CZRDManager)});
-    return true;
-}();
-
-class Box : public CZRDDrawing {
-public:
-    using CZRDDrawing::CZRDDrawing;
-    const ClassID* GetTypeDescriptor() const override { return &g_box_record; }
-    void Paint(IKVGraphics& graphics) override {
-        const CZRSize size = GetSize();
-        graphics.AddRectangle(0.0, 0.0, size.cx, size.cy);
-    }
-};
-
-class Ring : public Box {
-public:
-    using Box::Box;
-    const ClassID* GetTypeDescriptor() const override { return &g_ring_record; }
-};
-
-class BoxMaker : public CZRDManager {
-public:
-    using CZRDManager::CZRDManager;
-    const ClassID* GetTypeDescriptor() const override { return &g_maker_record; }
-    void RegisterCreators(CreatorMap& creators) override {
-        creators[&g_box_record] = &MakeObject<Box>;
-        creators[&g_ring_record] = &MakeObject<Ring>;
-    }
-};
 
 // Counts inner messages by kind.
 class Ear : public CZRListener {

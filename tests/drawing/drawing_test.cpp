@@ -514,9 +514,11 @@ TEST(DrawingStyles, FlagsAndTheLineExtentComeFromTheStyle) {
     EXPECT_EQ(box->GetStyleFlag(4), 0);
     EXPECT_EQ(box->GetStyleFlag(5), 0);
     EXPECT_EQ(box->GetLineExtent(), 5.0);
-    box->InvalidateBounds();
-    ASSERT_FALSE(k.Updater().GetPendingInvalidRects().empty());
-    EXPECT_TRUE(SameRect(k.Updater().GetPendingInvalidRects().back(), CZRRect(5, 5, 35, 25)));
+    k.InBracket([&] {
+        box->InvalidateBounds();
+        ASSERT_FALSE(k.Updater().GetPendingInvalidRects().empty());
+        EXPECT_TRUE(SameRect(k.Updater().GetPendingInvalidRects().back(), CZRRect(5, 5, 35, 25)));
+    });
 
     // A shared style by id, and back to the default by id 0.
     CZRDStyle* shared = k.Styles().CreateStyle(k.Styles().GetDefaultStyle(), true);

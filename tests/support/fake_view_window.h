@@ -103,27 +103,38 @@ public:
     std::vector<CZRRect> rectsAsked;
     bool scrollBarsVertical = false;
     bool scrollBarsHorizontal = false;
+    IZRViewService* service = nullptr;
+    CZRRect scrollArea;
+    int32_t scrollAreaSets = 0;
+    std::vector<CZRPoint> scrolledTo;
+    std::vector<CZRRect> redrawn;
 
     IZRDocument* GetDocument() override { return nullptr; }
     IZRView* GetView() override { return nullptr; }
-    IZRViewService* GetViewService() override { return nullptr; }
+    IZRViewService* GetViewService() override { return service; }
     IKVGraphics* GetGraphics() override { return graphics; }
     bool IsVisible() override { return true; }
     void Show(bool show) override { log.push_back(show ? "Show(1)" : "Show(0)"); }
     void SetFocus() override { log.push_back("SetFocus"); }
     CZRRect GetClientRect() override { return client; }
     void ReservedRect(CZRRect) override {}
-    CZRRect GetScrollArea() override { return {}; }
-    void SetScrollArea(CZRRect) override {}
+    CZRRect GetScrollArea() override { return scrollArea; }
+    void SetScrollArea(CZRRect area) override {
+        scrollArea = area;
+        ++scrollAreaSets;
+    }
     void SetScrollBars(bool vertical, bool horizontal) override;
-    void ScrollTo(double, double) override { log.push_back("ScrollTo"); }
+    void ScrollTo(double x, double y) override {
+        log.push_back("ScrollTo");
+        scrolledTo.emplace_back(x, y);
+    }
     CZRPoint GetScrollOrigin() override { return origin; }
     bool SetCursorPos(double, double) override { return true; }
     int32_t GetCursorKind() override { return cursorKind; }
     void SetCursorKind(int32_t kind) override { cursorKind = kind; }
     void InvalidateRect(CZRRect rect) override { invalidated.push_back(rect); }
     void InvalidateAll() override {}
-    void RedrawRect(CZRRect) override {}
+    void RedrawRect(CZRRect rect) override { redrawn.push_back(rect); }
     void UpdateWindow() override {}
     bool IsPainting() override { return graphics != nullptr; }
     bool IsPointInUpdateRegion(CZRPoint point) override;

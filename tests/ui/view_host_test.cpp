@@ -24,6 +24,7 @@
 #include "framework/services/clp_brd_format_manager.h"
 #include "framework/services/ole_drag_drop.h"
 #include "platform/clipboard.h"
+#include "tests/ui/logging_probe_view.h"
 #include "ui/graphics/graphics.h"
 #include "ui/qt/mime_formats.h"
 #include "ui/qt/qt_drag_drop.h"
@@ -34,11 +35,7 @@
 
 namespace {
 
-std::string Num(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
-}
+using hmp::test::Num;
 
 // Colour of the 50 x 50 cell at view point (x, y) of the sample view.
 QColor CellColor(int x, int y) {
@@ -49,19 +46,12 @@ QColor CellColor(int x, int y) {
 
 // A view over a 1000 x 800 sheet of coloured cells with their numbers; it logs what reaches it
 // and prints a page count of its own.
-class SampleView : public CZRView {
+class SampleView : public hmp::test::LoggingProbeView {
 public:
-    std::vector<std::string> log;
     int32_t pages = 3;
     std::vector<int32_t> printed;
     std::u16string dropped;
     CZRPoint dropPoint;
-
-    std::vector<std::string> Take() {
-        std::vector<std::string> out;
-        out.swap(log);
-        return out;
-    }
 
     void Draw(IKVGraphics* g, CZRRect r) override {
         const int x0 = std::max(0, static_cast<int>(r.left) / 50);
@@ -92,30 +82,9 @@ public:
         }
     }
     void OnAttachedHook() override { SetScrollArea(CZRRect(0, 0, 1000, 800)); }
-    int32_t OnKeyDown(int32_t k, uint32_t f) override {
-        log.push_back("KeyDown(" + Num(k) + "," + Num(f) + ")");
-        return 1;
-    }
-    int32_t OnKeyUp(int32_t k, uint32_t) override {
-        log.push_back("KeyUp(" + Num(k) + ")");
-        return 1;
-    }
-    int32_t OnChar(int32_t k, uint32_t f) override {
-        log.push_back("Char(" + Num(k) + "," + Num(f) + ")");
-        return 1;
-    }
-    void OnMoveLeft(uint32_t) override { log.push_back("MoveLeft"); }
     void OnMoveUp(uint32_t) override { log.push_back("MoveUp"); }
-    int32_t OnMouseEnter(double x, double y, uint32_t) override {
-        log.push_back("Enter(" + Num(x) + "," + Num(y) + ")");
-        return 1;
-    }
     int32_t OnMouseLeave(double, double, uint32_t) override {
         log.push_back("Leave");
-        return 1;
-    }
-    int32_t OnMouseMove(double x, double y, uint32_t) override {
-        log.push_back("Move(" + Num(x) + "," + Num(y) + ")");
         return 1;
     }
     int32_t OnLButtonDown(double x, double y, uint32_t f) override {
@@ -130,19 +99,9 @@ public:
         log.push_back("LDbl(" + Num(x) + "," + Num(y) + ")");
         return 1;
     }
-    int32_t OnMButtonDown(double x, double y, uint32_t) override {
-        log.push_back("MDown(" + Num(x) + "," + Num(y) + ")");
-        return 1;
-    }
     int32_t OnMButtonUp(double, double, uint32_t) override {
         log.push_back("MUp");
         return 1;
-    }
-    void OnVScroll(int32_t step, double p) override {
-        log.push_back("OnVScroll(" + Num(step) + "," + Num(p) + ")");
-    }
-    void OnHScroll(int32_t step, double p) override {
-        log.push_back("OnHScroll(" + Num(step) + "," + Num(p) + ")");
     }
     void GetPageCount(int32_t& n) override { n = pages; }
     void PrintPage(int32_t page, IKVGraphics* g) override {

@@ -10,17 +10,14 @@
 
 #include "tests/support/fake_view_window.h"
 #include "tests/support/recording_graphics.h"
+#include "tests/ui/logging_probe_view.h"
 
 using hmp::test::CKVRecordingGraphics;
 using hmp::test::FakeViewHost;
 
 namespace {
 
-std::string Num(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
-}
+using hmp::test::Num;
 
 // Logs every delegate operation it reaches, with its arguments.
 class LoggingView : public CZRView {

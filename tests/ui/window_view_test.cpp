@@ -13,6 +13,7 @@
 #include "platform/dib.h"
 #include "tests/support/fake_view_window.h"
 #include "tests/support/recording_graphics.h"
+#include "tests/ui/logging_probe_view.h"
 #include "ui/view/check_box_strip.h"
 #include "ui/view/tool_tip_controller.h"
 
@@ -23,27 +24,16 @@ using hmp::view::kVerticalBar;
 
 namespace {
 
-std::string Num(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
-}
+using hmp::test::Num;
 
 // A view behind the bridge that logs what reaches it; it can veto or bend scroll positions.
-class ProbeView : public CZRView {
+class ProbeView : public hmp::test::LoggingProbeView {
 public:
-    std::vector<std::string> log;
     bool vetoScroll = false;
     int32_t pages = 1;
     std::u16string dragText;
     KVBMContext* dragImage = nullptr;
     std::vector<uint8_t> dragBlock;
-
-    std::vector<std::string> Take() {
-        std::vector<std::string> out;
-        out.swap(log);
-        return out;
-    }
 
     void Draw(IKVGraphics* g, CZRRect r) override {
         log.push_back("Draw(" + Num(r.left) + "," + Num(r.top) + "," + Num(r.right) + "," +
@@ -59,44 +49,13 @@ public:
         log.push_back("ValidateV(" + Num(step) + "," + Num(p) + ")");
         return vetoScroll ? GetScrollOrigin().y : p;
     }
-    void OnHScroll(int32_t step, double p) override {
-        log.push_back("OnHScroll(" + Num(step) + "," + Num(p) + ")");
-    }
-    void OnVScroll(int32_t step, double p) override {
-        log.push_back("OnVScroll(" + Num(step) + "," + Num(p) + ")");
-    }
-    int32_t OnKeyDown(int32_t k, uint32_t f) override {
-        log.push_back("KeyDown(" + Num(k) + "," + Num(f) + ")");
-        return 1;
-    }
-    int32_t OnKeyUp(int32_t k, uint32_t) override {
-        log.push_back("KeyUp(" + Num(k) + ")");
-        return 1;
-    }
-    int32_t OnChar(int32_t k, uint32_t f) override {
-        log.push_back("Char(" + Num(k) + "," + Num(f) + ")");
-        return 1;
-    }
-    void OnMoveLeft(uint32_t) override { log.push_back("MoveLeft"); }
     void OnMoveDown(uint32_t) override { log.push_back("MoveDown"); }
-    int32_t OnMouseEnter(double x, double y, uint32_t) override {
-        log.push_back("Enter(" + Num(x) + "," + Num(y) + ")");
-        return 1;
-    }
     int32_t OnMouseLeave(double x, double y, uint32_t) override {
         log.push_back("Leave(" + Num(x) + "," + Num(y) + ")");
         return 1;
     }
-    int32_t OnMouseMove(double x, double y, uint32_t) override {
-        log.push_back("Move(" + Num(x) + "," + Num(y) + ")");
-        return 1;
-    }
     int32_t OnLButtonDown(double x, double y, uint32_t) override {
         log.push_back("LDown(" + Num(x) + "," + Num(y) + ")");
-        return 1;
-    }
-    int32_t OnMButtonDown(double x, double y, uint32_t) override {
-        log.push_back("MDown(" + Num(x) + "," + Num(y) + ")");
         return 1;
     }
     void OnResize(double w, double h) override {

@@ -202,40 +202,58 @@ ZRIntRect Norm(int32_t left, int32_t top, int32_t right, int32_t bottom) {
 
 }  // namespace
 
+// ---- the window calls ----
+
+namespace hmp::ui {
+
+template <class Derived, class Owner>
+void EditWindowCalls<Derived, Owner>::SetText(const std::u16string& text) {
+    Window()->SetText(text);
+}
+template <class Derived, class Owner>
+std::u16string EditWindowCalls<Derived, Owner>::GetText() const {
+    return Window()->GetText();
+}
+template <class Derived, class Owner>
+void EditWindowCalls<Derived, Owner>::ShowAt(int32_t left, int32_t top, int32_t right,
+                                             int32_t bottom, IZRViewController* view) {
+    const ZRIntRect r = Norm(left, top, right, bottom);
+    Window()->ShowAt(r.left, r.top, r.right, r.bottom, view);
+}
+template <class Derived, class Owner>
+void EditWindowCalls<Derived, Owner>::Hide() {
+    Window()->Hide();
+}
+template <class Derived, class Owner>
+void EditWindowCalls<Derived, Owner>::Move(int32_t left, int32_t top, int32_t right,
+                                           int32_t bottom) {
+    const ZRIntRect r = Norm(left, top, right, bottom);
+    Window()->Move(r.left, r.top, r.right, r.bottom);
+}
+template <class Derived, class Owner>
+void EditWindowCalls<Derived, Owner>::ClickAt(int32_t x, int32_t y) {
+    Window()->ClickAt(x, y);
+}
+template <class Derived, class Owner>
+void EditWindowCalls<Derived, Owner>::SetSel(int32_t start, int32_t end) {
+    Window()->SetSel(start, end);
+}
+template <class Derived, class Owner>
+void EditWindowCalls<Derived, Owner>::SetFont(const CKVFont& font) {
+    Window()->SetFont(font);
+}
+
+}  // namespace hmp::ui
+
+template class hmp::ui::EditWindowCalls<CQLEditBase, IQLEditOwner>;
+template class hmp::ui::EditWindowCalls<CQLSpinEditBase, IQLSpinEditOwner>;
+
 // ---- CQLEditBase ----
 
 CQLEditBase::CQLEditBase(IZRViewController* view, bool border, bool readOnly)
     : m_window(QLEditWindowFactory()->CreateEdit(this, view, border, readOnly)) {}
 
 CQLEditBase::~CQLEditBase() = default;
-
-void CQLEditBase::SetText(const std::u16string& text) {
-    m_window->SetText(text);
-}
-std::u16string CQLEditBase::GetText() const {
-    return m_window->GetText();
-}
-void CQLEditBase::ShowAt(int32_t left, int32_t top, int32_t right, int32_t bottom,
-                         IZRViewController* view) {
-    const ZRIntRect r = Norm(left, top, right, bottom);
-    m_window->ShowAt(r.left, r.top, r.right, r.bottom, view);
-}
-void CQLEditBase::Hide() {
-    m_window->Hide();
-}
-void CQLEditBase::Move(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    const ZRIntRect r = Norm(left, top, right, bottom);
-    m_window->Move(r.left, r.top, r.right, r.bottom);
-}
-void CQLEditBase::ClickAt(int32_t x, int32_t y) {
-    m_window->ClickAt(x, y);
-}
-void CQLEditBase::SetSel(int32_t start, int32_t end) {
-    m_window->SetSel(start, end);
-}
-void CQLEditBase::SetFont(const CKVFont& font) {
-    m_window->SetFont(font);
-}
 
 // ---- CQLSpinEditBase ----
 
@@ -247,34 +265,6 @@ CQLSpinEditBase::CQLSpinEditBase(IZRViewController* view, bool border, bool spin
 CQLSpinEditBase::CQLSpinEditBase(CQLSpinEditImplement* window) : m_window(window) {}
 
 CQLSpinEditBase::~CQLSpinEditBase() = default;
-
-void CQLSpinEditBase::SetText(const std::u16string& text) {
-    m_window->SetText(text);
-}
-std::u16string CQLSpinEditBase::GetText() const {
-    return m_window->GetText();
-}
-void CQLSpinEditBase::ShowAt(int32_t left, int32_t top, int32_t right, int32_t bottom,
-                             IZRViewController* view) {
-    const ZRIntRect r = Norm(left, top, right, bottom);
-    m_window->ShowAt(r.left, r.top, r.right, r.bottom, view);
-}
-void CQLSpinEditBase::Hide() {
-    m_window->Hide();
-}
-void CQLSpinEditBase::Move(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    const ZRIntRect r = Norm(left, top, right, bottom);
-    m_window->Move(r.left, r.top, r.right, r.bottom);
-}
-void CQLSpinEditBase::ClickAt(int32_t x, int32_t y) {
-    m_window->ClickAt(x, y);
-}
-void CQLSpinEditBase::SetSel(int32_t start, int32_t end) {
-    m_window->SetSel(start, end);
-}
-void CQLSpinEditBase::SetFont(const CKVFont& font) {
-    m_window->SetFont(font);
-}
 
 void CQLSpinEditBase::OnKillFocus() {
     Parse();

@@ -12,23 +12,37 @@
 
 class IQLFormatManager;
 
-class CQLEditBase : public IQLEditOwner {
-public:
-    CQLEditBase(IZRViewController* view, bool border, bool readOnly);
-    CQLEditBase(const CQLEditBase&) = delete;
-    CQLEditBase& operator=(const CQLEditBase&) = delete;
-    ~CQLEditBase() override;
+namespace hmp::ui {
 
+// The calls the plain and the spin edit pass straight on to their window (Derived::GetWindow()).
+template <class Derived, class Owner>
+class EditWindowCalls : public Owner {
+public:
     virtual void SetText(const std::u16string& text);
     virtual std::u16string GetText() const;
     // The rectangle is normalised first.
     virtual void ShowAt(int32_t left, int32_t top, int32_t right, int32_t bottom,
                         IZRViewController* view);
     virtual void Hide();
+    // The rectangle is normalised first.
     virtual void Move(int32_t left, int32_t top, int32_t right, int32_t bottom);
     virtual void ClickAt(int32_t x, int32_t y);
     virtual void SetSel(int32_t start, int32_t end);
     virtual void SetFont(const CKVFont& font);
+
+private:
+    CQLEditImplement* Window() const { return static_cast<const Derived*>(this)->GetWindow(); }
+};
+
+}  // namespace hmp::ui
+
+class CQLEditBase : public hmp::ui::EditWindowCalls<CQLEditBase, IQLEditOwner> {
+public:
+    CQLEditBase(IZRViewController* view, bool border, bool readOnly);
+    CQLEditBase(const CQLEditBase&) = delete;
+    CQLEditBase& operator=(const CQLEditBase&) = delete;
+    ~CQLEditBase() override;
+
     void OnKillFocus() override {}
     void OnSetFocus() override {}
     bool OnKeyDown(uint32_t flags, int32_t key) override { return false; }
@@ -39,7 +53,7 @@ private:
     std::unique_ptr<CQLEditImplement> m_window;
 };
 
-class CQLSpinEditBase : public IQLSpinEditOwner {
+class CQLSpinEditBase : public hmp::ui::EditWindowCalls<CQLSpinEditBase, IQLSpinEditOwner> {
 public:
     CQLSpinEditBase(IZRViewController* view, bool border, bool spinButton, bool readOnly);
     // The dialog forms: the window is the object itself.
@@ -48,15 +62,6 @@ public:
     CQLSpinEditBase& operator=(const CQLSpinEditBase&) = delete;
     ~CQLSpinEditBase() override;
 
-    virtual void SetText(const std::u16string& text);
-    virtual std::u16string GetText() const;
-    virtual void ShowAt(int32_t left, int32_t top, int32_t right, int32_t bottom,
-                        IZRViewController* view);
-    virtual void Hide();
-    virtual void Move(int32_t left, int32_t top, int32_t right, int32_t bottom);
-    virtual void ClickAt(int32_t x, int32_t y);
-    virtual void SetSel(int32_t start, int32_t end);
-    virtual void SetFont(const CKVFont& font);
     void Spin(bool up) override = 0;
     virtual void Display() {}
     // Reads the text into the value; false (value kept) when the text holds no number.
@@ -73,6 +78,9 @@ private:
     std::unique_ptr<CQLSpinEditImplement> m_owned;
     CQLSpinEditImplement* m_window = nullptr;
 };
+
+extern template class hmp::ui::EditWindowCalls<CQLEditBase, IQLEditOwner>;
+extern template class hmp::ui::EditWindowCalls<CQLSpinEditBase, IQLSpinEditOwner>;
 
 // Format kinds of a number edit.
 enum QLNumberFormat : int32_t {

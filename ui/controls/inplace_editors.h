@@ -6,9 +6,9 @@
 // lost-focus hook commits, so clicking elsewhere stores like Enter (the date editor never
 // reports losing the focus). A row of another class than T loads and stores nothing.
 //
-// Every kind is CQLInplaceBoundEdit with two hooks: Display shows a value the getter gave, Read
-// turns the control's content into the value handed to the setter (starting from the row's
-// current value, so whatever the control cannot say is kept).
+// Every kind is CQLInplaceBoundEdit with two hooks: ShowValue shows a value the getter gave,
+// ReadValue turns the control's content into the value handed to the setter (starting from the
+// row's current value, so whatever the control cannot say is kept).
 
 #include <cmath>
 #include <cstdint>
@@ -89,22 +89,22 @@ public:
 
     void LoadValue() override {
         if (T* row = this->Row()) {
-            Display(m_get(*row));
+            ShowValue(m_get(*row));
         }
     }
     void StoreValue() override {
         if (T* row = this->Row()) {
             V value = m_get(*row);
-            if (Read(value)) {
+            if (ReadValue(value)) {
                 m_set(*row, value);
             }
         }
     }
 
 protected:
-    virtual void Display(const V& value) = 0;
+    virtual void ShowValue(const V& value) = 0;
     // The row's current value in, the value to store out; false stores nothing.
-    virtual bool Read(V& value) = 0;
+    virtual bool ReadValue(V& value) = 0;
 
 private:
     Getter m_get;
@@ -146,8 +146,8 @@ public:
         : Base(view, std::move(getter), std::move(setter), border, false) {}
 
 protected:
-    void Display(const std::u16string& value) override { this->SetText(value); }
-    bool Read(std::u16string& value) override {
+    void ShowValue(const std::u16string& value) override { this->SetText(value); }
+    bool ReadValue(std::u16string& value) override {
         value = this->GetText();
         return true;
     }
@@ -165,8 +165,8 @@ public:
         : Base(view, std::move(getter), std::move(setter), false, spinButton, false) {}
 
 protected:
-    void Display(const double& value) override { this->SetValue(value); }
-    bool Read(double& value) override {
+    void ShowValue(const double& value) override { this->SetValue(value); }
+    bool ReadValue(double& value) override {
         value = this->GetValue();
         return true;
     }
@@ -192,8 +192,10 @@ public:
     }
 
 protected:
-    void Display(const QLDurationValue& value) override { this->SetValue(value.value, value.unit); }
-    bool Read(QLDurationValue& value) override {
+    void ShowValue(const QLDurationValue& value) override {
+        this->SetValue(value.value, value.unit);
+    }
+    bool ReadValue(QLDurationValue& value) override {
         value.value = this->GetValue();
         value.unit = this->GetUnit();
         return true;
@@ -216,8 +218,8 @@ public:
     void OnKillFocus() override {}
 
 protected:
-    void Display(const double& value) override { this->SetDate(value); }
-    bool Read(double& value) override {
+    void ShowValue(const double& value) override { this->SetDate(value); }
+    bool ReadValue(double& value) override {
         value = this->GetDate();
         return true;
     }
@@ -265,7 +267,7 @@ public:
     IQLFormatManager* GetFormatManager() const { return m_formats; }
 
 protected:
-    void Display(const QLCostValue& value) override {
+    void ShowValue(const QLCostValue& value) override {
         if (value.perTime != m_unitsListed) {
             if (value.perTime) {
                 FillRateUnits();
@@ -286,7 +288,7 @@ protected:
         this->SetTextSelected(text);
         m_loadedText = this->GetText();
     }
-    bool Read(QLCostValue& value) override {
+    bool ReadValue(QLCostValue& value) override {
         const std::u16string text = this->GetText();
         double amount = 0.0;
         // A sign before the number is not part of an amount.
@@ -357,8 +359,8 @@ public:
     }
 
 protected:
-    void Display(const int32_t& value) override { this->SelectByData(value); }
-    bool Read(int32_t& value) override {
+    void ShowValue(const int32_t& value) override { this->SelectByData(value); }
+    bool ReadValue(int32_t& value) override {
         const int32_t data = this->GetSelectedData();
         if (data < 0) {
             return false;
@@ -382,8 +384,8 @@ public:
         : Base(view, std::move(getter), std::move(setter), border, kQLComboList) {}
 
 protected:
-    void Display(const std::u16string& value) override { this->SetTextSelected(value); }
-    bool Read(std::u16string& value) override {
+    void ShowValue(const std::u16string& value) override { this->SetTextSelected(value); }
+    bool ReadValue(std::u16string& value) override {
         value = this->GetText();
         return true;
     }

@@ -11,6 +11,7 @@
 #include "ui/graphics/color.h"
 #include "ui/grid/grid_control_object.h"
 #include "ui/grid/style.h"
+#include "ui/grid/style_value.h"
 
 class CZRGridControlStyleAttribProp : public CZRGridControlObjectProp {
 public:
@@ -38,36 +39,6 @@ public:
     // attribute of another class.
     virtual bool CopyValue(const CZRGridControlStyleAttrib& other) = 0;
 };
-
-namespace hmp::grid {
-
-// Value equality of the attribute types: variants by their comparison, colours by
-// KV_COLOR::IsEqual, points, sizes and rectangles by their doubles exactly.
-inline bool SameValue(const CZRVariant& a, const CZRVariant& b) {
-    return a.IsEqual(b);
-}
-inline bool SameValue(const KV_COLOR& a, const KV_COLOR& b) {
-    return a.IsEqual(b);
-}
-inline bool SameValue(const CZRPoint& a, const CZRPoint& b) {
-    return a.x == b.x && a.y == b.y;
-}
-inline bool SameValue(const CZRSize& a, const CZRSize& b) {
-    return a.cx == b.cx && a.cy == b.cy;
-}
-inline bool SameValue(const CZRRect& a, const CZRRect& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-// The stored forms: the variant's own, the colour's, two doubles for points and sizes, four
-// for rectangles (left, top, right, bottom).
-void SerializeValue(CZRArch& archive, CZRVariant& value);
-void SerializeValue(CZRArch& archive, KV_COLOR& value);
-void SerializeValue(CZRArch& archive, CZRPoint& value);
-void SerializeValue(CZRArch& archive, CZRSize& value);
-void SerializeValue(CZRArch& archive, CZRRect& value);
-
-}  // namespace hmp::grid
 
 template <class T>
 class TZRGridControlStyleAttribProp : public CZRGridControlStyleAttribProp {

@@ -48,6 +48,39 @@ hmp::platform::POINTL ScreenPoint(QWidget* client, const QPointF& local) {
     return {global.x(), global.y()};
 }
 
+using DataStep = hmp::platform::HRESULT (hmp::platform::IDropTarget::*)(hmp::platform::IDataObject*,
+                                                                        uint32_t,
+                                                                        hmp::platform::POINTL,
+                                                                        uint32_t*);
+
+// The target's answer to the event's data through `step` (DragEnter or Drop); no effect
+// without a target or without data it can read.
+uint32_t OfferData(hmp::platform::IDropTarget* target, QDropEvent* event, QWidget* client,
+                   DataStep step) {
+    hmp::platform::IDataObject* data = DataObjectFromMimeData(event->mimeData());
+    uint32_t effect = hmp::platform::DROPEFFECT_COPY;
+    if (target != nullptr && data != nullptr) {
+        (target->*step)(data, KeyStateOf(event->buttons(), event->modifiers()),
+                        ScreenPoint(client, event->position()), &effect);
+    } else {
+        effect = hmp::platform::DROPEFFECT_NONE;
+    }
+    if (data != nullptr) {
+        data->Release();
+    }
+    return effect;
+}
+
+// A copy is accepted; any other effect refuses the drop.
+void AnswerDrop(QDropEvent* event, uint32_t effect) {
+    if (effect & hmp::platform::DROPEFFECT_COPY) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
 }  // namespace
 
 uint32_t ModifierFlags(Qt::KeyboardModifiers modifiers) {
@@ -478,24 +511,8 @@ bool ViewHostWidget::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ViewHostWidget::dragEnterEvent(QDragEnterEvent* event) {
-    hmp::platform::IDropTarget* target = DropTargetOf(Handle());
-    hmp::platform::IDataObject* data = DataObjectFromMimeData(event->mimeData());
-    uint32_t effect = hmp::platform::DROPEFFECT_COPY;
-    if (target != nullptr && data != nullptr) {
-        target->DragEnter(data, KeyStateOf(event->buttons(), event->modifiers()),
-                          ScreenPoint(viewport(), event->position()), &effect);
-    } else {
-        effect = hmp::platform::DROPEFFECT_NONE;
-    }
-    if (data != nullptr) {
-        data->Release();
-    }
-    if (effect & hmp::platform::DROPEFFECT_COPY) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    AnswerDrop(event, OfferData(DropTargetOf(Handle()), event, viewport(),
+                                &hmp::platform::IDropTarget::DragEnter));
 }
 
 void ViewHostWidget::dragMoveEvent(QDragMoveEvent* event) {
@@ -507,12 +524,7 @@ void ViewHostWidget::dragMoveEvent(QDragMoveEvent* event) {
     } else {
         effect = hmp::platform::DROPEFFECT_NONE;
     }
-    if (effect & hmp::platform::DROPEFFECT_COPY) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    AnswerDrop(event, effect);
 }
 
 void ViewHostWidget::dragLeaveEvent(QDragLeaveEvent* event) {
@@ -523,24 +535,8 @@ void ViewHostWidget::dragLeaveEvent(QDragLeaveEvent* event) {
 }
 
 void ViewHostWidget::dropEvent(QDropEvent* event) {
-    hmp::platform::IDropTarget* target = DropTargetOf(Handle());
-    hmp::platform::IDataObject* data = DataObjectFromMimeData(event->mimeData());
-    uint32_t effect = hmp::platform::DROPEFFECT_COPY;
-    if (target != nullptr && data != nullptr) {
-        target->Drop(data, KeyStateOf(event->buttons(), event->modifiers()),
-                     ScreenPoint(viewport(), event->position()), &effect);
-    } else {
-        effect = hmp::platform::DROPEFFECT_NONE;
-    }
-    if (data != nullptr) {
-        data->Release();
-    }
-    if (effect & hmp::platform::DROPEFFECT_COPY) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    AnswerDrop(event, OfferData(DropTargetOf(Handle()), event, viewport(),
+                                &hmp::platform::IDropTarget::Drop));
 }
 
 }  // namespace hmp::qt

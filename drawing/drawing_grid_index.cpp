@@ -1,0 +1,130 @@
+#include "drawing/drawing_grid_index.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "drawing/drawing.h"
+
+namespace hmp::drawing {
+
+namespace {
+
+// Zones of shapes are hit outside their rectangle; one unit more for rounding.
+constexpr double kMargin = CZRDActiveZone::kShapeHitMargin + 1.0;
+// Beyond this a coordinate is not placed in a cell.
+constexpr double kFar = 1e12;
+// A drawing spanning more cells than this per axis is kept apart.
+constexpr int64_t kMaxSpan = 64;
+
+void Widen(CZRRect& reach, bool& any, const CZRRect& rect) {
+    if (!any) {
+        reach = rect;
+        any = true;
+        return;
+    }
+    reach.left = std::min(reach.left, rect.left);
+    reach.top = std::min(reach.top, rect.top);
+    reach.right = std::max(reach.right, rect.right);
+    reach.bottom = std::max(reach.bottom, rect.bottom);
+}
+
+// The drawing, its zones and its children, down to a depth that no sound kernel reaches.
+void Reach(const CZRDDrawing& drawing, CZRRect& reach, bool& any, int depth) {
+    Widen(reach, any, drawing.GetBounds());
+    for (int32_t i = 0; i < drawing.GetZoneCount(); ++i) {
+        if (const CZRDActiveZone* zone = drawing.GetZone(i)) {
+            Widen(reach, any, zone->GetBounds());
+        }
+    }
+    if (depth > 64) {
+        return;
+    }
+    for (const CZRDDrawing* child : drawing.GetDrawings()) {
+        Reach(*child, reach, any, depth + 1);
+    }
+}
+
+bool Placeable(const CZRRect& r) {
+    for (double v : {r.left, r.top, r.right, r.bottom}) {
+        if (!std::isfinite(v) || std::fabs(v) > kFar) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int64_t CellOf(double v) {
+    return static_cast<int64_t>(std::floor(v / DrawingGridIndex::kCell));
+}
+
+uint64_t Key(int64_t x, int64_t y) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);
+}
+
+}  // namespace
+
+void DrawingGridIndex::Build(std::vector<CZRDDrawing*> drawings) {
+    drawings_ = std::move(drawings);
+    cells_.clear();
+    everywhere_.clear();
+    for (size_t i = 0; i < drawings_.size(); ++i) {
+        const auto position = static_cast<int32_t>(i);
+        CZRRect reach;
+        bool any = false;
+        Reach(*drawings_[i], reach, any, 0);
+        reach.left -= kMargin;
+        reach.top -= kMargin;
+        reach.right += kMargin;
+        reach.bottom += kMargin;
+        if (!Placeable(reach)) {
+            everywhere_.push_back(position);
+            continue;
+        }
+        const int64_t x0 = CellOf(reach.left);
+        const int64_t x1 = CellOf(reach.right);
+        const int64_t y0 = CellOf(reach.top);
+        const int64_t y1 = CellOf(reach.bottom);
+        if (x1 - x0 > kMaxSpan || y1 - y0 > kMaxSpan) {
+            everywhere_.push_back(position);
+            continue;
+        }
+        for (int64_t x = x0; x <= x1; ++x) {
+            for (int64_t y = y0; y <= y1; ++y) {
+                cells_[Key(x, y)].push_back(position);
+            }
+        }
+    }
+}
+
+void DrawingGridIndex::Query(const CZRRect& rect, std::vector<int32_t>& out) const {
+    out.clear();
+    CZRRect r = rect;
+    r.Normalize();
+    const bool placeable = Placeable(r);
+    const int64_t x0 = placeable ? CellOf(r.left) : 0;
+    const int64_t x1 = placeable ? CellOf(r.right) : 0;
+    const int64_t y0 = placeable ? CellOf(r.top) : 0;
+    const int64_t y1 = placeable ? CellOf(r.bottom) : 0;
+    // A query over more cells than the grid holds walks the list instead.
+    const double span = placeable ? static_cast<double>(x1 - x0 + 1) * (y1 - y0 + 1) : 0.0;
+    if (!placeable || span > static_cast<double>(cells_.size()) + 16.0) {
+        out.resize(drawings_.size());
+        for (size_t i = 0; i < drawings_.size(); ++i) {
+            out[i] = static_cast<int32_t>(i);
+        }
+        return;
+    }
+    out = everywhere_;
+    for (int64_t x = x0; x <= x1; ++x) {
+        for (int64_t y = y0; y <= y1; ++y) {
+            const auto found = cells_.find(Key(x, y));
+            if (found != cells_.end()) {
+                out.insert(out.end(), found->second.begin(), found->second.end());
+            }
+        }
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+}  // namespace hmp::drawing

@@ -1,0 +1,323 @@
+// The draw manager's window side on a fake host: what a bracket repaints and when, the extent
+// handed to the window, undo and redo repainting the whole view, the painting order with the
+// background and the rubber band, scrolling into view and selecting everything.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "drawing/draw_manager_view.h"
+#include "drawing/selection_manager.h"
+#include "drawing_fixture.h"
+#include "tests/support/fake_view_window.h"
+#include "tests/support/recording_graphics.h"
+
+namespace hmp::drawing::test {
+namespace {
+
+using ::hmp::test::CKVRecordingGraphics;
+using ::hmp::test::FakeViewHost;
+
+// A kernel whose draw manager shows in a fake 400 x 300 window.
+struct ShownKernel : DrawingKernel {
+    ShownKernel() { Manager().GetView().AttachHost(&host); }
+    ~ShownKernel() { Manager().GetView().DetachHost(); }
+    FakeViewHost host;
+};
+
+// A box in the draw manager's list (and its current layer).
+Box* Place(DrawingKernel& k, double x, double y, double w, double h) {
+    auto* box = dynamic_cast<Box*>(k.Manager().CreateDrawing(&g_box_record));
+    if (box) {
+        k.InBracket([&] {
+            box->SetOrigin(CZRPoint(x, y));
+            box->SetSize(CZRSize(w, h));
+        });
+    }
+    return box;
+}
+
+// A code-0 listener that widens the content rectangle to take in (0, 0, 500, 400).
+class Enlarger : public CZRListener {
+public:
+    bool OnNotify(CZRBroadcaster*, CZRNotification* message) override {
+        auto* n = dynamic_cast<CZRDrawKernelNotificationMessage*>(message);
+        if (n && n->GetCode() == CZRDrawKernelNotificationMessage::kContentRect) {
+            auto* rect = static_cast<CZRRect*>(n->GetSubject());
+            rect->right = std::max(rect->right, 500.0);
+            rect->bottom = std::max(rect->bottom, 400.0);
+            ++calls;
+        }
+        return false;
+    }
+    int calls = 0;
+};
+
+class Service : public IZRViewService {
+public:
+    COLORREF GetSystemColor(int32_t which) override { return which == 0 ? 0x00D0E0F0u : which; }
+    void DrawSelectionRect(IKVGraphics* graphics, CZRRect rect, const CKVPen*,
+                           const CKVBrush*) override {
+        graphics->AddEllipse(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+        bands.push_back(rect);
+    }
+    void DrawFocusRect(IKVGraphics*, CZRRect) override {}
+    void DrawCheckBox(IKVGraphics*, CZRRect, bool) override {}
+    void DrawExpandButton(IKVGraphics*, CZRRect, bool) override {}
+    void DrawRaisedBox(IKVGraphics*, CZRRect, int32_t) override {}
+    std::vector<CZRRect> bands;
+};
+
+class Background : public IZRDBackgroundDrawListener {
+public:
+    void Draw(IKVGraphics& graphics, const CZRRect& drawing_rect,
+              const CZRRect& visible_rect) override {
+        graphics.AddLine(drawing_rect.left, drawing_rect.top, visible_rect.right,
+                         visible_rect.bottom);
+    }
+};
+
+std::vector<CZRRect> Around(const std::vector<CZRRect>& boxes) {
+    std::vector<CZRRect> out;
+    for (const CZRRect& r : boxes) {
+        out.emplace_back(r.left - 1, r.top - 1, r.right + 1, r.bottom + 1);  // the line extent
+    }
+    return out;
+}
+
+void ExpectRects(const std::vector<CZRRect>& got, const std::vector<CZRRect>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_TRUE(SameRect(got[i], want[i])) << i << ": " << got[i].left << "," << got[i].top
+                                               << "," << got[i].right << "," << got[i].bottom;
+    }
+}
+
+TEST(DrawManagerView, ChangesOfABracketAreOneStepAndRepaintAtItsEndOnly) {
+    ShownKernel k;
+    k.host.origin = CZRPoint(5, 7);  // scrolled: the window sees view minus scroll
+    Box* a = Place(k, 0, 0, 10, 10);
+    Box* b = Place(k, 20, 0, 10, 10);
+    Box* c = Place(k, 40, 0, 10, 10);
+    k.host.invalidated.clear();
+    const int32_t steps = k.Steps();
+
+    k.Context().BeginUpdate();
+    for (Box* box : {a, b, c}) {
+        box->OffsetOrigin(CZRSize(0, 100));
+    }
+    EXPECT_TRUE(k.host.invalidated.empty());
+    k.Context().EndUpdate();
+
+    EXPECT_EQ(k.Steps(), steps + 1);
+    ExpectRects(k.host.invalidated, Around({{-5, -7, 5, 3},
+                                            {-5, 93, 5, 103},
+                                            {15, -7, 25, 3},
+                                            {15, 93, 25, 103},
+                                            {35, -7, 45, 3},
+                                            {35, 93, 45, 103}}));
+
+    // A second bracket repaints only what it changed.
+    k.host.invalidated.clear();
+    k.InBracket([&] { b->OffsetOrigin(CZRSize(1, 0)); });
+    ExpectRects(k.host.invalidated, Around({{15, 93, 25, 103}, {16, 93, 26, 103}}));
+}
+
+TEST(DrawManagerView, OneChangeInABigLayerRepaintsOnlyItsOwnRectangles) {
+    ShownKernel k;
+    std::vector<Box*> boxes;
+    k.InBracket([&] {
+        for (int i = 0; i < 3000; ++i) {
+            boxes.push_back(dynamic_cast<Box*>(k.Manager().CreateDrawing(&g_box_record)));
+            boxes.back()->SetOrigin(CZRPoint((i % 100) * 12.0, (i / 100) * 12.0));
+            boxes.back()->SetSize(CZRSize(10, 10));
+        }
+    });
+    k.host.invalidated.clear();
+    k.InBracket([&] { boxes[1234]->SetOrigin(CZRPoint(2000, 2000)); });
+    ExpectRects(k.host.invalidated, Around({{408, 144, 418, 154}, {2000, 2000, 2010, 2010}}));
+}
+
+TEST(DrawManagerView, ARolledBackBracketRepaintsWhatItCollected) {
+    ShownKernel k;
+    Box* a = Place(k, 0, 0, 10, 10);
+    k.host.invalidated.clear();
+    const int32_t steps = k.Steps();
+    k.Context().BeginUpdate();
+    a->SetOrigin(CZRPoint(50, 0));
+    k.Context().CancelUpdate();
+    EXPECT_EQ(k.Steps(), steps);
+    EXPECT_EQ(a->GetOrigin().x, 0.0);
+    // The place it had for a moment is painted over, and so is the place it is back in.
+    ExpectRects(k.host.invalidated, Around({{0, 0, 10, 10}, {50, 0, 60, 10}}));
+    // Nothing is left for the next bracket.
+    k.host.invalidated.clear();
+    k.InBracket([] {});
+    EXPECT_TRUE(k.host.invalidated.empty());
+}
+
+TEST(DrawManagerView, InvalidationIsDroppedWhileLockedOrPrintingAndImmediateRedrawsNow) {
+    ShownKernel k;
+    Box* a = Place(k, 0, 0, 10, 10);
+    k.host.invalidated.clear();
+    k.Manager().LockInvalidation();
+    k.InBracket([&] { a->OffsetOrigin(CZRSize(5, 0)); });
+    EXPECT_TRUE(k.host.invalidated.empty());
+    k.Manager().UnlockInvalidation();
+
+    CKVRecordingGraphics printer;
+    printer.SetOutputFlag(true);
+    k.host.graphics = &printer;
+    const CZRRect r(1, 2, 3, 4);
+    k.Manager().InvalidateRect(&r, false);
+    EXPECT_TRUE(k.host.invalidated.empty());
+    k.host.graphics = nullptr;
+
+    k.Manager().InvalidateRect(&r, true);
+    EXPECT_TRUE(k.host.invalidated.empty());
+    ExpectRects(k.host.redrawn, {r});
+    k.Manager().InvalidateRect(nullptr, false);
+    ExpectRects(k.host.invalidated, {k.host.client});
+}
+
+TEST(DrawManagerView, TheExtentIsTheUnionOfVisibleDrawingsAndListenersMayEnlargeIt) {
+    ShownKernel k;
+    // No drawing: the empty rectangle at 0, 0.
+    EXPECT_GT(k.host.scrollAreaSets, 0);
+    EXPECT_TRUE(SameRect(k.host.scrollArea, CZRRect(0, 0, 0, 0)));
+
+    Box* a = Place(k, 10, 20, 30, 40);
+    Place(k, 100, 5, 10, 10);
+    Box* hidden = Place(k, 1000, 1000, 10, 10);
+    k.InBracket([&] { hidden->HideDrawing(); });
+    // The bracket that made and moved them handed the new extent on.
+    EXPECT_TRUE(SameRect(k.host.scrollArea, CZRRect(10, 5, 110, 60)));
+    EXPECT_TRUE(SameRect(k.Manager().GetDrawingsBounds(false), CZRRect(10, 5, 110, 60)));
+    k.InBracket([&] { k.Manager().SelectDrawing(a); });
+    EXPECT_TRUE(SameRect(k.Manager().GetDrawingsBounds(true), CZRRect(10, 20, 40, 60)));
+
+    Enlarger enlarger;
+    k.Manager().AddListener(&enlarger);
+    k.Manager().ZoomToDrawings();
+    EXPECT_EQ(enlarger.calls, 1);
+    EXPECT_TRUE(SameRect(k.host.scrollArea, CZRRect(10, 5, 500, 400)));
+
+    // The view's zoom scales the extent before the listeners see it.
+    k.Manager().RemoveListener(&enlarger);
+    k.Manager().GetView().GetScale()->x = 2.0;
+    k.Manager().ZoomToDrawings();
+    EXPECT_TRUE(SameRect(k.host.scrollArea, CZRRect(20, 5, 220, 60)));
+}
+
+TEST(DrawManagerView, UndoAndRedoRepaintTheWholeViewAndRecomputeTheExtent) {
+    ShownKernel k;
+    Box* a = Place(k, 0, 0, 10, 10);
+    k.InBracket([&] { a->SetOrigin(CZRPoint(100, 0)); });
+    EXPECT_TRUE(SameRect(k.host.scrollArea, CZRRect(100, 0, 110, 10)));
+    for (const bool undo : {true, false}) {
+        SCOPED_TRACE(undo ? "undo" : "redo");
+        k.host.invalidated.clear();
+        ASSERT_TRUE(undo ? k.Undo().Undo() : k.Undo().Redo());
+        ASSERT_FALSE(k.host.invalidated.empty());
+        EXPECT_TRUE(SameRect(k.host.invalidated.back(), k.host.client));
+        const double x = undo ? 0 : 100;
+        EXPECT_TRUE(SameRect(k.host.scrollArea, CZRRect(x, 0, x + 10, 10)));
+    }
+}
+
+std::vector<std::string> Names(const CKVRecordingGraphics& g) {
+    std::vector<std::string> names;
+    for (const auto& call : g.calls) {
+        names.push_back(call.name);
+    }
+    return names;
+}
+
+TEST(DrawManagerView, PaintsTheBackgroundFirstAndTheRubberBandLast) {
+    ShownKernel k;
+    Service service;
+    k.host.service = &service;
+    Place(k, 10, 10, 10, 10);
+
+    // Without a listener the visible area is filled with the window colour, opaque.
+    CKVRecordingGraphics g;
+    k.Manager().Paint(g, CZRRect(0, 0, 400, 300));
+    std::vector<std::string> names = Names(g);
+    ASSERT_GE(names.size(), 4u);
+    EXPECT_EQ(names[0], "BeginPath");
+    EXPECT_EQ(names[1], "AddRectangle");
+    EXPECT_EQ(names[2], "FillPath");
+    EXPECT_EQ(g.calls[1].args, (std::vector<double>{0, 0, 400, 300}));
+    ASSERT_TRUE(g.calls[2].brush.has_value());
+    EXPECT_EQ(KVColorToArgb(g.calls[2].brush->color1), 0xFFF0E0D0u);
+    EXPECT_EQ(g.Count("PushClipRect"), 0u);
+
+    // With one, it paints first and the visible area is the clip; the band comes last.
+    Background background;
+    k.Manager().SetBackgroundListener(&background);
+    k.Manager().SetRubberBand(CZRRect(50, 60, 5, 6));  // normalised
+    g.Clear();
+    k.Manager().Paint(g, CZRRect(0, 0, 400, 300));
+    names = Names(g);
+    EXPECT_EQ(names.front(), "AddLine");
+    EXPECT_EQ(names[1], "PushClipRect");
+    EXPECT_EQ(g.calls[1].args, (std::vector<double>{0, 0, 400, 300}));
+    EXPECT_EQ(names[names.size() - 2], "AddEllipse");
+    EXPECT_EQ(names.back(), "PopClip");
+    ExpectRects(service.bands, {{5, 6, 50, 60}});
+    EXPECT_EQ(g.Count("AddRectangle"), 1u);  // the box only
+
+    // Printing: no clip, no band, no fill.
+    k.Manager().SetBackgroundListener(nullptr);
+    g.Clear();
+    g.SetOutputFlag(true);
+    k.Manager().DrawContent(g, nullptr);
+    EXPECT_EQ(g.Count("FillPath"), 0u);
+    EXPECT_EQ(g.Count("PushClipRect"), 0u);
+    EXPECT_EQ(g.Count("AddEllipse"), 0u);
+    EXPECT_EQ(g.Count("AddRectangle"), 1u);
+}
+
+TEST(DrawManagerView, EnsureVisibleCentresWhatIsNotWhollyInView) {
+    ShownKernel k;
+    struct Case {
+        CZRRect rect;
+        bool scrolls;
+        CZRPoint to;
+    };
+    const Case cases[] = {
+        {{10, 10, 50, 50}, false, {}},
+        {{0, 0, 400, 300}, false, {}},  // borders included
+        {{500, 100, 600, 150}, true, {350, -25}},
+        {{-20, 10, 30, 20}, true, {-195, -135}},
+    };
+    for (const Case& c : cases) {
+        k.host.scrolledTo.clear();
+        k.Manager().EnsureVisible(c.rect);
+        ASSERT_EQ(k.host.scrolledTo.size(), c.scrolls ? 1u : 0u);
+        if (c.scrolls) {
+            EXPECT_EQ(k.host.scrolledTo[0].x, c.to.x);
+            EXPECT_EQ(k.host.scrolledTo[0].y, c.to.y);
+        }
+    }
+}
+
+TEST(DrawManager, SelectAllSelectsEveryDrawingInListOrder) {
+    DrawingKernel k;
+    Box* a = Place(k, 0, 0, 10, 10);
+    Box* b = Place(k, 20, 0, 10, 10);
+    Box* c = Place(k, 40, 0, 10, 10);
+    k.Manager().SelectDrawing(c);
+    k.Manager().SelectAll();
+    CZRDSelectionManager* selection = k.Manager().GetSelectionManager();
+    ASSERT_NE(selection, nullptr);
+    EXPECT_EQ(selection->GetDrawings(), (std::vector<CZRDDrawing*>{a, b, c}));
+    for (Box* box : {a, b, c}) {
+        EXPECT_TRUE(box->IsSelected());
+    }
+}
+
+}  // namespace
+}  // namespace hmp::drawing::test
