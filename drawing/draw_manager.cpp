@@ -179,19 +179,7 @@ bool CZRDDrawManager::Delete(CZRDDrawing* drawing) {
 }
 
 void CZRDDrawManager::Clear() {
-    CZRDContext* context = GetContext();
-    if (context) {
-        context->BeginUpdate();
-    }
-    for (int32_t guard = GetCount(); !IsEmpty() && guard >= 0; --guard) {
-        CZRDDrawing* first = GetAt(0);
-        if (!first || !Delete(first)) {
-            CZRDDrawingStorage::Clear();
-        }
-    }
-    if (context) {
-        context->EndUpdate();
-    }
+    DeleteEach(GetContext());
 }
 
 const hmp::drawing::DrawingGridIndex& CZRDDrawManager::LayerIndex(CZRDLayer* layer) const {

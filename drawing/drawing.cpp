@@ -1328,62 +1328,45 @@ void CZRDDrawing::ResizeBottom(double dy, bool keep) {
     ResizeTo(CZRSize(size.cx, std::max(size.cy + dy, GetMinSize().cy)));
 }
 
-void CZRDDrawing::ResizeTopLeft(double dx, double dy, bool keep) {
+// A corner drag: sx and sy are +1 where the dragged edges grow with dx and dy (right,
+// bottom) and -1 where they shrink (left, top). Keeping the aspect moves the pointer's
+// nearer coordinate onto the diagonal.
+void CZRDDrawing::ResizeCorner(double dx, double dy, bool keep, int sx, int sy) {
     const CZRSize size = GetSize();
     if (keep && HasAspect(size)) {
         const double r = size.cx / size.cy;
-        if (size.cx - dx <= r * (size.cy - dy)) {
-            dx = r * dy;
+        const double sign = sx * sy;
+        if (size.cx + sx * dx <= r * (size.cy + sy * dy)) {
+            dx = sign * r * dy;
         } else {
-            dy = dx / r;
+            dy = sign * dx / r;
         }
     }
     Bracket bracket(GetContext());
-    ResizeLeft(dx, false);
-    ResizeTop(dy, false);
+    if (sx < 0) {
+        ResizeLeft(dx, false);
+    } else {
+        ResizeRight(dx, false);
+    }
+    if (sy < 0) {
+        ResizeTop(dy, false);
+    } else {
+        ResizeBottom(dy, false);
+    }
+}
+
+void CZRDDrawing::ResizeTopLeft(double dx, double dy, bool keep) {
+    ResizeCorner(dx, dy, keep, -1, -1);
 }
 
 void CZRDDrawing::ResizeTopRight(double dx, double dy, bool keep) {
-    const CZRSize size = GetSize();
-    if (keep && HasAspect(size)) {
-        const double r = size.cx / size.cy;
-        if (size.cx + dx <= r * (size.cy - dy)) {
-            dx = -(r * dy);
-        } else {
-            dy = -dx / r;
-        }
-    }
-    Bracket bracket(GetContext());
-    ResizeRight(dx, false);
-    ResizeTop(dy, false);
+    ResizeCorner(dx, dy, keep, 1, -1);
 }
 
 void CZRDDrawing::ResizeBottomLeft(double dx, double dy, bool keep) {
-    const CZRSize size = GetSize();
-    if (keep && HasAspect(size)) {
-        const double r = size.cx / size.cy;
-        if (size.cx - dx <= r * (size.cy + dy)) {
-            dx = -(r * dy);
-        } else {
-            dy = -dx / r;
-        }
-    }
-    Bracket bracket(GetContext());
-    ResizeLeft(dx, false);
-    ResizeBottom(dy, false);
+    ResizeCorner(dx, dy, keep, -1, 1);
 }
 
 void CZRDDrawing::ResizeBottomRight(double dx, double dy, bool keep) {
-    const CZRSize size = GetSize();
-    if (keep && HasAspect(size)) {
-        const double r = size.cx / size.cy;
-        if (size.cx + dx <= r * (size.cy + dy)) {
-            dx = r * dy;
-        } else {
-            dy = dx / r;
-        }
-    }
-    Bracket bracket(GetContext());
-    ResizeRight(dx, false);
-    ResizeBottom(dy, false);
+    ResizeCorner(dx, dy, keep, 1, 1);
 }

@@ -319,6 +319,8 @@ protected:
 private:
     // A dragged handle's move, by the handle's exact class.
     void ResizeByHandle(CZRDActiveZone& handle, double dx, double dy);
+    // The four corner resizes; sx, sy = -1 for the left and top edges, +1 for right and bottom.
+    void ResizeCorner(double dx, double dy, bool keep, int sx, int sy);
     // The drawing's answer to a style notification and to the three zone messages.
     bool ApplyStyleNotification(CZRBroadcaster* broadcaster, CZRNotification* message);
     // The geometry protocol of SetOrigin, SetSize and SetAngle.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "drawing/context.h"
 #include "drawing/drawing.h"
 
 template <>
@@ -175,4 +176,14 @@ void CZRDDrawingStorage::SerializeList(CZRArch& archive,
 
 void CZRDDrawingStorage::OnListChanged() {
     hmp::drawing::BumpLayoutGeneration();
+}
+
+void CZRDDrawingStorage::DeleteEach(CZRDContext* context) {
+    hmp::drawing::UpdateBracket bracket(context);
+    for (int32_t guard = GetCount(); !IsEmpty() && guard >= 0; --guard) {
+        CZRDDrawing* first = GetAt(0);
+        if (!first || !Delete(first)) {
+            CZRDDrawingStorage::Clear();
+        }
+    }
 }

@@ -14,6 +14,7 @@
 #include "framework/persistence/arch.h"
 #include "framework/services/class_id.h"
 
+class CZRDContext;
 class CZRDDrawing;
 
 using CZRDDrawingRef = CZRObjectPtrT<CZRDDrawing, const ClassID*>;
@@ -77,6 +78,9 @@ public:
     std::vector<CZRDDrawing*> GetDrawings() const;
 
 protected:
+    // Deletes drawing after drawing in one bracket of the context (none without one); a
+    // drawing that refuses deletion ends the loop with a plain Clear.
+    void DeleteEach(CZRDContext* context);
     // The context whose bracket list changes run in; null runs them without one.
     virtual CZRDContext* GetStorageContext() const = 0;
     // Runs change(list) inside one bracket level.

@@ -43,19 +43,7 @@ CZRDDrawingStorageProp* CZRDWYSIWYGManager::GetListStateForChange() {
 }
 
 void CZRDWYSIWYGManager::Clear() {
-    CZRDContext* context = GetContext();
-    if (context) {
-        context->BeginUpdate();
-    }
-    for (int32_t guard = GetCount(); !IsEmpty() && guard >= 0; --guard) {
-        CZRDDrawing* first = GetAt(0);
-        if (!first || !Delete(first)) {
-            CZRDDrawingStorage::Clear();
-        }
-    }
-    if (context) {
-        context->EndUpdate();
-    }
+    DeleteEach(GetContext());
 }
 
 bool CZRDWYSIWYGManager::Remove(CZRDDrawing* copy) {

@@ -1,5 +1,6 @@
 #include "gantt/gantt_draw_manager.h"
 
+#include "drawing/context.h"
 #include "drawing/style_attrib.h"
 #include "drawing/style_manager.h"
 #include "gantt/gantt_link.h"
@@ -7,24 +8,7 @@
 
 namespace {
 
-class Bracket {
-public:
-    explicit Bracket(CZRDContext* context) : context_(context) {
-        if (context_) {
-            context_->BeginUpdate();
-        }
-    }
-    ~Bracket() {
-        if (context_) {
-            context_->EndUpdate();
-        }
-    }
-    Bracket(const Bracket&) = delete;
-    Bracket& operator=(const Bracket&) = delete;
-
-private:
-    CZRDContext* context_;
-};
+using Bracket = hmp::drawing::UpdateBracket;
 
 // The live node style of the kernel, if there is one.
 CQLNDStyle* LiveNodeStyle(CZRObjectManagerT<const ClassID*>* objects) {

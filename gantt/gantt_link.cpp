@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "drawing/context.h"
 #include "drawing/draw_manager.h"
 #include "drawing/inner_message.h"
 #include "drawing/style.h"
@@ -10,24 +11,7 @@
 
 namespace {
 
-class Bracket {
-public:
-    explicit Bracket(CZRDContext* context) : context_(context) {
-        if (context_) {
-            context_->BeginUpdate();
-        }
-    }
-    ~Bracket() {
-        if (context_) {
-            context_->EndUpdate();
-        }
-    }
-    Bracket(const Bracket&) = delete;
-    Bracket& operator=(const Bracket&) = delete;
-
-private:
-    CZRDContext* context_;
-};
+using Bracket = hmp::drawing::UpdateBracket;
 
 constexpr int32_t kLineColor = 1;
 constexpr int32_t kLineWidth = 3;

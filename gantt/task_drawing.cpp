@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "drawing/context.h"
 #include "drawing/draw_manager.h"
 #include "drawing/inner_message.h"
 #include "drawing/style.h"
@@ -10,25 +11,7 @@
 
 namespace {
 
-// One bracket level of the kernel; nothing without a context.
-class Bracket {
-public:
-    explicit Bracket(CZRDContext* context) : context_(context) {
-        if (context_) {
-            context_->BeginUpdate();
-        }
-    }
-    ~Bracket() {
-        if (context_) {
-            context_->EndUpdate();
-        }
-    }
-    Bracket(const Bracket&) = delete;
-    Bracket& operator=(const Bracket&) = delete;
-
-private:
-    CZRDContext* context_;
-};
+using Bracket = hmp::drawing::UpdateBracket;
 
 // Style attributes the bar reads besides its own.
 constexpr int32_t kLineColor = 1;
