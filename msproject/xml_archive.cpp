@@ -822,22 +822,21 @@ void CNewXmlArch::WriteEmptyEnd() {
     NewLine();
 }
 
-void CNewXmlArch::WriteEndTag(const char16_t* name) {
+void CNewXmlArch::WriteClosing(const char* opening, const char16_t* name) {
     m_depth = std::max(0, m_depth - 1);
     WriteRaw(GetCurrentIndent().c_str());
-    WriteRaw("</");
+    WriteRaw(opening);
     WriteName(name);
     WriteRaw(">");
     NewLine();
 }
 
+void CNewXmlArch::WriteEndTag(const char16_t* name) {
+    WriteClosing("</", name);
+}
+
 void CNewXmlArch::WriteCDataEnd(const char16_t* name) {
-    m_depth = std::max(0, m_depth - 1);
-    WriteRaw(GetCurrentIndent().c_str());
-    WriteRaw("]]></");
-    WriteName(name);
-    WriteRaw(">");
-    NewLine();
+    WriteClosing("]]></", name);
 }
 
 void CNewXmlArch::WriteCDataText(const char16_t* text) {

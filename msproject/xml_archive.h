@@ -135,6 +135,8 @@ public:
     void WriteEmptyEnd();
     void WriteEndTag(const char16_t* name);
     void WriteCDataEnd(const char16_t* name);
+    // One level up, then the indented closing text, the name and ">".
+    void WriteClosing(const char* opening, const char16_t* name);
     // Carriage returns dropped; "]]>" inside the text is split over two sections.
     void WriteCDataText(const char16_t* text);
     void WriteCDataElement(const char16_t* name, const char16_t* text);

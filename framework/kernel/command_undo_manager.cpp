@@ -92,34 +92,35 @@ bool CZRCommandUndoManager::CancelMacro() {
     return true;
 }
 
-bool CZRCommandUndoManager::Undo() {
-    if (!IsEnabled() || undo_.empty()) {
+bool CZRCommandUndoManager::Step(bool undo) {
+    auto& from = undo ? undo_ : redo_;
+    auto& to = undo ? redo_ : undo_;
+    if (!IsEnabled() || from.empty()) {
         return false;
     }
-    ++undoing_;
+    int32_t& running = undo ? undoing_ : redoing_;
+    ++running;
     // The command leaves the stack while it runs, so nothing it triggers can delete it.
-    std::unique_ptr<IZRCommand> command = std::move(undo_.back());
-    undo_.pop_back();
-    const bool result = command->Undo();
-    // A failed undo has put the model back as it was, so the step stays to be undone.
-    (result ? redo_ : undo_).push_back(std::move(command));
-    CZRUndoManager::Undo();
-    --undoing_;
+    std::unique_ptr<IZRCommand> command = std::move(from.back());
+    from.pop_back();
+    const bool result = undo ? command->Undo() : command->Redo();
+    // A failed step has put the model back as it was, so the command stays on its stack.
+    (result ? to : from).push_back(std::move(command));
+    if (undo) {
+        CZRUndoManager::Undo();
+    } else {
+        CZRUndoManager::Redo();
+    }
+    --running;
     return result;
 }
 
+bool CZRCommandUndoManager::Undo() {
+    return Step(true);
+}
+
 bool CZRCommandUndoManager::Redo() {
-    if (!IsEnabled() || redo_.empty()) {
-        return false;
-    }
-    ++redoing_;
-    std::unique_ptr<IZRCommand> command = std::move(redo_.back());
-    redo_.pop_back();
-    const bool result = command->Redo();
-    (result ? undo_ : redo_).push_back(std::move(command));
-    CZRUndoManager::Redo();
-    --redoing_;
-    return result;
+    return Step(false);
 }
 
 bool CZRCommandUndoManager::SetLimit(int32_t limit) {

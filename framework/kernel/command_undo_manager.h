@@ -54,6 +54,9 @@ public:
     int32_t GetUndoCount() const { return static_cast<int32_t>(undo_.size()); }
 
 private:
+    // Moves the top command of one stack through its undo or redo onto the other.
+    bool Step(bool undo);
+
     // Bottom at the front, top at the back.
     std::deque<std::unique_ptr<IZRCommand>> undo_;
     std::deque<std::unique_ptr<IZRCommand>> redo_;

@@ -17,6 +17,7 @@
 #include "model/outline/project_manager_interface.h"
 #include "model/tasks/task_interface.h"
 #include "platform/message_box.h"
+#include "tests/app/scripted_file_dialogs.h"
 #include "tests/framework/temp_folder.h"
 #include "tests/support/settings_fixture.h"
 
@@ -26,23 +27,6 @@ using hmp::platform::kMessageBoxNo;
 using hmp::platform::kMessageBoxOther;
 using hmp::platform::kMessageBoxYes;
 using hmp::platform::RecordingMessageBox;
-
-class ScriptedDialogs : public IQPFileDialogs {
-public:
-    std::optional<std::u16string> AskSavePath(const SaveRequest& request) override {
-        proposed.push_back(request.proposed_name);
-        if (answers.empty()) {
-            return std::nullopt;
-        }
-        std::u16string answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    std::vector<std::u16string> AskOpenPaths(const std::u16string&) override { return {}; }
-
-    std::deque<std::u16string> answers;
-    std::vector<std::u16string> proposed;
-};
 
 class RecordingShell : public IQPDocumentShell {
 public:

@@ -28,6 +28,7 @@
 #include "model/outline/project_manager_interface.h"
 #include "platform/message_box.h"
 #include "tests/app/command_test_fakes.h"
+#include "tests/app/scripted_file_dialogs.h"
 #include "tests/framework/temp_folder.h"
 #include "tests/support/settings_fixture.h"
 
@@ -36,23 +37,6 @@ namespace {
 using hmp::platform::kMessageBoxNo;
 using hmp::platform::kMessageBoxOther;
 using hmp::platform::RecordingMessageBox;
-
-class ScriptedDialogs : public IQPFileDialogs {
-public:
-    std::optional<std::u16string> AskSavePath(const SaveRequest& request) override {
-        proposed.push_back(request.proposed_name);
-        if (answers.empty()) {
-            return std::nullopt;
-        }
-        std::u16string answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    std::vector<std::u16string> AskOpenPaths(const std::u16string&) override { return {}; }
-
-    std::deque<std::u16string> answers;
-    std::vector<std::u16string> proposed;
-};
 
 class GanttTestFrame : public CQPChildFrameWindow {
 public:
