@@ -3,9 +3,13 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QKeyEvent>
 
+#include "app/application_data.h"
+#include "app/document.h"
 #include "app/gantt_frame_rules.h"
+#include "app/qt/main_frame.h"
 #include "app/qt/splitter_wnd.h"
 #include "framework/kernel/broadcaster.h"
 #include "framework/kernel/document.h"
@@ -23,6 +27,8 @@ namespace {
 constexpr int kTitleRefreshMs = 500;
 // Larger stored positions are not ours.
 constexpr int32_t kMaxPosition = 4096;
+constexpr int32_t kGeneralPane = 1102;
+constexpr int32_t kAssignResourcesPane = 1422;
 
 }  // namespace
 
@@ -128,20 +134,64 @@ void CQPGanttFrame::DetachView() {
 void CQPGanttFrame::SetGanttView(IQPGanttFrameView* view) {
     DetachView();
     view_ = view;
+    if (owned_view_ != nullptr && owned_view_.get() != view) {
+        owned_view_.reset();
+    }
     AttachView();
     grid_window_->viewport()->update();
     chart_window_->viewport()->update();
     UpdateFrameTitle();
 }
 
+void CQPGanttFrame::SetOwnedGanttView(std::unique_ptr<IQPGanttFrameView> view) {
+    IQPGanttFrameView* shown = view.get();
+    DetachView();
+    view_ = nullptr;
+    owned_view_ = std::move(view);
+    SetGanttView(shown);
+}
+
+CQPGanttFrame::Services CQPGanttFrame::MainWindowServices(CMainFrame* main,
+                                                          CQPApplicationData* data) {
+    Services services;
+    QPointer<CMainFrame> window(main);
+    services.show_general_pane = [window] {
+        if (window)
+            window->ShowPane(kGeneralPane);
+    };
+    services.focus_in_assign_resources = [window] {
+        QDockWidget* pane = window ? window->Pane(kAssignResourcesPane) : nullptr;
+        QWidget* focus = QApplication::focusWidget();
+        return pane != nullptr && focus != nullptr && pane->isAncestorOf(focus);
+    };
+    services.record_project = [window](CQPProject* project) {
+        CQPDocumentCommands* commands = window ? window->GetDocumentCommands() : nullptr;
+        if (commands != nullptr && project != nullptr) {
+            commands->SetLastGanttProject(project);
+        }
+    };
+    if (data != nullptr) {
+        services.invalidate_dialogs = [data] { data->GetDialogFactory().InvalidateAll(); };
+    }
+    return services;
+}
+
 void CQPGanttFrame::OnGanttViewGone() {
-    SetGanttView(nullptr);
+    // The view telling this may be the one the frame owns: it stays until the frame goes.
+    DetachView();
+    view_ = nullptr;
+    UpdateFrameTitle();
     close();
 }
 
 void CQPGanttFrame::UpdateFrameTitle() {
-    const std::u16string document =
-        services_.document_title ? services_.document_title() : std::u16string();
+    std::u16string document;
+    if (services_.document_title) {
+        document = services_.document_title();
+    } else if (auto* shown =
+                   view_ ? dynamic_cast<CQPDocument*>(view_->GetViewDocument()) : nullptr) {
+        document = shown->GetTitle();
+    }
     const char16_t* separator =
         GetStringManager()->GetText(hmp::services::texts::GanttChartWindowName);
     std::u16string name;

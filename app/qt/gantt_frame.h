@@ -18,7 +18,9 @@
 #include "app/gantt_frame_view.h"
 #include "app/qt/child_frame_window.h"
 
+class CMainFrame;
 class CQLSplitterWnd;
+class CQPApplicationData;
 class CWZRViewWin;
 
 class CQPGanttFrame : public CQPChildFrameWindow, public IQPGanttFrameViewListener {
@@ -40,9 +42,15 @@ public:
     explicit CQPGanttFrame(Services services, QWidget* parent = nullptr);
     ~CQPGanttFrame() override;
 
+    // The services of a frame inside the main window: its panes, its document commands and the
+    // dialog factory of the application data (which may be null).
+    static Services MainWindowServices(CMainFrame* main, CQPApplicationData* data);
+
     // Shows the view (null shows nothing): detaches the old one's grid and chart views, attaches
     // the new one's and scrolls its chart to the project.
     void SetGanttView(IQPGanttFrameView* view);
+    // The same, for a view the frame keeps until it shows another or goes.
+    void SetOwnedGanttView(std::unique_ptr<IQPGanttFrameView> view);
     IQPGanttFrameView* GetGanttView() const { return view_; }
     // Writes the splitter's share and the frame's geometry; detaches the view's windows.
     void SaveFrameState();
@@ -81,7 +89,8 @@ private:
     bool HandleKey(QKeyEvent* key, bool override_only);
 
     Services services_;
-    IQPGanttFrameView* view_ = nullptr;  // not owned
+    IQPGanttFrameView* view_ = nullptr;  // owned when it is owned_view_
+    std::unique_ptr<IQPGanttFrameView> owned_view_;
     CQLSplitterWnd* splitter_ = nullptr;
     CWZRViewWin* grid_window_ = nullptr;
     CWZRViewWin* chart_window_ = nullptr;

@@ -347,8 +347,8 @@ class GanttFrameInMainWindowTest : public hmp::test::SettingsTest {};
 TEST_F(GanttFrameInMainWindowTest, ClipboardItemsReadTheFramesTextsWhileItIsActive) {
     CMainFrame main(nullptr);
     StandInView view;
-    main.RegisterFrameMaker(EQPFrameKind::kGantt, [&view](CQPProject*) {
-        auto* frame = new CQPGanttFrame(CQPGanttFrame::Services{});
+    main.RegisterFrameMaker(EQPFrameKind::kGantt, [&view, &main](CQPProject*) {
+        auto* frame = new CQPGanttFrame(CQPGanttFrame::MainWindowServices(&main, nullptr));
         frame->SetGanttView(&view);
         return frame;
     });
@@ -366,6 +366,23 @@ TEST_F(GanttFrameInMainWindowTest, ClipboardItemsReadTheFramesTextsWhileItIsActi
     EXPECT_EQ(main.Action(kCmdEditCut)->text(), QStringLiteral("Cut\tCtrl + X"));
     EXPECT_EQ(main.Action(kCmdEditPaste)->text(), QStringLiteral("Paste\tCtrl + V"));
     EXPECT_TRUE(main.Action(kCmdZoomIn)->isEnabled());
+
+    // Delete with the focus in the "Assign Resources" pane's grid (a stand-in) leaves the tasks.
+    QDockWidget* pane = main.Pane(1422);
+    ASSERT_NE(pane, nullptr);
+    auto* stand_in_grid = new QWidget;
+    stand_in_grid->setFocusPolicy(Qt::StrongFocus);
+    pane->setWidget(stand_in_grid);
+    main.ShowPane(1422);
+    stand_in_grid->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(stand_in_grid->hasFocus());
+    main.SendCommand(kCmdDeleteTasks);
+    EXPECT_TRUE(view.runs.empty());
+    dynamic_cast<CQPGanttFrame*>(frame)->GridWindow()->setFocus();
+    QApplication::processEvents();
+    main.SendCommand(kCmdDeleteTasks);
+    EXPECT_EQ(view.runs, std::vector<int32_t>{kCmdDeleteTasks});
 
     dynamic_cast<QWidget*>(frame)->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
