@@ -519,7 +519,7 @@ IQPCalendarManagerMS* CQPGanttController::CalendarManager() const {
 }
 
 IQLFormatManager* CQPGanttController::FormatManager() const {
-    return m_document ? m_document->GetFormatManager() : nullptr;
+    return m_formats;
 }
 
 bool CQPGanttController::InProject(IQPTreeItem* item) const {

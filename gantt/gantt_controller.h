@@ -264,6 +264,10 @@ public:
     // The context menu kind the last chart right click asked for (4 time scale, 5 task), -1.
     int32_t GetLastContextMenu() const { return m_lastContextMenu; }
 
+    // The document's formats for durations and costs (not owned); without them the cells
+    // show plain numbers. Set before SetKernels so the editors get them too.
+    void SetFormatManager(IQLFormatManager* formats) { m_formats = formats; }
+
     // Hook of the commands: runs Add Task to End; null does nothing.
     void SetAppendTaskHandler(std::function<void()> handler) { m_appendTask = std::move(handler); }
 
@@ -320,6 +324,7 @@ private:
     std::function<void()> m_appendTask;
     std::map<int32_t, std::function<void(const Event&)>> m_events;
     std::map<int32_t, int32_t (CQPGanttController::*)(const CZREventT<int32_t>&)> m_chartEvents;
+    IQLFormatManager* m_formats = nullptr;  // not owned
     bool m_hiddenAddPending = false;
     int32_t m_lastContextMenu = -1;
     std::unique_ptr<hmp::gantt::ControllerListeners> m_listeners;

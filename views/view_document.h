@@ -10,7 +10,6 @@ class CQPTaskDataManager;
 class CQPProjectDataManager;
 class CQPResourceDataManager;
 class CQPFontDataManager;
-class IQLFormatManager;
 
 class IQPViewDocument {
 public:
@@ -29,6 +28,4 @@ public:
     virtual CQPProjectDataManager* GetProjectDataManager() const = 0;
     virtual CQPResourceDataManager* GetResourceDataManager() const = 0;
     virtual CQPFontDataManager* GetFontDataManager() const = 0;
-    // The document's number, date and cost formats; null where there are none.
-    virtual IQLFormatManager* GetFormatManager() const { return nullptr; }
 };
