@@ -140,7 +140,9 @@ CQPDocument::CQPDocument()
 
 class CQPDocument::FontsHook : public IQPDocumentFonts {
 public:
-    explicit FontsHook(CQPFontDataManager* fonts) : fonts_(fonts) {}
+    // The Gantt views follow their font as an opened document sets it.
+    FontsHook(CQPFontDataManager* fonts, CQPGanttViewManager* gantt_views)
+        : fonts_(fonts), gantt_views_(gantt_views) {}
 
     std::u16string GetFontFace(int32_t index) const override {
         const CZRFontDataSrc* source = Read(index);
@@ -163,8 +165,16 @@ public:
         source->BuildFontsForSize(points);
         source->BuildSecondFontsForSize(points);
         fonts_->AdoptFonts(*source);
+        if (index == kGantt && gantt_views_ != nullptr) {
+            gantt_views_->ApplyDocumentFont();
+        }
     }
-    void ResetFonts() override { fonts_->ResetFonts(); }
+    void ResetFonts() override {
+        fonts_->ResetFonts();
+        if (gantt_views_ != nullptr) {
+            gantt_views_->ApplyDocumentFont();
+        }
+    }
 
 private:
     const CZRFontDataSrc* Read(int32_t index) const {
@@ -201,7 +211,8 @@ private:
         }
     }
 
-    CQPFontDataManager* fonts_;  // the document's
+    CQPFontDataManager* fonts_;         // the document's
+    CQPGanttViewManager* gantt_views_;  // the document's
 };
 
 CQPDocument::~CQPDocument() {
@@ -266,9 +277,9 @@ bool CQPDocument::InitDocument() {
     project_data_ =
         std::make_unique<CQPProjectDataManager>(kernel_.get(), time_scale_factory_.get());
     font_data_ = std::make_unique<CQPFontDataManager>(undo);
-    fonts_hook_ = std::make_unique<FontsHook>(font_data_.get());
-    document_property_->SetFonts(fonts_hook_.get());
     gantt_views_ = std::make_unique<CQPGanttViewManager>(this, time_scale_section_.get());
+    fonts_hook_ = std::make_unique<FontsHook>(font_data_.get(), gantt_views_.get());
+    document_property_->SetFonts(fonts_hook_.get());
     RegisterSections();
     sections_->SetSignature(kSignature);
     sections_->AddAcceptedSignature(kOlderSignature);

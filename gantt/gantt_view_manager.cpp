@@ -157,6 +157,14 @@ void CQPGanttViewManager::EndInPlaceEditing() {
     }
 }
 
+void CQPGanttViewManager::ApplyDocumentFont() {
+    for (const auto& entry : GetViewData()) {
+        if (CQPGanttController* controller = entry.second->GetController()) {
+            ApplyDocumentFont(*controller);
+        }
+    }
+}
+
 CQPGanttViewManager::Parts CQPGanttViewManager::MakeParts(bool renumber) {
     CZRStateUndoManager* undo = GetUndoManager();
     Parts parts;

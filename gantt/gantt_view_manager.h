@@ -82,6 +82,9 @@ public:
 
     // Stores and closes the open cell edit of every grid.
     void EndInPlaceEditing();
+    // Every view takes the document's Gantt font (an opened document sets it after the views
+    // were read).
+    void ApplyDocumentFont();
 
 private:
     friend class CQPGanttViewData;
