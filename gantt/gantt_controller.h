@@ -295,6 +295,8 @@ private:
     bool m_selectionFromGrid = true;
     bool m_showCriticalPath = false;
     int32_t m_fontSizeIndex = 0;
+    // The last read dropped a tie naming nothing: rows and bars are rebuilt after the load.
+    bool m_rebuildAfterLoad = false;
     std::function<void()> m_appendTask;
     std::unique_ptr<hmp::gantt::ControllerListeners> m_listeners;
 };
