@@ -2,6 +2,7 @@
 // style and the grid), the size steps of the font commands, and an outline item's custom row
 // and bar styles written into a style tree.
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
