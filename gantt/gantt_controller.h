@@ -321,6 +321,8 @@ private:
     bool m_selectionFromGrid = true;
     bool m_showCriticalPath = false;
     int32_t m_fontSizeIndex = 0;
+    // The last read dropped a tie naming nothing: rows and bars are rebuilt after the load.
+    bool m_rebuildAfterLoad = false;
     std::function<void()> m_appendTask;
     std::map<int32_t, std::function<void(const Event&)>> m_events;
     std::map<int32_t, int32_t (CQPGanttController::*)(const CZREventT<int32_t>&)> m_chartEvents;

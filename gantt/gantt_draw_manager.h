@@ -21,6 +21,9 @@ class CQLNDStyle : public CZRDStyle {
 public:
     using CZRDStyle::CZRDStyle;
     const ClassID* GetTypeDescriptor() const override;
+    // The draw manager fills the one node style when it is registered; a load replaces those
+    // attributes instead of leaving them behind.
+    void Serialize(CZRArch& archive) override { SerializeFilledAnew(archive); }
 };
 
 class CQLGanttDrawManager : public CZRDDrawManager {

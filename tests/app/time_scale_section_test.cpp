@@ -20,6 +20,8 @@
 #include "platform/utf.h"
 #include "tests/app/document_file.h"
 #include "tests/app/document_fixture.h"
+#include "views/project_data.h"
+#include "views/project_data_manager.h"
 #include "views/time_scale_factory.h"
 
 namespace {
@@ -132,20 +134,19 @@ TEST(TimeScaleSection, AVersionNineDocumentGivesEachProjectItsTimeScaleByItsNewI
     ASSERT_NE(alpha->GetObjectID(), source.alpha);
     ASSERT_NE(beta->GetObjectID(), source.beta);
 
+    // The projects' view attributes take their time scales over when the document is opened.
     CQPTimeScaleManager* section = document->GetTimeScaleManager();
-    EXPECT_EQ(section->GetTimeScaleCount(), 2u);
-    CQPTimeScale* alphaScale = section->FindTimeScale(alpha->GetObjectID());
-    CQPTimeScale* betaScale = section->FindTimeScale(beta->GetObjectID());
+    EXPECT_EQ(section->GetTimeScaleCount(), 0u);
+    EXPECT_EQ(section->TakeTimeScale(alpha->GetObjectID()), nullptr);
+    CQPProjectDataManager* attributes = document->GetProjectDataManager();
+    auto* alphaScale =
+        dynamic_cast<CQPTimeScale*>(attributes->FindProjectAttrib(alpha)->GetTimeScale());
+    auto* betaScale =
+        dynamic_cast<CQPTimeScale*>(attributes->FindProjectAttrib(beta)->GetTimeScale());
     ASSERT_NE(alphaScale, nullptr);
     ASSERT_NE(betaScale, nullptr);
     EXPECT_EQ(Stored(*alphaScale), alphaRecord);
     EXPECT_EQ(Stored(*betaScale), betaRecord);
-
-    // Taken over, a time scale belongs to its new owner.
-    std::unique_ptr<IQPProjectTimeScale> owned = section->TakeTimeScale(alpha->GetObjectID());
-    EXPECT_EQ(owned.get(), static_cast<IQPProjectTimeScale*>(alphaScale));
-    EXPECT_EQ(section->FindTimeScale(alpha->GetObjectID()), nullptr);
-    EXPECT_EQ(section->TakeTimeScale(alpha->GetObjectID()), nullptr);
 }
 
 // Run under AddressSanitizer: the dropped and replaced time scales leak nothing.
@@ -160,9 +161,11 @@ TEST(TimeScaleSection, IdsOfNoProjectAreDroppedAndASecondEntryReplacesTheFirst) 
                                                          {source.alpha, second},
                                                          {-1, Record(3.0, 1)}})));
     CQPTimeScaleManager* section = document->GetTimeScaleManager();
-    EXPECT_EQ(section->GetTimeScaleCount(), 1u);
-    CQPTimeScale* alphaScale =
-        section->FindTimeScale(FindProject(*document, u"Alpha")->GetObjectID());
+    EXPECT_EQ(section->GetTimeScaleCount(), 0u);
+    auto* alphaScale =
+        dynamic_cast<CQPTimeScale*>(document->GetProjectDataManager()
+                                        ->FindProjectAttrib(FindProject(*document, u"Alpha"))
+                                        ->GetTimeScale());
     ASSERT_NE(alphaScale, nullptr);
     EXPECT_EQ(Stored(*alphaScale), second);
 
