@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/kernel/kernel.h"
 #include "framework/services/geometry.h"
 #include "ui/grid/grid_notification.h"
 #include "views/view_controller.h"
@@ -40,7 +41,11 @@ class CZRGridControl;
 class CZRGridControlNode;
 class CZRGridKernel;
 class CZRNamedNode;
+class IQLFormatManager;
+class IQPAssignmentManager;
+class IQPCalendarManagerMS;
 class IQPLink;
+class IQPLinkManager;
 class IQPProject;
 class IQPTask;
 class IQPTreeItem;
@@ -206,6 +211,8 @@ public:
     int32_t OnBatchBegin(const Batch& batch) override;
     int32_t OnBatchEnd(const Batch& batch) override;
     int32_t OnEvent(const Event& event) override;
+    // Shows the filter message a batch left pending, once the delivery is over.
+    int32_t OnFlushEnd() override;
     void ApplyChanges();
     void RebuildAll();
     void RelayoutTaskBars();
@@ -213,6 +220,8 @@ public:
     void UpdateTaskBar(CQLDTaskDrawing* bar, IQPTreeItem* item);
     void UpdateBarGeometry(CQLDTaskDrawing* bar, IQPTreeItem* item, CQPTimeScale* timeScale);
     void RecomputeRowCentres();
+    // Whether the bar stands where its task's dates and its row put it.
+    bool IsBarInPlace(CQLDTaskDrawing* bar, IQPTreeItem* item, CQPTimeScale* scale) const;
     void ShowLinkError(int32_t code);
     // Signed working time from a to b on the default calendar, in minutes.
     double WorkingTimeBetween(double a, double b) const;
@@ -250,6 +259,15 @@ public:
     void UpdateDialogsFromSelection(bool force = false);
     void UpdateLineDialogFromSelection();
 
+    // The text of a bar: a milestone's date, then each assignment's resource and units.
+    std::u16string BarLabel(IQPTask* task) const;
+    // The context menu kind the last chart right click asked for (4 time scale, 5 task), -1.
+    int32_t GetLastContextMenu() const { return m_lastContextMenu; }
+
+    // The document's formats for durations and costs (not owned); without them the cells
+    // show plain numbers. Set before SetKernels so the editors get them too.
+    void SetFormatManager(IQLFormatManager* formats) { m_formats = formats; }
+
     // Hook of the commands: runs Add Task to End; null does nothing.
     void SetAppendTaskHandler(std::function<void()> handler) { m_appendTask = std::move(handler); }
 
@@ -273,6 +291,14 @@ private:
     void AddNewLinks();
     void UpdateChangedTasks();
     void UpdateLinks();
+    CZRObjectManagerT<ql_ClassID>* Objects() const;
+    IQPLinkManager* LinkManager() const;
+    IQPAssignmentManager* AssignmentManager() const;
+    IQPCalendarManagerMS* CalendarManager() const;
+    IQLFormatManager* FormatManager() const;
+    // Whether the item belongs to the shown project's outline.
+    bool InProject(IQPTreeItem* item) const;
+    void MarkLinksInProject(int32_t flags);
     void MarkItem(IQPTreeItem* item, int32_t flags);
     void MarkLink(IQPLink* link, int32_t flags);
     void MarkTask(IQPTask* task, int32_t flags);
@@ -296,5 +322,10 @@ private:
     bool m_showCriticalPath = false;
     int32_t m_fontSizeIndex = 0;
     std::function<void()> m_appendTask;
+    std::map<int32_t, std::function<void(const Event&)>> m_events;
+    std::map<int32_t, int32_t (CQPGanttController::*)(const CZREventT<int32_t>&)> m_chartEvents;
+    IQLFormatManager* m_formats = nullptr;  // not owned
+    bool m_hiddenAddPending = false;
+    int32_t m_lastContextMenu = -1;
     std::unique_ptr<hmp::gantt::ControllerListeners> m_listeners;
 };
