@@ -134,11 +134,15 @@ void CQPTaskInfoDlgController::SetTasks(const std::vector<IQPTreeItem*>& tasks,
     SetActive(true);
 }
 
-int32_t CQPTaskInfoDlgController::DoModalAtPage(int32_t page) {
+void CQPTaskInfoDlgController::SetPage(int32_t page) {
     if (CQLDlgData* data = GetData()) {
         data->SetValid(true);
     }
     startPage_ = page;
+}
+
+int32_t CQPTaskInfoDlgController::DoModalAtPage(int32_t page) {
+    SetPage(page);
     return DoModal();
 }
 

@@ -14,6 +14,8 @@
 
 #include "dialogs/dialog.h"
 #include "dialogs/task_info_dlg_data.h"
+#include "gantt/gantt_dialogs.h"
+#include "reports/format_manager.h"
 #include "views/task_info_dialog.h"
 
 class IQPTask;
@@ -23,7 +25,8 @@ class IQLFormatManager;
 class CQPTaskInfoDlgController : public CQLDialogController,
                                  public CValueStateListener,
                                  public CZREventListenerT<CZREventEnum>,
-                                 public IQPTaskInfoDialogController {
+                                 public IQPTaskInfoDialogController,
+                                 public IQLTaskInfoDialog {
 public:
     static constexpr int32_t kPageGeneral = 0;
     static constexpr int32_t kPageResources = 1;
@@ -43,6 +46,15 @@ public:
                   IQLFormatManager* formats) override;
     int32_t DoModalAtPage(int32_t page) override;
     CZREventListenerT<CZREventEnum>* GetEventListener() override { return this; }
+
+    // --- what the Gantt task commands call
+    // --------------------------------------------------------- Without a format manager the texts
+    // follow the default formats.
+    void SetTasks(const std::vector<IQPTreeItem*>& items, CZRKernel<ql_ClassID>* kernel) override {
+        SetTasks(items, kernel, formats_ != nullptr ? formats_ : &defaultFormats_);
+    }
+    void SetPage(int32_t page) override;
+    CZREventListenerT<CZREventEnum>* GetKernelListener() override { return this; }
 
     // --- the kernel's batches --------------------------------------------------------------------
     int32_t OnBatchEnd(const Batch& batch) override;
@@ -80,4 +92,5 @@ private:
     CZRKernel<ql_ClassID>* kernel_ = nullptr;  // not owned
     IQLFormatManager* formats_ = nullptr;      // not owned
     int32_t startPage_ = kPageGeneral;
+    CQLFormatManager defaultFormats_;
 };

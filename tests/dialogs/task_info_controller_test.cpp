@@ -550,3 +550,20 @@ TEST_F(TaskInfoControllerTest, AMaterialResourceIsMarkedMaterial) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TaskInfoControllerTest, TheGanttCommandsLoadThroughTheirOwnInterface) {
+    IQPTask* a = AddTask(u"A");
+    IQLTaskInfoDialog* dialog = &controller;
+    dialog->SetTasks({a->GetTreeItem()}, kernel.get());
+    dialog->SetPage(CQPTaskInfoDlgController::kPagePredecessors);
+    EXPECT_EQ(controller.GetStartPage(), CQPTaskInfoDlgController::kPagePredecessors);
+    EXPECT_TRUE(Data().IsValid());
+    EXPECT_EQ(Data().name.GetValue(), u"A");
+    // Texts still have formats without a document's format manager.
+    EXPECT_NE(controller.GetFormatManager(), nullptr);
+    EXPECT_EQ(dialog->GetKernelListener(), controller.GetEventListener());
+}
+
+}  // namespace
