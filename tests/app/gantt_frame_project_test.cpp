@@ -53,10 +53,12 @@ protected:
         controller->RebuildGrid();
         undo->EndGroup();
         controller->SetProject(project);
+        // Rows and bars for the tasks the project already has.
+        controller->RebuildAll();
 
         auto shown = std::make_unique<CQPGanttFrameViewData>(
             controller, grid_kernel.get(), chart.get(),
-            std::make_unique<CQPGanttControllerCommands>(controller));
+            std::make_unique<CQPGanttControllerCommands>(controller, nullptr));
         view = shown.get();
         mdi = std::make_unique<QMdiArea>();
         mdi->resize(1200, 700);
