@@ -169,8 +169,9 @@ TEST(TimeScaleSection, IdsOfNoProjectAreDroppedAndASecondEntryReplacesTheFirst) 
                                         ->FindProjectAttrib(FindProject(*document, u"Alpha"))
                                         ->GetTimeScale());
     ASSERT_NE(alphaScale, nullptr);
-    EXPECT_EQ(Bytes(Stored(*alphaScale).begin(), Stored(*alphaScale).begin() + 8),
-              Bytes(second.begin(), second.begin() + 8));
+    const Bytes stored = Stored(*alphaScale);
+    ASSERT_GE(stored.size(), 8u);
+    EXPECT_EQ(Bytes(stored.begin(), stored.begin() + 8), Bytes(second.begin(), second.begin() + 8));
 
     // What nobody claimed goes with the next load.
     ASSERT_TRUE(LoadBytes(*document, source.VersionNine({})));
