@@ -1248,17 +1248,29 @@ bool HasAspect(const CZRSize& size) {
 
 }  // namespace
 
+void CZRDDrawing::ResizeEdgeKeepingAspect(bool horizontal, bool leading, double d) {
+    const CZRSize size = GetSize();
+    const double c = horizontal ? d * size.cy / size.cx : d * size.cx / size.cy;
+    const double s = leading ? 0.5 : -0.5;
+    Bracket bracket(GetContext());
+    if (horizontal) {
+        ResizeTop(c * s, false);
+        ResizeBottom(c * -s, false);
+        leading ? ResizeLeft(d, false) : ResizeRight(d, false);
+    } else {
+        ResizeLeft(c * s, false);
+        ResizeRight(c * -s, false);
+        leading ? ResizeTop(d, false) : ResizeBottom(d, false);
+    }
+}
+
 void CZRDDrawing::ResizeLeft(double dx, bool keep) {
     if (dx == 0.0) {
         return;
     }
     const CZRSize size = GetSize();
     if (keep && HasAspect(size)) {
-        const double c = dx * size.cy / size.cx;
-        Bracket bracket(GetContext());
-        ResizeTop(c * 0.5, false);
-        ResizeBottom(c * -0.5, false);
-        ResizeLeft(dx, false);
+        ResizeEdgeKeepingAspect(true, true, dx);
         return;
     }
     if (size.cx - dx < GetMinSize().cx) {
@@ -1276,11 +1288,7 @@ void CZRDDrawing::ResizeRight(double dx, bool keep) {
     }
     const CZRSize size = GetSize();
     if (keep && HasAspect(size)) {
-        const double c = dx * size.cy / size.cx;
-        Bracket bracket(GetContext());
-        ResizeTop(c * -0.5, false);
-        ResizeBottom(c * 0.5, false);
-        ResizeRight(dx, false);
+        ResizeEdgeKeepingAspect(true, false, dx);
         return;
     }
     ResizeTo(CZRSize(std::max(size.cx + dx, GetMinSize().cx), size.cy));
@@ -1292,11 +1300,7 @@ void CZRDDrawing::ResizeTop(double dy, bool keep) {
     }
     const CZRSize size = GetSize();
     if (keep && HasAspect(size)) {
-        const double c = dy * size.cx / size.cy;
-        Bracket bracket(GetContext());
-        ResizeLeft(c * 0.5, false);
-        ResizeRight(c * -0.5, false);
-        ResizeTop(dy, false);
+        ResizeEdgeKeepingAspect(false, true, dy);
         return;
     }
     const double min = GetMinSize().cy;
@@ -1318,11 +1322,7 @@ void CZRDDrawing::ResizeBottom(double dy, bool keep) {
     }
     const CZRSize size = GetSize();
     if (keep && HasAspect(size)) {
-        const double c = dy * size.cx / size.cy;
-        Bracket bracket(GetContext());
-        ResizeLeft(c * -0.5, false);
-        ResizeRight(c * 0.5, false);
-        ResizeBottom(dy, false);
+        ResizeEdgeKeepingAspect(false, false, dy);
         return;
     }
     ResizeTo(CZRSize(size.cx, std::max(size.cy + dy, GetMinSize().cy)));

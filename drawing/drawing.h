@@ -321,6 +321,9 @@ private:
     void ResizeByHandle(CZRDActiveZone& handle, double dx, double dy);
     // The four corner resizes; sx, sy = -1 for the left and top edges, +1 for right and bottom.
     void ResizeCorner(double dx, double dy, bool keep, int sx, int sy);
+    // An edge move of d with the aspect kept: the other dimension changes in proportion, half
+    // at each of its edges. horizontal for the left and right edges, leading for left and top.
+    void ResizeEdgeKeepingAspect(bool horizontal, bool leading, double d);
     // The drawing's answer to a style notification and to the three zone messages.
     bool ApplyStyleNotification(CZRBroadcaster* broadcaster, CZRNotification* message);
     // The geometry protocol of SetOrigin, SetSize and SetAngle.

@@ -169,6 +169,45 @@ void CQMBranchManager::GetSides(IQMBranchPos* pos, int32_t* horizontal, int32_t*
 // ---------------------------------------------------------------------------------------------
 // Following the project model
 
+template <class Tied, class Key, class Init, class Post>
+Tied* CQMBranchManager::CreateTied(ql_ClassID classId, hmp::mindmap::RefMap<Key, Tied>& map,
+                                   Key* key, Init init, Post post) {
+    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
+    if (objects == nullptr) {
+        return nullptr;
+    }
+    Begin();
+    auto* tied = dynamic_cast<Tied*>(objects->CreateObject(classId));
+    auto* tiedProp = tied ? tied->GetCurrentState() : nullptr;
+    if (tiedProp != nullptr) {
+        init(*tiedProp);
+        map.emplace(hmp::mindmap::MakeRef(key), hmp::mindmap::MakeRef(tied));
+        if (CQMEventManager* events = Events()) {
+            (events->*post)(tied);
+        }
+    }
+    End();
+    return tiedProp ? tied : nullptr;
+}
+
+template <class Key, class Tied, class Post>
+void CQMBranchManager::RemoveTied(hmp::mindmap::RefMap<Key, Tied>& map, Key* key, Post post) {
+    const auto found = map.find(hmp::mindmap::MakeRef(key));
+    if (found == map.end()) {
+        return;
+    }
+    Tied* tied = found->second.Get();
+    Begin();
+    map.erase(found);
+    if (tied != nullptr) {
+        tied->MarkDeleted();
+        if (CQMEventManager* events = Events()) {
+            (events->*post)(tied);
+        }
+    }
+    End();
+}
+
 CQMBranch* CQMBranchManager::EnsureBranch(CQPTask* task) {
     if (task == nullptr) {
         return nullptr;
@@ -176,44 +215,21 @@ CQMBranch* CQMBranchManager::EnsureBranch(CQPTask* task) {
     if (CQMBranch* existing = GetBranch(task)) {
         return existing;
     }
-    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
     auto* prop = GetCurrentStateAs<CQMBranchManagerProp>();
-    if (objects == nullptr || prop == nullptr) {
+    if (prop == nullptr) {
         return nullptr;
     }
-    Begin();
-    auto* branch = dynamic_cast<CQMBranch*>(objects->CreateObject(kQMClassBranch));
-    CQMBranchProp* branchProp = branch ? branch->GetCurrentState() : nullptr;
-    if (branchProp != nullptr) {
-        branchProp->task.Assign(task);
-        prop->tasks.emplace(hmp::mindmap::MakeRef(task), hmp::mindmap::MakeRef(branch));
-        if (CQMEventManager* events = Events()) {
-            events->PostBranchAdd(branch);
-        }
-    }
-    End();
-    return branchProp ? branch : nullptr;
+    return CreateTied(
+        kQMClassBranch, prop->tasks, task,
+        [task](CQMBranchProp& branchProp) { branchProp.task.Assign(task); },
+        &CQMEventManager::PostBranchAdd);
 }
 
 void CQMBranchManager::RemoveBranch(CQPTask* task) {
     auto* prop = GetCurrentStateAs<CQMBranchManagerProp>();
-    if (prop == nullptr || task == nullptr) {
-        return;
+    if (prop != nullptr && task != nullptr) {
+        RemoveTied(prop->tasks, task, &CQMEventManager::PostBranchDel);
     }
-    const auto found = prop->tasks.find(hmp::mindmap::MakeRef(task));
-    if (found == prop->tasks.end()) {
-        return;
-    }
-    CQMBranch* branch = found->second.Get();
-    Begin();
-    prop->tasks.erase(found);
-    if (branch != nullptr) {
-        branch->MarkDeleted();
-        if (CQMEventManager* events = Events()) {
-            events->PostBranchDel(branch);
-        }
-    }
-    End();
 }
 
 CQMBranchPos* CQMBranchManager::EnsurePos(CQPTreeItem* item) {
@@ -223,46 +239,25 @@ CQMBranchPos* CQMBranchManager::EnsurePos(CQPTreeItem* item) {
     if (CQMBranchPos* existing = GetPos(item)) {
         return existing;
     }
-    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
     auto* prop = GetCurrentStateAs<CQMBranchManagerProp>();
-    if (objects == nullptr || prop == nullptr) {
+    if (prop == nullptr) {
         return nullptr;
     }
-    Begin();
-    auto* pos = dynamic_cast<CQMBranchPos*>(objects->CreateObject(kQMClassBranchPos));
-    CQMBranchPosProp* posProp = pos ? pos->GetCurrentState() : nullptr;
-    if (posProp != nullptr) {
-        posProp->treeItem.Assign(item);
-        posProp->x = 0.0;
-        posProp->y = 0.0;
-        prop->treeItems.emplace(hmp::mindmap::MakeRef(item), hmp::mindmap::MakeRef(pos));
-        if (CQMEventManager* events = Events()) {
-            events->PostBranchPosAdd(pos);
-        }
-    }
-    End();
-    return posProp ? pos : nullptr;
+    return CreateTied(
+        kQMClassBranchPos, prop->treeItems, item,
+        [item](CQMBranchPosProp& posProp) {
+            posProp.treeItem.Assign(item);
+            posProp.x = 0.0;
+            posProp.y = 0.0;
+        },
+        &CQMEventManager::PostBranchPosAdd);
 }
 
 void CQMBranchManager::RemovePos(CQPTreeItem* item) {
     auto* prop = GetCurrentStateAs<CQMBranchManagerProp>();
-    if (prop == nullptr || item == nullptr) {
-        return;
+    if (prop != nullptr && item != nullptr) {
+        RemoveTied(prop->treeItems, item, &CQMEventManager::PostBranchPosDel);
     }
-    const auto found = prop->treeItems.find(hmp::mindmap::MakeRef(item));
-    if (found == prop->treeItems.end()) {
-        return;
-    }
-    CQMBranchPos* pos = found->second.Get();
-    Begin();
-    prop->treeItems.erase(found);
-    if (pos != nullptr) {
-        pos->MarkDeleted();
-        if (CQMEventManager* events = Events()) {
-            events->PostBranchPosDel(pos);
-        }
-    }
-    End();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -215,6 +215,14 @@ private:
     // closes the transaction; nothing for a deleted branch.
     template <class Change>
     void UpdateBranch(CQMBranch* branch, Change change);
+    // Makes the object tied to the key inside a transaction, lets init fill its record, maps it
+    // and posts its add event.
+    template <class Tied, class Key, class Init, class Post>
+    Tied* CreateTied(ql_ClassID classId, hmp::mindmap::RefMap<Key, Tied>& map, Key* key, Init init,
+                     Post post);
+    // Unmaps the object tied to the key, marks it deleted and posts its removal event.
+    template <class Key, class Tied, class Post>
+    void RemoveTied(hmp::mindmap::RefMap<Key, Tied>& map, Key* key, Post post);
     IQMBranchPos* AddBranchNamed(IQMBranchPos* parent, double x, double y, bool afterSibling,
                                  IQMBranchPos* sibling, bool callout);
     void NameNewTask(CQPTask* task, CQMBranchPos* pos);

@@ -219,7 +219,7 @@ bool CZRAppProperty::WriteInt(ZRKey key, std::u16string_view name, int32_t value
     return store_->SetValue(key, name, RegType::kDword, bytes, 4) == RegResult::kOk;
 }
 
-bool CZRAppProperty::EnumValueNames(ZRKey key, std::vector<std::u16string>* out) {
+bool CZRAppProperty::EnumNames(ZRKey key, std::vector<std::u16string>* out, EnumStep step) {
     if (out == nullptr) {
         return false;
     }
@@ -229,7 +229,7 @@ bool CZRAppProperty::EnumValueNames(ZRKey key, std::vector<std::u16string>* out)
     }
     for (uint32_t i = 0;; ++i) {
         std::u16string name;
-        const RegResult r = store_->EnumValue(key, i, &name, kNameCapacity);
+        const RegResult r = (store_->*step)(key, i, &name, kNameCapacity);
         if (r == RegResult::kNoMoreItems) {
             return true;
         }
@@ -240,23 +240,10 @@ bool CZRAppProperty::EnumValueNames(ZRKey key, std::vector<std::u16string>* out)
     }
 }
 
+bool CZRAppProperty::EnumValueNames(ZRKey key, std::vector<std::u16string>* out) {
+    return EnumNames(key, out, &hmp::platform::Registry::EnumValue);
+}
+
 bool CZRAppProperty::EnumKeyNames(ZRKey key, std::vector<std::u16string>* out) {
-    if (out == nullptr) {
-        return false;
-    }
-    out->clear();
-    if (!Holds(key)) {
-        return false;
-    }
-    for (uint32_t i = 0;; ++i) {
-        std::u16string name;
-        const RegResult r = store_->EnumKey(key, i, &name, kNameCapacity);
-        if (r == RegResult::kNoMoreItems) {
-            return true;
-        }
-        if (r != RegResult::kOk) {
-            return false;
-        }
-        out->push_back(std::move(name));
-    }
+    return EnumNames(key, out, &hmp::platform::Registry::EnumKey);
 }

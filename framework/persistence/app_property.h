@@ -85,6 +85,12 @@ private:
     bool Holds(ZRKey key) const { return key != 0 && keys_.count(key) != 0; }
     bool Query(ZRKey key, std::u16string_view name, hmp::platform::RegType type,
                hmp::platform::RegValue* out);
+    using EnumStep = hmp::platform::RegResult (hmp::platform::Registry::*)(hmp::platform::RegKey,
+                                                                           uint32_t,
+                                                                           std::u16string*,
+                                                                           size_t) const;
+    // Collects the names one enumeration step gives, index by index.
+    bool EnumNames(ZRKey key, std::vector<std::u16string>* out, EnumStep step);
 
     hmp::platform::Registry* store_;
     std::set<ZRKey> keys_;
