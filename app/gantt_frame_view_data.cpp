@@ -4,74 +4,68 @@
 #include "drawing/draw_manager.h"
 #include "drawing/draw_manager_view.h"
 #include "gantt/draw_kernel.h"
+#include "gantt/gantt_commands.h"
 #include "gantt/gantt_controller.h"
+#include "gantt/gantt_controller_view.h"
+#include "gantt/gantt_task_commands.h"
 #include "model/outline/project.h"
+#include "model/tasks/task_interface.h"
 #include "ui/grid/grid_control.h"
 #include "ui/grid/grid_kernel.h"
 #include "views/view_document.h"
 
-namespace {
-
-constexpr int32_t kLastFontSizeIndex = 14;
-
-}  // namespace
-
-CQPGanttControllerCommands::CQPGanttControllerCommands(CQPGanttController* controller)
-    : controller_(controller) {}
-
-bool CQPGanttControllerCommands::IsPrinting() const {
-    IQPViewDocument* document = controller_ ? controller_->GetDocument() : nullptr;
-    return document != nullptr && document->IsPrinting();
+CQPGanttControllerCommands::CQPGanttControllerCommands(CQPGanttController* controller,
+                                                       IQLDialogRegistry* dialogs)
+    : controller_(controller),
+      view_(std::make_unique<CQLGanttControllerView>(controller)),
+      commands_(std::make_unique<CQLGanttTaskCommands>(view_.get())) {
+    commands_->SetDialogRegistry(dialogs);
+    // The font sizes are the controller's own; the clipboard operations are not there yet.
+    commands_->SetExternalRunner([this](int32_t id) {
+        if (id == kCmdIncreaseFontSize) {
+            controller_->IncreaseFontSize();
+        } else if (id == kCmdDecreaseFontSize) {
+            controller_->DecreaseFontSize();
+        }
+    });
 }
 
+CQPGanttControllerCommands::~CQPGanttControllerCommands() = default;
+
 void CQPGanttControllerCommands::RunGanttCommand(int32_t id) {
-    if (controller_ == nullptr || !UpdateGanttCommand(id).enabled) {
+    if (id == kCmdEditCopy || id == kCmdEditCut || id == kCmdEditPaste) {
         return;
     }
-    switch (id) {
-        case kCmdShowCriticalPath:
-            controller_->ToggleCriticalPath();
-            break;
-        case kCmdIncreaseFontSize:
-            controller_->IncreaseFontSize();
-            break;
-        case kCmdDecreaseFontSize:
-            controller_->DecreaseFontSize();
-            break;
-        default:
-            break;
-    }
+    commands_->Execute(id);
 }
 
 SQPCommandState CQPGanttControllerCommands::UpdateGanttCommand(int32_t id) {
     SQPCommandState state;
-    if (controller_ == nullptr || IsPrinting()) {
+    if (id == kCmdEditCopy || id == kCmdEditCut || id == kCmdEditPaste) {
         return state;
     }
-    switch (id) {
-        case kCmdShowCriticalPath:
-            state.enabled = true;
-            state.checked = controller_->IsShowingCriticalPath();
-            break;
-        case kCmdIncreaseFontSize:
-            state.enabled = controller_->GetFontSizeIndex() < kLastFontSizeIndex;
-            break;
-        case kCmdDecreaseFontSize:
-            state.enabled = controller_->GetFontSizeIndex() > 0;
-            break;
-        default:
-            break;
-    }
+    const SQLGanttCommandState answer = commands_->Update(id);
+    state.enabled = answer.enabled;
+    state.checked = answer.checked;
     return state;
 }
 
 bool CQPGanttControllerCommands::CanPrint() {
-    return controller_ != nullptr && controller_->CanPrint();
+    return controller_->CanPrint();
 }
 
 void CQPGanttControllerCommands::FitAllColumns() {
-    if (CZRGridControl* grid = controller_ ? controller_->GetGridControl() : nullptr) {
+    if (CZRGridControl* grid = controller_->GetGridControl()) {
         grid->FitColumnWidths();
+    }
+}
+
+void CQPGanttControllerCommands::ScrollChartToRoot() {
+    IQPProject* project = controller_->GetProject();
+    IQPTask* root = project != nullptr ? project->GetRootTask() : nullptr;
+    IQPTreeItem* item = root != nullptr ? root->GetTreeItemInProject(project) : nullptr;
+    if (item != nullptr) {
+        commands_->ScrollChartToTask(item);
     }
 }
 
@@ -183,7 +177,8 @@ bool CQPGanttFrameViewData::CanPaste() {
 }
 
 void CQPGanttFrameViewData::ScrollChartToRoot() {
-    if (controller_ != nullptr && scroll_to_root_) {
-        scroll_to_root_();
+    auto* commands = dynamic_cast<CQPGanttControllerCommands*>(commands_.get());
+    if (controller_ != nullptr && commands != nullptr) {
+        commands->ScrollChartToRoot();
     }
 }

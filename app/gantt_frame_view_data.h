@@ -3,9 +3,9 @@
 // control's view for the left pane, the draw manager's view for the right, and the controller
 // behind both. Nothing here is owned but the command sink.
 //
-// The commands go to a sink made for the controller. CQPGanttControllerCommands is the sink of
-// the commands the controller carries itself (critical path, font sizes, column widths,
-// printing); the others stay disabled with it.
+// The commands go to a sink made for the controller: CQPGanttControllerCommands runs them through
+// the Gantt task commands, with the font sizes, column widths and printing of the controller
+// itself. Copy, Cut and Paste stay disabled until the view's clipboard operations exist.
 
 #include <functional>
 #include <memory>
@@ -13,22 +13,29 @@
 #include "app/gantt_frame_view.h"
 
 class CQLDrawKernel;
+class CQLGanttControllerView;
+class CQLGanttTaskCommands;
 class CQPGanttController;
 class CZRGridKernel;
+class IQLDialogRegistry;
 
 class CQPGanttControllerCommands : public IQPGanttCommandSink {
 public:
-    explicit CQPGanttControllerCommands(CQPGanttController* controller);
+    // `dialogs` may be null: the dialog commands then do nothing.
+    CQPGanttControllerCommands(CQPGanttController* controller, IQLDialogRegistry* dialogs);
+    ~CQPGanttControllerCommands() override;
 
     void RunGanttCommand(int32_t id) override;
     SQPCommandState UpdateGanttCommand(int32_t id) override;
     bool CanPrint() override;
     void FitAllColumns() override;
+    // Scrolls the chart to the project's root.
+    void ScrollChartToRoot();
 
 private:
-    bool IsPrinting() const;
-
     CQPGanttController* controller_;  // not owned
+    std::unique_ptr<CQLGanttControllerView> view_;
+    std::unique_ptr<CQLGanttTaskCommands> commands_;
 };
 
 class CQPGanttFrameViewData : public IQPGanttFrameView {
@@ -38,8 +45,6 @@ public:
                           std::unique_ptr<IQPGanttCommandSink> commands);
     ~CQPGanttFrameViewData() override;
 
-    // Scrolls the chart to an item of the shown project; the project's root is asked for.
-    void SetScrollToRoot(std::function<void()> scroll) { scroll_to_root_ = std::move(scroll); }
     // The controller and kernels are going away: the frame is told, then nothing is reached.
     void ViewGone();
 
@@ -71,6 +76,5 @@ private:
     CZRGridKernel* grid_kernel_;      // not owned
     CQLDrawKernel* draw_kernel_;      // not owned
     std::unique_ptr<IQPGanttCommandSink> commands_;
-    std::function<void()> scroll_to_root_;
     IQPGanttFrameViewListener* frame_ = nullptr;
 };

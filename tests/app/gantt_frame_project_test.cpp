@@ -12,6 +12,7 @@
 #include <QTest>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "app/command_ids.h"
 #include "app/document.h"
@@ -25,8 +26,26 @@
 #include "tests/support/settings_fixture.h"
 #include "ui/grid/grid_kernel.h"
 #include "ui/qt/view_win.h"
+#include "ui/view/view.h"
+#include "ui/view/window_view.h"
+#include "views/view_document.h"
 
 namespace {
+
+// Sees the pages after the chart's own printing delegates and notes the document's flag.
+class PrintProbe : public CZRView {
+public:
+    explicit PrintProbe(IQPViewDocument* document) : document_(document) {}
+    void PrintPage(int32_t page, IKVGraphics* graphics) override {
+        pages.push_back(page);
+        printing_seen = printing_seen && document_->IsPrinting();
+    }
+    std::vector<int32_t> pages;
+    bool printing_seen = true;
+
+private:
+    IQPViewDocument* document_;
+};
 
 const std::filesystem::path kExample =
     std::filesystem::path(HMP_TEST_DATA_DIR "/../../examples/data") / "warehouse-fit-out.xml";
@@ -53,10 +72,12 @@ protected:
         controller->RebuildGrid();
         undo->EndGroup();
         controller->SetProject(project);
+        // Rows and bars for the tasks the project already has.
+        controller->RebuildAll();
 
         auto shown = std::make_unique<CQPGanttFrameViewData>(
             controller, grid_kernel.get(), chart.get(),
-            std::make_unique<CQPGanttControllerCommands>(controller));
+            std::make_unique<CQPGanttControllerCommands>(controller, nullptr));
         view = shown.get();
         mdi = std::make_unique<QMdiArea>();
         mdi->resize(1200, 700);
@@ -135,7 +156,14 @@ TEST_F(GanttFrameProjectTest, CommandsWithoutTheirOperationsStayDisabled) {
 TEST_F(GanttFrameProjectTest, TheChartPrintsToAPdfPage) {
     const QString pdf = QStringLiteral("gantt-print.pdf");
     QFile::remove(pdf);
+    PrintProbe probe(document.get());
+    frame->ChartWindow()->GetView()->AddListener(&probe);
+    EXPECT_FALSE(document->IsPrinting());
     ASSERT_TRUE(frame->ChartWindow()->PrintToPdf(pdf));
+    frame->ChartWindow()->GetView()->RemoveListener(&probe);
+    // The flag is set while the pages print and clear after.
+    EXPECT_FALSE(probe.pages.empty());
+    EXPECT_TRUE(probe.printing_seen);
     EXPECT_FALSE(document->IsPrinting());
     ASSERT_TRUE(QFile::exists(pdf));
     QProcess pdftoppm;
