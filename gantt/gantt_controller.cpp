@@ -442,6 +442,8 @@ void CQPGanttController::SetProject(IQPProject* project) {
     }
     scale->AddListener(&m_listeners->scale);
     scale->SetRange(project->GetStartDate(), project->GetFinishDate());
+    // A project newly shown opens at its start.
+    scale->SetStartDate(project->GetStartDate());
     scale->UpdateLayout();
 }
 
@@ -782,7 +784,7 @@ void CQPGanttController::OnTimeScaleStartChanged(double oldStart) {
     if (scale == nullptr || manager == nullptr) {
         return;
     }
-    const double d = scale->DateToViewX(oldStart) - scale->DateToViewX(scale->GetStartDate());
+    const double d = scale->DateToX(oldStart) - scale->DateToX(scale->GetStartDate());
     if (IZRViewController* host = manager->GetView().GetHost()) {
         const CZRPoint at = host->GetScrollOrigin();
         host->ScrollTo(at.x - d, at.y);
@@ -878,7 +880,7 @@ double CQPGanttController::SnapXToScaleDate(double x) const {
     if (scale == nullptr) {
         return x;
     }
-    const double date = scale->ViewXToDate(x);
+    const double date = scale->XToDate(x);
     double first = 0.0;
     double last = 0.0;
     if (!scale->GetCellAround(date, first, last)) {
@@ -1313,11 +1315,11 @@ void CQPGanttController::UpdateTaskBar(CQLDTaskDrawing* bar, IQPTreeItem* item) 
         const double aligned = std::fabs(done - start) <= kSameDate
                                    ? scale->SnapStartToWorkingTime(done)
                                    : scale->SnapEndToWorkingTime(done);
-        bar->SetCompleteX(scale->DateToViewX(aligned), -1.0);
+        bar->SetCompleteX(scale->DateToX(aligned), -1.0);
     }
     double deadline_x = 0.0;
     if (task->HasDeadline()) {
-        deadline_x = scale->DateToViewX(scale->SnapEndToWorkingTime(task->GetDeadline()));
+        deadline_x = scale->DateToX(scale->SnapEndToWorkingTime(task->GetDeadline()));
     }
     bar->SetDeadline(deadline_x, task->HasDeadline());
     bar->SetCritical(m_showCriticalPath && task->IsCriticalPath());
@@ -1366,10 +1368,10 @@ void CQPGanttController::UpdateBarGeometry(CQLDTaskDrawing* bar, IQPTreeItem* it
     }
     const double start = scale->SnapStartToWorkingTime(task->GetDesignStartDate());
     const double finish = scale->SnapEndToWorkingTime(task->GetDesignFinishDate());
-    double left = scale->DateToViewX(start);
-    const double right = scale->DateToViewX(finish);
+    double left = scale->DateToX(start);
+    const double right = scale->DateToX(finish);
     if (task->IsMilestone() && finish != task->GetDesignFinishDate()) {
-        left = scale->DateToViewX(finish);
+        left = scale->DateToX(finish);
     }
     double y = GetRowCentre(item);
     if (y < 0.0) {
@@ -1378,7 +1380,7 @@ void CQPGanttController::UpdateBarGeometry(CQLDTaskDrawing* bar, IQPTreeItem* it
     hmp::drawing::UpdateBracket bracket(bar->GetContext());
     bar->SetBarSpan(left, right, y);
     if (task->GetComplete() > 0.0) {
-        bar->SetCompleteX(scale->DateToViewX(scale->SnapEndToWorkingTime(task->GetCompleteDate())),
+        bar->SetCompleteX(scale->DateToX(scale->SnapEndToWorkingTime(task->GetCompleteDate())),
                           -1.0);
     }
 }
@@ -1416,11 +1418,11 @@ bool CQPGanttController::IsBarInPlace(CQLDTaskDrawing* bar, IQPTreeItem* item,
     }
     const double finish_date = task->GetDesignFinishDate();
     const double finish = scale->SnapEndToWorkingTime(finish_date);
-    double left = scale->DateToViewX(scale->SnapStartToWorkingTime(task->GetDesignStartDate()));
-    double right = std::max(scale->DateToViewX(finish), left + CQLDTaskDrawing::kMinWidth);
+    double left = scale->DateToX(scale->SnapStartToWorkingTime(task->GetDesignStartDate()));
+    double right = std::max(scale->DateToX(finish), left + CQLDTaskDrawing::kMinWidth);
     if (task->IsMilestone()) {
         if (finish != finish_date) {
-            left = scale->DateToViewX(finish);
+            left = scale->DateToX(finish);
         }
         left -= CQLDTaskDrawing::kHandleHalf;
         right = left + CQLDTaskDrawing::kHeight;

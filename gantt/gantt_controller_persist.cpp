@@ -5,6 +5,7 @@
 #include "framework/persistence/arch.h"
 #include "gantt/draw_kernel.h"
 #include "gantt/gantt_controller.h"
+#include "gantt/gantt_draw_manager.h"
 #include "gantt/gantt_link.h"
 #include "gantt/task_drawing.h"
 #include "model/outline/project_interface.h"
@@ -164,6 +165,13 @@ void CQPGanttController::AfterSerialize(CZRArch& archive, bool rebuild) {
         grid->SetRowsComparator(this);
         grid->SetExtendedDataHub(this);
         grid->ResetFont();
+        // The font reset sizes the header row by its text; it lines up with the chart's strip.
+        if (CZRGridControlRow* header = grid->GetRow(0)) {
+            header->SetHeight(kHeaderHeight);
+        }
+    }
+    if (CQLGanttDrawManager* manager = GetDrawManager()) {
+        manager->SetHeaderHeight(kHeaderHeight);
     }
     CQPFontDataManager* fonts = m_document != nullptr ? m_document->GetFontDataManager() : nullptr;
     if (const CZRFontDataSrc* gantt = fonts != nullptr ? fonts->GetGanttFont() : nullptr) {

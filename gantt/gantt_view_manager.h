@@ -89,10 +89,11 @@ public:
 private:
     friend class CQPGanttViewData;
 
+    // Parts not kept go controller first, then the grid kernel, then the drawing kernel.
     struct Parts {
-        std::unique_ptr<CQPGanttController> controller;
-        std::unique_ptr<CZRGridKernel> grid;
         std::unique_ptr<CQLDrawKernel> draw;
+        std::unique_ptr<CZRGridKernel> grid;
+        std::unique_ptr<CQPGanttController> controller;
     };
     // Controller and kernels, the kernels handed to the controller; kernels about to be read
     // from a file are not renumbered.

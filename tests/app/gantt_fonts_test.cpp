@@ -114,7 +114,8 @@ struct Plan {
             Controller().GetGridKernel()->GetContext()->EndUpdate();
             CQLDTaskDrawing* bar = chart.CreateTaskDrawing();
             Chart().GetContext()->BeginUpdate();
-            bar->SetText(item->GetObject()->GetName().c_str());
+            const IQPTask* task = item->GetObject();
+            bar->SetText(task != nullptr ? task->GetName().c_str() : u"(deleted)");
             Chart().GetContext()->EndUpdate();
             record->tasks[item] = QPGanttTaskEntry{bar, row};
         }

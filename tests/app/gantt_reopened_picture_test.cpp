@@ -38,70 +38,11 @@
 
 namespace {
 
-constexpr double kDayWidth = 6.0;
-
 IQPProject* FirstProject(CQPDocument& document) {
     auto* projects = dynamic_cast<IQPProjectManager*>(
         document.GetObjectManager()->GetManagerByClassID(kQPClassProjectManager));
     auto it = projects->CreateIterator();
     return it.IsDone() ? nullptr : it.GetCurrent();
-}
-
-std::u16string Number(int value) {
-    const std::string text = std::to_string(value);
-    return std::u16string(text.begin(), text.end());
-}
-
-// Rows and bars for the project's tasks, where the controller has not made them: a "#", a
-// name and a duration column, and each bar from its task's start to its finish.
-void ShowTasks(CQPDocument& document, IQPProject* project) {
-    CQPGanttController& controller =
-        *document.GetGanttViewManager()->GetController(project->GetObjectID());
-    CZRGridControl& grid = *controller.GetGridKernel()->GetGridControl();
-    CQLDrawKernel& chart = *controller.GetDrawKernel();
-    auto& manager = dynamic_cast<CQLGanttDrawManager&>(*chart.GetDrawManager());
-    document.GetKernel()->BeginTransaction();
-    CZRGridControlContext& rows = *controller.GetGridKernel()->GetContext();
-    rows.BeginUpdate();
-    if (grid.GetColumnCount() == 0) {
-        grid.AddColumn(30, u"#");
-        grid.AddColumn(260, u"Name");
-        grid.AddColumn(80, u"Duration");
-        grid.ShowHeaderRow(true);
-        grid.SetTreeColumn(1);
-    }
-    auto* record = controller.GetCurrentStateAs<CQPGanttControllerProp>();
-    double origin = 1e9;
-    for (auto it = project->GetTreeItemManager()->CreateIterator(nullptr, false); !it.IsDone();
-         it.Next()) {
-        origin = std::min(origin, it.GetCurrent()->GetObject()->GetDesignStartDate());
-    }
-    int line = 0;
-    for (auto it = project->GetTreeItemManager()->CreateIterator(nullptr, false); !it.IsDone();
-         it.Next()) {
-        IQPTreeItem* item = it.GetCurrent();
-        ++line;
-        if (record->tasks.count(item) != 0) {
-            continue;
-        }
-        IQPTask* task = item->GetObject();
-        CZRGridControlNode* node = grid.GetRoot()->InsertChild(-1);
-        CZRGridControlRow* row = node->GetHeldRow();
-        row->GetCell(0)->SetText(Number(line));
-        row->GetCell(1)->SetText(task->GetName());
-        row->GetCell(2)->SetText(
-            Number(static_cast<int>(task->GetFinishDate() - task->GetStartDate() + 0.5)) + u" d");
-        CQLDTaskDrawing* bar = manager.CreateTaskDrawing();
-        chart.GetContext()->BeginUpdate();
-        const double y = 40.0 + 20.0 * (line - 1) + 10.0;
-        bar->SetBarSpan((task->GetStartDate() - origin) * kDayWidth,
-                        (task->GetFinishDate() - origin) * kDayWidth, y);
-        bar->SetText(task->GetName().c_str());
-        chart.GetContext()->EndUpdate();
-        record->tasks[item] = QPGanttTaskEntry{bar, node};
-    }
-    rows.EndUpdate();
-    document.GetKernel()->EndTransaction();
 }
 
 TEST(GanttReopenedPicture, TheExampleProjectReopensAtFontSizeTwelve) {
@@ -112,10 +53,10 @@ TEST(GanttReopenedPicture, TheExampleProjectReopensAtFontSizeTwelve) {
     ASSERT_NE(source->ImportMSProjectXml(wide.c_str()), CQPDocument::XmlImport::kFailed);
     IQPProject* project = FirstProject(*source);
     ASSERT_NE(project, nullptr);
-    ShowTasks(*source, project);
-    source->GetGanttViewManager()
-        ->GetController(project->GetObjectID())
-        ->SetGridFont(u"Arial", 12, 0);
+    CQPGanttController* sourceController =
+        source->GetGanttViewManager()->GetController(project->GetObjectID());
+    sourceController->RebuildAll();
+    sourceController->SetGridFont(u"Arial", 12, 0);
     const size_t ties = source->GetGanttViewManager()
                             ->GetController(project->GetObjectID())
                             ->ReadStateAs<CQPGanttControllerProp>()
@@ -143,12 +84,25 @@ TEST(GanttReopenedPicture, TheExampleProjectReopensAtFontSizeTwelve) {
     const QImage rows = host.grab().toImage().convertToFormat(QImage::Format_RGB32);
     host.GetView()->RemoveListener(&grid);
 
-    // The chart, drawn twice: the first pass measures the labels.
+    // The chart from a little left of its first bar, drawn twice: the first pass measures the
+    // labels.
+    CZRDDrawManager* chartManager = controller.GetDrawKernel()->GetDrawManager();
+    const double left = chartManager->GetDrawingsBounds(false).left - 40.0;
     QImage bars(560, 440, QImage::Format_ARGB32_Premultiplied);
     for (int pass = 0; pass < 2; ++pass) {
         bars.fill(Qt::white);
         CKVGdiPlusDraw graphics(&bars);
-        controller.GetDrawKernel()->GetDrawManager()->DrawContent(graphics, nullptr);
+        graphics.Translate(-left, 0.0);
+        // Headless there is no window to clip to: the background paints the area, then the
+        // drawings are painted over it unclipped.
+        IZRDBackgroundDrawListener* background = chartManager->GetBackgroundListener();
+        const CZRRect area(left, 0.0, left + bars.width(), bars.height());
+        if (background != nullptr) {
+            background->Draw(graphics, area, area);
+        }
+        chartManager->SetBackgroundListener(nullptr);
+        chartManager->DrawContent(graphics, nullptr);
+        chartManager->SetBackgroundListener(background);
     }
 
     QImage picture(rows.width() + bars.width(), std::max(rows.height(), bars.height()),

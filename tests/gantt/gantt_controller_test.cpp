@@ -229,7 +229,7 @@ TEST_F(GanttController, SnapXToScaleDateGivesTheNearerCellBoundTheLaterAtHalfway
     } cases[] = {{0.25, first}, {0.5, last}, {0.75, last}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fraction);
-        const double x = scale->DateToViewX(first + c.fraction * width);
+        const double x = scale->DateToX(first + c.fraction * width);
         EXPECT_NEAR(controller->SnapXToScaleDate(x), c.expected, 1e-6);
     }
 }
@@ -270,7 +270,7 @@ TEST_F(GanttController, ACompleteDragToTheMiddleSetsTheCompletionInOneStep) {
     IQPTask* task = AddTask(u"Survey", kMonday, 4.0);
     CQLDTaskDrawing* bar = Entry(task)->bar;
     CQPTimeScale* scale = controller->GetTimeScale();
-    const double middle = scale->DateToViewX(kMonday + 2.0);
+    const double middle = scale->DateToX(kMonday + 2.0);
     Chart().GetContext()->BeginUpdate();
     bar->SetCompleteX(middle, -1.0);
     Chart().GetContext()->EndUpdate();
@@ -322,7 +322,7 @@ TEST_F(GanttController, ABarMovedByTwoDaysShiftsItsTask) {
     CQLDTaskDrawing* bar = Entry(task)->bar;
     CQPTimeScale* scale = controller->GetTimeScale();
     const double start = task->GetDesignStartDate();
-    const double x = scale->DateToViewX(kMonday + 2.0);
+    const double x = scale->DateToX(kMonday + 2.0);
     CZRDDrawKernelEventMoveDrawing event({{bar, CZRPoint(x, bar->GetOrigin().y)}});
     const int32_t steps = doc.Undo().GetUndoCount();
     controller->OnChartEvent(event);
@@ -373,7 +373,7 @@ TEST_F(GanttController, TheCompletionHandleAlignsToTheStartOnlyWhenNothingIsDone
     CQLDTaskDrawing* bar = Entry(task)->bar;
     CQPTimeScale* scale = controller->GetTimeScale();
     const double start_x =
-        scale->DateToViewX(scale->SnapStartToWorkingTime(task->GetDesignStartDate()));
+        scale->DateToX(scale->SnapStartToWorkingTime(task->GetDesignStartDate()));
     EXPECT_NEAR(bar->GetOrigin().x + bar->GetCompleteLength(), start_x, 1e-6);
 }
 
