@@ -174,6 +174,8 @@ public:
     void SetPrinting(bool printing) override { printing_ = printing; }
 
 private:
+    // Every project's Gantt rows and bars anew, after an import.
+    void RebuildGanttRows();
     // Kernel properties and the workspace calendar of a new document.
     void InitializeKernel();
     // The format manager: the application's settings, or the defaults without an application.
