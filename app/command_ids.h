@@ -13,6 +13,7 @@ enum EQPCommand : int32_t {
     kCmdFileSaveAs = 57604,
     kCmdFilePrintSetup = 57606,
     kCmdFilePrint = 57607,
+    kCmdFilePrintDirect = 57608,
     kCmdFilePrintPreview = 57609,
     kCmdFileMruFirst = 57616,
     kCmdFileMruLast = 57631,
@@ -28,6 +29,7 @@ enum EQPCommand : int32_t {
     kCmdEditCopy = 57634,
     kCmdEditCut = 57635,
     kCmdEditPaste = 57637,
+    kCmdEditSelectAll = 57642,
     kCmdEditUndo = 57643,
     kCmdEditRedo = 57644,
     // Views

@@ -9,11 +9,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 struct SQPCommandState {
     bool enabled = false;
     bool checked = false;
+    // The item's text while this state holds (a tab before the shortcut text); empty keeps the
+    // command's own text.
+    std::u16string text;
 };
 
 class IQPCommandTarget {

@@ -15,6 +15,7 @@
 #include "framework/persistence/safe_save.h"
 #include "framework/services/keyed_texts.h"
 #include "framework/services/string_manager.h"
+#include "gantt/gantt_view_manager.h"
 #include "gantt/time_scale_manager.h"
 #include "model/kernel_factory.h"
 #include "model/outline/project.h"
@@ -139,7 +140,9 @@ CQPDocument::CQPDocument()
 
 class CQPDocument::FontsHook : public IQPDocumentFonts {
 public:
-    explicit FontsHook(CQPFontDataManager* fonts) : fonts_(fonts) {}
+    // The Gantt views follow their font as an opened document sets it.
+    FontsHook(CQPFontDataManager* fonts, CQPGanttViewManager* gantt_views)
+        : fonts_(fonts), gantt_views_(gantt_views) {}
 
     std::u16string GetFontFace(int32_t index) const override {
         const CZRFontDataSrc* source = Read(index);
@@ -162,8 +165,16 @@ public:
         source->BuildFontsForSize(points);
         source->BuildSecondFontsForSize(points);
         fonts_->AdoptFonts(*source);
+        if (index == kGantt && gantt_views_ != nullptr) {
+            gantt_views_->ApplyDocumentFont();
+        }
     }
-    void ResetFonts() override { fonts_->ResetFonts(); }
+    void ResetFonts() override {
+        fonts_->ResetFonts();
+        if (gantt_views_ != nullptr) {
+            gantt_views_->ApplyDocumentFont();
+        }
+    }
 
 private:
     const CZRFontDataSrc* Read(int32_t index) const {
@@ -200,7 +211,8 @@ private:
         }
     }
 
-    CQPFontDataManager* fonts_;  // the document's
+    CQPFontDataManager* fonts_;         // the document's
+    CQPGanttViewManager* gantt_views_;  // the document's
 };
 
 CQPDocument::~CQPDocument() {
@@ -210,6 +222,8 @@ CQPDocument::~CQPDocument() {
 void CQPDocument::Clear() {
     // The reports read the kernel.
     report_manager_.reset();
+    // The Gantt controllers hear the kernel and read the row data and fonts.
+    gantt_views_.reset();
     project_changes_.clear();
     last_added_project_ = -1;
     // The manager first, so the sections do not unregister from it one by one.
@@ -263,7 +277,8 @@ bool CQPDocument::InitDocument() {
     project_data_ =
         std::make_unique<CQPProjectDataManager>(kernel_.get(), time_scale_factory_.get());
     font_data_ = std::make_unique<CQPFontDataManager>(undo);
-    fonts_hook_ = std::make_unique<FontsHook>(font_data_.get());
+    gantt_views_ = std::make_unique<CQPGanttViewManager>(this, time_scale_section_.get());
+    fonts_hook_ = std::make_unique<FontsHook>(font_data_.get(), gantt_views_.get());
     document_property_->SetFonts(fonts_hook_.get());
     RegisterSections();
     sections_->SetSignature(kSignature);
@@ -298,7 +313,7 @@ bool CQPDocument::Redo() {
 }
 
 void CQPDocument::EndInPlaceEditing() {
-    if (gantt_views_ != nullptr) {
+    if (gantt_views_) {
         gantt_views_->EndInPlaceEditing();
     }
 }
@@ -364,14 +379,18 @@ void CQPDocument::OnBatchEnd() {
     const auto changes = std::move(project_changes_);
     project_changes_.clear();
     for (const auto& [id, change] : changes) {
-        if ((change.second & kProjectDeleted) != 0 && gantt_views_ != nullptr) {
-            gantt_views_->RemoveViewData(change.first);
+        if ((change.second & kProjectDeleted) != 0 && gantt_views_) {
+            gantt_views_->RemoveViewData(id);
         }
     }
+    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
     for (const auto& [id, change] : changes) {
         if ((change.second & kProjectAdded) != 0) {
-            if (gantt_views_ != nullptr) {
-                gantt_views_->AddViewData(change.first);
+            // A project made and deleted again within the batch gets no view.
+            CZRObjectT<ql_ClassID>* project =
+                objects != nullptr ? objects->FindObjectById(id, false) : nullptr;
+            if (gantt_views_ && project != nullptr && project->IsValid()) {
+                gantt_views_->GetOrCreateViewData(id);
             }
             last_added_project_ = id;
         }
@@ -380,7 +399,7 @@ void CQPDocument::OnBatchEnd() {
 
 void CQPDocument::RegisterSections() {
     // Registration order; the file lists them by ascending id whatever the order here.
-    const std::array<IZRSerializationItem*, 9> table = {
+    const std::array<IZRSerializationItem*, 10> table = {
         kernel_section_.get(),      // 30
         format_manager_.get(),      // 60
         document_property_.get(),   // 120
@@ -390,6 +409,7 @@ void CQPDocument::RegisterSections() {
         project_data_.get(),        // 300
         gantt_list_section_.get(),  // 180
         dsk_store_section_.get(),   // 210
+        gantt_views_.get(),         // 330
     };
     for (IZRSerializationItem* section : table) {
         sections_->RegisterItem(section);
@@ -447,6 +467,8 @@ bool CQPDocument::Serialize(CZRArch& archive) {
     const bool loaded = hmp::persistence::SerializeDocument(*this, *sections_, archive);
     if (!loaded) {
         format_manager_->CopySettingsFrom(before);
+        // The rollback put the earlier Gantt views back without waking their controllers.
+        gantt_views_->ResumeAfterFailedLoad();
     }
     net_diagram_rebuild_ = true;
     return loaded;

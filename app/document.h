@@ -27,6 +27,7 @@ class CQPReportManager;
 class CQPDocumentProperty;
 class CQPDskStore;
 class CQPGanttListManager;
+class CQPGanttViewManager;
 class CQPKernelClassIDDecoder;
 class CQPTimeScaleManager;
 class CZRStateUndoManager;
@@ -35,16 +36,6 @@ class IQPCalendarMS;
 class IQPExportChoices;
 class IQPTask;
 class IQPResource;
-
-// What the document asks of the Gantt views of its projects: one view data per project while
-// projects come and go, and ending the cell edits of their grids.
-class IQPDocumentGanttViews {
-public:
-    virtual ~IQPDocumentGanttViews() = default;
-    virtual void AddViewData(CQPProject* project) = 0;
-    virtual void RemoveViewData(CQPProject* project) = 0;
-    virtual void EndInPlaceEditing() = 0;
-};
 
 // Makes the project document's undo manager.
 class CQPDocumentController : public IZRDocumentController {
@@ -112,8 +103,9 @@ public:
     void EndInPlaceEditing();
     bool IsNotPrinting() const { return !printing_; }
 
-    // The Gantt views that follow the projects (not owned); null while there are none.
-    void SetGanttViews(IQPDocumentGanttViews* views) { gantt_views_ = views; }
+    // Section 330: each project's Gantt view data, kept in step with the projects at the end of
+    // every event batch; null before InitDocument.
+    CQPGanttViewManager* GetGanttViewManager() const { return gantt_views_.get(); }
     // The project most recently announced as added, while it is alive.
     CQPProject* GetLastAddedProject() const;
     // Set when the model changes what the network diagram shows, after every load, undo and
@@ -182,6 +174,8 @@ public:
     void SetPrinting(bool printing) override { printing_ = printing; }
 
 private:
+    // Every project's Gantt rows and bars anew, after an import.
+    void RebuildGanttRows();
     // Kernel properties and the workspace calendar of a new document.
     void InitializeKernel();
     // The format manager: the application's settings, or the defaults without an application.
@@ -223,7 +217,6 @@ private:
     // Project id -> the project and its change bits, within one event batch.
     std::map<int32_t, std::pair<CQPProject*, uint32_t>> project_changes_;
     int32_t last_added_project_ = -1;
-    IQPDocumentGanttViews* gantt_views_ = nullptr;  // not owned
     std::u16string title_;
     bool printing_ = false;
     bool net_diagram_rebuild_ = false;
@@ -233,5 +226,7 @@ private:
     std::unique_ptr<CQPResourceDataManager> resource_data_;
     std::unique_ptr<CQPFontDataManager> font_data_;
     std::unique_ptr<FontsHook> fonts_hook_;
+    // Its controllers use the row data and fonts above; it goes first.
+    std::unique_ptr<CQPGanttViewManager> gantt_views_;
     CZRBroadcaster view_broadcaster_;
 };

@@ -15,6 +15,8 @@
 #include "framework/kernel/state_undo_manager.h"
 #include "framework/persistence/arch.h"
 #include "framework/persistence/doc_info_serialization_item.h"
+#include "gantt/gantt_controller.h"
+#include "gantt/gantt_view_manager.h"
 #include "mindmap/mind_map_kernel.h"
 #include "mindmap/outline_codec.h"
 #include "model/outline/project_interface.h"
@@ -72,12 +74,27 @@ bool WriteReplacing(const std::string& target,
 
 }  // namespace
 
+void CQPDocument::RebuildGanttRows() {
+    IQPProjectManager* projects = GetProjectManager(GetObjectManager());
+    if (projects == nullptr || !gantt_views_) {
+        return;
+    }
+    // The views were made when the projects arrived, before their tasks: they draw them now.
+    for (auto it = projects->CreateIterator(); !it.IsDone(); it.Next()) {
+        if (CQPGanttController* controller =
+                gantt_views_->GetController(it.GetCurrent()->GetObjectID())) {
+            controller->RebuildAll();
+        }
+    }
+}
+
 bool CQPDocument::ImportOutline(const char16_t* path, int32_t option) {
     if (path == nullptr || !kernel_) {
         return false;
     }
     COutlineCodec codec(kernel_.get());
     const bool read = codec.ReadFile(path, option);
+    RebuildGanttRows();
     ClearUndo();
     return read;
 }
@@ -100,6 +117,7 @@ CQPDocument::XmlImport CQPDocument::ImportMSProjectXmlIntoWorkspace(const char16
         ClearUndo();
         return XmlImport::kFailed;
     }
+    RebuildGanttRows();
     EndUndoGroup();
     ClearUndo();
     return clean ? XmlImport::kDone : XmlImport::kWithErrors;
@@ -304,6 +322,7 @@ bool CQPDocument::ImportMindMapBytes(std::vector<uint8_t> bytes) {
     // Nothing points into the source kernel once it is gone.
     mind_map_tasks_.clear();
     mind_map_resources_.clear();
+    RebuildGanttRows();
     EndUndoGroup();
     ClearUndo();
     return true;

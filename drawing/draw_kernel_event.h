@@ -135,17 +135,27 @@ class CZRDDrawKernelEventChangeSelection
     : public hmp::drawing::DrawKernelEvent<hmp::drawing::kEventChangeSelection> {};
 
 // An application drag ended over the first selected drawing; the drop data are the raiser's.
+// A drag from one drawing onto another (the chart's link drag) also names the drawing under
+// the release point (null over free space) and that point; its source is the first selected
+// drawing.
 class CZRDDrawKernelEventEndUserDrag
     : public hmp::drawing::DrawKernelEvent<hmp::drawing::kEventEndUserDrag> {
 public:
     CZRDDrawKernelEventEndUserDrag(IZRDDrawing* drawing, const void* data)
         : drawing_(drawing), data_(data) {}
+    CZRDDrawKernelEventEndUserDrag(IZRDDrawing* target, IZRDDrawing* source, const CZRPoint& point)
+        : drawing_(source), target_(target), point_(point) {}
     IZRDDrawing* GetDrawing() const { return drawing_; }
     const void* GetData() const { return data_; }
+    IZRDDrawing* GetSource() const { return drawing_; }
+    IZRDDrawing* GetTarget() const { return target_; }
+    const CZRPoint& GetPoint() const { return point_; }
 
 private:
     IZRDDrawing* drawing_;
-    const void* data_;
+    const void* data_ = nullptr;
+    IZRDDrawing* target_ = nullptr;
+    CZRPoint point_;
 };
 
 // The right button was released at the point, over the drawing (null over empty space).

@@ -700,6 +700,15 @@ void CZRDDrawManager::SetHandScroll(bool on) {
     view_->SetCursorKind(GetCurrentState()->GetCursor());
 }
 
+void CZRDDrawManager::ResetState() {
+    EndTextEdit();
+    if (states_) {
+        states_->SetState(CZRDStateManager::kNothing);
+        states_->SetHotZone(nullptr);
+    }
+    SetHighlightedDrawing(nullptr);
+}
+
 template <class F>
 void CZRDDrawManager::ToStateInView(double x, double y, F call) {
     CZRDState* state = GetCurrentState();

@@ -190,6 +190,9 @@ public:
     int32_t GetCurrentStateId();
     // State 7 when on, else state 0.
     void SetHandScroll(bool on);
+    // Drops the gesture under way: an open text edit ends, the machine is idle with no hot
+    // zone and nothing is highlighted.
+    virtual void ResetState();
     // Hooks of application drags; the base starts none.
     virtual bool ShouldStartUserDrag(const CZRPoint& point) { return false; }
     virtual void BeginUserDrag() {}
@@ -199,10 +202,10 @@ public:
     // Mouse input in view coordinates. A move always reaches the current state (and sets the
     // cursor from it); buttons, double clicks and leaving reach it only inside the visible
     // rectangle (borders included). A press first ends in-place editing. All answer 0.
-    int32_t OnMouseMove(double x, double y, uint32_t flags);
+    virtual int32_t OnMouseMove(double x, double y, uint32_t flags);
     int32_t OnMouseLeave(double x, double y, uint32_t flags);
-    int32_t OnLButtonDown(double x, double y, uint32_t flags);
-    int32_t OnLButtonUp(double x, double y, uint32_t flags);
+    virtual int32_t OnLButtonDown(double x, double y, uint32_t flags);
+    virtual int32_t OnLButtonUp(double x, double y, uint32_t flags);
     int32_t OnLButtonDblClk(double x, double y, uint32_t flags);
     int32_t OnRButtonDown(double x, double y, uint32_t flags);
     int32_t OnRButtonUp(double x, double y, uint32_t flags);

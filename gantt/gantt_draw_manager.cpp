@@ -1,14 +1,33 @@
 #include "gantt/gantt_draw_manager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "drawing/context.h"
+#include "drawing/draw_manager_view.h"
+#include "drawing/selection_manager.h"
+#include "drawing/state_manager.h"
 #include "drawing/style_attrib.h"
 #include "drawing/style_manager.h"
 #include "gantt/gantt_link.h"
 #include "gantt/task_drawing.h"
+#include "ui/graphics/graphics.h"
+#include "ui/graphics/pen.h"
 
 namespace {
 
 using Bracket = hmp::drawing::UpdateBracket;
+
+// A bar dragged farther than this up or down from its press row draws a link instead.
+constexpr double kLinkDragDistance = 10.0;
+
+bool IsTaskBar(const CZRDDrawing* drawing) {
+    return drawing && drawing->GetTypeDescriptor() == ZR_CLASS_ID(CQLDTaskDrawing);
+}
+
+CZRRect Span(const CZRPoint& a, const CZRPoint& b) {
+    return CZRRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+}
 
 // The live node style of the kernel, if there is one.
 CQLNDStyle* LiveNodeStyle(CZRObjectManagerT<const ClassID*>* objects) {
@@ -77,7 +96,12 @@ void CQLGanttDrawManager::OnRegistered() {
 }
 
 void CQLGanttDrawManager::ResetState() {
+    CZRDDrawManager::ResetState();
     SetUpNodeStyle();
+}
+
+void CQLGanttDrawManager::Reset() {
+    header_height_ = 0.0;
 }
 
 CQLNDStyle* CQLGanttDrawManager::GetNodeStyle() const {
@@ -143,8 +167,12 @@ CQLDGanttLink* CQLGanttDrawManager::CreateLink(int32_t type, CZRDDrawing* from, 
     }
     link->SetLinkAll(type, from, to);
     Add(link);
-    // Links lie under the bars they join.
+    // Links lie under the bars they join, for painting and for the pointer: at the back of
+    // the drawing list and of their layer.
     CZRDDrawingStorage::SendToBack(link);
+    if (CZRDLayer* layer = GetCurrentLayer()) {
+        layer->SendToBack(link);
+    }
     if (from && to) {
         link->Invalidate();
     }
@@ -159,4 +187,129 @@ IQLDGanttLink* CQLGanttDrawManager::CreateLinkInterface(int32_t type, IZRDDrawin
         return nullptr;
     }
     return CreateLink(type, from_drawing, to_drawing);
+}
+
+// --- link drag --------------------------------------------------------------------------------
+
+CZRDDrawing* CQLGanttDrawManager::FirstSelected() const {
+    CZRDSelectionManager* selection = GetSelectionManager();
+    return selection && !selection->IsEmpty() ? selection->GetAt(0) : nullptr;
+}
+
+CZRDDrawing* CQLGanttDrawManager::GetLinkDragTarget() const {
+    CZRDDrawing* target = link_target_.Get();
+    return target && !target->IsDeleted() ? target : nullptr;
+}
+
+void CQLGanttDrawManager::SetLinkHighlight(CZRDDrawing* drawing, bool on) {
+    if (drawing && drawing->IsHighlighted() != on) {
+        drawing->SetHighlighted(on);
+        drawing->Invalidate();
+    }
+}
+
+bool CQLGanttDrawManager::CanSwitchDragMode(const CZRPoint& point) {
+    if (!IsTaskBar(FirstSelected())) {
+        return false;
+    }
+    const double distance = std::fabs(point.y - CZRDStateManager::PressPoint().y);
+    if (GetCurrentStateId() == CZRDStateManager::kWYSIWYG) {
+        return distance > kLinkDragDistance;
+    }
+    return distance < kLinkDragDistance;
+}
+
+void CQLGanttDrawManager::BeginUserDrag() {
+    CZRDDrawing* source = FirstSelected();
+    if (!source) {
+        return;
+    }
+    link_drag_point_ = source->GetBounds().GetCenter();
+    link_target_.Reset();
+    SetLinkHighlight(source, true);
+    InvalidateRect(nullptr, false);
+}
+
+void CQLGanttDrawManager::CancelUserDrag() {
+    CZRDDrawing* source = FirstSelected();
+    if (!source) {
+        return;
+    }
+    SetLinkHighlight(source, false);
+    SetLinkHighlight(GetLinkDragTarget(), false);
+    link_target_.Reset();
+    InvalidateRect(nullptr, false);
+}
+
+void CQLGanttDrawManager::UserDragMove(const CZRPoint& point) {
+    CZRDDrawing* source = FirstSelected();
+    if (!source) {
+        return;
+    }
+    CZRRect old_band = Span(source->GetBounds().GetCenter(), link_drag_point_);
+    old_band.InflateBy(1.0, 1.0, 1.0, 1.0);
+    InvalidateRect(&old_band, false);
+    link_drag_point_ = point;
+    SetLinkHighlight(GetLinkDragTarget(), false);
+    link_target_.Reset();
+    CZRDActiveZone* hit = HitTest(point);
+    CZRDDrawing* under = hit ? dynamic_cast<CZRDDrawing*>(hit->GetParentDrawing()) : nullptr;
+    // The source is no target of its own link; its halo stays.
+    if (IsTaskBar(under) && under != source) {
+        link_target_.Assign(under);
+        SetLinkHighlight(under, true);
+    }
+    CZRRect new_band = Span(CZRDStateManager::PressPoint(), point);
+    InvalidateRect(&new_band, false);
+}
+
+void CQLGanttDrawManager::EndUserDrag(const CZRPoint& point) {
+    CZRDActiveZone* hit = HitTest(point);
+    CZRDDrawing* target = hit ? dynamic_cast<CZRDDrawing*>(hit->GetParentDrawing()) : nullptr;
+    PostEvent(std::make_unique<CZRDDrawKernelEventEndUserDrag>(target, FirstSelected(), point));
+}
+
+void CQLGanttDrawManager::Paint(IKVGraphics& graphics, const CZRRect& update) {
+    CZRDDrawManager::Paint(graphics, update);
+    CZRDDrawing* source = FirstSelected();
+    if (!source || GetCurrentStateId() != CZRDStateManager::kUserDrag) {
+        return;
+    }
+    const CZRPoint centre = source->GetBounds().GetCenter();
+    graphics.BeginPath();
+    graphics.AddLine(centre.x, centre.y, link_drag_point_.x, link_drag_point_.y);
+    graphics.StrokePath(CKVPen(KV_COLOR(0xFF000000u), 1.0, hmp::ui::kPenSolid));
+}
+
+// --- the header strip -------------------------------------------------------------------------
+
+bool CQLGanttDrawManager::InHeaderStrip(double x, double y) {
+    CZRPoint window(x, y);
+    GetView().ViewToWindow(window);
+    return window.y <= header_height_;
+}
+
+int32_t CQLGanttDrawManager::OnMouseMove(double x, double y, uint32_t flags) {
+    if (InHeaderStrip(x, y)) {
+        return OnMouseLeave(x, y, flags);
+    }
+    return CZRDDrawManager::OnMouseMove(x, y, flags);
+}
+
+int32_t CQLGanttDrawManager::OnLButtonDown(double x, double y, uint32_t flags) {
+    if (InHeaderStrip(x, y)) {
+        return 0;
+    }
+    return CZRDDrawManager::OnLButtonDown(x, y, flags);
+}
+
+int32_t CQLGanttDrawManager::OnLButtonUp(double x, double y, uint32_t flags) {
+    if (InHeaderStrip(x, y)) {
+        // The release is ignored; a link drag must not stay open without its button.
+        if (GetCurrentStateId() == CZRDStateManager::kUserDrag) {
+            OnMouseLeave(x, y, flags);
+        }
+        return 0;
+    }
+    return CZRDDrawManager::OnLButtonUp(x, y, flags);
 }

@@ -154,6 +154,8 @@ void CQLDTaskDrawing::Reset() {
         return;
     }
     Bracket bracket(GetContext());
+    // The left and right resize handles only; the kernel lays them out with the bar.
+    EnableHandles(kLeftRightHandles);
     CZRDActiveZone* complete = GetCompleteHandle();
     if (!complete) {
         complete = CreateZone(kCursorResizeLeftRight, ZR_CLASS_ID(CQLDTaskCompleteActiveZone));

@@ -112,6 +112,8 @@ public:
     // Handles are this wide and stand half of it left of what they mark.
     static constexpr double kHandleWidth = 10.0;
     static constexpr double kHandleHalf = 5.0;
+    // Handle mask of the kernel's left and right edge handles.
+    static constexpr int32_t kLeftRightHandles = 3;
     // Style attributes of the chart's bars.
     static constexpr int32_t kCompletedSecondColor = 256;
     static constexpr int32_t kCompletedFirstColor = 257;

@@ -10,6 +10,7 @@
 #include "app/qt/application.h"
 #include "app/qt/command_line.h"
 #include "app/qt/main_frame.h"
+#include "app/qt/program_dialogs.h"
 #include "app/qt/single_instance.h"
 
 namespace {
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
         return forward_status;
     }
 
+    hmp::app::RegisterProgramDialogs();
     CHalvermooreProjectApp app;
     CQPSingleInstanceServer server;
     server.Listen(

@@ -12,6 +12,7 @@
 #include "app/application_data.h"
 #include "app/command_ids.h"
 #include "app/qt/document_windows.h"
+#include "app/qt/gantt_frame_maker.h"
 #include "app/qt/main_frame.h"
 #include "dialogs/dialog.h"
 #include "dialogs/qt/about.h"
@@ -141,6 +142,7 @@ bool CHalvermooreProjectApp::CreateMainFrame() {
     frame_->setWindowTitle(title ? QString::fromStdU16String(title)
                                  : QStringLiteral("Halvermoore Project 3"));
     frame_->SetApplicationCommands(&commands_);
+    RegisterGanttFrameMaker(frame_.get(), data_.get());
     frame_->SetPrinterInfo(framework_app_->GetPrinterInfo());
     frame_->SetDefaultPrinterLandscape(landscape_default_);
     frame_->SetDropHandler([this](const std::u16string& path) {

@@ -10,6 +10,8 @@
 
 namespace {
 constexpr char kIdProperty[] = "hmpCommand";
+// The command's own text, put back once no update rule names another.
+constexpr char kOwnTextProperty[] = "hmpOwnText";
 // Toolbars follow the model within a fifth of a second.
 constexpr int kRefreshDelayMs = 200;
 }  // namespace
@@ -36,6 +38,7 @@ QAction* CQPCommandActions::Action(int32_t id) {
     const QString full = text ? QString::fromUtf16(text) : QString::number(id);
     const qsizetype tab = full.indexOf(QLatin1Char('\t'));
     action->setText(tab < 0 ? full : full.left(tab));
+    action->setProperty(kOwnTextProperty, action->text());
     if (tab >= 0) {
         action->setShortcut(QKeySequence(full.mid(tab + 1)));
     }
@@ -75,6 +78,16 @@ void CQPCommandActions::Apply(QAction* action) {
     }
     const SQPCommandState state = router_->Update(id);
     action->setEnabled(state.enabled);
+    const QVariant own = action->property(kOwnTextProperty);
+    if (!state.text.empty()) {
+        // A menu shows the part after the tab as the shortcut; buttons show the first part.
+        const QString text = QString::fromStdU16String(state.text);
+        action->setText(text);
+        action->setToolTip(text.section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')));
+    } else if (own.isValid() && action->text() != own.toString()) {
+        action->setText(own.toString());
+        action->setToolTip(QString());
+    }
     if (state.checked != action->isChecked()) {
         action->setCheckable(true);
     }

@@ -44,6 +44,7 @@ void CQPPropertyPage::Release() {
         return;
     }
     created_ = false;
+    DestroyControls();
     delete layout();
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         delete child;

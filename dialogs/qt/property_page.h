@@ -44,6 +44,8 @@ protected:
     virtual void CreateControls() = 0;
     virtual bool CopyControls(CQLDlgData* data) = 0;
     virtual void ShowData(CQLDlgData* data) = 0;
+    // Runs before the controls are deleted at the end of a run.
+    virtual void DestroyControls() {}
 
     void showEvent(QShowEvent* event) override;
 

@@ -13,6 +13,9 @@
 #include "framework/kernel/kernel_event_base.h"
 #include "framework/persistence/arch.h"
 #include "framework/persistence/memory_file.h"
+#include "gantt/gantt_controller.h"
+#include "gantt/gantt_view_data.h"
+#include "gantt/gantt_view_manager.h"
 #include "model/class_ids.h"
 #include "model/outline/project.h"
 #include "model/outline/project_manager.h"
@@ -27,20 +30,11 @@ namespace {
 
 using hmp::test::NewDocument;
 
-// Stands for the Gantt view manager: notes what the document asks of it.
-class FakeGanttViews : public IQPDocumentGanttViews {
+// Stands for a Gantt frame: notes the view data it was told went away.
+class FakeFrame : public IQPGanttViewDataListener {
 public:
-    std::vector<std::string> log;
-    int32_t endEdits = 0;
-
-    // By object id: a deleted project's record is gone by the batch's end.
-    void AddViewData(CQPProject* project) override {
-        log.push_back("add " + std::to_string(project->GetObjectID()));
-    }
-    void RemoveViewData(CQPProject* project) override {
-        log.push_back("remove " + std::to_string(project->GetObjectID()));
-    }
-    void EndInPlaceEditing() override { ++endEdits; }
+    void OnViewDataRemoved(CQPGanttViewData* view_data) override { removed.push_back(view_data); }
+    std::vector<CQPGanttViewData*> removed;
 };
 
 // Any event id, with no object.
@@ -64,48 +58,56 @@ IQPProject* AddProject(CQPDocument& document, const std::u16string& name) {
     return project;
 }
 
-std::string Id(IQPProject* project) {
-    return std::to_string(project->GetObjectID());
-}
-
 TEST(DocumentEvents, ProjectsGetTheirGanttViewDataRemovalsFirst) {
     std::unique_ptr<CQPDocument> document = NewDocument();
-    FakeGanttViews views;
-    document->SetGanttViews(&views);
+    CQPGanttViewManager& views = *document->GetGanttViewManager();
     CZRKernel<ql_ClassID>& kernel = *document->GetKernel();
+    const auto ids = [&] {
+        std::vector<int32_t> listed;
+        for (const auto& entry : views.GetViewData()) {
+            listed.push_back(entry.first);
+        }
+        return listed;
+    };
 
     kernel.BeginTransaction();
     IQPProject* alpha = AddProject(*document, u"Alpha");
     IQPProject* beta = AddProject(*document, u"Beta");
     kernel.EndTransaction();
-    EXPECT_EQ(views.log, (std::vector<std::string>{"add " + Id(alpha), "add " + Id(beta)}));
+    EXPECT_EQ(ids(), (std::vector<int32_t>{alpha->GetObjectID(), beta->GetObjectID()}));
+    EXPECT_EQ(views.GetController(alpha->GetObjectID())->GetProject(), alpha);
     EXPECT_EQ(document->GetLastAddedProject()->GetName(), u"Beta");
 
-    // One batch that deletes one project and adds another.
-    views.log.clear();
+    // One batch that deletes one project and adds another: the deleted project's frame is told.
+    FakeFrame frame;
+    CQPGanttViewData* alphaView = views.FindViewData(alpha->GetObjectID());
+    alphaView->SetListener(&frame);
+    const int32_t alphaId = alpha->GetObjectID();
     kernel.BeginTransaction();
     IQPProject* gamma = AddProject(*document, u"Gamma");
     ProjectsOf(*document)->DeleteProject(alpha);
     kernel.EndTransaction();
-    EXPECT_EQ(views.log, (std::vector<std::string>{"remove " + Id(alpha), "add " + Id(gamma)}));
+    EXPECT_EQ(frame.removed, std::vector<CQPGanttViewData*>{alphaView});
+    EXPECT_EQ(ids(), (std::vector<int32_t>{beta->GetObjectID(), gamma->GetObjectID()}));
+    EXPECT_EQ(views.FindViewData(alphaId), nullptr);
     EXPECT_EQ(document->GetLastAddedProject(), gamma);
 
-    // One batch that adds a project and deletes it again: removed, then added.
-    views.log.clear();
+    // One batch that adds a project and deletes it again leaves it no view data.
     kernel.BeginTransaction();
     IQPProject* delta = AddProject(*document, u"Delta");
-    // Made and deleted in one step, the project does not outlive the step.
-    const std::string deltaId = Id(delta);
+    const int32_t deltaId = delta->GetObjectID();
     ProjectsOf(*document)->DeleteProject(delta);
     kernel.EndTransaction();
-    EXPECT_EQ(views.log, (std::vector<std::string>{"remove " + deltaId, "add " + deltaId}));
+    EXPECT_EQ(views.FindViewData(deltaId), nullptr);
+    EXPECT_EQ(ids(), (std::vector<int32_t>{beta->GetObjectID(), gamma->GetObjectID()}));
 
     // A batch that changes no project asks nothing.
-    views.log.clear();
+    const std::vector<int32_t> before = ids();
     kernel.BeginTransaction();
     gamma->SetName(u"Gamma 2");
     kernel.EndTransaction();
-    EXPECT_TRUE(views.log.empty());
+    EXPECT_EQ(ids(), before);
+    EXPECT_EQ(frame.removed.size(), 1u);
 }
 
 TEST(DocumentEvents, TheNetDiagramRebuildFlagFollowsItsEventsLoadsUndoAndRedo) {
@@ -161,8 +163,6 @@ TEST(DocumentEvents, TheNetDiagramRebuildFlagFollowsItsEventsLoadsUndoAndRedo) {
 
 TEST(DocumentEvents, NothingIsUndoneWhilePrintingAndEditsEndFirst) {
     std::unique_ptr<CQPDocument> document = NewDocument();
-    FakeGanttViews views;
-    document->SetGanttViews(&views);
     document->GetKernel()->BeginTransaction();
     AddProject(*document, u"Alpha");
     document->GetKernel()->EndTransaction();
@@ -184,8 +184,6 @@ TEST(DocumentEvents, NothingIsUndoneWhilePrintingAndEditsEndFirst) {
     document->SetPrinting(false);
     ASSERT_TRUE(document->Redo());
     EXPECT_EQ(ProjectsOf(*document)->GetProjectCount(), 1);
-    // Every step ended the cell edits first.
-    EXPECT_EQ(views.endEdits, 4);
 }
 
 TEST(DocumentEvents, TheTitleLosesItsExtension) {

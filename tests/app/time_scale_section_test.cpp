@@ -20,6 +20,8 @@
 #include "platform/utf.h"
 #include "tests/app/document_file.h"
 #include "tests/app/document_fixture.h"
+#include "views/project_data.h"
+#include "views/project_data_manager.h"
 #include "views/time_scale_factory.h"
 
 namespace {
@@ -132,20 +134,21 @@ TEST(TimeScaleSection, AVersionNineDocumentGivesEachProjectItsTimeScaleByItsNewI
     ASSERT_NE(alpha->GetObjectID(), source.alpha);
     ASSERT_NE(beta->GetObjectID(), source.beta);
 
+    // The projects' view attributes take their time scales over when the document is opened.
     CQPTimeScaleManager* section = document->GetTimeScaleManager();
-    EXPECT_EQ(section->GetTimeScaleCount(), 2u);
-    CQPTimeScale* alphaScale = section->FindTimeScale(alpha->GetObjectID());
-    CQPTimeScale* betaScale = section->FindTimeScale(beta->GetObjectID());
+    EXPECT_EQ(section->GetTimeScaleCount(), 0u);
+    EXPECT_EQ(section->TakeTimeScale(alpha->GetObjectID()), nullptr);
+    CQPProjectDataManager* attributes = document->GetProjectDataManager();
+    auto* alphaScale =
+        dynamic_cast<CQPTimeScale*>(attributes->FindProjectAttrib(alpha)->GetTimeScale());
+    auto* betaScale =
+        dynamic_cast<CQPTimeScale*>(attributes->FindProjectAttrib(beta)->GetTimeScale());
     ASSERT_NE(alphaScale, nullptr);
     ASSERT_NE(betaScale, nullptr);
-    EXPECT_EQ(Stored(*alphaScale), alphaRecord);
-    EXPECT_EQ(Stored(*betaScale), betaRecord);
-
-    // Taken over, a time scale belongs to its new owner.
-    std::unique_ptr<IQPProjectTimeScale> owned = section->TakeTimeScale(alpha->GetObjectID());
-    EXPECT_EQ(owned.get(), static_cast<IQPProjectTimeScale*>(alphaScale));
-    EXPECT_EQ(section->FindTimeScale(alpha->GetObjectID()), nullptr);
-    EXPECT_EQ(section->TakeTimeScale(alpha->GetObjectID()), nullptr);
+    // The controller fits the shown range to the project; the scale factor tells them apart.
+    const auto factor = [](const Bytes& bytes) { return Bytes(bytes.begin(), bytes.begin() + 8); };
+    EXPECT_EQ(factor(Stored(*alphaScale)), factor(alphaRecord));
+    EXPECT_EQ(factor(Stored(*betaScale)), factor(betaRecord));
 }
 
 // Run under AddressSanitizer: the dropped and replaced time scales leak nothing.
@@ -160,11 +163,15 @@ TEST(TimeScaleSection, IdsOfNoProjectAreDroppedAndASecondEntryReplacesTheFirst) 
                                                          {source.alpha, second},
                                                          {-1, Record(3.0, 1)}})));
     CQPTimeScaleManager* section = document->GetTimeScaleManager();
-    EXPECT_EQ(section->GetTimeScaleCount(), 1u);
-    CQPTimeScale* alphaScale =
-        section->FindTimeScale(FindProject(*document, u"Alpha")->GetObjectID());
+    EXPECT_EQ(section->GetTimeScaleCount(), 0u);
+    auto* alphaScale =
+        dynamic_cast<CQPTimeScale*>(document->GetProjectDataManager()
+                                        ->FindProjectAttrib(FindProject(*document, u"Alpha"))
+                                        ->GetTimeScale());
     ASSERT_NE(alphaScale, nullptr);
-    EXPECT_EQ(Stored(*alphaScale), second);
+    const Bytes stored = Stored(*alphaScale);
+    ASSERT_GE(stored.size(), 8u);
+    EXPECT_EQ(Bytes(stored.begin(), stored.begin() + 8), Bytes(second.begin(), second.begin() + 8));
 
     // What nobody claimed goes with the next load.
     ASSERT_TRUE(LoadBytes(*document, source.VersionNine({})));

@@ -9,6 +9,9 @@
 #include <QImage>
 
 #include "chart_kernel_fixture.h"
+#include "drawing/draw_manager_view.h"
+#include "drawing/state_manager.h"
+#include "tests/support/fake_view_window.h"
 #include "ui/qt/gdi_plus_draw.h"
 
 namespace hmp::gantt::test {
@@ -92,6 +95,54 @@ TEST(ChartPicture, DefaultStylesPaintBarsAndLinks) {
     // The halos of the link drag tint the chart green beside the bars.
     const QColor halo = At(image, 37.5, 100);
     EXPECT_GT(halo.green(), halo.red() + 20);
+}
+
+TEST(ChartPicture, LinkDragInProgress) {
+    // A link dragged with the mouse from the task on row 30 over the task on row 80; the
+    // pointer rests at (130, 82). Written to gantt_link_drag.png.
+    ChartKernel k;
+    hmp::test::FakeViewHost host;
+    k.Manager().GetView().AttachHost(&host);
+    CQLDTaskDrawing* source = k.Bar(20, 90, 30);
+    CQLDTaskDrawing* target = k.Bar(110, 180, 80);
+    CQLDTaskDrawing* other = k.Bar(40, 120, 120);
+    k.InBracket([&] {
+        source->SetCompleteX(50, -1);
+        source->SetText(u"Design");
+        target->SetText(u"Build");
+        other->SetText(u"Test");
+    });
+    CZRDDrawManagerView& view = k.Manager().GetView();
+    view.OnMouseMove(60, 30, 0);
+    view.OnLButtonDown(60, 30, 0);
+    view.OnMouseMove(60, 45, 0);
+    view.OnMouseMove(100, 70, 0);
+    view.OnMouseMove(130, 82, 0);
+    ASSERT_EQ(k.Manager().GetCurrentStateId(), CZRDStateManager::kUserDrag);
+    ASSERT_EQ(k.Manager().GetLinkDragTarget(), target);
+
+    QImage image(660, 450, QImage::Format_ARGB32_Premultiplied);
+    for (int pass = 0; pass < 2; ++pass) {  // the first pass measures the texts
+        image.fill(Qt::white);
+        CKVGdiPlusDraw graphics(&image);
+        graphics.Scale(kScale, kScale);
+        k.Manager().Paint(graphics, CZRRect(0, 0, 220, 150));
+    }
+    QDir().mkpath(QStringLiteral("pictures"));
+    ASSERT_TRUE(
+        image.save(QDir(QStringLiteral("pictures")).absoluteFilePath("gantt_link_drag.png")));
+
+    // The rubber band runs from the source's centre (55, 30) to the pointer: dark on its way,
+    // white beside it.
+    EXPECT_LT(At(image, 92.5, 56).lightness(), 120);
+    EXPECT_EQ(At(image, 92.5, 64), QColor(Qt::white));
+    // Both bars show the green halo beside them; the third bar shows none.
+    for (const CZRPoint& p : {CZRPoint(55, 26.5), CZRPoint(145, 76.5)}) {
+        const QColor halo = At(image, p.x, p.y);
+        EXPECT_GT(halo.green(), halo.red() + 20) << p.x << "," << p.y;
+    }
+    EXPECT_EQ(At(image, 80, 112.5), QColor(Qt::white));
+    k.Manager().GetView().DetachHost();
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 #include <cstdlib>
 
 #include "framework/kernel/application.h"
+#include "framework/kernel/document.h"
+#include "framework/kernel/printing_properties.h"
+#include "platform/message_box.h"
 #include "ui/qt/gdi_plus_draw.h"
 #include "ui/view/window_view.h"
 
@@ -222,6 +225,10 @@ bool CWZRViewWin::OnCommand(int id) {
         ShowPrintDialog();
         return true;
     }
+    if (id == kIdFilePrintDirect) {
+        PrintDirect();
+        return true;
+    }
     if (id == kIdFilePrintPreview) {
         ShowPrintPreview();
         return true;
@@ -260,7 +267,14 @@ bool CWZRViewWin::PrintTo(QPrinter& printer, bool preview) {
     const int32_t pages = bridge->PreparePrinting(info);
     printer.setFromTo(1, pages);
 
-    CKVGdiPlusDraw graphics(&printer, true);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (!preview) {
+            ShowMessageBox(PrintFailedText(), u"", 0);
+        }
+        return false;
+    }
+    CKVGdiPlusDraw graphics(&painter, true);
     bridge->BeginPrinting();
     for (int32_t p = 1; p <= pages; ++p) {
         if (p > 1) {
@@ -274,15 +288,36 @@ bool CWZRViewWin::PrintTo(QPrinter& printer, bool preview) {
     return true;
 }
 
+const char16_t* CWZRViewWin::PrintFailedText() {
+    return u"Failed to start print job.";
+}
+
+void CWZRViewWin::PreparePrinter(QPrinter& printer) const {
+    CZRPrintingProperties* properties =
+        document_ != nullptr ? document_->GetPrintingProperties() : nullptr;
+    if (properties != nullptr) {
+        printer.setPageOrientation(properties->landscape == 1 ? QPageLayout::Landscape
+                                                              : QPageLayout::Portrait);
+    }
+}
+
+void CWZRViewWin::PrintDirect() {
+    QPrinter printer(QPrinter::ScreenResolution);
+    PreparePrinter(printer);
+    PrintTo(printer, false);
+}
+
 bool CWZRViewWin::PrintToPdf(const QString& path) {
     QPrinter printer(QPrinter::ScreenResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
+    PreparePrinter(printer);
     return PrintTo(printer, false);
 }
 
 void CWZRViewWin::ShowPrintDialog() {
     QPrinter printer(QPrinter::ScreenResolution);
+    PreparePrinter(printer);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted) {
         PrintTo(printer, false);
@@ -291,6 +326,7 @@ void CWZRViewWin::ShowPrintDialog() {
 
 void CWZRViewWin::ShowPrintPreview() {
     QPrinter printer(QPrinter::HighResolution);
+    PreparePrinter(printer);
     QPrintPreviewDialog dialog(&printer, this);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter* target) { PrintTo(*target, true); });

@@ -26,6 +26,7 @@ class CWZRViewWin : public hmp::qt::ViewHostWidget {
 public:
     // The command ids of printing and print preview.
     static constexpr int kIdFilePrint = 57607;
+    static constexpr int kIdFilePrintDirect = 57608;
     static constexpr int kIdFilePrintPreview = 57609;
 
     explicit CWZRViewWin(QWidget* parent = nullptr);
@@ -37,10 +38,14 @@ public:
     IZRDocument* GetDocument() override { return document_; }
     void SetDocument(IZRDocument* document) { document_ = document; }
 
-    // Print and print preview; false for other commands.
+    // Print (asks for the printer), direct print (the default printer, asking nothing) and
+    // print preview; false for other commands.
     bool OnCommand(int id);
-    // Prints every page the views count onto the printer; false when nothing was printed.
+    // Prints every page the views count onto the printer; false when nothing was printed. A
+    // printer that cannot start gets a message (not in a preview) and nothing is printed.
     bool PrintTo(QPrinter& printer, bool preview);
+    // The text shown when a printer cannot start.
+    static const char16_t* PrintFailedText();
     // Prints to a PDF file without asking anything.
     bool PrintToPdf(const QString& path);
     // Scrolls by (dx, dy) from the current scroll origin.
@@ -71,7 +76,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // The page orientation of the document's page setup, when there is a document.
+    void PreparePrinter(QPrinter& printer) const;
     void ShowPrintDialog();
+    void PrintDirect();
     void ShowPrintPreview();
 
     // The anchor mark's rectangle in window pixels.

@@ -1,0 +1,80 @@
+#pragma once
+// A project's Gantt controller with its two kernels, as a Gantt frame shows them: the grid
+// control's view for the left pane, the draw manager's view for the right, and the controller
+// behind both. Nothing here is owned but the command sink.
+//
+// The commands go to a sink made for the controller: CQPGanttControllerCommands runs them through
+// the Gantt task commands, with the font sizes, column widths and printing of the controller
+// itself. Copy, Cut and Paste stay disabled until the view's clipboard operations exist.
+
+#include <functional>
+#include <memory>
+
+#include "app/gantt_frame_view.h"
+
+class CQLDrawKernel;
+class CQLGanttControllerView;
+class CQLGanttTaskCommands;
+class CQPGanttController;
+class CZRGridKernel;
+class IQLDialogRegistry;
+
+class CQPGanttControllerCommands : public IQPGanttCommandSink {
+public:
+    // `dialogs` may be null: the dialog commands then do nothing.
+    CQPGanttControllerCommands(CQPGanttController* controller, IQLDialogRegistry* dialogs);
+    ~CQPGanttControllerCommands() override;
+
+    void RunGanttCommand(int32_t id) override;
+    SQPCommandState UpdateGanttCommand(int32_t id) override;
+    bool CanPrint() override;
+    void FitAllColumns() override;
+    // Scrolls the chart to the project's root.
+    void ScrollChartToRoot();
+
+private:
+    CQPGanttController* controller_;  // not owned
+    std::unique_ptr<CQLGanttControllerView> view_;
+    std::unique_ptr<CQLGanttTaskCommands> commands_;
+};
+
+class CQPGanttFrameViewData : public IQPGanttFrameView {
+public:
+    CQPGanttFrameViewData(CQPGanttController* controller, CZRGridKernel* grid_kernel,
+                          CQLDrawKernel* draw_kernel,
+                          std::unique_ptr<IQPGanttCommandSink> commands);
+    ~CQPGanttFrameViewData() override;
+
+    // The controller and kernels are going away: the frame is told, then nothing is reached.
+    void ViewGone();
+
+    CQPGanttController* GetController() const { return controller_; }
+
+    // IQPGanttCommandSink
+    void RunGanttCommand(int32_t id) override;
+    SQPCommandState UpdateGanttCommand(int32_t id) override;
+    bool CanPrint() override;
+    void FitAllColumns() override;
+
+    // IQPGanttFrameView
+    CZRView* GetGridView() override;
+    CZRView* GetChartView() override;
+    CZRBroadcaster* GetChartBroadcaster() override;
+    IQPViewDocument* GetViewDocument() override;
+    CQPProject* GetShownProject() override;
+    bool GetProjectName(std::u16string* name) override;
+    void SetFrameListener(IQPGanttFrameViewListener* listener) override;
+    void Activate(bool active) override;
+    bool IsActiveController() override;
+    bool IsEditing() override;
+    bool CanCopySelection() override;
+    bool CanPaste() override;
+    void ScrollChartToRoot() override;
+
+private:
+    CQPGanttController* controller_;  // not owned; null once gone
+    CZRGridKernel* grid_kernel_;      // not owned
+    CQLDrawKernel* draw_kernel_;      // not owned
+    std::unique_ptr<IQPGanttCommandSink> commands_;
+    IQPGanttFrameViewListener* frame_ = nullptr;
+};

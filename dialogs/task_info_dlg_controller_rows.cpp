@@ -1,0 +1,324 @@
+// The predecessor and resource rows of the task information controller: loading them from the
+// model and writing the edited rows back.
+#include <set>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "dialogs/task_info_dlg_controller.h"
+#include "framework/services/keyed_texts.h"
+#include "framework/services/string_manager.h"
+#include "model/outline/tree_item_interface.h"
+#include "model/outline/tree_item_manager_interface.h"
+#include "model/resources/assignment_manager_interface.h"
+#include "model/resources/resource_manager_interface.h"
+#include "model/scheduling/link_manager_interface.h"
+#include "model/tasks/task_interface.h"
+#include "platform/message_box.h"
+
+namespace texts = hmp::services::texts;
+
+namespace {
+
+constexpr int32_t kLinkMissingTask = 4;
+constexpr uint32_t kInformationBox = 0x100;
+
+std::u16string Text(int32_t handle) {
+    const char16_t* text = GetStringManager()->GetText(handle);
+    return text != nullptr ? std::u16string(text) : std::u16string();
+}
+
+std::u16string Number(int32_t value) {
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+// "%d - name"
+std::u16string NumberAndName(int32_t number, const std::u16string& name) {
+    return Number(number) + u" - " + name;
+}
+
+int32_t NumberOf(IQPTask* task) {
+    IQPTreeItem* item = task != nullptr ? task->GetTreeItem() : nullptr;
+    return item != nullptr ? item->GetPosition() : 0;
+}
+
+std::u16string LinkErrorMessage(int32_t code) {
+    switch (code) {
+        case 1:
+            return Text(texts::MsgBoxLinkCycleMsg);
+        case 2:
+            return Text(texts::MsgBoxLinkDifferentProjectsMsg);
+        case 3:
+            return Text(texts::MsgBoxLinkAlreadyExistsMsg);
+        case 4:
+            return Text(texts::MsgBoxLinkIncorrectParamMsg);
+        case 5:
+            return Text(texts::MsgBoxLinkLinkInternalErrorMsg);
+        default:
+            return {};
+    }
+}
+
+template <class I>
+I* FindById(CZRKernel<ql_ClassID>* kernel, int32_t id) {
+    if (kernel == nullptr || kernel->GetObjectManager() == nullptr || id < 0) {
+        return nullptr;
+    }
+    auto* object = dynamic_cast<I*>(kernel->GetObjectManager()->FindObjectById(id, false));
+    return object != nullptr && !object->IsDeleted() ? object : nullptr;
+}
+
+}  // namespace
+
+bool CQPTaskInfoDlgController::FillLinkCandidates(IQPTreeItem* item, CQPTaskInfoDlgData* data) {
+    data->candidates.clear();
+    IQPTask* task = item != nullptr ? item->GetObject() : nullptr;
+    if (task != nullptr) {
+        std::vector<IQPTreeItem*> outlines{item};
+        for (int32_t i = 0; i < item->GetLinkedItemCount(); ++i) {
+            if (IQPTreeItem* other = item->GetLinkedItem(i)) {
+                outlines.push_back(other);
+            }
+        }
+        // One entry per task id, number and name.
+        std::set<std::tuple<int32_t, int32_t, std::u16string>> listed;
+        for (IQPTreeItem* own : outlines) {
+            IQPTreeItemManager* tree = own->GetTreeItemManager();
+            if (tree == nullptr) {
+                continue;
+            }
+            for (auto it = tree->CreateIterator(nullptr, false); !it.IsDone(); it.Next()) {
+                IQPTreeItem* candidate = it.GetCurrent();
+                IQPTask* other = candidate != nullptr ? candidate->GetObject() : nullptr;
+                if (other == nullptr || other == task || candidate->HasAncestor(own) ||
+                    own->HasAncestor(candidate)) {
+                    continue;
+                }
+                SQPLinkCandidate entry{other->GetObjectID(), candidate->GetPosition(),
+                                       other->GetName()};
+                if (listed.emplace(entry.taskId, entry.number, entry.name).second) {
+                    data->candidates.push_back(std::move(entry));
+                }
+            }
+        }
+    }
+    if (data->candidates.empty()) {
+        data->severalTasks = false;
+    }
+    return data->candidates.empty();
+}
+
+void CQPTaskInfoDlgController::FillLinkRows(IQPTask* task, CQPTaskInfoDlgData* data) {
+    data->linkRows.clear();
+    IQPLinkManager* links =
+        kernel_ != nullptr ? GetLinkManager(kernel_->GetObjectManager()) : nullptr;
+    if (links == nullptr || task == nullptr) {
+        return;
+    }
+    for (auto it = links->CreateIteratorBySlave(task); !it.IsDone(); it.Next()) {
+        IQPLink* link = it.GetCurrent();
+        IQPTask* from = link != nullptr ? link->GetFromTask() : nullptr;
+        if (from == nullptr) {
+            continue;
+        }
+        auto row = std::make_unique<SQPLinkRow>();
+        row->linkId = link->GetObjectID();
+        row->type = link->GetType();
+        row->lagUnit = link->GetLagUnit();
+        row->lag = link->GetLagInUnit();
+        row->fromTaskId = from->GetObjectID();
+        data->linkRows.push_back(std::move(row));
+    }
+}
+
+void CQPTaskInfoDlgController::ApplyLinks() {
+    CQPTaskInfoDlgData* data = GetTaskData();
+    const std::vector<IQPTask*> tasks = GetTasks();
+    IQPLinkManager* links =
+        kernel_ != nullptr ? GetLinkManager(kernel_->GetObjectManager()) : nullptr;
+    if (data == nullptr || tasks.empty() || links == nullptr) {
+        return;
+    }
+    IQPTask* to = tasks.front();
+    std::u16string report;
+    const auto refused = [&](const SQPLinkRow& row, IQPTask* from, int32_t code) {
+        if (report.empty()) {
+            report = Text(texts::MsgLinkErrorProlog) + u"\"" +
+                     NumberAndName(NumberOf(to), to->GetName()) + u"\" :\n\n";
+        }
+        std::u16string who;
+        if (from != nullptr) {
+            who = NumberAndName(NumberOf(from), from->GetName());
+        } else {
+            // A task that is gone is named as the sheet listed it.
+            who = NumberAndName(0, u"");
+            for (const SQPLinkCandidate& candidate : data->candidates) {
+                if (candidate.taskId == row.fromTaskId) {
+                    who = NumberAndName(candidate.number, candidate.name);
+                    break;
+                }
+            }
+        }
+        report +=
+            Text(texts::MsgLinkLineStart) + u"\"" + who + u"\" : " + LinkErrorMessage(code) + u"\n";
+    };
+    for (const std::unique_ptr<SQPLinkRow>& owned : data->linkRows) {
+        const SQPLinkRow& row = *owned;
+        if (row.linkId < 0) {
+            if (row.deleted) {
+                continue;
+            }
+            IQPTask* from = FindById<IQPTask>(kernel_, row.fromTaskId);
+            const int32_t code =
+                from == nullptr ? kLinkMissingTask
+                                : links->AddLink(from, to, row.type, row.lag, row.lagUnit, true);
+            if (code != 0) {
+                refused(row, from, code);
+            }
+            continue;
+        }
+        IQPLink* link = FindById<IQPLink>(kernel_, row.linkId);
+        if (link == nullptr) {
+            continue;
+        }
+        if (row.deleted) {
+            // The link the row stands for, whatever the row was edited to.
+            links->DeleteLink(link->GetFromTask(), link->GetToTask(), link->GetType());
+            continue;
+        }
+        IQPTask* from = FindById<IQPTask>(kernel_, row.fromTaskId);
+        if (from == nullptr) {
+            refused(row, nullptr, kLinkMissingTask);
+            continue;
+        }
+        if (link->GetFromTask() != from) {
+            if (const int32_t code = link->SetFromTask(from); code != 0) {
+                refused(row, from, code);
+                continue;
+            }
+        }
+        if (link->GetType() != row.type) {
+            if (const int32_t code = link->SetType(row.type); code != 0) {
+                refused(row, from, code);
+                continue;
+            }
+        }
+        if (link->GetLagUnit() != row.lagUnit || link->GetLagInUnit() != row.lag) {
+            link->SetLagInUnit(row.lag, row.lagUnit);
+        }
+    }
+    if (!report.empty()) {
+        report += u"\n" + Text(texts::MsgLinkErrorEpilog);
+        ShowMessageBox(report, Text(texts::MsgLinkErrorTitle), kInformationBox);
+    }
+}
+
+void CQPTaskInfoDlgController::LoadResourceRows(CQPTaskInfoDlgData* data) {
+    data->resourceRows.clear();
+    CZRObjectManagerT<ql_ClassID>* objects =
+        kernel_ != nullptr ? kernel_->GetObjectManager() : nullptr;
+    IQPResourceManager* resources = GetResourceManager(objects);
+    IQPAssignmentManager* assignments = GetAssignmentManager(objects);
+    if (resources == nullptr) {
+        return;
+    }
+    std::unordered_map<IQPResource*, SQPResourceRow*> rowOf;
+    for (auto it = resources->CreateIterator(); !it.IsDone(); it.Next()) {
+        IQPResource* resource = it.GetCurrent();
+        if (resource == nullptr) {
+            continue;
+        }
+        auto row = std::make_unique<SQPResourceRow>();
+        row->resourceId = resource->GetObjectID();
+        row->name = resource->GetName();
+        row->material = resource->GetType() == kQPResourceMaterial;
+        rowOf[resource] = row.get();
+        data->resourceRows.push_back(std::move(row));
+    }
+    const std::vector<IQPTask*> tasks = GetTasks();
+    if (assignments == nullptr) {
+        return;
+    }
+    // Each selected task once, even when the opener listed it twice.
+    std::unordered_set<IQPTask*> seen;
+    int32_t selected = 0;
+    for (IQPTask* task : tasks) {
+        if (!seen.insert(task).second) {
+            continue;
+        }
+        ++selected;
+        for (auto it = assignments->CreateIteratorByTask(task); !it.IsDone(); it.Next()) {
+            IQPAssignment* assignment = it.GetCurrent();
+            const auto found =
+                assignment != nullptr ? rowOf.find(assignment->GetResource()) : rowOf.end();
+            if (found == rowOf.end()) {
+                continue;
+            }
+            SQPResourceRow& row = *found->second;
+            if (row.mixed) {
+                continue;
+            }
+            const double work = assignment->GetWork(1);
+            const double units = assignment->GetUnits();
+            if (!row.assigned) {
+                row.assigned = true;
+                row.units = units;
+                row.work = work;
+                row.count = 1;
+            } else if (units != row.units || work != row.work) {
+                row.mixed = true;
+            } else {
+                ++row.count;
+            }
+        }
+    }
+    for (const std::unique_ptr<SQPResourceRow>& row : data->resourceRows) {
+        if (row->assigned && row->count != selected) {
+            row->mixed = true;
+        }
+    }
+}
+
+void CQPTaskInfoDlgController::ApplyResources() {
+    CQPTaskInfoDlgData* data = GetTaskData();
+    IQPAssignmentManager* assignments =
+        kernel_ != nullptr ? GetAssignmentManager(kernel_->GetObjectManager()) : nullptr;
+    if (data == nullptr || assignments == nullptr) {
+        return;
+    }
+    const std::vector<IQPTask*> tasks = GetTasks();
+    for (const std::unique_ptr<SQPResourceRow>& owned : data->resourceRows) {
+        const SQPResourceRow& row = *owned;
+        if (row.state != 3) {
+            continue;
+        }
+        IQPResource* resource = FindById<IQPResource>(kernel_, row.resourceId);
+        if (resource == nullptr) {
+            continue;
+        }
+        for (IQPTask* task : tasks) {
+            IQPAssignment* assignment = assignments->FindAssignment(resource, task);
+            if (row.units == 0.0 && row.work == 0.0) {
+                if (assignment != nullptr) {
+                    assignments->DeleteAssignmentOf(resource, task);
+                }
+                continue;
+            }
+            if (assignment != nullptr) {
+                if (row.workChanged) {
+                    assignment->SetWork(row.work, row.workUnit);
+                } else {
+                    assignment->SetUnits(row.units);
+                }
+                continue;
+            }
+            assignment = assignments->AddAssignment(resource, task, row.units);
+            // Typed work goes to the new assignment too.
+            if (assignment != nullptr && (row.workChanged || row.units < 0.0001)) {
+                assignment->SetWork(row.work, row.workUnit);
+            }
+        }
+    }
+}

@@ -1,0 +1,333 @@
+#pragma once
+// The controller of one project's Gantt view: the task grid on the left, the bar chart on the
+// right, both showing the project's outline. It keeps one grid row and one task bar per outline
+// item and one link drawing per link between two of the project's tasks, and keeps them in
+// step with the model:
+//
+//   kernel events  -> the event table ORs change flags into the change maps (nothing drawn yet)
+//   batch end      -> ApplyChanges: removals, additions, then refreshes, inside one grid
+//                     bracket and one chart lock, so a view repaints once per edit
+//   chart drags    -> the chart event table turns draw-kernel events into model changes, each
+//                     in one kernel transaction; the model's events come back as above
+//
+// The ties item -> {bar, row}, link -> drawing and item -> row centre live in the undo record
+// (CQPGanttControllerProp), so undo and redo restore them with the model. The view data owns
+// the controller and both kernels; the controller owns only its editors and the background
+// painter. Qt-free: grid, chart and message boxes are reached through their interfaces.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/kernel/kernel.h"
+#include "framework/services/geometry.h"
+#include "ui/grid/grid_notification.h"
+#include "views/view_controller.h"
+
+class CKVFont;
+class CQLDGanttLink;
+class CQLDTaskDrawing;
+class CQLDrawKernel;
+class CQLGanttDrawManager;
+class CQPBkgrDraw;
+class CQPTimeScale;
+class CZRArch;
+class CZRCustomInplaceEdit;
+class CZRDDrawing;
+class CZRGridControl;
+class CZRGridControlNode;
+class CZRGridKernel;
+class CZRNamedNode;
+class IQLFormatManager;
+class IQPAssignmentManager;
+class IQPCalendarManagerMS;
+class IQPLink;
+class IQPLinkManager;
+class IQPProject;
+class IQPTask;
+class IQPTreeItem;
+
+namespace hmp::gantt {
+
+// Orders model objects by object id (the address breaks ties), so every walk over a map of
+// them comes out the same on every run.
+struct ByObjectId {
+    bool operator()(const IQPTreeItem* a, const IQPTreeItem* b) const;
+    bool operator()(const IQPLink* a, const IQPLink* b) const;
+};
+
+class ControllerListeners;
+
+}  // namespace hmp::gantt
+
+// One outline item's bar and grid row.
+struct QPGanttTaskEntry {
+    CQLDTaskDrawing* bar = nullptr;     // not owned (the chart kernel's)
+    CZRGridControlNode* row = nullptr;  // not owned (the grid kernel's)
+    bool operator==(const QPGanttTaskEntry&) const = default;
+};
+
+using QPGanttTaskMap = std::map<IQPTreeItem*, QPGanttTaskEntry, hmp::gantt::ByObjectId>;
+using QPGanttLinkMap = std::map<IQPLink*, CQLDGanttLink*, hmp::gantt::ByObjectId>;
+using QPGanttRowCentreMap = std::map<IQPTreeItem*, double, hmp::gantt::ByObjectId>;
+
+// The controller's undo record: the ties between model objects and drawn objects.
+class CQPGanttControllerProp : public CQPViewControllerProp {
+public:
+    // Same sizes, keys and values; row centres compared exactly.
+    bool IsEqual(const CZRStateUndoObjectData& other) const override;
+    void CopyFrom(const CZRStateUndoObjectData& other) override;
+
+    QPGanttTaskMap tasks;
+    QPGanttLinkMap links;
+    QPGanttRowCentreMap row_centres;
+};
+
+class CQPGanttController : public CQPViewController,
+                           public CZRRowsComparator,
+                           public CZRGridExtendedDataHub {
+public:
+    static constexpr int32_t kColumnCount = 16;
+    // The grid's column-header row and the chart's header band.
+    static constexpr double kHeaderHeight = 40.0;
+    static constexpr double kRowHeight = 20.0;
+
+    // Change flags of the change maps.
+    static constexpr int32_t kChangeRefresh = 0x0f;
+    static constexpr int32_t kChangeAdded = 0x10;
+    static constexpr int32_t kChangeRemoved = 0x20;
+
+    // Column ids.
+    enum Column : int32_t {
+        kColNum = 0,
+        kColName,
+        kColStart,
+        kColFinish,
+        kColDuration,
+        kColComplete,
+        kColDeadline,
+        kColCost,
+        kColBaseCost,
+        kColEarlyStart,
+        kColEarlyFinish,
+        kColLateStart,
+        kColLateFinish,
+        kColEarlySlack,
+        kColLateSlack,
+        kColCritical,
+    };
+
+    struct ColumnRecord {
+        int32_t width = 0;
+        std::u16string caption;
+    };
+
+    // Joins the document's undo manager, its notifications and the kernel's events.
+    explicit CQPGanttController(IQPViewDocument* document);
+    ~CQPGanttController() override;
+    CQPGanttController(const CQPGanttController&) = delete;
+    CQPGanttController& operator=(const CQPGanttController&) = delete;
+
+    // --- attachment --------------------------------------------------------------------------
+    // Either may be null. The chart part (background painter, event and notification links,
+    // printing delegate) is set up when the drawing kernel has a draw manager; the grid part
+    // (listener link, printing delegate, editors) when the grid kernel has a grid control.
+    void SetKernels(CQLDrawKernel* drawKernel, CZRGridKernel* gridKernel);
+    // Nothing when it is the project already shown.
+    void SetProject(IQPProject* project);
+    void RebuildGrid() override;
+
+    CQLDrawKernel* GetDrawKernel() const { return m_drawKernel; }
+    CZRGridKernel* GetGridKernel() const { return m_gridKernel; }
+    IQPProject* GetProject() const { return m_project; }
+    // Null when a kernel or its view part is missing.
+    CZRGridControl* GetGridControl() const;
+    CQLGanttDrawManager* GetDrawManager() const;
+    CQPBkgrDraw* GetBackgroundPainter() const { return m_background.get(); }
+    // The project's time scale; null without a project.
+    CQPTimeScale* GetTimeScale() const;
+    const std::vector<ColumnRecord>& GetColumns() const { return m_columns; }
+    // The editor of a column; null for a column without one.
+    CZRCustomInplaceEdit* GetEditor(int32_t column) const;
+
+    // --- the undo record ---------------------------------------------------------------------
+    std::unique_ptr<CZRStateUndoObjectData> CreateStateData() const override;
+    // Null while the controller is marked deleted.
+    const CQPGanttControllerProp* GetRecord() const;
+    CQPGanttControllerProp* GetRecordForChange();
+    // The task entry of the task's item in the shown project, or null.
+    const QPGanttTaskEntry* FindTaskEntry(IQPTask* task) const;
+    const QPGanttTaskEntry* FindItemEntry(IQPTreeItem* item) const;
+    CQLDGanttLink* FindLinkDrawing(IQPLink* link) const;
+    // The item whose entry holds the bar, or null.
+    IQPTreeItem* FindItemOfDrawing(const CZRDDrawing* drawing) const;
+    // -1 when the item has no row centre.
+    double GetRowCentre(IQPTreeItem* item) const;
+
+    // --- view operations ---------------------------------------------------------------------
+    void RefreshView() override;
+    bool CanApplyFilter(int32_t index) override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+    void Refresh(bool withDialogs);
+    void OnGridLayoutChanged();
+    void OnRowsChangedFrom(int32_t row, bool expanded);
+    void OnRowResized(int32_t row);
+    int32_t SyncChartScrollToGrid();
+    // The font the grid paints a row with; null without a font source.
+    virtual CKVFont* GetRowFont(int32_t row, int32_t column, bool secondSet);
+    virtual void RedrawGrid();
+    virtual void RefreshAllRows();
+    // Stores the week start in the project's time scale and repaints the chart.
+    virtual void SetWeekStart(int32_t day);
+    // The time scale's start moved: the chart scrolls so that the dates stay put.
+    void OnTimeScaleStartChanged(double oldStart);
+    // Places and fills one task row.
+    void FillRow(CZRGridControlNode* row, IQPTreeItem* item);
+    // The nearer bound of the bottom-tier cell around the chart x (the later one at a tie).
+    double SnapXToScaleDate(double x) const;
+    bool CanPrint() const;
+    void ToggleCriticalPath();
+    bool IsShowingCriticalPath() const { return m_showCriticalPath; }
+    void OnDelete() override;
+    bool OnNotify(CZRBroadcaster* broadcaster, CZRNotification* message) override;
+
+    // --- persistence (the view data's section) -------------------------------------------------
+    virtual void Serialize(CZRArch& archive);
+    virtual void AfterSerialize(CZRArch& archive, bool rebuild);
+
+    // --- fonts and styles ----------------------------------------------------------------------
+    void SetGridFont(const std::u16string& face, double size, int32_t style);
+    void IncreaseFontSize();
+    void DecreaseFontSize();
+    int32_t GetFontSizeIndex() const { return m_fontSizeIndex; }
+    void SetFontSizeIndex(int32_t index) { m_fontSizeIndex = index; }
+    virtual void WriteTaskStyles(IQPTreeItem* item, CZRNamedNode& tree);
+
+    // --- change collection and refresh -------------------------------------------------------
+    int32_t OnBatchBegin(const Batch& batch) override;
+    int32_t OnBatchEnd(const Batch& batch) override;
+    int32_t OnEvent(const Event& event) override;
+    // Shows the filter message a batch left pending, once the delivery is over.
+    int32_t OnFlushEnd() override;
+    void ApplyChanges();
+    void RebuildAll();
+    void RelayoutTaskBars();
+    void RelayoutFromFirstChangedRow();
+    void UpdateTaskBar(CQLDTaskDrawing* bar, IQPTreeItem* item);
+    void UpdateBarGeometry(CQLDTaskDrawing* bar, IQPTreeItem* item, CQPTimeScale* timeScale);
+    void RecomputeRowCentres();
+    // Whether the bar stands where its task's dates and its row put it.
+    bool IsBarInPlace(CQLDTaskDrawing* bar, IQPTreeItem* item, CQPTimeScale* scale) const;
+    void ShowLinkError(int32_t code);
+    // Signed working time from a to b on the default calendar, in minutes.
+    double WorkingTimeBetween(double a, double b) const;
+    // Model link type 0-3 -> drawing link type.
+    static int32_t ToDrawingLinkType(int32_t modelType);
+
+    int32_t GetFirstChangedRow() const { return m_firstChangedRow; }
+    void SetFirstChangedRow(int32_t row) { m_firstChangedRow = row; }
+    bool AreRowCentresStale() const { return m_rowCentresStale; }
+    bool IsSelectionFromGrid() const { return m_selectionFromGrid; }
+
+    // --- chart events (the draw-kernel listener) -----------------------------------------------
+    // Answers -1 for an id without a handler.
+    int32_t OnChartEvent(const CZREventT<int32_t>& event);
+    // Whether the controller hears the chart's events (off while it changes selections itself).
+    bool IsChartListening() const;
+
+    // --- rows comparator and data hub ----------------------------------------------------------
+    int32_t CompareRows(CZRGridControlRow* a, CZRGridControlRow* b, int32_t column);
+    bool IsSortableColumn(int32_t column) const { return column > 0; }
+    bool AcceptRow(CZRGridControlRow* row);
+    int32_t AppendRow(int32_t status);
+    int32_t Compare(CZRGridControlRow* a, CZRGridControlRow* b, int32_t column) override {
+        return CompareRows(a, b, column);
+    }
+    bool CanSortBy(int32_t column) override { return IsSortableColumn(column); }
+    bool IsFilterActive() override;
+    bool PassesFilter(CZRGridControlRow* row, int32_t) override { return AcceptRow(row); }
+    int32_t OnAppendRequest(int32_t status) override { return AppendRow(status); }
+
+    // --- the selection -----------------------------------------------------------------------
+    // The outline items of the selected grid rows, in selection order.
+    std::vector<IQPTreeItem*> GetSelectedTasks() const;
+    // Hands the selected tasks to the modeless panes (when active, unless forced).
+    void UpdateDialogsFromSelection(bool force = false);
+    void UpdateLineDialogFromSelection();
+
+    // The text of a bar: a milestone's date, then each assignment's resource and units.
+    std::u16string BarLabel(IQPTask* task) const;
+    // The context menu kind the last chart right click asked for (4 time scale, 5 task), -1.
+    int32_t GetLastContextMenu() const { return m_lastContextMenu; }
+
+    // The document's formats for durations and costs (not owned); without them the cells
+    // show plain numbers. Set before SetKernels so the editors get them too.
+    void SetFormatManager(IQLFormatManager* formats) { m_formats = formats; }
+
+    // Hook of the commands: runs Add Task to End; null does nothing.
+    void SetAppendTaskHandler(std::function<void()> handler) { m_appendTask = std::move(handler); }
+
+protected:
+    // Chart event handlers; each answers 0 except the header right click (1).
+    int32_t OnCompleteHandleDragged(const CZREventT<int32_t>& event);
+    int32_t OnDeadlineHandleDragged(const CZREventT<int32_t>& event);
+    int32_t OnBarResized(const CZREventT<int32_t>& event);
+    int32_t OnBarsMoved(const CZREventT<int32_t>& event);
+    int32_t OnLinkDragged(const CZREventT<int32_t>& event);
+    int32_t OnChartSelectionChanged(const CZREventT<int32_t>& event);
+    int32_t OnChartRightClick(const CZREventT<int32_t>& event);
+
+private:
+    friend class hmp::gantt::ControllerListeners;
+
+    void ClearChart();
+    void RemoveLinksOfRemovedTasks();
+    void RemoveDeletedTasks();
+    void AddNewTasks(std::vector<IQPTreeItem*>& added);
+    void AddNewLinks();
+    void UpdateChangedTasks();
+    void UpdateLinks();
+    CZRObjectManagerT<ql_ClassID>* Objects() const;
+    IQPLinkManager* LinkManager() const;
+    IQPAssignmentManager* AssignmentManager() const;
+    IQPCalendarManagerMS* CalendarManager() const;
+    IQLFormatManager* FormatManager() const;
+    // Whether the item belongs to the shown project's outline.
+    bool InProject(IQPTreeItem* item) const;
+    void MarkLinksInProject(int32_t flags);
+    void MarkItem(IQPTreeItem* item, int32_t flags);
+    void MarkLink(IQPLink* link, int32_t flags);
+    void MarkTask(IQPTask* task, int32_t flags);
+    // The item of the task in the shown project, or null.
+    IQPTreeItem* ItemOfTask(IQPTask* task) const;
+    // Whether both ends of the link have an item in the shown project.
+    bool LinkInProject(IQPLink* link) const;
+
+    std::vector<ColumnRecord> m_columns;
+    CQLDrawKernel* m_drawKernel = nullptr;  // not owned
+    CZRGridKernel* m_gridKernel = nullptr;  // not owned
+    IQPProject* m_project = nullptr;        // not owned
+    std::unique_ptr<CQPBkgrDraw> m_background;
+    std::map<IQPTreeItem*, int32_t, hmp::gantt::ByObjectId> m_taskChanges;
+    std::map<IQPLink*, int32_t, hmp::gantt::ByObjectId> m_linkChanges;
+    bool m_rowCentresStale = true;
+    int32_t m_firstChangedRow = -1;
+    std::map<int32_t, std::unique_ptr<CZRCustomInplaceEdit>> m_editors;
+    CZRRect m_chartBounds;
+    bool m_selectionFromGrid = true;
+    bool m_showCriticalPath = false;
+    int32_t m_fontSizeIndex = 0;
+    // The last read dropped a tie naming nothing: rows and bars are rebuilt after the load.
+    bool m_rebuildAfterLoad = false;
+    std::function<void()> m_appendTask;
+    std::map<int32_t, std::function<void(const Event&)>> m_events;
+    std::map<int32_t, int32_t (CQPGanttController::*)(const CZREventT<int32_t>&)> m_chartEvents;
+    IQLFormatManager* m_formats = nullptr;  // not owned
+    bool m_hiddenAddPending = false;
+    int32_t m_lastContextMenu = -1;
+    std::unique_ptr<hmp::gantt::ControllerListeners> m_listeners;
+};

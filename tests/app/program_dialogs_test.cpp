@@ -1,0 +1,65 @@
+// The program's dialog tables: the task information sheet is dialog 1 with its controller, the
+// General pane is dialog 3 and shows in pane 1102 of the main window.
+#include <gtest/gtest.h>
+
+#include <QDockWidget>
+#include <QTest>
+#include <memory>
+
+#include "app/application_data.h"
+#include "app/qt/application.h"
+#include "app/qt/main_frame.h"
+#include "app/qt/program_dialogs.h"
+#include "dialogs/qt/dlg_task_general_pane.h"
+#include "dialogs/qt/dlg_task_info.h"
+#include "tests/support/settings_fixture.h"
+#include "views/task_info_dialog.h"
+
+namespace {
+
+class ProgramDialogsTest : public hmp::test::SettingsTest {
+protected:
+    void SetUp() override {
+        SettingsTest::SetUp();
+        hmp::app::RegisterProgramDialogs();
+    }
+    void TearDown() override {
+        CHalvermooreProjectApp::ClearDialogMakers();
+        CMainFrame::ClearPaneDialogs();
+        SettingsTest::TearDown();
+    }
+};
+
+TEST_F(ProgramDialogsTest, TheTaskInformationSheetIsDialogOne) {
+    CHalvermooreProjectApp app;
+    ASSERT_TRUE(app.CreateApplicationData());
+    app.RegisterDialogs();
+    CQLDialogController* controller = app.Data()->GetDialogFactory().GetController(1);
+    ASSERT_NE(controller, nullptr);
+    EXPECT_NE(dynamic_cast<IQPTaskInfoDialogController*>(
+                  app.Data()->GetDialogFactory().GetDialogController(1)),
+              nullptr);
+    EXPECT_NE(dynamic_cast<CQPDlgTaskInfo*>(controller->GetDialog()), nullptr);
+}
+
+TEST_F(ProgramDialogsTest, TheGeneralPaneIsDialogThreeInPane1102) {
+    auto data = std::make_unique<CQPApplicationData>();
+    SetApplicationData(data.get());
+    {
+        CMainFrame frame(data.get());
+        frame.resize(900, 700);
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        frame.Pane(1102)->show();
+        frame.Pane(1102)->raise();
+        QApplication::processEvents();
+        CQLDialogController* controller = data->GetDialogFactory().GetController(3);
+        ASSERT_NE(dynamic_cast<IQPTaskInfoDialogController*>(controller), nullptr);
+        auto* pane = dynamic_cast<CQPDlgTaskGeneralPane*>(frame.Pane(1102)->widget());
+        ASSERT_NE(pane, nullptr);
+        EXPECT_EQ(controller->GetDialog(), pane);
+    }
+    SetApplicationData(nullptr);
+}
+
+}  // namespace

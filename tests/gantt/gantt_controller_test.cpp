@@ -1,0 +1,381 @@
+// The Gantt controller: rows, bars and links follow the model in one pass per edit; cell texts,
+// bar labels and handles; chart drags become model changes, each one undo step.
+
+#include "tests/gantt/gantt_controller_fixture.h"
+
+#include <cmath>
+
+#include "drawing/draw_kernel_event.h"
+#include "framework/services/date_time.h"
+#include "gantt/bkgr_draw.h"
+#include "gantt/gantt_link.h"
+#include "gantt/task_drawing.h"
+
+namespace hmp::gantt::test {
+namespace {
+
+std::u16string Short(double date) {
+    std::u16string text;
+    FormatOleDate(text, kDateFormShort, date);
+    return text;
+}
+
+using GanttController = GanttFixture;
+
+TEST_F(GanttController, InsertingATaskGivesOneRowAndOneBarOnTheRowCentreInOneUndoStep) {
+    const int32_t steps = doc.Undo().GetUndoCount();
+    IQPTask* task = AddTask(u"Survey");
+    EXPECT_EQ(doc.Undo().GetUndoCount(), steps + 1);
+    ASSERT_EQ(TaskEntries(), 1u);
+    ASSERT_NE(Entry(task), nullptr);
+    ASSERT_NE(Entry(task)->bar, nullptr);
+    EXPECT_EQ(RootRows(), 1);
+    EXPECT_EQ(Cell(task, CQPGanttController::kColName), u"Survey");
+    // The header row is 40 high and a task row 20: the first row's centre is at 50.
+    EXPECT_DOUBLE_EQ(controller->GetRowCentre(task->GetTreeItemInProject(project)), 50.0);
+    const CZRRect bounds = Entry(task)->bar->GetBounds();
+    EXPECT_DOUBLE_EQ((bounds.top + bounds.bottom) / 2.0, 50.0);
+    EXPECT_EQ(Chart().GetHeaderHeight(), 40.0);
+    EXPECT_EQ(Grid().GetRow(0)->GetHeight(), 40.0);
+}
+
+TEST_F(GanttController, EachBarLiesOnItsRowCentreDownTheOutline) {
+    IQPTask* phase = AddTask(u"Phase");
+    IQPTask* a = AddTask(u"A", kMonday, 1.0, phase);
+    IQPTask* b = AddTask(u"B", kMonday + 1, 1.0, phase);
+    IQPTask* c = AddTask(u"C", kMonday + 3, 1.0);
+    const std::vector<IQPTask*> tasks = {phase, a, b, c};
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        SCOPED_TRACE(i);
+        const CZRRect bounds = Entry(tasks[i])->bar->GetBounds();
+        EXPECT_DOUBLE_EQ((bounds.top + bounds.bottom) / 2.0, 50.0 + 20.0 * static_cast<double>(i));
+        EXPECT_EQ(Cell(tasks[i], CQPGanttController::kColNum), std::u16string(1, u'1' + i));
+    }
+    EXPECT_EQ(Entry(a)->row->GetParentNode(), Entry(phase)->row);
+}
+
+TEST_F(GanttController, DeletingTasksRemovesTheirLinksAndRowsAndKeepsTheRest) {
+    IQPTask* a = AddTask(u"A");
+    IQPTask* b = AddTask(u"B");
+    IQPTask* c = AddTask(u"C");
+    IQPTask* d = AddTask(u"D");
+    Edit([&] {
+        Links()->AddLink(a, b, 2, 0.0, 2, true);
+        Links()->AddLink(c, d, 2, 0.0, 2, true);
+    });
+    ASSERT_EQ(LinkEntries(), 2u);
+    const int32_t drawings = Chart().GetCount();
+    Edit([&] {
+        IQPTask* root = project->GetRootTask();
+        root->DeleteChildTask(2);
+        root->DeleteChildTask(1);
+        root->DeleteChildTask(0);
+    });
+    EXPECT_EQ(LinkEntries(), 0u);
+    EXPECT_EQ(TaskEntries(), 1u);
+    EXPECT_EQ(RootRows(), 1);
+    EXPECT_EQ(Cell(d, CQPGanttController::kColName), u"D");
+    // Three bars and two links left the chart.
+    EXPECT_EQ(Chart().GetCount(), drawings - 5);
+    EXPECT_DOUBLE_EQ(controller->GetRowCentre(d->GetTreeItemInProject(project)), 50.0);
+}
+
+TEST_F(GanttController, ModelLinkTypesAreDrawnAsTheChartsTypes) {
+    IQPTask* a = AddTask(u"A");
+    IQPTask* b = AddTask(u"B", kMonday + 7);
+    const struct {
+        int32_t model;
+        int32_t drawn;
+    } cases[] = {{0, 3}, {1, 4}, {2, 1}, {3, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        Edit([&] { Links()->AddLink(a, b, c.model, 0.0, 2, true); });
+        IQPLink* link = Links()->FindLink(a, b, c.model);
+        ASSERT_NE(link, nullptr);
+        CQLDGanttLink* drawing = controller->FindLinkDrawing(link);
+        ASSERT_NE(drawing, nullptr);
+        EXPECT_EQ(drawing->GetLinkType(), c.drawn);
+        Edit([&] { Links()->DeleteLink(a, b, c.model); });
+        EXPECT_EQ(LinkEntries(), 0u);
+    }
+}
+
+TEST_F(GanttController, ANoteChangeTouchesNeitherGridNorChartWhileANameChangeDoes) {
+    IQPTask* task = AddTask(u"Survey");
+    const struct {
+        const char* what;
+        void (*edit)(IQPTask*);
+        bool repaints;
+    } cases[] = {
+        {"note", [](IQPTask* t) { t->SetNote(u"call the crane firm"); }, false},
+        {"name", [](IQPTask* t) { t->SetName(u"Site survey"); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::u16string before = Cell(task, CQPGanttController::kColName);
+        Edit([&] { c.edit(task); });
+        const bool repainted = !Chart().GetUpdater().GetCommittedInvalidRects().empty();
+        EXPECT_EQ(repainted, c.repaints);
+        EXPECT_EQ(Cell(task, CQPGanttController::kColName) != before, c.repaints);
+    }
+}
+
+TEST_F(GanttController, BarLabelsListResourcesWithTheirUnits) {
+    IQPTask* task = AddTask(u"Racking");
+    IQPTask* milestone = AddTask(u"Handover", kMonday + 4, 0.0);
+    Edit([&] { milestone->SetMilestone(true); });
+    IQPTask* phase = AddTask(u"Fit-out");
+    AddTask(u"Inner", kMonday, 1.0, phase);
+    Edit([&] {
+        IQPResource* bob = Resources()->CreateResource(1, false);
+        bob->SetName(u"Bob");
+        IQPResource* ann = Resources()->CreateResource(1, false);
+        ann->SetName(u"Ann");
+        IQPResource* steel = Resources()->CreateResource(0, false);
+        steel->SetName(u"Steel");
+        Assignments()->AddAssignment(bob, task, 50.0);
+        Assignments()->AddAssignment(ann, task, 100.0);
+        Assignments()->AddAssignment(steel, task, 3.0);
+        Assignments()->AddAssignment(ann, milestone, 100.0);
+        Assignments()->AddAssignment(bob, phase, 50.0);
+    });
+    const std::u16string label = Entry(task)->bar->GetText();
+    EXPECT_NE(label.find(u"Bob[50.0%]"), std::u16string::npos)
+        << std::string(label.begin(), label.end());
+    EXPECT_NE(label.find(u"Steel[3.0]"), std::u16string::npos);
+    EXPECT_NE(label.find(u"; "), std::u16string::npos);
+    EXPECT_NE(label.find(u"Ann"), std::u16string::npos);
+    EXPECT_EQ(label.find(u"Ann["), std::u16string::npos);
+    EXPECT_EQ(std::u16string(Entry(milestone)->bar->GetText()),
+              Short(milestone->GetDesignStartDate()) + u"; Ann");
+    EXPECT_EQ(std::u16string(Entry(phase)->bar->GetText()), u"");
+}
+
+TEST_F(GanttController, FillRowMarksPhasesAndMilestonesReadOnly) {
+    IQPTask* phase = AddTask(u"Phase");
+    IQPTask* task = AddTask(u"Task", kMonday, 2.0, phase);
+    IQPTask* milestone = AddTask(u"Milestone", kMonday + 2, 0.0);
+    Edit([&] { milestone->SetMilestone(true); });
+    auto read_only = [&](IQPTask* t, int32_t column) {
+        return RowOf(t)->GetCell(column)->IsReadOnly();
+    };
+    const struct {
+        int32_t column;
+        bool task, phase, milestone;
+    } cases[] = {
+        {CQPGanttController::kColName, false, false, false},
+        {CQPGanttController::kColStart, false, true, false},
+        {CQPGanttController::kColFinish, false, true, true},
+        {CQPGanttController::kColDuration, false, true, true},
+        {CQPGanttController::kColComplete, false, true, true},
+        {CQPGanttController::kColBaseCost, false, true, false},
+        {CQPGanttController::kColEarlyStart, true, true, true},
+        {CQPGanttController::kColCritical, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        EXPECT_EQ(read_only(task, c.column), c.task);
+        EXPECT_EQ(read_only(phase, c.column), c.phase);
+        EXPECT_EQ(read_only(milestone, c.column), c.milestone);
+    }
+    EXPECT_EQ(Cell(task, CQPGanttController::kColDeadline), u"NA");
+    EXPECT_EQ(Cell(task, CQPGanttController::kColComplete), u"0.0%");
+    EXPECT_EQ(Cell(phase, CQPGanttController::kColEarlyStart), u"");
+    EXPECT_EQ(Cell(phase, CQPGanttController::kColEarlySlack), u"");
+    EXPECT_NE(Cell(task, CQPGanttController::kColEarlyStart), u"");
+    EXPECT_EQ(Cell(task, CQPGanttController::kColStart), Short(task->GetDesignStartDate()));
+    EXPECT_EQ(RowOf(task)->GetCell(CQPGanttController::kColStart)->GetHAlign(), 3);
+    Edit([&] {
+        task->SetHasDeadline(true);
+        task->SetDeadline(kMonday + 9);
+    });
+    EXPECT_EQ(Cell(task, CQPGanttController::kColDeadline), Short(kMonday + 9));
+}
+
+TEST_F(GanttController, CompareRowsLeavesTextColumnsToTheGridAndEqualValuesGiveOne) {
+    IQPTask* early = AddTask(u"B", kMonday, 1.0);
+    IQPTask* late = AddTask(u"A", kMonday + 7, 1.0);
+    IQPTask* same = AddTask(u"C", kMonday + 7, 1.0);
+    const struct {
+        IQPTask* a;
+        IQPTask* b;
+        int32_t column;
+        int32_t expected;
+    } cases[] = {
+        {early, late, CQPGanttController::kColNum, 0},
+        {early, late, CQPGanttController::kColName, 0},
+        {early, late, CQPGanttController::kColStart, 2},
+        {late, early, CQPGanttController::kColStart, 1},
+        {late, same, CQPGanttController::kColStart, 1},
+        {same, late, CQPGanttController::kColStart, 1},
+        {early, late, CQPGanttController::kColEarlyStart, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        EXPECT_EQ(controller->CompareRows(RowOf(c.a), RowOf(c.b), c.column), c.expected);
+    }
+}
+
+TEST_F(GanttController, SnapXToScaleDateGivesTheNearerCellBoundTheLaterAtHalfway) {
+    CQPTimeScale* scale = controller->GetTimeScale();
+    ASSERT_NE(scale, nullptr);
+    double first = 0.0;
+    double last = 0.0;
+    ASSERT_TRUE(scale->GetCellAround(kMonday + 10.25, first, last));
+    const double width = last - first;
+    const struct {
+        double fraction;
+        double expected;
+    } cases[] = {{0.25, first}, {0.5, last}, {0.75, last}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fraction);
+        const double x = scale->DateToX(first + c.fraction * width);
+        EXPECT_NEAR(controller->SnapXToScaleDate(x), c.expected, 1e-6);
+    }
+}
+
+TEST_F(GanttController, UndoOfAnInsertRemovesItsRowAndBarAndRedoBringsTheSameBack) {
+    IQPTask* task = AddTask(u"Survey");
+    const QPGanttTaskEntry before = *Entry(task);
+    ASSERT_GT(doc.Undo().GetUndoCount(), 0);
+    ASSERT_TRUE(doc.Undo().IsEnabled());
+    ASSERT_FALSE(doc.Undo().IsGroupOpen());
+    ASSERT_TRUE(doc.Undo().Undo());
+    EXPECT_EQ(doc.Undo().GetRedoCount(), 1);
+    EXPECT_EQ(TaskEntries(), 0u);
+    EXPECT_EQ(RootRows(), 0);
+    ASSERT_TRUE(doc.Undo().Redo());
+    ASSERT_EQ(TaskEntries(), 1u);
+    EXPECT_EQ(*Entry(task), before);
+    EXPECT_EQ(RootRows(), 1);
+}
+
+TEST_F(GanttController, ACompleteDragThatChangesNothingPutsTheBarBack) {
+    IQPTask* task = AddTask(u"Survey", kMonday, 4.0);
+    CQLDTaskDrawing* bar = Entry(task)->bar;
+    const double placed = bar->GetCompleteLength();
+    // A drag of a few pixels snaps back to the start's cell bound: no change.
+    Chart().GetContext()->BeginUpdate();
+    bar->SetCompleteX(bar->GetOrigin().x + 3.0, -1.0);
+    Chart().GetContext()->EndUpdate();
+    const int32_t steps = doc.Undo().GetUndoCount();
+    CQLDDrawKernelEventTaskCompleteUpdate event(bar);
+    EXPECT_EQ(controller->OnChartEvent(event), 0);
+    EXPECT_DOUBLE_EQ(task->GetComplete(), 0.0);
+    EXPECT_DOUBLE_EQ(bar->GetCompleteLength(), placed);
+    EXPECT_LE(doc.Undo().GetUndoCount(), steps + 1);
+}
+
+TEST_F(GanttController, ACompleteDragToTheMiddleSetsTheCompletionInOneStep) {
+    IQPTask* task = AddTask(u"Survey", kMonday, 4.0);
+    CQLDTaskDrawing* bar = Entry(task)->bar;
+    CQPTimeScale* scale = controller->GetTimeScale();
+    const double middle = scale->DateToX(kMonday + 2.0);
+    Chart().GetContext()->BeginUpdate();
+    bar->SetCompleteX(middle, -1.0);
+    Chart().GetContext()->EndUpdate();
+    const int32_t steps = doc.Undo().GetUndoCount();
+    CQLDDrawKernelEventTaskCompleteUpdate event(bar);
+    controller->OnChartEvent(event);
+    EXPECT_GT(task->GetComplete(), 0.0);
+    EXPECT_LT(task->GetComplete(), 1.0);
+    EXPECT_EQ(doc.Undo().GetUndoCount(), steps + 1);
+}
+
+TEST_F(GanttController, AResizeNeverEndsInsideTheStartsCell) {
+    IQPTask* task = AddTask(u"Survey", kMonday, 4.0);
+    CQLDTaskDrawing* bar = Entry(task)->bar;
+    const double left = bar->GetOrigin().x;
+    CZRDDrawKernelEventResizeDrawing event(bar, CZRSize(1.0, CQLDTaskDrawing::kHeight));
+    Chart().GetContext()->BeginUpdate();
+    bar->SetSize(CZRSize(1.0, CQLDTaskDrawing::kHeight));
+    Chart().GetContext()->EndUpdate();
+    controller->OnChartEvent(event);
+    double first = 0.0;
+    double last = 0.0;
+    controller->GetTimeScale()->GetCellAround(task->GetDesignStartDate(), first, last);
+    // The finish is pushed to the start's cell end, which the calendar puts at the end of
+    // that day's work: one working day, not a sliver.
+    EXPECT_NEAR(task->GetDesignDurationInUnit(), 1.0, 1e-6);
+    EXPECT_GT(task->GetDesignFinishDate(), first + 0.5);
+    EXPECT_LT(task->GetDesignFinishDate(), last + 1e-6);
+    EXPECT_GT(bar->GetBounds().right, left + 1.0);
+}
+
+TEST_F(GanttController, ABarDroppedOnItsOldDateChangesNothing) {
+    IQPTask* task = AddTask(u"Survey", kMonday, 2.0);
+    CQLDTaskDrawing* bar = Entry(task)->bar;
+    const CZRPoint origin = bar->GetOrigin();
+    const double start = task->GetDesignStartDate();
+    CZRDDrawKernelEventMoveDrawing event({{bar, CZRPoint(origin.x + 2.0, origin.y + 30.0)}});
+    Chart().GetContext()->BeginUpdate();
+    bar->SetOrigin(CZRPoint(origin.x + 2.0, origin.y + 30.0));
+    Chart().GetContext()->EndUpdate();
+    controller->OnChartEvent(event);
+    EXPECT_DOUBLE_EQ(task->GetDesignStartDate(), start);
+    EXPECT_DOUBLE_EQ(bar->GetOrigin().x, origin.x);
+    EXPECT_DOUBLE_EQ(bar->GetOrigin().y, origin.y);
+}
+
+TEST_F(GanttController, ABarMovedByTwoDaysShiftsItsTask) {
+    IQPTask* task = AddTask(u"Survey", kMonday, 1.0);
+    CQLDTaskDrawing* bar = Entry(task)->bar;
+    CQPTimeScale* scale = controller->GetTimeScale();
+    const double start = task->GetDesignStartDate();
+    const double x = scale->DateToX(kMonday + 2.0);
+    CZRDDrawKernelEventMoveDrawing event({{bar, CZRPoint(x, bar->GetOrigin().y)}});
+    const int32_t steps = doc.Undo().GetUndoCount();
+    controller->OnChartEvent(event);
+    EXPECT_NEAR(task->GetDesignStartDate() - start, 2.0, 1e-6);
+    EXPECT_EQ(doc.Undo().GetUndoCount(), steps + 1);
+}
+
+TEST_F(GanttController, ALinkDragOntoTheBarItselfShowsTheLinkManagersError) {
+    IQPTask* a = AddTask(u"A");
+    IQPTask* b = AddTask(u"B", kMonday + 3);
+    CQLDTaskDrawing* bar_a = Entry(a)->bar;
+    CQLDTaskDrawing* bar_b = Entry(b)->bar;
+    const IZRDDrawing* from = bar_a;
+    CZRDDrawKernelEventEndUserDrag onto_itself(bar_a, from);
+    controller->OnChartEvent(onto_itself);
+    ASSERT_EQ(messages->Calls().size(), 1u);
+    EXPECT_EQ(messages->Calls()[0].caption, u"Link error");
+    EXPECT_EQ(LinkEntries(), 0u);
+    CZRDDrawKernelEventEndUserDrag onto_b(bar_b, from);
+    controller->OnChartEvent(onto_b);
+    EXPECT_EQ(messages->Calls().size(), 1u);
+    IQPLink* link = Links()->FindLink(a, b, 2);
+    ASSERT_NE(link, nullptr);
+    ASSERT_NE(controller->FindLinkDrawing(link), nullptr);
+    EXPECT_EQ(controller->FindLinkDrawing(link)->GetLinkType(), 1);
+}
+
+TEST_F(GanttController, ChartEventsWithoutAHandlerAnswerMinusOne) {
+    CZRDDrawKernelEventClickOnFreeSpace click(CZRPoint(1.0, 1.0));
+    EXPECT_EQ(controller->OnChartEvent(click), -1);
+    CZRDDrawKernelEventMouseRightUp header(CZRPoint(10.0, 12.0), nullptr);
+    EXPECT_EQ(controller->OnChartEvent(header), 1);
+    EXPECT_EQ(controller->GetLastContextMenu(), 4);
+}
+
+TEST_F(GanttController, SetKernelsHooksTheBackgroundPainterWithTheProjectsTimeScale) {
+    ASSERT_NE(controller->GetBackgroundPainter(), nullptr);
+    EXPECT_NE(Chart().GetBackgroundListener(), nullptr);
+    EXPECT_EQ(controller->GetBackgroundPainter()->GetTimeScale(), controller->GetTimeScale());
+    CZRDDrawManager* manager = chart.GetDrawManager();
+    controller->SetKernels(nullptr, nullptr);
+    EXPECT_EQ(manager->GetBackgroundListener(), nullptr);
+    EXPECT_EQ(controller->GetBackgroundPainter(), nullptr);
+}
+
+TEST_F(GanttController, TheCompletionHandleAlignsToTheStartOnlyWhenNothingIsDone) {
+    IQPTask* task = AddTask(u"Survey", kMonday + 0.3, 3.0);
+    CQLDTaskDrawing* bar = Entry(task)->bar;
+    CQPTimeScale* scale = controller->GetTimeScale();
+    const double start_x =
+        scale->DateToX(scale->SnapStartToWorkingTime(task->GetDesignStartDate()));
+    EXPECT_NEAR(bar->GetOrigin().x + bar->GetCompleteLength(), start_x, 1e-6);
+}
+
+}  // namespace
+}  // namespace hmp::gantt::test
