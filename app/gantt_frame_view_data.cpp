@@ -20,6 +20,7 @@ CQPGanttControllerCommands::CQPGanttControllerCommands(CQPGanttController* contr
       view_(std::make_unique<CQLGanttControllerView>(controller)),
       commands_(std::make_unique<CQLGanttTaskCommands>(view_.get())) {
     commands_->SetDialogRegistry(dialogs);
+    controller_->SetDialogRegistry(dialogs);
     // The font sizes are the controller's own; the clipboard operations are not there yet.
     commands_->SetExternalRunner([this](int32_t id) {
         if (id == kCmdIncreaseFontSize) {

@@ -39,12 +39,15 @@
 #include "ui/grid/grid_control_node.h"
 #include "ui/grid/grid_control_row.h"
 #include "ui/grid/grid_kernel.h"
+#include "views/dialog_registry.h"
 #include "views/font_data_manager.h"
 #include "views/inplace_editor_table.h"
+#include "views/pane_dialogs.h"
 #include "views/project_data.h"
 #include "views/project_data_manager.h"
 #include "views/task_data.h"
 #include "views/task_data_manager.h"
+#include "views/task_info_dialog.h"
 #include "views/view_document.h"
 
 namespace hmp::gantt {
@@ -372,6 +375,17 @@ CQPGanttController::~CQPGanttController() {
     }
     m_background.reset();
     m_editors.clear();
+    // The panes let go of the rows, bars and items that go with this view.
+    if (m_dialogs != nullptr) {
+        if (auto* format = dynamic_cast<IQLFormatPane*>(
+                m_dialogs->GetDialogController(hmp::views::panes::kFormat))) {
+            format->SetObjects(nullptr, {});
+        }
+        if (auto* notes = dynamic_cast<IQLNotePane*>(
+                m_dialogs->GetDialogController(hmp::views::panes::kNotes))) {
+            notes->SetItems({}, nullptr);
+        }
+    }
 }
 
 // --- attachment ---------------------------------------------------------------------------
@@ -1022,6 +1036,9 @@ void CQPGanttController::ApplyChanges() {
         UpdateLinks();
     }
     UpdateDialogsFromSelection();
+    if (GetActiveController() == this) {
+        UpdateLineDialogFromSelection();
+    }
     if (IsFilterActive() && grid != nullptr) {
         for (IQPTreeItem* item : added) {
             const QPGanttTaskEntry* entry = FindItemEntry(item);
@@ -1925,7 +1942,52 @@ std::vector<IQPTreeItem*> CQPGanttController::GetSelectedTasks() const {
 }
 
 void CQPGanttController::UpdateDialogsFromSelection(bool force) {
-    // The modeless panes register with the application shell; none are here yet.
+    if (m_dialogs == nullptr || m_document == nullptr || m_document->IsPrinting()) {
+        return;
+    }
+    if (!force && GetActiveController() != this) {
+        return;
+    }
+    const std::vector<IQPTreeItem*> items = GetSelectedTasks();
+    CZRKernel<ql_ClassID>* kernel = m_document->GetKernel();
+    if (auto* general = dynamic_cast<IQPTaskInfoDialogController*>(
+            m_dialogs->GetDialogController(hmp::views::panes::kGeneral))) {
+        general->SetTasks(items, kernel, m_formats);
+    }
+    if (auto* notes =
+            dynamic_cast<IQLNotePane*>(m_dialogs->GetDialogController(hmp::views::panes::kNotes))) {
+        notes->SetItems(items, kernel);
+    }
 }
 
-void CQPGanttController::UpdateLineDialogFromSelection() {}
+void CQPGanttController::UpdateLineDialogFromSelection() {
+    if (m_dialogs == nullptr || m_document == nullptr || m_document->IsPrinting()) {
+        return;
+    }
+    auto* pane =
+        dynamic_cast<IQLFormatPane*>(m_dialogs->GetDialogController(hmp::views::panes::kFormat));
+    if (pane == nullptr) {
+        return;
+    }
+    std::vector<IZRStyleContainer*> objects;
+    if (m_selectionFromGrid) {
+        CZRGridControl* grid = GetGridControl();
+        std::vector<int32_t> rows;
+        if (grid != nullptr && grid->GetSelectedRows(rows)) {
+            for (int32_t position : rows) {
+                if (CZRGridControlRow* row = grid->GetShownRow(position)) {
+                    objects.push_back(row);
+                }
+            }
+        }
+    } else if (CQLGanttDrawManager* manager = GetDrawManager()) {
+        if (CZRDSelectionManager* selection = manager->GetSelectionManager()) {
+            for (int32_t i = 0; i < selection->GetCount(); ++i) {
+                if (auto* bar = dynamic_cast<CQLDTaskDrawing*>(selection->GetAt(i))) {
+                    objects.push_back(bar);
+                }
+            }
+        }
+    }
+    pane->SetObjects(m_document, objects);
+}

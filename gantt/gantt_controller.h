@@ -30,6 +30,7 @@
 class CKVFont;
 class CQLDGanttLink;
 class CQLDTaskDrawing;
+class IQLDialogRegistry;
 class CQLDrawKernel;
 class CQLGanttDrawManager;
 class CQPBkgrDraw;
@@ -267,6 +268,8 @@ public:
     // The document's formats for durations and costs (not owned); without them the cells
     // show plain numbers. Set before SetKernels so the editors get them too.
     void SetFormatManager(IQLFormatManager* formats) { m_formats = formats; }
+    // Where the modeless panes are found by dialog number; without it no pane is fed.
+    void SetDialogRegistry(IQLDialogRegistry* registry) { m_dialogs = registry; }
 
     // Hook of the commands: runs Add Task to End; null does nothing.
     void SetAppendTaskHandler(std::function<void()> handler) { m_appendTask = std::move(handler); }
@@ -326,7 +329,8 @@ private:
     std::function<void()> m_appendTask;
     std::map<int32_t, std::function<void(const Event&)>> m_events;
     std::map<int32_t, int32_t (CQPGanttController::*)(const CZREventT<int32_t>&)> m_chartEvents;
-    IQLFormatManager* m_formats = nullptr;  // not owned
+    IQLFormatManager* m_formats = nullptr;   // not owned
+    IQLDialogRegistry* m_dialogs = nullptr;  // not owned
     bool m_hiddenAddPending = false;
     int32_t m_lastContextMenu = -1;
     std::unique_ptr<hmp::gantt::ControllerListeners> m_listeners;
