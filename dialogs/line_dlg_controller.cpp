@@ -130,6 +130,25 @@ void CQPLineDlgController::SetObjects(IQPViewDocument* document,
     if (GetData() == nullptr) {
         InitData();
     }
+    LoadData();
+    CQLDialogController::Refresh();
+    SetActive(true);
+}
+
+void CQPLineDlgController::Refresh() {
+    const CQPLineDlgData* data = GetLineData();
+    if (data != nullptr && data->IsValid()) {
+        const bool active = IsActive();
+        SetActive(false);
+        LoadData();
+        CQLDialogController::Refresh();
+        SetActive(active);
+        return;
+    }
+    CQLDialogController::Refresh();
+}
+
+void CQPLineDlgController::LoadData() {
     CQPLineDlgData* data = GetLineData();
     if (data != nullptr) {
         // Start from the defaults, so a value the first style lacks shows its default.
@@ -180,8 +199,6 @@ void CQPLineDlgController::SetObjects(IQPViewDocument* document,
             break;
         }
     }
-    Refresh();
-    SetActive(true);
 }
 
 void CQPLineDlgController::OnValueStateChanged(CBaseValueState* field, int32_t index) {

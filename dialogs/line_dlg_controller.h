@@ -83,6 +83,8 @@ public:
     // Writes the changed field to every object.
     void OnValueStateChanged(CBaseValueState* field, int32_t index) override;
     std::unique_ptr<CQLDlgData> CreateData() override;
+    // Reads the objects' styles again (after undo and redo), then shows the data.
+    void Refresh() override;
     // Changes are written as they are made: nothing to run or apply.
     int32_t DoModal() override { return 1; }
     void Apply() override {}
@@ -99,6 +101,8 @@ public:
     IQPViewDocument* GetDocument() const { return document_; }
 
 private:
+    // Fills the data from the objects' styles.
+    void LoadData();
     void WriteField(IZRStyleContainer* object, int32_t index, const CQPLineDlgData& data);
 
     IQPViewDocument* document_ = nullptr;  // not owned

@@ -4,6 +4,12 @@
 
 #include "app/qt/application.h"
 #include "app/qt/main_frame.h"
+#include "dialogs/line_dlg_controller.h"
+#include "dialogs/note_dlg_controller.h"
+#include "dialogs/project_dlg_controller.h"
+#include "dialogs/qt/dlg_line_format.h"
+#include "dialogs/qt/dlg_note_for_all.h"
+#include "dialogs/qt/dlg_project_pane.h"
 #include "dialogs/qt/dlg_task_general_pane.h"
 #include "dialogs/qt/dlg_task_info.h"
 #include "dialogs/task_info_dlg_controller.h"
@@ -26,6 +32,15 @@ void RegisterProgramDialogs() {
     CMainFrame::RegisterPaneDialog(
         kTaskGeneralPane, [](QWidget* parent) { return new CQPDlgTaskGeneralPane(parent); },
         [] { return std::make_unique<CQPTaskInfoDlgController>(); });
+    CMainFrame::RegisterPaneDialog(
+        hmp::views::panes::kNotes, [](QWidget* parent) { return new CQPDlgNoteForAll(parent); },
+        [] { return std::make_unique<CQPNoteDlgController>(); });
+    CMainFrame::RegisterPaneDialog(
+        hmp::views::panes::kProject, [](QWidget* parent) { return new CQPDlgProjectPane(parent); },
+        [] { return std::make_unique<CQPProjectDlgController>(); });
+    CMainFrame::RegisterPaneDialog(
+        hmp::views::panes::kFormat, [](QWidget* parent) { return new CQPDlgLineFormat(parent); },
+        [] { return std::make_unique<CQPLineDlgController>(); });
 }
 
 }  // namespace hmp::app

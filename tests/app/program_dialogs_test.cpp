@@ -10,6 +10,12 @@
 #include "app/qt/application.h"
 #include "app/qt/main_frame.h"
 #include "app/qt/program_dialogs.h"
+#include "dialogs/line_dlg_controller.h"
+#include "dialogs/note_dlg_controller.h"
+#include "dialogs/project_dlg_controller.h"
+#include "dialogs/qt/dlg_line_format.h"
+#include "dialogs/qt/dlg_note_for_all.h"
+#include "dialogs/qt/dlg_project_pane.h"
 #include "dialogs/qt/dlg_task_general_pane.h"
 #include "dialogs/qt/dlg_task_info.h"
 #include "tests/support/settings_fixture.h"
@@ -58,6 +64,44 @@ TEST_F(ProgramDialogsTest, TheGeneralPaneIsDialogThreeInPane1102) {
         auto* pane = dynamic_cast<CQPDlgTaskGeneralPane*>(frame.Pane(1102)->widget());
         ASSERT_NE(pane, nullptr);
         EXPECT_EQ(controller->GetDialog(), pane);
+    }
+    SetApplicationData(nullptr);
+}
+
+TEST_F(ProgramDialogsTest, TheNotesProjectAndFormatPanesShowTheirDialogs) {
+    auto data = std::make_unique<CQPApplicationData>();
+    SetApplicationData(data.get());
+    {
+        CMainFrame frame(data.get());
+        frame.resize(900, 700);
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        struct Case {
+            int32_t pane;
+            int32_t dialog;
+        };
+        const Case cases[] = {{1104, 4}, {1116, 5}, {1393, 6}};
+        for (const Case& c : cases) {
+            frame.Pane(c.pane)->show();
+            frame.Pane(c.pane)->raise();
+            QApplication::processEvents();
+            CQLDialogController* controller = data->GetDialogFactory().GetController(c.dialog);
+            ASSERT_NE(controller, nullptr) << c.dialog;
+            EXPECT_EQ(controller->GetDialog(),
+                      dynamic_cast<CQLDialog*>(frame.Pane(c.pane)->widget()))
+                << c.pane;
+        }
+        EXPECT_NE(dynamic_cast<CQPNoteDlgController*>(data->GetDialogFactory().GetController(4)),
+                  nullptr);
+        EXPECT_NE(dynamic_cast<CQPProjectDlgController*>(data->GetDialogFactory().GetController(5)),
+                  nullptr);
+        EXPECT_NE(dynamic_cast<CQPLineDlgController*>(data->GetDialogFactory().GetController(6)),
+                  nullptr);
+        EXPECT_NE(dynamic_cast<CQPDlgNoteForAll*>(frame.Pane(1104)->widget()), nullptr);
+        EXPECT_NE(dynamic_cast<CQPDlgProjectPane*>(frame.Pane(1116)->widget()), nullptr);
+        EXPECT_NE(dynamic_cast<CQPDlgLineFormat*>(frame.Pane(1393)->widget()), nullptr);
+        // Nothing is selected yet: the panes are disabled.
+        EXPECT_FALSE(frame.Pane(1393)->widget()->findChild<QWidget*>()->isEnabled());
     }
     SetApplicationData(nullptr);
 }

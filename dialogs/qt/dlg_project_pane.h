@@ -1,0 +1,46 @@
+#pragma once
+// The Project pane (dialog 5): name, start date, company and author of the projects selected
+// in the project list. The controls are copied into the controller's data when an edit or the
+// date loses the focus and on Enter; the data writes only the fields that changed.
+
+#include <QWidget>
+
+#include "dialogs/dialog.h"
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+
+class CQPDlgProjectPane : public QWidget, public CQLDialog {
+    Q_OBJECT
+
+public:
+    static constexpr int kRightMargin = 15;
+
+    explicit CQPDlgProjectPane(QWidget* parent = nullptr);
+    ~CQPDlgProjectPane() override;
+
+    bool ControlsToData() override;
+    void EnableControls(bool enable) override;
+    void DataToControls(CQLDlgData* data) override;
+
+    QLineEdit* GetName() const { return name_; }
+    QDateEdit* GetStartDate() const { return start_; }
+    QLineEdit* GetCompany() const { return company_; }
+    QLineEdit* GetAuthor() const { return author_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Layout();
+
+    QLineEdit* name_ = nullptr;
+    QDateEdit* start_ = nullptr;
+    QLineEdit* company_ = nullptr;
+    QLineEdit* author_ = nullptr;
+    QLabel* labels_[4] = {};
+    bool shown_ = false;
+};
