@@ -969,6 +969,10 @@ bool CQPGanttController::OnNotify(CZRBroadcaster* broadcaster, CZRNotification* 
         if ((undo->GetCode() == 0 || undo->GetCode() == 1) && m_project &&
             !m_project->IsDeleted()) {
             RelayoutTaskBars();
+            // The bars' styles may have changed back: the Format pane reads them again.
+            if (GetActiveController() == this) {
+                UpdateLineDialogFromSelection();
+            }
         }
         return false;
     }

@@ -23,6 +23,7 @@ constexpr int kRowStep = 28;
 constexpr int kTitleStep = 22;
 constexpr int kSectionGap = 10;
 constexpr int kLabelGap = 8;
+constexpr int kMinFieldWidth = 70;
 
 }  // namespace
 
@@ -88,6 +89,11 @@ CQPDlgLineFormat::CQPDlgLineFormat(QWidget* parent) : QWidget(parent) {
         connect(combo, &QComboBox::activated, this, [this] { ControlsToData(); });
     }
     setMinimumHeight(RequiredHeight());
+    int labelWidth = 0;
+    for (QLabel* label : labels_) {
+        labelWidth = std::max(labelWidth, label->sizeHint().width());
+    }
+    setMinimumWidth(kIndent + labelWidth + kLabelGap + kMinFieldWidth + kRightMargin);
     Layout();
 }
 
@@ -129,7 +135,7 @@ void CQPDlgLineFormat::Layout() {
     }
     const int fieldLeft = kIndent + labelWidth + kLabelGap;
     const int right = width() - kRightMargin;
-    const int fieldWidth = std::max(right - fieldLeft, 20);
+    const int fieldWidth = std::max(right - fieldLeft, 0);
     QWidget* const fields[] = {text_,          fill_fore_,     fill_back_,       fill_pattern_,
                                complete_fore_, complete_back_, complete_pattern_};
     // Rows per section: 1, 3, 3.
@@ -159,15 +165,21 @@ bool CQPDlgLineFormat::ControlsToData() {
     if (data == nullptr || !data->IsValid()) {
         return true;
     }
-    data->SetTextColor(ValueOfQColor(text_->GetColor()));
-    data->SetFillForeground(ValueOfQColor(fill_fore_->GetColor()));
-    data->SetFillBackground(ValueOfQColor(fill_back_->GetColor()));
+    // A picker showing the colour held keeps the value held: styles store their colours with
+    // alpha bytes of their own, which the pickers do not show.
+    auto color = [](const CQLColorButton* picker, uint32_t held) {
+        const uint32_t value = ValueOfQColor(picker->GetColor());
+        return (value & 0xFFFFFFu) == (held & 0xFFFFFFu) ? held : value;
+    };
+    data->SetTextColor(color(text_, data->textColor.GetValue()));
+    data->SetFillForeground(color(fill_fore_, data->fillForeground.GetValue()));
+    data->SetFillBackground(color(fill_back_, data->fillBackground.GetValue()));
     data->SetFillPattern(fill_pattern_->currentIndex());
     // Disabled complete controls show nothing of the selection: reading them back would write
     // what they happened to hold.
     if (data->HasComplete()) {
-        data->SetCompleteForeground(ValueOfQColor(complete_fore_->GetColor()));
-        data->SetCompleteBackground(ValueOfQColor(complete_back_->GetColor()));
+        data->SetCompleteForeground(color(complete_fore_, data->completeForeground.GetValue()));
+        data->SetCompleteBackground(color(complete_back_, data->completeBackground.GetValue()));
         data->SetCompletePattern(complete_pattern_->currentIndex());
     }
     return true;

@@ -12,6 +12,7 @@ CQPDlgNoteForAll::CQPDlgNoteForAll(QWidget* parent) : QWidget(parent) {
     edit_->setObjectName(QStringLiteral("NoteEdit"));
     edit_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     edit_->installEventFilter(this);
+    setMinimumSize(130, 120);
 }
 
 CQPDlgNoteForAll::~CQPDlgNoteForAll() = default;

@@ -15,6 +15,7 @@ constexpr int kTop = 8;
 constexpr int kRowHeight = 24;
 constexpr int kRowStep = 30;
 constexpr int kLabelGap = 8;
+constexpr int kMinFieldWidth = 110;
 }  // namespace
 
 CQPDlgProjectPane::CQPDlgProjectPane(QWidget* parent) : QWidget(parent) {
@@ -38,6 +39,11 @@ CQPDlgProjectPane::CQPDlgProjectPane(QWidget* parent) : QWidget(parent) {
         widget->installEventFilter(this);
     }
     setMinimumHeight(kTop + 4 * kRowStep);
+    int labelWidth = 0;
+    for (QLabel* label : labels_) {
+        labelWidth = std::max(labelWidth, label->sizeHint().width());
+    }
+    setMinimumWidth(kLeft + labelWidth + kLabelGap + kMinFieldWidth + kRightMargin);
     Layout();
 }
 
@@ -74,7 +80,7 @@ void CQPDlgProjectPane::Layout() {
         labelWidth = std::max(labelWidth, label->sizeHint().width());
     }
     const int fieldLeft = kLeft + labelWidth + kLabelGap;
-    const int fieldWidth = std::max(width() - kRightMargin - fieldLeft, 20);
+    const int fieldWidth = std::max(width() - kRightMargin - fieldLeft, 0);
     QWidget* const fields[] = {name_, start_, company_, author_};
     for (int i = 0; i < 4; ++i) {
         const int y = kTop + i * kRowStep;

@@ -65,6 +65,8 @@ CQLPatternCombo::CQLPatternCombo(PatternColors colors, QWidget* parent)
     for (int32_t pattern = 0; pattern < hmp::dialogs::kPatternCount; ++pattern) {
         addItem(QStringLiteral(" "));
     }
+    // A scrolling list of a dozen items rather than a popup as tall as all 43.
+    setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     setMaxVisibleItems(12);
 }
 

@@ -24,6 +24,7 @@
 #include "dialogs/qt/dlg_line_format.h"
 #include "dialogs/qt/pattern_combo.h"
 #include "drawing/draw_kernel_event.h"
+#include "framework/kernel/command_undo_manager.h"
 #include "gantt/gantt_controller.h"
 #include "gantt/gantt_draw_manager.h"
 #include "gantt/task_drawing.h"
@@ -114,18 +115,24 @@ TEST_F(PanesFrameTest, AColourChosenRecoloursTheSelectedBarAndUndoBringsItBack) 
     ASSERT_TRUE(pane->FillForeground()->isEnabled());
     const int64_t before = FillOf(bar);
     document->SetModified(false);
+    auto* history = dynamic_cast<CZRCommandUndoManager*>(document->GetUndoManager());
+    ASSERT_NE(history, nullptr);
+    const int32_t steps = history->GetUndoCount();
 
     pane->FillForeground()->ChooseColor(QColor(220, 40, 40));
+    EXPECT_EQ(history->GetUndoCount(), steps + 1);
     EXPECT_EQ(FillOf(bar), 0xFF2828DC);
     EXPECT_EQ(FillOf(other), before);
     EXPECT_TRUE(document->IsModified());
     QApplication::processEvents();
     EXPECT_TRUE(main->grab().save(QStringLiteral("format-pane-in-frame.png")));
+    EXPECT_EQ(history->GetUndoCount(), steps + 1);
 
     ASSERT_TRUE(document->Undo());
     QApplication::processEvents();
     EXPECT_EQ(FillOf(bar), before);
-    EXPECT_EQ(hmp::dialogs::ValueOfQColor(pane->FillForeground()->GetColor()), before);
+    EXPECT_EQ(hmp::dialogs::ValueOfQColor(pane->FillForeground()->GetColor()) & 0xFFFFFF,
+              before & 0xFFFFFF);
 }
 
 }  // namespace

@@ -37,13 +37,13 @@ protected:
         format = new CQPDlgLineFormat;
         notes = new CQPDlgNoteForAll;
         project_pane = new CQPDlgProjectPane;
-        Dock(format, QStringLiteral("Format"));
-        Dock(project_pane, QStringLiteral("Project"));
-        Dock(notes, QStringLiteral("Notes"));
+        Dock(format, QStringLiteral("Format"), Qt::RightDockWidgetArea);
+        Dock(project_pane, QStringLiteral("Project"), Qt::LeftDockWidgetArea);
+        Dock(notes, QStringLiteral("Notes"), Qt::LeftDockWidgetArea);
         Format().SetDialog(format);
         Notes().SetDialog(notes);
         ProjectPane().SetDialog(project_pane);
-        window->resize(640, 720);
+        window->resize(900, 600);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -53,10 +53,10 @@ protected:
         ProjectPane().SetDialog(nullptr);
         window.reset();
     }
-    void Dock(QWidget* pane, const QString& title) {
+    void Dock(QWidget* pane, const QString& title, Qt::DockWidgetArea area) {
         auto* dock = new QDockWidget(title, window.get());
         dock->setWidget(pane);
-        window->addDockWidget(Qt::RightDockWidgetArea, dock);
+        window->addDockWidget(area, dock);
     }
     QWidget* Elsewhere() { return window->centralWidget(); }
     // Moves the focus out of the pane, as a click on the chart does.
@@ -83,19 +83,21 @@ TEST_F(PaneWindowsTest, AColourChosenRecoloursTheSelectedBarAndUndoBringsItBack)
     ASSERT_TRUE(format->FillForeground()->isEnabled());
     EXPECT_TRUE(format->CompletePattern()->isEnabled());
     const int64_t before = ColorOf(BarOf(task), 5);
-    EXPECT_EQ(hmp::dialogs::ValueOfQColor(format->FillForeground()->GetColor()), before);
+    EXPECT_EQ(hmp::dialogs::ValueOfQColor(format->FillForeground()->GetColor()) & 0xFFFFFF,
+              before & 0xFFFFFF);
     const int32_t steps = Steps();
 
     format->FillForeground()->ChooseColor(QColor(200, 30, 40));
     EXPECT_EQ(ColorOf(BarOf(task), 5), 0xFF281EC8);
     EXPECT_EQ(ColorOf(BarOf(other), 5), before);
-    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(Steps(), steps + 1) << "only the field chosen is written";
     EXPECT_TRUE(doc.IsModified());
 
     ASSERT_TRUE(doc.History().Undo());
     factory.RefreshAll();
     EXPECT_EQ(ColorOf(BarOf(task), 5), before);
-    EXPECT_EQ(hmp::dialogs::ValueOfQColor(format->FillForeground()->GetColor()), before);
+    EXPECT_EQ(hmp::dialogs::ValueOfQColor(format->FillForeground()->GetColor()) & 0xFFFFFF,
+              before & 0xFFFFFF);
 }
 
 TEST_F(PaneWindowsTest, APatternPickedFromTheOpenListIsWritten) {
