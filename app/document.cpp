@@ -16,6 +16,8 @@
 #include "framework/services/keyed_texts.h"
 #include "framework/services/string_manager.h"
 #include "gantt/gantt_view_manager.h"
+#include "gantt/net_diagram_controller.h"
+#include "gantt/net_diagram_view_data.h"
 #include "gantt/time_scale_manager.h"
 #include "model/kernel_factory.h"
 #include "model/outline/project.h"
@@ -215,11 +217,27 @@ private:
     CQPGanttViewManager* gantt_views_;  // the document's
 };
 
+class CQPDocument::NetDiagramFlag : public IQPNetDiagramRebuildFlag {
+public:
+    explicit NetDiagramFlag(CQPDocument& document) : document_(document) {}
+    bool IsNetDiagramRebuildNeeded() const override {
+        return document_.IsNetDiagramRebuildNeeded();
+    }
+    void SetNetDiagramRebuildNeeded(bool needed) override {
+        document_.SetNetDiagramRebuildNeeded(needed);
+    }
+
+private:
+    CQPDocument& document_;
+};
+
 CQPDocument::~CQPDocument() {
     Clear();
 }
 
 void CQPDocument::Clear() {
+    // The diagram hears the kernel and reads the formats.
+    net_diagram_.reset();
     // The reports read the kernel.
     report_manager_.reset();
     // The Gantt controllers hear the kernel and read the row data and fonts.
@@ -287,6 +305,11 @@ bool CQPDocument::InitDocument() {
     kernel_->EndTransaction();
     ClearUndo();
     kernel_->GetChainedEventManager()->AddListener(listener_.get());
+    if (!net_diagram_flag_) {
+        net_diagram_flag_ = std::make_unique<NetDiagramFlag>(*this);
+    }
+    net_diagram_ = std::make_unique<CQPNetDiagramViewData>(this, format_manager_.get(),
+                                                           net_diagram_flag_.get());
     net_diagram_rebuild_ = false;
     undo->AddListener(listener_.get());
     GetPrintingProperties()->landscape = 1;

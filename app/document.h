@@ -28,6 +28,7 @@ class CQPDocumentProperty;
 class CQPDskStore;
 class CQPGanttListManager;
 class CQPGanttViewManager;
+class CQPNetDiagramViewData;
 class CQPKernelClassIDDecoder;
 class CQPTimeScaleManager;
 class CZRStateUndoManager;
@@ -112,6 +113,9 @@ public:
     // redo; the diagram clears it when it has laid itself out again.
     bool IsNetDiagramRebuildNeeded() const { return net_diagram_rebuild_; }
     void SetNetDiagramRebuildNeeded(bool needed) { net_diagram_rebuild_ = needed; }
+    // The network diagram's view data (section 510 in form, never stored in the file); null
+    // before InitDocument.
+    CQPNetDiagramViewData* GetNetDiagramViewData() const { return net_diagram_.get(); }
 
     // The application document's title without its extension.
     void SetTitle(const std::u16string& title);
@@ -229,4 +233,9 @@ private:
     // Its controllers use the row data and fonts above; it goes first.
     std::unique_ptr<CQPGanttViewManager> gantt_views_;
     CZRBroadcaster view_broadcaster_;
+    // The diagram reads and clears the rebuild flag through this.
+    class NetDiagramFlag;
+    std::unique_ptr<NetDiagramFlag> net_diagram_flag_;
+    // Hears the kernel and the view broadcaster above; goes first.
+    std::unique_ptr<CQPNetDiagramViewData> net_diagram_;
 };
