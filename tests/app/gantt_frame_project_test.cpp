@@ -352,109 +352,111 @@ TEST_F(GanttFrameProjectTest, PrintedPagesCarryHeaderGridBarsLegendAndPageNumber
         EXPECT_EQ(InkIn(page, 0, page.height(), right + 2, page.width()), 0) << name.toStdString();
     }
     EXPECT_EQ(controller->GetPrintInfo().page_total, pages);
-    TEST_F(GanttFrameProjectTest, TheDateHeaderShowsAndTheFirstBarSitsInsideItsRow) {
-        CZRGridControl* grid = controller->GetGridControl();
-        const std::vector<ShownBar> bars = BarsInRowOrder();
-        ASSERT_FALSE(bars.empty());
-        // Both panes start at the top: the chart's date header is as high as the grid's header row.
-        EXPECT_EQ(ChartView().GetScrollOrigin().y, grid->GetScrollOrigin().y);
-        CZRPoint row_top(0.0, bars.front().top);
-        CZRPoint row_bottom(0.0, bars.front().bottom);
-        grid->ViewToWindow(row_top);
-        grid->ViewToWindow(row_bottom);
-        const CZRRect bounds = bars.front().bar->GetBounds();
-        CZRPoint bar_top(bounds.left, bounds.top);
-        ChartView().ViewToWindow(bar_top);
-        EXPECT_GE(bar_top.y, row_top.y);
-        EXPECT_LT(bar_top.y, row_bottom.y);
-        // Scrolling the grid down takes the chart along.
-        for (int step = 0; step < 3; ++step) {
-            frame->GridWindow()->verticalScrollBar()->triggerAction(
-                QAbstractSlider::SliderSingleStepAdd);
-        }
-        QApplication::processEvents();
-        EXPECT_GT(grid->GetScrollOrigin().y, 0.0);
-        EXPECT_EQ(ChartView().GetScrollOrigin().y, grid->GetScrollOrigin().y);
-        frame->GridWindow()->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
-        QApplication::processEvents();
-        mdi->grab().save(QStringLiteral("gantt-frame-rows.png"));
-    }
+}
 
-    TEST_F(GanttFrameProjectTest, DraggingFromOneBarOntoAnotherLinksThemFinishToStartInOneStep) {
-        IQPLinkManager* links = GetLinkManager(document->GetObjectManager());
-        // Two plain task bars on screen with no link between them either way.
-        const QRect visible = frame->ChartWindow()->viewport()->rect();
-        auto on_screen = [&](const ShownBar& shown) {
-            const CZRRect b = shown.bar->GetBounds();
-            CZRPoint centre((b.left + b.right) / 2.0, (b.top + b.bottom) / 2.0);
-            ChartView().ViewToWindow(centre);
-            return QPoint(static_cast<int>(centre.x), static_cast<int>(centre.y));
-        };
-        const std::vector<ShownBar> bars = BarsInRowOrder();
-        const ShownBar* from = nullptr;
-        const ShownBar* to = nullptr;
-        for (const ShownBar& a : bars) {
-            for (const ShownBar& b : bars) {
-                if (&a == &b || a.task->IsPhase() || b.task->IsPhase() || a.task->IsMilestone() ||
-                    b.task->IsMilestone() || !visible.contains(on_screen(a)) ||
-                    !visible.contains(on_screen(b)) || b.top - a.bottom < 20.0 ||
-                    links->FindLink(a.task, b.task, -1) || links->FindLink(b.task, a.task, -1)) {
-                    continue;
-                }
-                if (from == nullptr) {
-                    from = &a;
-                    to = &b;
-                }
+TEST_F(GanttFrameProjectTest, TheDateHeaderShowsAndTheFirstBarSitsInsideItsRow) {
+    CZRGridControl* grid = controller->GetGridControl();
+    const std::vector<ShownBar> bars = BarsInRowOrder();
+    ASSERT_FALSE(bars.empty());
+    // Both panes start at the top: the chart's date header is as high as the grid's header row.
+    EXPECT_EQ(ChartView().GetScrollOrigin().y, grid->GetScrollOrigin().y);
+    CZRPoint row_top(0.0, bars.front().top);
+    CZRPoint row_bottom(0.0, bars.front().bottom);
+    grid->ViewToWindow(row_top);
+    grid->ViewToWindow(row_bottom);
+    const CZRRect bounds = bars.front().bar->GetBounds();
+    CZRPoint bar_top(bounds.left, bounds.top);
+    ChartView().ViewToWindow(bar_top);
+    EXPECT_GE(bar_top.y, row_top.y);
+    EXPECT_LT(bar_top.y, row_bottom.y);
+    // Scrolling the grid down takes the chart along.
+    for (int step = 0; step < 3; ++step) {
+        frame->GridWindow()->verticalScrollBar()->triggerAction(
+            QAbstractSlider::SliderSingleStepAdd);
+    }
+    QApplication::processEvents();
+    EXPECT_GT(grid->GetScrollOrigin().y, 0.0);
+    EXPECT_EQ(ChartView().GetScrollOrigin().y, grid->GetScrollOrigin().y);
+    frame->GridWindow()->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    QApplication::processEvents();
+    mdi->grab().save(QStringLiteral("gantt-frame-rows.png"));
+}
+
+TEST_F(GanttFrameProjectTest, DraggingFromOneBarOntoAnotherLinksThemFinishToStartInOneStep) {
+    IQPLinkManager* links = GetLinkManager(document->GetObjectManager());
+    // Two plain task bars on screen with no link between them either way.
+    const QRect visible = frame->ChartWindow()->viewport()->rect();
+    auto on_screen = [&](const ShownBar& shown) {
+        const CZRRect b = shown.bar->GetBounds();
+        CZRPoint centre((b.left + b.right) / 2.0, (b.top + b.bottom) / 2.0);
+        ChartView().ViewToWindow(centre);
+        return QPoint(static_cast<int>(centre.x), static_cast<int>(centre.y));
+    };
+    const std::vector<ShownBar> bars = BarsInRowOrder();
+    const ShownBar* from = nullptr;
+    const ShownBar* to = nullptr;
+    for (const ShownBar& a : bars) {
+        for (const ShownBar& b : bars) {
+            if (&a == &b || a.task->IsPhase() || b.task->IsPhase() || a.task->IsMilestone() ||
+                b.task->IsMilestone() || !visible.contains(on_screen(a)) ||
+                !visible.contains(on_screen(b)) || b.top - a.bottom < 20.0 ||
+                links->FindLink(a.task, b.task, -1) || links->FindLink(b.task, a.task, -1)) {
+                continue;
+            }
+            if (from == nullptr) {
+                from = &a;
+                to = &b;
             }
         }
-        ASSERT_NE(from, nullptr) << "no two unlinked bars on screen";
+    }
+    ASSERT_NE(from, nullptr) << "no two unlinked bars on screen";
+    const std::string before = Describe();
+    const QPoint press = on_screen(*from);
+    const QPoint release = on_screen(*to);
+    SendMouse(QEvent::MouseMove, press, Qt::NoButton);
+    SendMouse(QEvent::MouseButtonPress, press, Qt::LeftButton);
+    // Straight down past the move threshold, then across to the other bar.
+    for (int dy = 4; dy <= 40; dy += 4) {
+        SendMouse(QEvent::MouseMove, press + QPoint(0, dy), Qt::LeftButton);
+    }
+    SendMouse(QEvent::MouseMove, release, Qt::LeftButton);
+    SendMouse(QEvent::MouseButtonRelease, release, Qt::NoButton);
+    QApplication::processEvents();
+
+    IQPLink* link = links->FindLink(from->task, to->task, -1);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->GetType(), 2);  // finish to start
+    EXPECT_NE(controller->FindLinkDrawing(link), nullptr);
+    mdi->grab().save(QStringLiteral("gantt-frame-linked.png"));
+    // The bar stayed where it was and one undo takes the link away again.
+    ASSERT_TRUE(document->Undo());
+    EXPECT_EQ(Describe(), before);
+}
+
+TEST_F(GanttFrameProjectTest, EnterInTheGridAppendsOneTaskInOneStep) {
+    struct Case {
+        bool last_row;  // else the first data row
+        const char* what;
+    };
+    const Case cases[] = {{true, "on the last row"}, {false, "on the first row"}};
+    CZRGridControl* grid = controller->GetGridControl();
+    for (const Case& c : cases) {
         const std::string before = Describe();
-        const QPoint press = on_screen(*from);
-        const QPoint release = on_screen(*to);
-        SendMouse(QEvent::MouseMove, press, Qt::NoButton);
-        SendMouse(QEvent::MouseButtonPress, press, Qt::LeftButton);
-        // Straight down past the move threshold, then across to the other bar.
-        for (int dy = 4; dy <= 40; dy += 4) {
-            SendMouse(QEvent::MouseMove, press + QPoint(0, dy), Qt::LeftButton);
-        }
-        SendMouse(QEvent::MouseMove, release, Qt::LeftButton);
-        SendMouse(QEvent::MouseButtonRelease, release, Qt::NoButton);
+        const size_t items = ItemCount();
+        const int32_t row = c.last_row ? grid->GetRowCount() - 1 : grid->GetFirstDataRow();
+        grid->SetFocusCell(row, 2, true, true);
+        frame->GridWindow()->setFocus();
+        QTest::keyClick(frame->GridWindow(), Qt::Key_Return);
         QApplication::processEvents();
-
-        IQPLink* link = links->FindLink(from->task, to->task, -1);
-        ASSERT_NE(link, nullptr);
-        EXPECT_EQ(link->GetType(), 2);  // finish to start
-        EXPECT_NE(controller->FindLinkDrawing(link), nullptr);
-        mdi->grab().save(QStringLiteral("gantt-frame-linked.png"));
-        // The bar stayed where it was and one undo takes the link away again.
-        ASSERT_TRUE(document->Undo());
-        EXPECT_EQ(Describe(), before);
-    }
-
-    TEST_F(GanttFrameProjectTest, EnterInTheGridAppendsOneTaskInOneStep) {
-        struct Case {
-            bool last_row;  // else the first data row
-            const char* what;
-        };
-        const Case cases[] = {{true, "on the last row"}, {false, "on the first row"}};
-        CZRGridControl* grid = controller->GetGridControl();
-        for (const Case& c : cases) {
-            const std::string before = Describe();
-            const size_t items = ItemCount();
-            const int32_t row = c.last_row ? grid->GetRowCount() - 1 : grid->GetFirstDataRow();
-            grid->SetFocusCell(row, 2, true, true);
-            frame->GridWindow()->setFocus();
-            QTest::keyClick(frame->GridWindow(), Qt::Key_Return);
-            QApplication::processEvents();
-            EXPECT_EQ(ItemCount(), items + 1) << c.what;
-            if (c.last_row) {
-                // The new row has the focus, in the column that had it.
-                EXPECT_EQ(grid->GetFocusCell().first, grid->GetRowCount() - 1) << c.what;
-                EXPECT_EQ(grid->GetFocusColumn(), 2) << c.what;
-            }
-            ASSERT_TRUE(document->Undo()) << c.what;
-            EXPECT_EQ(Describe(), before) << c.what;
+        EXPECT_EQ(ItemCount(), items + 1) << c.what;
+        if (c.last_row) {
+            // The new row has the focus, in the column that had it.
+            EXPECT_EQ(grid->GetFocusCell().first, grid->GetRowCount() - 1) << c.what;
+            EXPECT_EQ(grid->GetFocusColumn(), 2) << c.what;
         }
+        ASSERT_TRUE(document->Undo()) << c.what;
+        EXPECT_EQ(Describe(), before) << c.what;
     }
+}
 
 }  // namespace
