@@ -16,6 +16,8 @@
 #include "framework/services/keyed_texts.h"
 #include "framework/services/string_manager.h"
 #include "gantt/gantt_view_manager.h"
+#include "gantt/net_diagram_controller.h"
+#include "gantt/net_diagram_view_data.h"
 #include "gantt/time_scale_manager.h"
 #include "model/kernel_factory.h"
 #include "model/outline/project.h"
@@ -38,6 +40,11 @@ namespace {
 
 // Counts new tasks' default names.
 constexpr int32_t kPropTaskNameCounter = 0x111;
+
+std::u16string TextOf(int32_t key, const char16_t* fallback) {
+    const char16_t* text = GetStringManager()->GetText(key);
+    return text != nullptr ? text : fallback;
+}
 
 // Today's calendar date in UTC, at midnight, as an OLE date.
 double TodayUtc() {
@@ -215,11 +222,27 @@ private:
     CQPGanttViewManager* gantt_views_;  // the document's
 };
 
+class CQPDocument::NetDiagramFlag : public IQPNetDiagramRebuildFlag {
+public:
+    explicit NetDiagramFlag(CQPDocument& document) : document_(document) {}
+    bool IsNetDiagramRebuildNeeded() const override {
+        return document_.IsNetDiagramRebuildNeeded();
+    }
+    void SetNetDiagramRebuildNeeded(bool needed) override {
+        document_.SetNetDiagramRebuildNeeded(needed);
+    }
+
+private:
+    CQPDocument& document_;
+};
+
 CQPDocument::~CQPDocument() {
     Clear();
 }
 
 void CQPDocument::Clear() {
+    // The diagram hears the kernel and reads the formats.
+    net_diagram_.reset();
     // The reports read the kernel.
     report_manager_.reset();
     // The Gantt controllers hear the kernel and read the row data and fonts.
@@ -287,9 +310,18 @@ bool CQPDocument::InitDocument() {
     kernel_->EndTransaction();
     ClearUndo();
     kernel_->GetChainedEventManager()->AddListener(listener_.get());
+    if (!net_diagram_flag_) {
+        net_diagram_flag_ = std::make_unique<NetDiagramFlag>(*this);
+    }
+    net_diagram_ = std::make_unique<CQPNetDiagramViewData>(this, format_manager_.get(),
+                                                           net_diagram_flag_.get());
     net_diagram_rebuild_ = false;
     undo->AddListener(listener_.get());
-    GetPrintingProperties()->landscape = 1;
+    // A new document prints in landscape with the view title on top and page numbers below.
+    print_setup_ = CQPPrintingProperties();
+    print_setup_.landscape = 1;
+    print_setup_.SetHeaderCenter(TextOf(texts::HeaderFooterTagStringViewTitle, u"&v"));
+    print_setup_.SetFooterCenter(TextOf(texts::HeaderFooterTagStringPageOfPage, u"Page &p of &r "));
     ClearModified();
     return true;
 }
@@ -399,11 +431,12 @@ void CQPDocument::OnBatchEnd() {
 
 void CQPDocument::RegisterSections() {
     // Registration order; the file lists them by ascending id whatever the order here.
-    const std::array<IZRSerializationItem*, 10> table = {
+    const std::array<IZRSerializationItem*, 11> table = {
         kernel_section_.get(),      // 30
         format_manager_.get(),      // 60
         document_property_.get(),   // 120
         time_scale_section_.get(),  // 90
+        &print_setup_,              // 150
         task_data_.get(),           // 240
         resource_data_.get(),       // 270
         project_data_.get(),        // 300

@@ -14,6 +14,7 @@
 #include "framework/kernel/kernel.h"
 #include "framework/persistence/serialization_kernel_item.h"
 #include "framework/persistence/serialization_manager.h"
+#include "views/printing_properties.h"
 #include "views/view_document.h"
 
 class CQLFormatManager;
@@ -28,6 +29,7 @@ class CQPDocumentProperty;
 class CQPDskStore;
 class CQPGanttListManager;
 class CQPGanttViewManager;
+class CQPNetDiagramViewData;
 class CQPKernelClassIDDecoder;
 class CQPTimeScaleManager;
 class CZRStateUndoManager;
@@ -112,6 +114,9 @@ public:
     // redo; the diagram clears it when it has laid itself out again.
     bool IsNetDiagramRebuildNeeded() const { return net_diagram_rebuild_; }
     void SetNetDiagramRebuildNeeded(bool needed) { net_diagram_rebuild_ = needed; }
+    // The network diagram's view data (section 510 in form, never stored in the file); null
+    // before InitDocument.
+    CQPNetDiagramViewData* GetNetDiagramViewData() const { return net_diagram_.get(); }
 
     // The application document's title without its extension.
     void SetTitle(const std::u16string& title);
@@ -172,6 +177,9 @@ public:
     CZRBroadcaster* GetViewBroadcaster() override { return &view_broadcaster_; }
     bool IsPrinting() const override { return printing_; }
     void SetPrinting(bool printing) override { printing_ = printing; }
+    // Section 150: the page setup of every view, not undoable.
+    CQPPrintingProperties* GetPrintingProperties() override { return &print_setup_; }
+    std::u16string GetPrintTitle() const override { return title_; }
 
 private:
     // Every project's Gantt rows and bars anew, after an import.
@@ -218,6 +226,7 @@ private:
     std::map<int32_t, std::pair<CQPProject*, uint32_t>> project_changes_;
     int32_t last_added_project_ = -1;
     std::u16string title_;
+    CQPPrintingProperties print_setup_;
     bool printing_ = false;
     bool net_diagram_rebuild_ = false;
     // Registered with the undo manager too; they go before it.
@@ -229,4 +238,9 @@ private:
     // Its controllers use the row data and fonts above; it goes first.
     std::unique_ptr<CQPGanttViewManager> gantt_views_;
     CZRBroadcaster view_broadcaster_;
+    // The diagram reads and clears the rebuild flag through this.
+    class NetDiagramFlag;
+    std::unique_ptr<NetDiagramFlag> net_diagram_flag_;
+    // Hears the kernel and the view broadcaster above; goes first.
+    std::unique_ptr<CQPNetDiagramViewData> net_diagram_;
 };

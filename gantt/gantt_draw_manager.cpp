@@ -10,6 +10,7 @@
 #include "drawing/style_attrib.h"
 #include "drawing/style_manager.h"
 #include "gantt/gantt_link.h"
+#include "gantt/nd_item_drawing.h"
 #include "gantt/task_drawing.h"
 #include "ui/graphics/graphics.h"
 #include "ui/graphics/pen.h"
@@ -87,6 +88,7 @@ void CQLGanttDrawManager::RegisterCreators(CreatorMap& creators) {
     CZRDDrawManager::RegisterCreators(creators);
     hmp::gantt::RegisterTaskDrawingCreators(creators);
     creators[ZR_CLASS_ID(CQLDGanttLink)] = &hmp::drawing::MakeObject<CQLDGanttLink>;
+    creators[ZR_CLASS_ID(CQLDNDItemDrawing)] = &hmp::drawing::MakeObject<CQLDNDItemDrawing>;
     creators[ZR_CLASS_ID(CQLNDStyle)] = &MakeNodeStyle;
 }
 
@@ -187,6 +189,19 @@ IQLDGanttLink* CQLGanttDrawManager::CreateLinkInterface(int32_t type, IZRDDrawin
         return nullptr;
     }
     return CreateLink(type, from_drawing, to_drawing);
+}
+
+CQLDNDItemDrawing* CQLGanttDrawManager::CreateNetworkNode() {
+    auto* box = dynamic_cast<CQLDNDItemDrawing*>(CreateDrawing(ZR_CLASS_ID(CQLDNDItemDrawing)));
+    if (box) {
+        Bracket bracket(GetContext());
+        box->Invalidate();
+    }
+    return box;
+}
+
+IQLDNDItemDrawing* CQLGanttDrawManager::CreateNetworkNodeInterface() {
+    return CreateNetworkNode();
 }
 
 // --- link drag --------------------------------------------------------------------------------

@@ -20,6 +20,8 @@
 
 class CQLDTaskDrawing;
 class CQLDGanttLink;
+class CQLDNDItemDrawing;
+class IQLDNDItemDrawing;
 class IQLDTaskDrawing;
 class IQLDGanttLink;
 class IZRDDrawing;
@@ -59,6 +61,9 @@ public:
     virtual CQLDGanttLink* CreateLink(int32_t type, CZRDDrawing* from, CZRDDrawing* to);
     // Null, and nothing made, when either end is missing.
     virtual IQLDGanttLink* CreateLinkInterface(int32_t type, IZRDDrawing* from, IZRDDrawing* to);
+    // A new network box (both sections open, the node style) in the drawing list.
+    virtual CQLDNDItemDrawing* CreateNetworkNode();
+    virtual IQLDNDItemDrawing* CreateNetworkNodeInterface();
 
     // The window strip at the top (down to this y) that the mouse tools ignore.
     double GetHeaderHeight() const { return header_height_; }

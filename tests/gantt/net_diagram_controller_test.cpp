@@ -1,0 +1,235 @@
+// The network diagram's controller: activation and the rebuild flag, stale drawings, zoom, box
+// texts, notifications, printing and the stored records.
+#include <gtest/gtest.h>
+
+#include "drawing/selection_manager.h"
+#include "framework/persistence/arch.h"
+#include "framework/persistence/memory_file.h"
+#include "framework/services/class_id.h"
+#include "net_diagram_fixture.h"
+#include "reports/format_manager.h"
+
+namespace hmp::gantt::test {
+namespace {
+
+using NetDiagramController = NetDiagramFixture;
+
+// A document notification as the document sends it.
+class DocumentMessage : public CZRNotificationMessage {
+public:
+    using CZRNotificationMessage::CZRNotificationMessage;
+    const ClassID* GetTypeDescriptor() const override {
+        return ZR_CLASS_ID(CQPNotificationDocumentMessage);
+    }
+};
+
+TEST_F(NetDiagramController, ActivationRebuildsOnlyWithTheFlagAndClearsIt) {
+    IQPTask* a = Task(u"A");
+    IQPTask* b = Task(u"B");
+    Link(a, b);
+    // Without the flag: nothing is laid out.
+    Controller().Activate();
+    EXPECT_TRUE(Controller().GetRecords().empty());
+    flag.needed = true;
+    Controller().Activate();
+    EXPECT_FALSE(flag.needed);
+    EXPECT_EQ(Cell(u"B"), "1,0");
+    EXPECT_EQ(LinkDrawings(), 1u);
+}
+
+TEST_F(NetDiagramController, RebuildingTwiceKeepsTheLinkDrawings) {
+    IQPTask* a = Task(u"A");
+    IQPTask* b = Task(u"B");
+    IQPTask* c = Task(u"C");
+    Link(a, b);
+    Link(b, c);
+    Controller().Rebuild();
+    const CQLDGanttLink* first = Record(a)->links.begin()->second.drawing;
+    const CQLDNDItemDrawing* box = Record(b)->node;
+    Controller().Rebuild();
+    EXPECT_EQ(Record(a)->links.size(), 1u);
+    EXPECT_EQ(Record(a)->links.begin()->second.drawing, first);
+    EXPECT_EQ(Record(b)->node, box);
+    EXPECT_EQ(LinkDrawings(), 2u);
+}
+
+TEST_F(NetDiagramController, ADeletedLinkLosesItsDrawingAtTheNextActivation) {
+    IQPTask* a = Task(u"A");
+    IQPTask* b = Task(u"B");
+    IQPTask* c = Task(u"C");
+    Link(a, b);
+    Link(a, c);
+    flag.needed = true;
+    Controller().Activate();
+    ASSERT_EQ(LinkDrawings(), 2u);
+    Edit([&] { Links()->DeleteLink(a, c, kQPLinkFinishToStart); });
+    flag.needed = true;
+    Controller().Activate();
+    EXPECT_EQ(LinkDrawings(), 1u);
+    EXPECT_EQ(Edges(), (std::vector<std::string>{"A>B"}));
+    // C is now a root of its own: first column, below A's rows.
+    EXPECT_EQ(Cell(u"C"), "0,1");
+}
+
+TEST_F(NetDiagramController, ADeletedTaskLeavesNoBox) {
+    IQPTask* a = Task(u"A");
+    IQPTask* b = Task(u"B");
+    Link(a, b);
+    Controller().Rebuild();
+    Edit([&] { project->GetRootTask()->DeleteChildTask(1); });
+    Controller().Rebuild();
+    size_t shown = 0;
+    for (const auto& entry : view->GetDrawKernel()->GetObjectManager()->GetObjects()) {
+        auto* box = dynamic_cast<CQLDNDItemDrawing*>(entry.second);
+        shown += box && box->IsAlive() && box->GetVisibleState() ? 1 : 0;
+    }
+    EXPECT_EQ(shown, 1u);
+    EXPECT_EQ(LinkDrawings(), 0u);
+}
+
+TEST_F(NetDiagramController, ZoomInAndOutThreeTimesRestoresTheScale) {
+    Task(u"A");
+    Controller().Rebuild();
+    const ZRViewScale before = *Chart().GetView().GetScale();
+    for (int i = 0; i < 3; ++i) {
+        Controller().ZoomIn();
+    }
+    EXPECT_EQ(Controller().GetZoomSteps(), 3);
+    EXPECT_NEAR(Chart().GetView().GetScale()->x, before.x * 1.331, 1e-9);
+    for (int i = 0; i < 3; ++i) {
+        Controller().ZoomOut();
+    }
+    EXPECT_EQ(Controller().GetZoomSteps(), 0);
+    EXPECT_NEAR(Chart().GetView().GetScale()->x, before.x, 1e-12);
+    EXPECT_NEAR(Chart().GetView().GetScale()->y, before.y, 1e-12);
+    // While printing, no zoom.
+    doc.SetPrinting(true);
+    Controller().ZoomIn();
+    EXPECT_EQ(Controller().GetZoomSteps(), 0);
+    doc.SetPrinting(false);
+}
+
+TEST_F(NetDiagramController, ADurationInWeeksShowsWeeks) {
+    CQLFormatManager formats;
+    Controller().SetFormatManager(&formats);
+    IQPTask* task = Task(u"A");
+    Edit([&] { task->SetDurationInUnit(2.0, 3); });
+    ASSERT_EQ(task->GetDurationUnit(), 3);
+    Controller().Rebuild();
+    const CQLDNDItemDrawing* box = Record(task)->node;
+    EXPECT_EQ(box->GetField(CQLDNDItemDrawing::kDuration), formats.FormatDuration(2.0, 3));
+    EXPECT_EQ(box->GetField(CQLDNDItemDrawing::kEarlySlack),
+              formats.FormatDuration(task->GetDesignESEFSlackInUnit(3), 3));
+    EXPECT_EQ(box->GetField(CQLDNDItemDrawing::kLateSlack),
+              formats.FormatDuration(task->GetDesignLSLFSlackInUnit(3), 3));
+    EXPECT_NE(formats.FormatDuration(2.0, 3), formats.FormatDuration(2.0, 2));
+    EXPECT_EQ(box->GetField(CQLDNDItemDrawing::kCost), formats.FormatCost(0.0));
+    Controller().SetFormatManager(nullptr);
+}
+
+TEST_F(NetDiagramController, DocumentCodeZeroRefreshesEveryBoxOtherCodesNone) {
+    IQPTask* a = Task(u"A");
+    IQPTask* b = Task(u"B");
+    Controller().Rebuild();
+    // Renamed without the diagram hearing it.
+    Edit([&] {
+        a->SetName(u"A2");
+        b->SetName(u"B2");
+    });
+    struct Case {
+        int32_t code;
+        const char16_t* name_a;
+    };
+    for (const Case& c : {Case{1, u"A"}, Case{2, u"A"}, Case{0, u"A2"}}) {
+        DocumentMessage message(c.code);
+        doc.GetViewBroadcaster()->BroadcastMessage(&message);
+        EXPECT_EQ(Record(a)->node->GetField(CQLDNDItemDrawing::kName), c.name_a) << c.code;
+    }
+    EXPECT_EQ(Record(b)->node->GetField(CQLDNDItemDrawing::kName), u"B2");
+}
+
+TEST_F(NetDiagramController, PrintingClearsTheSelectionFirst) {
+    IQPTask* a = Task(u"A");
+    Controller().Rebuild();
+    Record(a)->node->Select();
+    ASSERT_TRUE(Record(a)->node->IsSelected());
+    int32_t pages = 0;
+    Controller().GetPageCount(pages);
+    EXPECT_FALSE(Record(a)->node->IsSelected());
+    Record(a)->node->Select();
+    Controller().OnBeginPrinting();
+    EXPECT_FALSE(Record(a)->node->IsSelected());
+    EXPECT_TRUE(doc.IsPrinting());
+    Controller().OnEndPrinting();
+    EXPECT_FALSE(doc.IsPrinting());
+}
+
+TEST_F(NetDiagramController, TheExtentGrowsByTenOnEachSide) {
+    CZRRect extent(0, 0, 230, 140);
+    CZRDrawKernelNotificationMessage message(CZRDrawKernelNotificationMessage::kContentRect,
+                                             &extent);
+    Chart().BroadcastMessage(&message);
+    EXPECT_EQ(extent.left, -10);
+    EXPECT_EQ(extent.top, -10);
+    EXPECT_EQ(extent.right, 240);
+    EXPECT_EQ(extent.bottom, 150);
+}
+
+TEST_F(NetDiagramController, FindsTheTaskOfABox) {
+    IQPTask* a = Task(u"A");
+    IQPTask* b = Task(u"B");
+    Controller().Rebuild();
+    EXPECT_EQ(Controller().FindTaskOfNode(Record(b)->node), b);
+    EXPECT_EQ(Controller().FindTaskOfNode(Record(a)->node), a);
+    EXPECT_EQ(Controller().FindTaskOfNode(nullptr), nullptr);
+    EXPECT_TRUE(Controller().CanShowNetworkDiagram());
+}
+
+TEST_F(NetDiagramController, AnEmptyProjectShowsNoDiagramAndRebuildsNothing) {
+    EXPECT_FALSE(Controller().CanShowNetworkDiagram());
+    Controller().Rebuild();
+    EXPECT_TRUE(Controller().GetRecords().empty());
+}
+
+TEST_F(NetDiagramController, TheStoredRecordsReadBack) {
+    IQPTask* a = Task(u"A");
+    IQPTask* b = Task(u"B");
+    Link(a, b);
+    Controller().Rebuild();
+    CZRMemoryFile file(size_t{0}, 256);
+    {
+        CZRArch archive(&file, false);
+        view->Serialize(archive);
+        ASSERT_FALSE(archive.IsFailed());
+    }
+    std::vector<uint8_t> bytes(file.GetBuffer(), file.GetBuffer() + file.Tell());
+
+    CQPNetDiagramViewData other(&doc, nullptr, nullptr);
+    {
+        CZRArch archive(bytes.data(), bytes.size(), true);
+        other.Serialize(archive);
+        ASSERT_FALSE(archive.IsFailed());
+    }
+    const auto& records = other.GetController()->GetRecords();
+    ASSERT_EQ(records.size(), 2u);
+    const QPNDItemDrawingStruct& read = *records.at(b);
+    EXPECT_EQ(read.column, 1);
+    EXPECT_TRUE(read.placed);
+    ASSERT_NE(read.node, nullptr);
+    EXPECT_EQ(read.node->GetField(CQLDNDItemDrawing::kName), u"B");
+    ASSERT_EQ(records.at(a)->links.size(), 1u);
+    EXPECT_EQ(records.at(a)->links.begin()->second.successor, b);
+    EXPECT_NE(records.at(a)->links.begin()->second.drawing, nullptr);
+
+    // Damaged: cut anywhere, the reading fails and keeps no half record.
+    for (size_t cut : {bytes.size() - 2, bytes.size() - 13}) {
+        CQPNetDiagramViewData damaged(&doc, nullptr, nullptr);
+        CZRArch archive(bytes.data(), cut, true);
+        damaged.Serialize(archive);
+        EXPECT_TRUE(archive.IsFailed()) << cut;
+        EXPECT_TRUE(damaged.GetController()->GetRecords().empty()) << cut;
+    }
+}
+
+}  // namespace
+}  // namespace hmp::gantt::test
