@@ -435,8 +435,10 @@ void CQPDlgFilter::Save() {
     }
     ControlsToData();
     const bool stored = controller->SaveFilters();
+    filling_ = true;
     tree_->clear();
     groups_[0] = groups_[1] = groups_[2] = nullptr;
+    filling_ = false;
     controller->ReloadFilters();
     UpdateFromController();
     save_->setEnabled(!stored);

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "dialogs/filter_dlg_controller.h"
@@ -22,6 +24,8 @@
 #include "dialogs/qt/task_grid_host.h"
 #include "framework/services/filter.h"
 #include "framework/services/filter_manager.h"
+#include "platform/message_box.h"
+#include "platform/registry.h"
 #include "reports/format_manager.h"
 #include "tests/support/settings_fixture.h"
 #include "ui/grid/grid_control.h"
@@ -243,6 +247,35 @@ TEST_F(FilterDialogWindowTest, ApplyGivesTheSelectedFilterToTheViewAndAGroupAppl
     EXPECT_TRUE(dialog->isVisible());
     dialog->reject();
     controller.SetViewController(nullptr);
+}
+
+TEST_F(FilterDialogWindowTest, ASaveTheStoreRefusesIsToldAndSaveStaysOn) {
+    using hmp::platform::Registry;
+    auto recording = std::make_unique<hmp::platform::RecordingMessageBox>();
+    hmp::platform::RecordingMessageBox* box = recording.get();
+    hmp::platform::SetMessageBoxService(std::move(recording));
+    // The settings folder's place is taken by a plain file: the store cannot write there.
+    const std::filesystem::path folder = Registry::DefaultSettingsFile().parent_path();
+    std::filesystem::create_directories(folder.parent_path());
+    std::filesystem::remove_all(folder);
+    { std::ofstream(folder) << "in the way"; }
+    Registry::SetReporter([](const std::string&) {});
+    Registry::ReloadCurrentUser();
+
+    Open();
+    Click("AddFilter");
+    Click("Save");
+    ASSERT_EQ(box->Calls().size(), 1u);
+    EXPECT_NE(box->Calls()[0].text.find(u"could not be stored"), std::u16string::npos);
+    EXPECT_TRUE(Enabled("Save"));
+    // The manager keeps the new filter for this run.
+    EXPECT_NE(manager.GetNextFilter(manager.FindFilter(late_id)), nullptr);
+    dialog->reject();
+
+    hmp::platform::SetMessageBoxService(nullptr);
+    Registry::SetReporter(nullptr);
+    std::filesystem::remove(folder);
+    Registry::ReloadCurrentUser();
 }
 
 }  // namespace
