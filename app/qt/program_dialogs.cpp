@@ -2,11 +2,13 @@
 
 #include <memory>
 
+#include "app/filter_dialog_opener.h"
 #include "app/qt/application.h"
 #include "app/qt/main_frame.h"
 #include "dialogs/line_dlg_controller.h"
 #include "dialogs/note_dlg_controller.h"
 #include "dialogs/project_dlg_controller.h"
+#include "dialogs/qt/dlg_filter.h"
 #include "dialogs/qt/dlg_line_format.h"
 #include "dialogs/qt/dlg_note_for_all.h"
 #include "dialogs/qt/dlg_project_pane.h"
@@ -20,6 +22,7 @@ namespace hmp::app {
 namespace {
 constexpr int32_t kTaskInfoSheet = 1;
 constexpr int32_t kTaskGeneralPane = 3;
+constexpr int32_t kFilterDialog = 14;
 }  // namespace
 
 void RegisterProgramDialogs() {
@@ -29,6 +32,9 @@ void RegisterProgramDialogs() {
     CHalvermooreProjectApp::AddDialogMaker(
         {kTaskInfoSheet, [] { return std::make_unique<CQPDlgTaskInfo>(); },
          [] { return std::make_unique<CQPTaskInfoDlgController>(); }});
+    CHalvermooreProjectApp::AddDialogMaker(
+        {kFilterDialog, [] { return std::make_unique<CQPDlgFilter>(); },
+         [] { return std::make_unique<CQPDocumentFilterDlgController>(); }});
     CMainFrame::RegisterPaneDialog(
         kTaskGeneralPane, [](QWidget* parent) { return new CQPDlgTaskGeneralPane(parent); },
         [] { return std::make_unique<CQPTaskInfoDlgController>(); });

@@ -1,5 +1,6 @@
 // The program's dialog tables: the task information sheet is dialog 1 with its controller, the
-// General pane is dialog 3 and shows in pane 1102 of the main window.
+// General pane is dialog 3 and shows in pane 1102 of the main window, the filter dialog is
+// dialog 14 and is loaded by the document's Edit Filters command.
 #include <gtest/gtest.h>
 
 #include <QDockWidget>
@@ -7,17 +8,22 @@
 #include <memory>
 
 #include "app/application_data.h"
+#include "app/document.h"
+#include "app/document_commands.h"
+#include "app/filter_dialog_opener.h"
 #include "app/qt/application.h"
 #include "app/qt/main_frame.h"
 #include "app/qt/program_dialogs.h"
 #include "dialogs/line_dlg_controller.h"
 #include "dialogs/note_dlg_controller.h"
 #include "dialogs/project_dlg_controller.h"
+#include "dialogs/qt/dlg_filter.h"
 #include "dialogs/qt/dlg_line_format.h"
 #include "dialogs/qt/dlg_note_for_all.h"
 #include "dialogs/qt/dlg_project_pane.h"
 #include "dialogs/qt/dlg_task_general_pane.h"
 #include "dialogs/qt/dlg_task_info.h"
+#include "framework/services/filter_manager.h"
 #include "tests/support/settings_fixture.h"
 #include "views/task_info_dialog.h"
 
@@ -104,6 +110,48 @@ TEST_F(ProgramDialogsTest, TheNotesProjectAndFormatPanesShowTheirDialogs) {
         EXPECT_FALSE(frame.Pane(1393)->widget()->findChild<QWidget*>()->isEnabled());
     }
     SetApplicationData(nullptr);
+}
+
+// The view the Edit Filters command hands over; records the filter it is given.
+class FilterView : public IQPCommandView {
+public:
+    int32_t GetFilterID() const override { return filter; }
+    void SetFilterID(int32_t id) override { filter = id; }
+    bool IsEditing() const override { return false; }
+    void EndEditing() override {}
+    std::u16string GetFontFace() const override { return u"Arial"; }
+    int32_t GetFontSize() const override { return 8; }
+    void SetFont(const std::u16string&, int32_t) override {}
+    int32_t filter = -1;
+};
+
+TEST_F(ProgramDialogsTest, TheFilterDialogIsDialogFourteenLoadedByTheDocument) {
+    CHalvermooreProjectApp app;
+    ASSERT_TRUE(app.CreateApplicationData());
+    app.RegisterDialogs();
+    CQLDialogController* controller = app.Data()->GetDialogFactory().GetController(kDlgFilter);
+    auto* filters = dynamic_cast<CQPDocumentFilterDlgController*>(controller);
+    ASSERT_NE(filters, nullptr);
+    EXPECT_NE(dynamic_cast<CQPDlgFilter*>(controller->GetDialog()), nullptr);
+
+    CZRFilter* late = app.Data()->GetFilterManager().CreateFilter();
+    late->SetName(u"Late");
+    late->SetFilterType(1);
+    CQPDocument document;
+    ASSERT_TRUE(document.InitDocument());
+    FilterView view;
+    static_cast<IQPDocumentDialogController*>(filters)->SetDocument(&document);
+    static_cast<IQPViewDialogController*>(filters)->SetCommandView(&view);
+    CQPFilterDlgData* data = filters->GetFilterData();
+    ASSERT_EQ(data->filters.count(late->GetID()), 1u);
+    EXPECT_EQ(data->format_manager, document.GetFormatManager());
+
+    // Save with the filter marked, then Apply: the view the command came from takes it.
+    data->filters.at(late->GetID()).apply = true;
+    EXPECT_TRUE(filters->SaveFilters());
+    filters->Apply();
+    EXPECT_EQ(view.filter, late->GetID());
+    static_cast<IQPViewDialogController*>(filters)->SetCommandView(nullptr);
 }
 
 }  // namespace
