@@ -39,6 +39,11 @@ namespace {
 // Counts new tasks' default names.
 constexpr int32_t kPropTaskNameCounter = 0x111;
 
+std::u16string TextOf(int32_t key, const char16_t* fallback) {
+    const char16_t* text = GetStringManager()->GetText(key);
+    return text != nullptr ? text : fallback;
+}
+
 // Today's calendar date in UTC, at midnight, as an OLE date.
 double TodayUtc() {
     constexpr std::time_t kSecondsPerDay = 86400;
@@ -289,7 +294,11 @@ bool CQPDocument::InitDocument() {
     kernel_->GetChainedEventManager()->AddListener(listener_.get());
     net_diagram_rebuild_ = false;
     undo->AddListener(listener_.get());
-    GetPrintingProperties()->landscape = 1;
+    // A new document prints in landscape with the view title on top and page numbers below.
+    print_setup_ = CQPPrintingProperties();
+    print_setup_.landscape = 1;
+    print_setup_.SetHeaderCenter(TextOf(texts::HeaderFooterTagStringViewTitle, u"&v"));
+    print_setup_.SetFooterCenter(TextOf(texts::HeaderFooterTagStringPageOfPage, u"Page &p of &r "));
     ClearModified();
     return true;
 }
@@ -399,11 +408,12 @@ void CQPDocument::OnBatchEnd() {
 
 void CQPDocument::RegisterSections() {
     // Registration order; the file lists them by ascending id whatever the order here.
-    const std::array<IZRSerializationItem*, 10> table = {
+    const std::array<IZRSerializationItem*, 11> table = {
         kernel_section_.get(),      // 30
         format_manager_.get(),      // 60
         document_property_.get(),   // 120
         time_scale_section_.get(),  // 90
+        &print_setup_,              // 150
         task_data_.get(),           // 240
         resource_data_.get(),       // 270
         project_data_.get(),        // 300

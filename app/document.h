@@ -14,6 +14,7 @@
 #include "framework/kernel/kernel.h"
 #include "framework/persistence/serialization_kernel_item.h"
 #include "framework/persistence/serialization_manager.h"
+#include "views/printing_properties.h"
 #include "views/view_document.h"
 
 class CQLFormatManager;
@@ -172,6 +173,9 @@ public:
     CZRBroadcaster* GetViewBroadcaster() override { return &view_broadcaster_; }
     bool IsPrinting() const override { return printing_; }
     void SetPrinting(bool printing) override { printing_ = printing; }
+    // Section 150: the page setup of every view, not undoable.
+    CQPPrintingProperties* GetPrintingProperties() override { return &print_setup_; }
+    std::u16string GetPrintTitle() const override { return title_; }
 
 private:
     // Every project's Gantt rows and bars anew, after an import.
@@ -218,6 +222,7 @@ private:
     std::map<int32_t, std::pair<CQPProject*, uint32_t>> project_changes_;
     int32_t last_added_project_ = -1;
     std::u16string title_;
+    CQPPrintingProperties print_setup_;
     bool printing_ = false;
     bool net_diagram_rebuild_ = false;
     // Registered with the undo manager too; they go before it.

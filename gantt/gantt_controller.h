@@ -190,6 +190,23 @@ public:
     // The nearer bound of the bottom-tier cell around the chart x (the later one at a tie).
     double SnapXToScaleDate(double x) const;
     bool CanPrint() const;
+
+    // --- printing (gantt_print.cpp) --------------------------------------------------------------
+    // The chart x of a date on the project's time scale; 0 without a project.
+    double DateToChartX(double date) const;
+    // Lays the grid and the chart out on pages.
+    void GetPageCount(int32_t& pages) override;
+    // Clears the printing flag, then refreshes the view and its dialogs.
+    void OnEndPrinting() override;
+    void CollectPrintInfo() override;
+    // The task dates of the printed range (all of the project, or the page setup's dates) one
+    // bottom-tier step wider on each side; empty in "Print Columns Only".
+    CZRRect GetPrintChartExtent(const CZRRect& grid_extent) override;
+    bool PrintsLegend() const override { return true; }
+    // "Gantt Chart : <project>".
+    std::u16string GetPrintViewName() const override;
+    void DrawLegendSample(IKVGraphics& graphics, QPLegendSample sample,
+                          const CZRRect& box) override;
     void ToggleCriticalPath();
     bool IsShowingCriticalPath() const { return m_showCriticalPath; }
     void OnDelete() override;

@@ -557,6 +557,76 @@ void CQLDTaskDrawing::AdjustInvalidRect(CZRRect& rect) {
     rect.bottom += kRepaintMargin;
 }
 
+void CQLDTaskDrawing::PaintSample(IKVGraphics& graphics, CZRDStyle* style, int32_t sample,
+                                  const CZRRect& box) {
+    const double x = box.left;
+    const double y = box.top;
+    const double w = box.right - box.left;
+    const double h = box.bottom - box.top;
+    const CZRRect rect(x, y, box.right, box.bottom);
+    switch (sample) {
+        case kTask:
+            AddBarShape(graphics, x, y, x + w, y + h);
+            FillAndStrokeFigure(
+                graphics, MakePen(style, kLineColor, false),
+                MakeBrush(style, kFillFirstColor, kFillSecondColor, kFillPattern, false, rect));
+            break;
+        case kPhase: {
+            const CKVPen pen = MakePen(style, kPhaseFirstColor, false);
+            const CKVBrush brush =
+                MakeBrush(style, kPhaseFirstColor, kPhaseSecondColor, kPhasePattern, false, rect);
+            graphics.BeginPath();
+            graphics.AddRectangle(x, y, w, h / 2.0);
+            FillAndStrokeFigure(graphics, pen, brush);
+            graphics.BeginPath();
+            graphics.AddLine(x, y + h / 2.0, x, y + h);
+            graphics.AddLine(x, y + h, x + h / 2.0, y + h / 2.0);
+            FillAndStrokeFigure(graphics, pen, brush);
+            graphics.BeginPath();
+            graphics.AddLine(x + w, y + h / 2.0, x + w, y + h);
+            graphics.AddLine(x + w, y + h, x + w - h / 2.0, y + h / 2.0);
+            FillAndStrokeFigure(graphics, pen, brush);
+            break;
+        }
+        case kMilestone:
+            graphics.BeginPath();
+            graphics.AddLine(x + h / 2.0, y, x + h, y + h / 2.0);
+            graphics.AddLine(x + h, y + h / 2.0, x + h / 2.0, y + h);
+            graphics.AddLine(x + h / 2.0, y + h, x, y + h / 2.0);
+            FillAndStrokeFigure(graphics, MakePen(style, kMilestoneLineColor, false),
+                                MakeBrush(style, kMilestoneFirstColor, kMilestoneSecondColor,
+                                          kMilestonePattern, false, rect));
+            break;
+        case kDeadlineSample: {
+            const CZRPoint points[] = {{x + 2.5, y},        {x + 7.5, y},        {x + 7.5, y + 5.0},
+                                       {x + 10.0, y + 5.0}, {x + 5.0, y + 10.0}, {x, y + 5.0},
+                                       {x + 2.5, y + 5.0}};
+            graphics.BeginPath();
+            graphics.AddPolyline(points, static_cast<int32_t>(std::size(points)));
+            FillAndStrokeFigure(graphics, MakePen(style, kDeadlineLineColor, false),
+                                MakeBrush(style, kDeadlineFirstColor, kDeadlineSecondColor,
+                                          kDeadlinePattern, false, rect));
+            break;
+        }
+        case kLinkSample: {
+            const CKVPen pen(KV_COLOR(0u), 1.0, hmp::ui::kPenSolid);
+            const CKVBrush ink(hmp::ui::kBrushSolid, KV_COLOR(0u), KV_COLOR(0u));
+            const double mid = y + h / 2.0;
+            graphics.BeginPath();
+            graphics.AddLine(x, mid, x + w - 5.0, mid);
+            graphics.EndFigure(false);
+            graphics.StrokePath(pen);
+            graphics.BeginPath();
+            graphics.AddLine(x + w, mid, x + w - 5.0, mid - 3.0);
+            graphics.AddLine(x + w - 5.0, mid - 3.0, x + w - 5.0, mid + 3.0);
+            FillAndStrokeFigure(graphics, pen, ink);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
 void CQLDTaskDrawing::AddBarShape(IKVGraphics& graphics, double left, double top, double right,
                                   double bottom) {
     const double width = right - left;

@@ -131,6 +131,13 @@ public:
     static constexpr int32_t kDeadlinePattern = 269;
 
     explicit CQLDTaskDrawing(CZRDContext* context);
+    // The chart's shapes for the printed legend, in a box 10 high, with the style's colours:
+    // a task bar (kTask), a phase (kPhase), a milestone diamond (kMilestone), a deadline marker
+    // (kDeadlineSample) and a link arrow (kLinkSample).
+    static constexpr int32_t kDeadlineSample = 3;
+    static constexpr int32_t kLinkSample = 4;
+    static void PaintSample(IKVGraphics& graphics, CZRDStyle* style, int32_t sample,
+                            const CZRRect& box);
     ~CQLDTaskDrawing() override;
 
     const ClassID* GetTypeDescriptor() const override;

@@ -23,6 +23,9 @@
 class IQPViewDocument;
 class CZRGridControl;
 class CZRDDrawManager;
+class CQPPrintingProperties;
+class IKVGraphics;
+struct CZRPrinterInfo;
 
 // The values of the header and footer tags of a printed view.
 struct QPPrintInfo {
@@ -42,6 +45,21 @@ struct QPPrintItem {
     double extent = 0.0;
     bool splittable = false;
 };
+
+// What a printed view is made of, in screen pixels: the grid's columns and shown rows (below its
+// column-header row) and the chart beside it.
+struct QPPrintCanvas {
+    bool has_grid = false;
+    bool has_chart = false;  // a draw manager prints the chart
+    std::vector<double> column_widths;
+    std::vector<double> row_heights;
+    double header_height = 0.0;
+    CZRRect grid_extent;   // all columns, all rows
+    CZRRect chart_extent;  // empty when no chart is printed
+};
+
+// The samples of the printed legend, in their order on the page.
+enum class QPLegendSample : int32_t { kPhase, kTask, kDeadline, kMilestone, kLink };
 
 // The base record; the derived controllers' records add their fields. Any two are equal.
 class CQPViewControllerProp : public CZRStateUndoObjectData {};
@@ -64,19 +82,57 @@ public:
     int32_t OnFlushBegin() override { return 0; }
     int32_t OnFlushEnd() override { return 0; }
 
-    // --- printing (filled in with the view printing) -----------------------------------------
+    // --- printing ------------------------------------------------------------------------------
+    // A view prints as a grid of pages cut from its canvas (grid columns, then the chart) in
+    // screen pixels; the print loop scales by printer over screen resolution. The layout reads
+    // the document's page setup and the printer information, which tests may replace.
+    //
     // Refines the scale so the items fill the wanted number of pages.
     virtual void FitColumnsToPageWidth(double& scale, double page_extent, double leading_extent,
                                        double first_page_reduction, int32_t wanted_pages,
                                        const QPPrintItem* items, int32_t item_count);
-    // Keeps the printed grid and draw manager and answers the page count.
+    // Keeps the printed grid and draw manager and answers the page count; 0 when the layout is
+    // refused (a column or row larger than a page, no printable area).
     virtual void LayoutPrintPages(CZRGridControl* grid, CZRDDrawManager* draw_manager,
                                   int32_t& page_count);
+    // The layout of a described canvas; LayoutPrintPages describes the grid and the chart.
+    void LayoutPrintCanvas(const QPPrintCanvas& canvas, int32_t& page_count);
     // A header or footer text in its printed form; false (result unchanged) without print info
     // or text.
     virtual bool ExpandHeaderFooterTags(const std::u16string& text, std::u16string& result,
                                         const QPPrintInfo* info) const;
     virtual void CollectPrintInfo();
+    // Pages count from 1; a page beyond the layout prints nothing (the legend page excepted).
+    void PrintPage(int32_t page, IKVGraphics* graphics) override;
+
+    // What the concrete views add to the printing. The chart's part of the canvas beside the
+    // grid (empty: no chart); whether the view prints the chart legend; the view's name after
+    // the document title in "&v"; one legend sample in its box; the printed chart's area (chart
+    // coordinates) and the grid's area (grid coordinates), each drawn where it lies.
+    virtual CZRRect GetPrintChartExtent(const CZRRect& grid_extent) { return CZRRect(); }
+    virtual bool PrintsLegend() const { return false; }
+    virtual std::u16string GetPrintViewName() const { return {}; }
+    virtual void DrawLegendSample(IKVGraphics& graphics, QPLegendSample sample,
+                                  const CZRRect& box) {}
+    virtual void DrawPrintedChart(IKVGraphics& graphics, const CZRRect& area);
+    virtual void DrawPrintedGrid(IKVGraphics& graphics, const CZRRect& area);
+
+    // The page setup: the document's, else the controller's own defaults.
+    const CQPPrintingProperties& GetPrintSetup() const;
+    // Null restores the application's printer information.
+    void SetPrinterInfo(const CZRPrinterInfo* info) { m_printer_info = info; }
+    const CZRPrinterInfo& GetPrinterInfo() const;
+    // The header and footer band height (without the gap below or above it).
+    double GetHeaderBandHeight() const;
+
+    // The layout's results.
+    int32_t GetPagesAcross() const { return m_pages_across; }
+    int32_t GetPagesDown() const { return m_pages_down; }
+    double GetPrintScale() const { return m_print_scale; }
+    const CZRRect& GetPrintableRect() const { return m_printable_rect; }
+    const std::vector<double>& GetColumnBreaks() const { return m_column_breaks; }
+    const std::vector<double>& GetRowBreaks() const { return m_row_breaks; }
+    const QPPrintInfo& GetPrintInfo() const { return m_print_info; }
 
     // --- view operations -------------------------------------------------------------------
     // Cancels in-place editing and redraws the rows.
@@ -139,4 +195,15 @@ protected:
     std::vector<double> m_column_breaks;
     std::vector<double> m_row_breaks;
     QPPrintInfo m_print_info;
+    QPPrintCanvas m_canvas;
+    const CZRPrinterInfo* m_printer_info = nullptr;  // not owned
+    std::unique_ptr<CQPPrintingProperties> m_default_setup;
+
+private:
+    void PrintHeaderFooter(IKVGraphics& graphics, double& top, double& bottom, double left,
+                           double right);
+    void PrintBorders(IKVGraphics& graphics, int32_t column, int32_t row, double& left, double& top,
+                      double& right, double& bottom);
+    void PrintSlice(IKVGraphics& graphics, int32_t column, int32_t row, double left, double top);
+    void PrintLegend(IKVGraphics& graphics, double left, double bottom);
 };

@@ -2,6 +2,8 @@
 // What the view controllers and row-data managers ask of the project document. The document
 // lives above this folder and implements the interface.
 
+#include <string>
+
 #include "framework/kernel/kernel.h"
 
 class CZRBroadcaster;
@@ -10,6 +12,7 @@ class CQPTaskDataManager;
 class CQPProjectDataManager;
 class CQPResourceDataManager;
 class CQPFontDataManager;
+class CQPPrintingProperties;
 
 class IQPViewDocument {
 public:
@@ -28,4 +31,9 @@ public:
     virtual CQPProjectDataManager* GetProjectDataManager() const = 0;
     virtual CQPResourceDataManager* GetResourceDataManager() const = 0;
     virtual CQPFontDataManager* GetFontDataManager() const = 0;
+
+    // Section 150, the page setup the views print with; null when the document has none.
+    virtual CQPPrintingProperties* GetPrintingProperties() { return nullptr; }
+    // The document's title as printed for "&v": the window title without its extension.
+    virtual std::u16string GetPrintTitle() const { return {}; }
 };

@@ -52,7 +52,7 @@ using Layout = std::vector<std::pair<int32_t, Bytes>>;
 
 constexpr uint32_t kHMPR = 0x52504D48;
 // Every section a document writes today, in file order.
-const std::vector<int32_t> kSectionIds = {30, 60, 90, 120, 180, 210, 240, 270, 300, 330};
+const std::vector<int32_t> kSectionIds = {30, 60, 90, 120, 150, 180, 210, 240, 270, 300, 330};
 
 // The document's four fonts, as the view fonts hand them to section 120.
 class FakeFonts : public IQPDocumentFonts {
@@ -784,5 +784,47 @@ TEST_P(DocumentSectionsDamage, DamagedSectionsFailAndChangeNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, DocumentSectionsDamage, ::testing::Range(0, kDamageShards));
+
+}  // namespace
+
+namespace {
+
+TEST(DocumentPageSetup, ANewDocumentPrintsTheViewTitleAndPageNumbersInLandscape) {
+    std::unique_ptr<CQPDocument> document = hmp::test::NewDocument();
+    const CQPPrintingProperties* setup = document->GetPrintingProperties();
+    EXPECT_EQ(setup->landscape, 1);
+    EXPECT_EQ(setup->GetHeaderCenter(), u"&v");
+    EXPECT_EQ(setup->GetFooterCenter(), u"Page &p of &r ");
+    EXPECT_TRUE(setup->GetHeaderLeft().empty());
+    EXPECT_TRUE(setup->GetFooterRight().empty());
+    EXPECT_EQ(setup->left_margin, 100.0);
+    // The framework's own view of it is the same object.
+    EXPECT_EQ(static_cast<IZRDocument*>(document.get())->GetPrintingProperties(), setup);
+}
+
+TEST(DocumentPageSetup, TravelsWithTheDocumentAndAFailedLoadLeavesIt) {
+    std::unique_ptr<CQPDocument> source = hmp::test::NewDocument();
+    CQPPrintingProperties* setup = source->GetPrintingProperties();
+    setup->scaling_mode = 1;
+    setup->pages_wide = 3;
+    setup->SetFooterLeft(u"&n");
+    setup->SetBorderMode(CQPPrintingProperties::kBorderOuterPages);
+    const hmp::test::Bytes saved = hmp::test::SaveBytes(*source);
+
+    std::unique_ptr<CQPDocument> target = hmp::test::NewDocument();
+    ASSERT_TRUE(hmp::test::LoadBytes(*target, saved));
+    const CQPPrintingProperties* loaded = target->GetPrintingProperties();
+    EXPECT_EQ(loaded->pages_wide, 3);
+    EXPECT_EQ(loaded->GetFooterLeft(), u"&n");
+    EXPECT_EQ(loaded->GetBorderMode(), CQPPrintingProperties::kBorderOuterPages);
+    EXPECT_EQ(hmp::test::SaveBytes(*target), saved);
+
+    // A file cut short after the page setup: the document keeps its own.
+    std::unique_ptr<CQPDocument> other = hmp::test::NewDocument();
+    const hmp::test::Bytes cut(saved.begin(), saved.end() - 3);
+    EXPECT_FALSE(hmp::test::LoadBytes(*other, cut));
+    EXPECT_EQ(other->GetPrintingProperties()->pages_wide, 1);
+    EXPECT_TRUE(other->GetPrintingProperties()->GetFooterLeft().empty());
+}
 
 }  // namespace

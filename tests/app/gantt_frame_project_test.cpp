@@ -1,10 +1,12 @@
 // The Gantt frame over the example project: the project's controller with its grid and chart
 // kernels, offscreen. Writes gantt-frame.png and, through a PDF printer and pdftoppm,
-// gantt-print.png into the working folder for a person to look at.
+// gantt-print.png and print-gantt-N.png (one a page) into the working folder for a person to
+// look at.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMdiArea>
@@ -12,6 +14,7 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,6 +26,7 @@
 #include "app/qt/gantt_frame.h"
 #include "app/qt/splitter_wnd.h"
 #include "drawing/draw_manager_view.h"
+#include "framework/kernel/application.h"
 #include "framework/kernel/state_undo_manager.h"
 #include "gantt/draw_kernel.h"
 #include "gantt/gantt_controller.h"
@@ -42,6 +46,7 @@
 #include "ui/qt/view_win.h"
 #include "ui/view/view.h"
 #include "ui/view/window_view.h"
+#include "views/printing_properties.h"
 #include "views/view_document.h"
 
 namespace {
@@ -266,6 +271,87 @@ TEST_F(GanttFrameProjectTest, TheChartPrintsToAPdfPage) {
     ASSERT_EQ(pdftoppm.exitCode(), 0);
     const QImage page(QStringLiteral("gantt-print.png"));
     EXPECT_FALSE(page.isNull());
+}
+
+// Dark pixels in a band of rows of the page picture.
+int InkIn(const QImage& page, int top, int bottom, int left = 0, int right = -1) {
+    if (right < 0) {
+        right = page.width();
+    }
+    int ink = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, page.height()); ++y) {
+        for (int x = std::max(left, 0); x < std::min(right, page.width()); ++x) {
+            if (qGray(page.pixel(x, y)) < 160) {
+                ++ink;
+            }
+        }
+    }
+    return ink;
+}
+
+TEST_F(GanttFrameProjectTest, PrintedPagesCarryHeaderGridBarsLegendAndPageNumbers) {
+    // A new document's header and footer, the legend on every page, two pages across with the
+    // border on their outer edges.
+    CQPPrintingProperties* setup = document->GetPrintingProperties();
+    ASSERT_EQ(setup->GetHeaderCenter(), u"&v");
+    ASSERT_EQ(setup->GetFooterCenter(), u"Page &p of &r ");
+    setup->scaling_mode = 1;
+    setup->pages_wide = 2;
+    setup->pages_tall = 1;
+    setup->SetLegendMode(CQPPrintingProperties::kLegendEveryPage);
+    setup->SetBorderMode(CQPPrintingProperties::kBorderOuterPages);
+    setup->SetBorderWidth(5.0);
+    document->SetTitle(u"Warehouse.hmp");
+
+    const QString pdf = QStringLiteral("print-gantt.pdf");
+    QFile::remove(pdf);
+    for (const QString& old : QDir().entryList({QStringLiteral("print-gantt-*.png")})) {
+        QFile::remove(old);
+    }
+    ASSERT_TRUE(frame->ChartWindow()->PrintToPdf(pdf));
+    EXPECT_FALSE(document->IsPrinting()) << "the printing flag ends clear";
+    const int32_t pages = controller->GetPagesAcross() * controller->GetPagesDown();
+    EXPECT_EQ(controller->GetPagesAcross(), 2);
+    EXPECT_EQ(controller->GetPagesDown(), 1);
+
+    constexpr int kDpi = 96;
+    QProcess pdftoppm;
+    pdftoppm.start(QStringLiteral("pdftoppm"),
+                   {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(kDpi), pdf,
+                    QStringLiteral("print-gantt")});
+    ASSERT_TRUE(pdftoppm.waitForFinished(60000));
+    ASSERT_EQ(pdftoppm.exitCode(), 0);
+    const QStringList pictures = QDir().entryList({QStringLiteral("print-gantt-*.png")});
+    ASSERT_EQ(pictures.size(), pages);
+
+    // The printable rectangle and the bands in picture pixels: the layout's page units are
+    // printer pixels here (the PDF printer works at screen resolution), placed at the printer's
+    // physical offset on the paper.
+    const CZRPrinterInfo& printer = *GetZRApplication()->GetPrinterInfo();
+    ASSERT_GT(printer.printer_dpi_x, 0.0);
+    const double sx = kDpi / printer.printer_dpi_x;
+    const double sy = kDpi / printer.printer_dpi_y;
+    const CZRRect printable = controller->GetPrintableRect();
+    const double band = controller->GetHeaderBandHeight();
+    for (const QString& name : pictures) {
+        const QImage page(name);
+        ASSERT_FALSE(page.isNull()) << name.toStdString();
+        const int left = static_cast<int>((printer.physical_offset_x + printable.left) * sx);
+        const int top = static_cast<int>((printer.physical_offset_y + printable.top) * sy);
+        const int right = static_cast<int>((printer.physical_offset_x + printable.right) * sx);
+        const int bottom = static_cast<int>((printer.physical_offset_y + printable.bottom) * sy);
+        const int band_px = static_cast<int>(band * sy);
+        EXPECT_GT(InkIn(page, top, top + band_px, left, right), 20)
+            << name.toStdString() << ": the header";
+        EXPECT_GT(InkIn(page, bottom - band_px, bottom, left, right), 20)
+            << name.toStdString() << ": the footer";
+        // Nothing outside the printable rectangle (a pixel of antialiasing allowed).
+        EXPECT_EQ(InkIn(page, 0, top - 1), 0) << name.toStdString();
+        EXPECT_EQ(InkIn(page, bottom + 2, page.height()), 0) << name.toStdString();
+        EXPECT_EQ(InkIn(page, 0, page.height(), 0, left - 1), 0) << name.toStdString();
+        EXPECT_EQ(InkIn(page, 0, page.height(), right + 2, page.width()), 0) << name.toStdString();
+    }
+    EXPECT_EQ(controller->GetPrintInfo().page_total, pages);
 }
 
 TEST_F(GanttFrameProjectTest, TheDateHeaderShowsAndTheFirstBarSitsInsideItsRow) {

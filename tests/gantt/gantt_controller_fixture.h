@@ -30,6 +30,7 @@
 #include "ui/grid/grid_control_node.h"
 #include "ui/grid/grid_control_row.h"
 #include "ui/grid/grid_kernel.h"
+#include "views/printing_properties.h"
 #include "views/project_data_manager.h"
 #include "views/resource_data_manager.h"
 #include "views/task_data_manager.h"
@@ -64,8 +65,11 @@ public:
     CQPProjectDataManager* GetProjectDataManager() const override { return projects_.get(); }
     CQPResourceDataManager* GetResourceDataManager() const override { return resources_.get(); }
     CQPFontDataManager* GetFontDataManager() const override { return nullptr; }
+    CQPPrintingProperties* GetPrintingProperties() override { return &print_setup; }
+    std::u16string GetPrintTitle() const override { return u"Plan"; }
 
     CZRStateUndoManager& Undo() { return undo_; }
+    CQPPrintingProperties print_setup;
 
 private:
     CZRStateUndoManager undo_;

@@ -214,6 +214,9 @@ public:
         bool page_below = false;
     };
     const PrintState& GetPrintState() const { return print_; }
+    // The area (grid coordinates) printed cell text is clipped to, for a view that prints the
+    // grid in slices of its own.
+    void SetPrintableRect(const CZRRect& rect) { print_.printable = rect; }
     // The printer page (width, height) printing lays pages out on.
     void SetPrinterPage(double width, double height) {
         printer_width_ = width;

@@ -265,6 +265,10 @@ bool CWZRViewWin::PrintTo(QPrinter& printer, bool preview) {
         info.printable_height_inches = page.height() / info.printer_dpi_y;
     }
     const int32_t pages = bridge->PreparePrinting(info);
+    // A layout that refused the view (it said why) prints nothing.
+    if (pages <= 0) {
+        return false;
+    }
     printer.setFromTo(1, pages);
 
     QPainter painter;

@@ -42,7 +42,8 @@ public:
     // print preview; false for other commands.
     bool OnCommand(int id);
     // Prints every page the views count onto the printer; false when nothing was printed. A
-    // printer that cannot start gets a message (not in a preview) and nothing is printed.
+    // printer that cannot start gets a message (not in a preview) and nothing is printed; a view
+    // that counts no pages starts no print job.
     bool PrintTo(QPrinter& printer, bool preview);
     // The text shown when a printer cannot start.
     static const char16_t* PrintFailedText();

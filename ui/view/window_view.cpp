@@ -838,7 +838,7 @@ int32_t CWZRView::PreparePrinting(const CZRPrinterInfo& info) {
     *GetZRApplication()->GetPrinterInfo() = info;
     CZRNotificationPrint n(CZRNotificationPrint::kPageCount, 1);
     BroadcastMessage(&n);
-    return std::clamp(n.argument, 1, 0xFFFF);
+    return std::clamp(n.argument, 0, 0xFFFF);
 }
 
 void CWZRView::BeginPrinting() {

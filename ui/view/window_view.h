@@ -146,7 +146,7 @@ public:
     void RevokeDropTarget();
 
     // Printing, driven by the host. Fills the printer information, asks the views for the page
-    // count (starting at 1) and answers it.
+    // count (1 unless a view answers; 0 when a view refused its layout) and answers it.
     int32_t PreparePrinting(const CZRPrinterInfo& info);
     void BeginPrinting();
     // One page through the given painter; in a preview the painter is scaled by printer over
