@@ -3,6 +3,7 @@
 #include "app/command_ids.h"
 #include "drawing/draw_manager.h"
 #include "drawing/draw_manager_view.h"
+#include "framework/services/clipboard_controller.h"
 #include "gantt/draw_kernel.h"
 #include "gantt/gantt_commands.h"
 #include "gantt/gantt_controller.h"
@@ -13,6 +14,7 @@
 #include "model/tasks/task_interface.h"
 #include "ui/grid/grid_control.h"
 #include "ui/grid/grid_kernel.h"
+#include "views/clipboard_payload.h"
 #include "views/view_document.h"
 
 CQPGanttControllerCommands::CQPGanttControllerCommands(CQPGanttController* controller,
@@ -37,12 +39,21 @@ CQPGanttControllerCommands::CQPGanttControllerCommands(CQPGanttController* contr
     });
     commands_->SetDialogRegistry(dialogs);
     controller_->SetDialogRegistry(dialogs);
-    // The font sizes are the controller's own; the clipboard operations are not there yet.
+    // The font sizes and the task clipboard are the controller's own.
+    commands_->SetClipboardProbe([] {
+        return GetClipboardController().IsFormatAvailable(hmp::views::TaskClipboardFormat());
+    });
     commands_->SetExternalRunner([this](int32_t id) {
         if (id == kCmdIncreaseFontSize) {
             controller_->IncreaseFontSize();
         } else if (id == kCmdDecreaseFontSize) {
             controller_->DecreaseFontSize();
+        } else if (id == kCmdEditCopy) {
+            controller_->CopySelectedTasks();
+        } else if (id == kCmdEditCut) {
+            controller_->CutSelectedTasks();
+        } else if (id == kCmdEditPaste) {
+            controller_->PasteTasks();
         }
     });
 }
@@ -50,17 +61,11 @@ CQPGanttControllerCommands::CQPGanttControllerCommands(CQPGanttController* contr
 CQPGanttControllerCommands::~CQPGanttControllerCommands() = default;
 
 void CQPGanttControllerCommands::RunGanttCommand(int32_t id) {
-    if (id == kCmdEditCopy || id == kCmdEditCut || id == kCmdEditPaste) {
-        return;
-    }
     commands_->Execute(id);
 }
 
 SQPCommandState CQPGanttControllerCommands::UpdateGanttCommand(int32_t id) {
     SQPCommandState state;
-    if (id == kCmdEditCopy || id == kCmdEditCut || id == kCmdEditPaste) {
-        return state;
-    }
     const SQLGanttCommandState answer = commands_->Update(id);
     state.enabled = answer.enabled;
     state.checked = answer.checked;

@@ -5,7 +5,7 @@
 //
 // The commands go to a sink made for the controller: CQPGanttControllerCommands runs them through
 // the Gantt task commands, with the font sizes, column widths and printing of the controller
-// itself. Copy, Cut and Paste stay disabled until the view's clipboard operations exist.
+// itself, and Copy, Cut and Paste of the controller's task clipboard.
 
 #include <functional>
 #include <memory>

@@ -270,6 +270,17 @@ public:
     bool PassesFilter(CZRGridControlRow* row, int32_t) override { return AcceptRow(row); }
     int32_t OnAppendRequest(int32_t status) override { return AppendRow(status); }
 
+    // --- the task clipboard (gantt_clipboard.cpp) ----------------------------------------------
+    // The selected items with their subtrees, and their custom row and bar styles, go to the
+    // clipboard as "CBF_QP_TASK"; nothing happens when it cannot be opened.
+    void CopySelectedTasks();
+    // Copy, then the Delete command's removal of the selected tasks.
+    void CutSelectedTasks();
+    // Pastes before the focused task under its parent, else at the end of the project; one
+    // undo step. A payload that cannot be read leaves the document as it was, no undo step
+    // and a message; false then, and when the clipboard offers no tasks.
+    bool PasteTasks();
+
     // --- the selection -----------------------------------------------------------------------
     // The outline items of the selected grid rows, in selection order.
     std::vector<IQPTreeItem*> GetSelectedTasks() const;

@@ -23,7 +23,9 @@
 #include "framework/services/keyed_texts.h"
 #include "framework/services/string_manager.h"
 #include "platform/message_box.h"
+#include "ui/qt/qt_clipboard.h"
 #include "ui/qt/qt_message_box.h"
+#include "views/clipboard_payload.h"
 
 #ifndef HMP_PRODUCT_VERSION
 #define HMP_PRODUCT_VERSION "0"
@@ -100,6 +102,7 @@ CHalvermooreProjectApp::~CHalvermooreProjectApp() {
     documents_.reset();
     if (frame_) {
         hmp::platform::SetMessageBoxService(nullptr);
+        hmp::qt::RestoreInProcessClipboard();
     }
     frame_.reset();
     if (data_) {
@@ -129,6 +132,7 @@ bool CHalvermooreProjectApp::CreateApplicationData() {
     SetApplicationName(kZRAppInfoApplicationName, u"Halvermoore Project 3");
     data_ = std::make_unique<CQPApplicationData>();
     SetApplicationData(data_.get());
+    hmp::views::RegisterClipboardFormats();
     return true;
 }
 
@@ -149,6 +153,7 @@ bool CHalvermooreProjectApp::CreateMainFrame() {
         RunForwardedCommand({SQPForwardedCommand::kOpen, path, u""});
     });
     hmp::qt::InstallQtMessageBox(frame_.get());
+    hmp::qt::InstallQtClipboard();
     if (opener_ == nullptr) {
         documents_ = std::make_unique<CQPDocumentWindows>(frame_.get(), data_.get());
         opener_ = documents_.get();

@@ -62,6 +62,18 @@ std::vector<uint8_t> DibFromImage(const QImage& picture) {
 
 }  // namespace
 
+std::vector<uint8_t> TextBlockFromString(const QString& text) {
+    return Utf16Block(text);
+}
+
+QImage ImageFromDibBlock(const DataBlock& block) {
+    return ImageFromDib(block);
+}
+
+std::vector<uint8_t> DibBlockFromImage(const QImage& image) {
+    return DibFromImage(image);
+}
+
 QString MimeTypeOfFormat(uint32_t format) {
     if (format == hmp::platform::kCfUnicodeText) {
         return QStringLiteral("text/plain");

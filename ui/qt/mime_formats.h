@@ -4,10 +4,12 @@
 // application/x-halvermoore-<name>. Data from other programs is checked before use: a picture
 // that does not decode, or text that is not valid, is simply not offered.
 
+#include <QImage>
 #include <QString>
 #include <cstdint>
 #include <vector>
 
+#include "platform/clipboard.h"
 #include "platform/drag_drop.h"
 
 class QMimeData;
@@ -20,6 +22,12 @@ inline constexpr const char* kRegisteredMimePrefix = "application/x-halvermoore-
 QString MimeTypeOfFormat(uint32_t format);
 // The format of a MIME type; 0 for types that have none.
 uint32_t FormatOfMimeType(const QString& mimeType);
+
+// The blocks of the standard formats: UTF-16LE text with its terminating zero, and a
+// device-independent bitmap. A block that does not decode gives a null image.
+std::vector<uint8_t> TextBlockFromString(const QString& text);
+QImage ImageFromDibBlock(const hmp::platform::DataBlock& block);
+std::vector<uint8_t> DibBlockFromImage(const QImage& image);
 
 // What a data object offers, as MIME data (a new object the caller owns).
 QMimeData* MimeDataFromDataObject(hmp::platform::IDataObject* data);
