@@ -18,9 +18,6 @@ using FromEditor = hmp::dialogs::CQLInplaceEditForDataList<CQPLinkGridData>;
 using TypeEditor = hmp::dialogs::CQLInplaceEditForDataList<CQPLinkGridData>;
 using LagEditor = CQLInplaceEditForDuration<CQPLinkGridData>;
 
-constexpr int32_t kCellStored = 2;
-constexpr int32_t kMouseDown = 17;
-
 }  // namespace
 
 void CQPLinkGridData::GetLag(double& lag, int32_t& unit, int32_t& extra) const {
@@ -33,20 +30,6 @@ void CQPLinkGridData::SetLag(double lag, int32_t unit, int32_t extra) {
     row_->lag = lag;
     row_->lagUnit = unit;
     row_->lagExtra = extra;
-}
-
-CQPTaskLinkPageGrid::CQPTaskLinkPageGrid() = default;
-
-CQPTaskLinkPageGrid::~CQPTaskLinkPageGrid() {
-    if (CZRGridControl* grid = GetGrid()) {
-        grid->CancelEdit();
-        grid->RemoveListener(this);
-        grid->SetRowsComparator(nullptr);
-    }
-}
-
-CZRGridControl* CQPTaskLinkPageGrid::GetGrid() const {
-    return kernel_ != nullptr ? kernel_->GetGridControl() : nullptr;
 }
 
 std::u16string CQPTaskLinkPageGrid::CandidateText(const SQPLinkCandidate& candidate) {
@@ -66,20 +49,9 @@ void CQPTaskLinkPageGrid::Build(IZRViewController* view) {
         return;
     }
     firstBuild_ = false;
-    kernel_ = std::make_unique<CZRGridKernel>(nullptr);
-    kernel_->Init();
-    CZRGridControl* grid = GetGrid();
-    CZRGridControlContext* context = kernel_->GetContext();
-    context->BeginUpdate();
-    grid->AddColumn(345, KeyedText(texts::DlgPredessesorsColunmTaskFrom));
-    grid->AddColumn(100, KeyedText(texts::DlgPredessesorsColunmType));
-    grid->AddColumn(70, KeyedText(texts::DlgPredessesorsColunmLag));
-    grid->ShowHeaderRow(true);
-    for (int32_t column = 0; column < 3; ++column) {
-        CZRGridControlColumnHeader* header = grid->GetColumnHeader(column);
-        header->SetFlagField(hmp::grid::kCellHAlignMask, 3, 0);
-        header->SetFlagField(hmp::grid::kCellVAlignMask, 3, 2);
-    }
+    CZRGridControl* grid = BeginBuild({{345, texts::DlgPredessesorsColunmTaskFrom},
+                                       {100, texts::DlgPredessesorsColunmType},
+                                       {70, texts::DlgPredessesorsColunmLag}});
     auto from = std::make_unique<FromEditor>(
         view, [](const CQPLinkGridData& row) { return row.GetFromTask(); },
         [](CQPLinkGridData& row, const int32_t& id) { row.SetFromTask(id); });
@@ -104,32 +76,17 @@ void CQPTaskLinkPageGrid::Build(IZRViewController* view) {
     grid->GetColumnHeader(kColumnFrom)->SetEditData(from.get());
     grid->GetColumnHeader(kColumnType)->SetEditData(type.get());
     grid->GetColumnHeader(kColumnLag)->SetEditData(lag.get());
-    fromEditor_ = std::move(from);
-    typeEditor_ = std::move(type);
-    lagEditor_ = std::move(lag);
-    context->EndUpdate();
-    grid->SetRowsComparator(this);
-    grid->AddListener(this);
-}
-
-void CQPTaskLinkPageGrid::Clear() {
-    CZRGridControl* grid = GetGrid();
-    if (grid == nullptr) {
-        return;
-    }
-    grid->CancelEdit();
-    CZRGridControlContext* context = kernel_->GetContext();
-    context->BeginUpdate();
-    hmp::dialogs::RemoveAllRows(grid);
-    context->EndUpdate();
-    rowData_.clear();
+    fromEditor_ = AdoptEditor(std::move(from));
+    AdoptEditor(std::move(type));
+    lagEditor_ = AdoptEditor(std::move(lag));
+    EndBuild();
 }
 
 void CQPTaskLinkPageGrid::Fill(CQPTaskInfoDlgData* data, IQLFormatManager* formats) {
     data_ = data;
     formats_ = formats;
-    Clear();
-    auto* from = dynamic_cast<FromEditor*>(fromEditor_.get());
+    RemoveRows();
+    auto* from = dynamic_cast<FromEditor*>(fromEditor_);
     if (from != nullptr) {
         from->ResetContent();
         if (data != nullptr) {
@@ -138,7 +95,7 @@ void CQPTaskLinkPageGrid::Fill(CQPTaskInfoDlgData* data, IQLFormatManager* forma
             }
         }
     }
-    if (auto* lag = dynamic_cast<LagEditor*>(lagEditor_.get())) {
+    if (auto* lag = dynamic_cast<LagEditor*>(lagEditor_)) {
         lag->SetFormatter(formats);
     }
     if (data == nullptr || GetGrid() == nullptr) {
@@ -152,20 +109,17 @@ void CQPTaskLinkPageGrid::Fill(CQPTaskInfoDlgData* data, IQLFormatManager* forma
 }
 
 void CQPTaskLinkPageGrid::AddGridRow(SQPLinkRow* linkRow) {
-    CZRGridControl* grid = GetGrid();
-    CZRGridControlContext* context = kernel_->GetContext();
+    CZRGridControlContext* context = GetKernel()->GetContext();
     context->BeginUpdate();
-    CZRGridControlRow* row = grid->GetRoot()->InsertChild(-1)->GetHeldRow();
-    rowData_.push_back(std::make_unique<CQPLinkGridData>(linkRow));
-    row->SetUserData(static_cast<CZRInplaceEditBaseData*>(rowData_.back().get()));
+    CZRGridControlRow* row = AppendRow(std::make_unique<CQPLinkGridData>(linkRow));
     hmp::dialogs::SetCellLayout(row->GetCell(kColumnFrom), 1, 3, false);
     hmp::dialogs::SetCellLayout(row->GetCell(kColumnType), 3, 3, false);
     hmp::dialogs::SetCellLayout(row->GetCell(kColumnLag), 3, 3, false);
-    WriteTexts(row);
+    WriteRow(row);
     context->EndUpdate();
 }
 
-void CQPTaskLinkPageGrid::WriteTexts(CZRGridControlRow* row) {
+void CQPTaskLinkPageGrid::WriteRow(CZRGridControlRow* row) {
     auto* user =
         static_cast<CZRInplaceEditBaseData*>(row != nullptr ? row->GetUserData() : nullptr);
     auto* rowData = dynamic_cast<CQPLinkGridData*>(user);
@@ -219,7 +173,7 @@ void CQPTaskLinkPageGrid::DeleteSelectedRows() {
     const int32_t first = shown.front();
     grid->CancelEdit();
     grid->ClearSelection();
-    CZRGridControlContext* context = kernel_->GetContext();
+    CZRGridControlContext* context = GetKernel()->GetContext();
     context->BeginUpdate();
     CZRGridControlNode* root = grid->GetRoot();
     for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
@@ -233,9 +187,7 @@ void CQPTaskLinkPageGrid::DeleteSelectedRows() {
         row->SetUserData(nullptr);
         if (rowData != nullptr) {
             rowData->GetRow()->deleted = true;
-            rowData_.erase(
-                std::find_if(rowData_.begin(), rowData_.end(),
-                             [rowData](const auto& held) { return held.get() == rowData; }));
+            ForgetRowData(rowData);
         }
         for (int32_t i = 0; i < root->GetChildCount(); ++i) {
             if (root->GetChild(i) == node) {
@@ -255,8 +207,12 @@ void CQPTaskLinkPageGrid::DeleteSelectedRows() {
 
 void CQPTaskLinkPageGrid::StoreRows(CQPTaskInfoDlgData* data) {
     if (data != nullptr) {
-        for (const std::unique_ptr<CQPLinkGridData>& held : rowData_) {
-            SQPLinkRow* row = held->GetRow();
+        for (const std::unique_ptr<CZRInplaceEditBaseData>& held : GetRowData()) {
+            auto* linkData = dynamic_cast<const CQPLinkGridData*>(held.get());
+            if (linkData == nullptr) {
+                continue;
+            }
+            SQPLinkRow* row = linkData->GetRow();
             const bool listed = std::any_of(
                 data->linkRows.begin(), data->linkRows.end(),
                 [row](const std::unique_ptr<SQPLinkRow>& own) { return own.get() == row; });
@@ -265,22 +221,5 @@ void CQPTaskLinkPageGrid::StoreRows(CQPTaskInfoDlgData* data) {
             }
         }
     }
-    Clear();
-}
-
-bool CQPTaskLinkPageGrid::OnNotify(CZRBroadcaster*, CZRNotification* message) {
-    auto* grid = dynamic_cast<CZRGridNotificationMessage*>(message);
-    if (grid == nullptr) {
-        return false;
-    }
-    if (grid->GetCode() == kCellStored) {
-        if (CZRGridControl* control = GetGrid()) {
-            WriteTexts(control->GetRow(grid->GetParam1()));
-        }
-        return false;
-    }
-    if (grid->GetCode() == kMouseDown) {
-        grid->SetParam2(0);
-    }
-    return false;
+    RemoveRows();
 }

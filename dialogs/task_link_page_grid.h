@@ -7,13 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "dialogs/page_grid.h"
 #include "dialogs/task_info_dlg_data.h"
-#include "framework/kernel/broadcaster.h"
-#include "ui/controls/inplace_edit_base.h"
-#include "ui/grid/grid_notification.h"
 
-class CZRGridKernel;
-class CZRGridControl;
 class CZRCustomInplaceEdit;
 class IQLFormatManager;
 class IZRViewController;
@@ -35,19 +31,14 @@ private:
     SQPLinkRow* row_;
 };
 
-class CQPTaskLinkPageGrid : public CZRRowsComparator, public CZRListener {
+class CQPTaskLinkPageGrid : public CQPPageGrid {
 public:
     static constexpr int32_t kColumnFrom = 0;
     static constexpr int32_t kColumnType = 1;
     static constexpr int32_t kColumnLag = 2;
 
-    CQPTaskLinkPageGrid();
-    ~CQPTaskLinkPageGrid() override;
-    CQPTaskLinkPageGrid(const CQPTaskLinkPageGrid&) = delete;
-    CQPTaskLinkPageGrid& operator=(const CQPTaskLinkPageGrid&) = delete;
-
     // Once: the grid kernel, its three columns and the editors over the view (may be null).
-    void Build(IZRViewController* view = nullptr);
+    void Build(IZRViewController* view = nullptr) override;
     void Fill(CQPTaskInfoDlgData* data, IQLFormatManager* formats);
     // "New": a Finish to Start link with lag 0 days from the first candidate.
     void AddNewRow();
@@ -58,32 +49,17 @@ public:
     // Hands the shown rows back to the data object and empties the grid.
     void StoreRows(CQPTaskInfoDlgData* data);
 
-    CZRGridKernel* GetKernel() const { return kernel_.get(); }
-    CZRGridControl* GetGrid() const;
     // The texts of a candidate and of a link type as the grid shows them.
     static std::u16string CandidateText(const SQPLinkCandidate& candidate);
     static std::u16string TypeText(int32_t type);
 
-    // CZRRowsComparator: the rows keep their order.
-    int32_t Compare(CZRGridControlRow*, CZRGridControlRow*, int32_t) override { return 0; }
-    bool CanSortBy(int32_t) override { return false; }
-    bool IsFilterActive() override { return false; }
-    bool PassesFilter(CZRGridControlRow*, int32_t) override { return true; }
-
-    // Code 2 (a cell was stored) writes that row's texts again.
-    bool OnNotify(CZRBroadcaster* broadcaster, CZRNotification* message) override;
-
 private:
-    void Clear();
     void AddGridRow(SQPLinkRow* row);
-    void WriteTexts(CZRGridControlRow* row);
+    void WriteRow(CZRGridControlRow* row) override;
 
-    std::unique_ptr<CZRGridKernel> kernel_;
-    std::unique_ptr<CZRCustomInplaceEdit> fromEditor_;
-    std::unique_ptr<CZRCustomInplaceEdit> typeEditor_;
-    std::unique_ptr<CZRCustomInplaceEdit> lagEditor_;
-    std::vector<std::unique_ptr<CQPLinkGridData>> rowData_;
-    CQPTaskInfoDlgData* data_ = nullptr;   // not owned
-    IQLFormatManager* formats_ = nullptr;  // not owned
+    CZRCustomInplaceEdit* fromEditor_ = nullptr;  // owned by the base
+    CZRCustomInplaceEdit* lagEditor_ = nullptr;   // owned by the base
+    CQPTaskInfoDlgData* data_ = nullptr;          // not owned
+    IQLFormatManager* formats_ = nullptr;         // not owned
     bool firstBuild_ = true;
 };

@@ -15,8 +15,6 @@ namespace {
 using UnitsEditor = CQLInplaceEditForNumber<CQPGridRowData>;
 using WorkEditor = CQLInplaceEditForDuration<CQPGridRowData>;
 
-constexpr int32_t kCellStored = 2;
-constexpr int32_t kMouseDown = 17;
 constexpr int32_t kEditedRow = 3;
 
 CQPGridRowData* RowDataOf(CZRGridControlRow* row) {
@@ -47,29 +45,14 @@ void CQPGridRowData::SetWork(double work, int32_t unit, int32_t) {
     row_->state = kEditedRow;
 }
 
-CQPTaskResourcePageGridData::CQPTaskResourcePageGridData() = default;
-
-CQPTaskResourcePageGridData::~CQPTaskResourcePageGridData() {
-    if (CZRGridControl* grid = GetGrid()) {
-        grid->CancelEdit();
-        grid->RemoveListener(this);
-        grid->SetRowsComparator(nullptr);
-    }
-}
-
-CZRGridControl* CQPTaskResourcePageGridData::GetGrid() const {
-    return kernel_ != nullptr ? kernel_->GetGridControl() : nullptr;
-}
-
 void CQPTaskResourcePageGridData::Build(IZRViewController* view) {
-    if (kernel_ != nullptr) {
+    if (GetKernel() != nullptr) {
         return;
     }
-    kernel_ = std::make_unique<CZRGridKernel>(nullptr);
-    kernel_->Init();
-    CZRGridControl* grid = GetGrid();
-    CZRGridControlContext* context = kernel_->GetContext();
-    context->BeginUpdate();
+    CZRGridControl* grid = BeginBuild({{325, texts::DlgResourceGridColumnName},
+                                       {60, texts::DlgResourceGridColumnType},
+                                       {60, texts::DlgResourceGridColumnUnits},
+                                       {70, texts::DlgResourceGridColumnManHour}});
     auto units = std::make_unique<UnitsEditor>(
         view, [](const CQPGridRowData& row) { return row.GetUnits(); },
         [](CQPGridRowData& row, const double& value) { row.SetUnits(value); });
@@ -87,67 +70,38 @@ void CQPTaskResourcePageGridData::Build(IZRViewController* view) {
         [](CQPGridRowData& row, const QLDurationValue& value) {
             row.SetWork(value.value, value.unit, 0);
         });
-    grid->AddColumn(325, KeyedText(texts::DlgResourceGridColumnName));
-    grid->AddColumn(60, KeyedText(texts::DlgResourceGridColumnType));
-    grid->AddColumn(60, KeyedText(texts::DlgResourceGridColumnUnits));
-    grid->AddColumn(70, KeyedText(texts::DlgResourceGridColumnManHour));
-    grid->ShowHeaderRow(true);
     grid->GetColumnHeader(kColumnUnits)->SetEditData(units.get());
     grid->GetColumnHeader(kColumnWork)->SetEditData(work.get());
-    for (int32_t column = 0; column < 4; ++column) {
-        CZRGridControlColumnHeader* header = grid->GetColumnHeader(column);
-        header->SetFlagField(hmp::grid::kCellHAlignMask, 3, 0);
-        header->SetFlagField(hmp::grid::kCellVAlignMask, 3, 2);
-    }
-    unitsEditor_ = std::move(units);
-    workEditor_ = std::move(work);
-    context->EndUpdate();
-    grid->SetRowsComparator(this);
-    grid->AddListener(this);
+    unitsEditor_ = AdoptEditor(std::move(units));
+    workEditor_ = AdoptEditor(std::move(work));
+    EndBuild();
 }
 
 void CQPTaskResourcePageGridData::SetData(CQPTaskInfoDlgData* data, IQLFormatManager* formats) {
     data_ = data;
     formats_ = formats;
-    if (auto* units = dynamic_cast<UnitsEditor*>(unitsEditor_.get())) {
+    if (auto* units = dynamic_cast<UnitsEditor*>(unitsEditor_)) {
         units->SetFormatter(formats, kQLNumberPercent);
     }
-    if (auto* work = dynamic_cast<WorkEditor*>(workEditor_.get())) {
+    if (auto* work = dynamic_cast<WorkEditor*>(workEditor_)) {
         work->SetFormatter(formats);
     }
 }
 
-void CQPTaskResourcePageGridData::Clear() {
-    CZRGridControl* grid = GetGrid();
-    if (grid == nullptr) {
-        return;
-    }
-    grid->CancelEdit();
-    CZRGridControlContext* context = kernel_->GetContext();
-    context->BeginUpdate();
-    hmp::dialogs::RemoveAllRows(grid);
-    context->EndUpdate();
-    rowData_.clear();
-}
-
 void CQPTaskResourcePageGridData::Fill(CQPTaskInfoDlgData* data) {
-    Clear();
-    CZRGridControl* grid = GetGrid();
-    if (data == nullptr || grid == nullptr) {
+    RemoveRows();
+    if (data == nullptr || GetGrid() == nullptr) {
         return;
     }
-    CZRGridControlContext* context = kernel_->GetContext();
+    CZRGridControlContext* context = GetKernel()->GetContext();
     context->BeginUpdate();
     for (const std::unique_ptr<SQPResourceRow>& resource : data->resourceRows) {
-        CZRGridControlRow* row = grid->GetRoot()->InsertChild(-1)->GetHeldRow();
-        rowData_.push_back(std::make_unique<CQPGridRowData>(resource.get()));
-        row->SetUserData(static_cast<CZRInplaceEditBaseData*>(rowData_.back().get()));
-        WriteCells(row);
+        WriteRow(AppendRow(std::make_unique<CQPGridRowData>(resource.get())));
     }
     context->EndUpdate();
 }
 
-void CQPTaskResourcePageGridData::WriteCells(CZRGridControlRow* row) {
+void CQPTaskResourcePageGridData::WriteRow(CZRGridControlRow* row) {
     CQPGridRowData* rowData = RowDataOf(row);
     if (rowData == nullptr) {
         return;
@@ -208,22 +162,4 @@ void CQPTaskResourcePageGridData::StoreRows(CQPTaskInfoDlgData* data) {
             data->resourceRows.push_back(std::move(owned));
         }
     }
-}
-
-bool CQPTaskResourcePageGridData::OnNotify(CZRBroadcaster*, CZRNotification* message) {
-    auto* grid = dynamic_cast<CZRGridNotificationMessage*>(message);
-    if (grid == nullptr) {
-        return false;
-    }
-    if (grid->GetCode() == kCellStored) {
-        if (CZRGridControl* control = GetGrid()) {
-            CZRGridControlContext* context = kernel_->GetContext();
-            context->BeginUpdate();
-            WriteCells(control->GetRow(grid->GetParam1()));
-            context->EndUpdate();
-        }
-    } else if (grid->GetCode() == kMouseDown) {
-        grid->SetParam2(0);
-    }
-    return false;
 }

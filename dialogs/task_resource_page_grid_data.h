@@ -9,13 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/page_grid.h"
 #include "dialogs/task_info_dlg_data.h"
-#include "framework/kernel/broadcaster.h"
-#include "ui/controls/inplace_edit_base.h"
-#include "ui/grid/grid_notification.h"
 
-class CZRGridKernel;
-class CZRGridControl;
 class CZRCustomInplaceEdit;
 class IQLFormatManager;
 class IZRViewController;
@@ -37,43 +33,25 @@ private:
     SQPResourceRow* row_;
 };
 
-class CQPTaskResourcePageGridData : public CZRListener, public CZRRowsComparator {
+class CQPTaskResourcePageGridData : public CQPPageGrid {
 public:
     static constexpr int32_t kColumnName = 0;
     static constexpr int32_t kColumnType = 1;
     static constexpr int32_t kColumnUnits = 2;
     static constexpr int32_t kColumnWork = 3;
 
-    CQPTaskResourcePageGridData();
-    ~CQPTaskResourcePageGridData() override;
-    CQPTaskResourcePageGridData(const CQPTaskResourcePageGridData&) = delete;
-    CQPTaskResourcePageGridData& operator=(const CQPTaskResourcePageGridData&) = delete;
-
     // Only while no grid kernel exists: the kernel, the four columns and both editors.
-    void Build(IZRViewController* view = nullptr);
+    void Build(IZRViewController* view = nullptr) override;
     void SetData(CQPTaskInfoDlgData* data, IQLFormatManager* formats);
     void Fill(CQPTaskInfoDlgData* data);
     // The data object's resource rows become the grid's rows in grid order.
     void StoreRows(CQPTaskInfoDlgData* data);
 
-    CZRGridKernel* GetKernel() const { return kernel_.get(); }
-    CZRGridControl* GetGrid() const;
-
-    int32_t Compare(CZRGridControlRow*, CZRGridControlRow*, int32_t) override { return 0; }
-    bool CanSortBy(int32_t) override { return false; }
-    bool IsFilterActive() override { return false; }
-    bool PassesFilter(CZRGridControlRow*, int32_t) override { return true; }
-
-    bool OnNotify(CZRBroadcaster* broadcaster, CZRNotification* message) override;
-
 private:
-    void Clear();
-    void WriteCells(CZRGridControlRow* row);
+    void WriteRow(CZRGridControlRow* row) override;
 
-    std::unique_ptr<CZRGridKernel> kernel_;
-    std::unique_ptr<CZRCustomInplaceEdit> unitsEditor_;
-    std::unique_ptr<CZRCustomInplaceEdit> workEditor_;
-    std::vector<std::unique_ptr<CQPGridRowData>> rowData_;
-    CQPTaskInfoDlgData* data_ = nullptr;   // not owned
-    IQLFormatManager* formats_ = nullptr;  // not owned
+    CZRCustomInplaceEdit* unitsEditor_ = nullptr;  // owned by the base
+    CZRCustomInplaceEdit* workEditor_ = nullptr;   // owned by the base
+    CQPTaskInfoDlgData* data_ = nullptr;           // not owned
+    IQLFormatManager* formats_ = nullptr;          // not owned
 };

@@ -157,40 +157,53 @@ bool CQPTaskGeneralPage::CopyControls(CQLDlgData* data) {
     return true;
 }
 
+// --- Grid pages --------------------------------------------------------------------------------
+
+CQPTaskGridPage::~CQPTaskGridPage() = default;
+
+void CQPTaskGridPage::AttachGrid(QBoxLayout* layout, CQPPageGrid* grid) {
+    host_ = MakeGridHost(this);
+    layout->addWidget(host_, 1);
+    grid->Build(host_->GetView());
+    host_->GetView()->AddListener(grid->GetGrid());
+    listener_ = std::make_unique<GridCodeListener>([this](int32_t code) {
+        if (code == kCellStored) {
+            setWindowModified(true);
+        }
+        OnGridCode(code);
+    });
+    grid->GetGrid()->AddListener(listener_.get());
+}
+
+void CQPTaskGridPage::DetachGrid(CQPPageGrid* grid) {
+    if (grid != nullptr && host_ != nullptr) {
+        grid->GetGrid()->CancelEdit();
+        grid->GetGrid()->RemoveListener(listener_.get());
+        host_->GetView()->RemoveListener(grid->GetGrid());
+    }
+    listener_.reset();
+    host_ = nullptr;
+}
+
 // --- Resources ---------------------------------------------------------------------------------
 
 CQPTaskResourcePage::CQPTaskResourcePage(QWidget* parent)
-    : CQPPropertyPage(QStringLiteral("Resources"), parent) {}
+    : CQPTaskGridPage(QStringLiteral("Resources"), parent) {}
 
 CQPTaskResourcePage::~CQPTaskResourcePage() {
     DestroyControls();
 }
 
 void CQPTaskResourcePage::DestroyControls() {
-    // The grid lets go of its window before the window goes.
-    if (grid_ != nullptr && host_ != nullptr) {
-        grid_->GetGrid()->CancelEdit();
-        host_->GetView()->RemoveListener(grid_->GetGrid());
-    }
+    DetachGrid(grid_.get());
     grid_.reset();
-    listener_.reset();
-    host_ = nullptr;
 }
 
 void CQPTaskResourcePage::CreateControls() {
     // The editors belong to this run's window, so the grid is made with it.
     auto* layout = new QVBoxLayout(this);
-    host_ = MakeGridHost(this);
-    layout->addWidget(host_, 1);
     grid_ = std::make_unique<CQPTaskResourcePageGridData>();
-    grid_->Build(host_->GetView());
-    host_->GetView()->AddListener(grid_->GetGrid());
-    listener_ = std::make_unique<GridCodeListener>([this](int32_t code) {
-        if (code == kCellStored) {
-            setWindowModified(true);
-        }
-    });
-    grid_->GetGrid()->AddListener(listener_.get());
+    AttachGrid(layout, grid_.get());
 }
 
 void CQPTaskResourcePage::ShowData(CQLDlgData* data) {
@@ -218,20 +231,15 @@ bool CQPTaskResourcePage::CopyControls(CQLDlgData* data) {
 // --- Predecessors ------------------------------------------------------------------------------
 
 CQPTaskLinkPage::CQPTaskLinkPage(QWidget* parent)
-    : CQPPropertyPage(QStringLiteral("Predecessors"), parent) {}
+    : CQPTaskGridPage(QStringLiteral("Predecessors"), parent) {}
 
 CQPTaskLinkPage::~CQPTaskLinkPage() {
     DestroyControls();
 }
 
 void CQPTaskLinkPage::DestroyControls() {
-    if (grid_ != nullptr && host_ != nullptr) {
-        grid_->GetGrid()->CancelEdit();
-        host_->GetView()->RemoveListener(grid_->GetGrid());
-    }
+    DetachGrid(grid_.get());
     grid_.reset();
-    listener_.reset();
-    host_ = nullptr;
     new_ = delete_ = nullptr;
     message_ = nullptr;
 }
@@ -253,19 +261,8 @@ void CQPTaskLinkPage::CreateControls() {
     message_->setWordWrap(true);
     message_->setAlignment(Qt::AlignCenter);
     layout->addWidget(message_, 1);
-    host_ = MakeGridHost(this);
-    layout->addWidget(host_, 1);
     grid_ = std::make_unique<CQPTaskLinkPageGrid>();
-    grid_->Build(host_->GetView());
-    host_->GetView()->AddListener(grid_->GetGrid());
-    listener_ = std::make_unique<GridCodeListener>([this](int32_t code) {
-        if (code == kCellStored) {
-            setWindowModified(true);
-        } else if (code == hmp::grid::kNotifySelectionChanged) {
-            OnGridSelectionChanged();
-        }
-    });
-    grid_->GetGrid()->AddListener(listener_.get());
+    AttachGrid(layout, grid_.get());
     QObject::connect(new_, &QPushButton::clicked, this, [this] {
         grid_->AddNewRow();
         grid_->GetGrid()->InvalidateAll();
@@ -277,6 +274,12 @@ void CQPTaskLinkPage::CreateControls() {
         OnGridSelectionChanged();
         setWindowModified(true);
     });
+}
+
+void CQPTaskLinkPage::OnGridCode(int32_t code) {
+    if (code == hmp::grid::kNotifySelectionChanged) {
+        OnGridSelectionChanged();
+    }
 }
 
 void CQPTaskLinkPage::OnGridSelectionChanged() {

@@ -16,7 +16,9 @@ class CQPTaskInfoDlgController;
 class CQPTaskLinkPageGrid;
 class CQPTaskResourcePageGridData;
 class CQPTaskGridHost;
+class CQPPageGrid;
 class CZRListener;
+class QBoxLayout;
 
 class CQPDlgTaskInfo : public CQPPropertySheet {
     Q_OBJECT
@@ -47,12 +49,32 @@ private:
     bool kindEnabled_ = true;
 };
 
-class CQPTaskResourcePage : public CQPPropertyPage {
+// A page showing one grid of the sheet in a grid host.
+class CQPTaskGridPage : public CQPPropertyPage {
+public:
+    using CQPPropertyPage::CQPPropertyPage;
+    ~CQPTaskGridPage() override;
+    CQPTaskGridHost* GetHost() const { return host_; }
+
+protected:
+    // Adds the host to the layout and builds the grid on its view; a stored cell marks the page
+    // modified, then every code the grid sends reaches OnGridCode.
+    void AttachGrid(QBoxLayout* layout, CQPPageGrid* grid);
+    // The grid lets go of the host's view before either goes.
+    void DetachGrid(CQPPageGrid* grid);
+    virtual void OnGridCode(int32_t) {}
+
+    CQPTaskGridHost* host_ = nullptr;  // Qt child while created
+
+private:
+    std::unique_ptr<CZRListener> listener_;
+};
+
+class CQPTaskResourcePage : public CQPTaskGridPage {
 public:
     explicit CQPTaskResourcePage(QWidget* parent = nullptr);
     ~CQPTaskResourcePage() override;
     CQPTaskResourcePageGridData* GetGrid() const { return grid_.get(); }
-    CQPTaskGridHost* GetHost() const { return host_; }
 
 protected:
     void CreateControls() override;
@@ -62,16 +84,13 @@ protected:
 
 private:
     std::unique_ptr<CQPTaskResourcePageGridData> grid_;
-    std::unique_ptr<CZRListener> listener_;
-    CQPTaskGridHost* host_ = nullptr;  // Qt child while created
 };
 
-class CQPTaskLinkPage : public CQPPropertyPage {
+class CQPTaskLinkPage : public CQPTaskGridPage {
 public:
     explicit CQPTaskLinkPage(QWidget* parent = nullptr);
     ~CQPTaskLinkPage() override;
     CQPTaskLinkPageGrid* GetGrid() const { return grid_.get(); }
-    CQPTaskGridHost* GetHost() const { return host_; }
     QPushButton* GetNewButton() const { return new_; }
     QPushButton* GetDeleteButton() const { return delete_; }
     QLabel* GetMessage() const { return message_; }
@@ -83,11 +102,10 @@ protected:
     bool CopyControls(CQLDlgData* data) override;
     void ShowData(CQLDlgData* data) override;
     void DestroyControls() override;
+    void OnGridCode(int32_t code) override;
 
 private:
     std::unique_ptr<CQPTaskLinkPageGrid> grid_;
-    std::unique_ptr<CZRListener> listener_;
-    CQPTaskGridHost* host_ = nullptr;  // Qt child while created
     QPushButton* new_ = nullptr;
     QPushButton* delete_ = nullptr;
     QLabel* message_ = nullptr;
