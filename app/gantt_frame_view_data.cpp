@@ -1,5 +1,6 @@
 #include "app/gantt_frame_view_data.h"
 
+#include "app/application_data.h"
 #include "app/command_ids.h"
 #include "drawing/draw_manager.h"
 #include "drawing/draw_manager_view.h"
@@ -17,9 +18,31 @@
 #include "views/clipboard_payload.h"
 #include "views/view_document.h"
 
+namespace {
+
+// Gives the application's new week start to the controller's time scale.
+class WeekStartListener : public CZRListener {
+public:
+    explicit WeekStartListener(CQPGanttController* controller) : controller_(controller) {}
+    bool OnNotify(CZRBroadcaster*, CZRNotification* message) override {
+        auto* changed = dynamic_cast<CQPNotificationApplicationMessage*>(message);
+        if (changed != nullptr &&
+            changed->GetCode() == CQPNotificationApplicationMessage::kWeekStartChanged) {
+            controller_->SetWeekStart(changed->GetParam1());
+        }
+        return false;
+    }
+
+private:
+    CQPGanttController* controller_;  // not owned; its view data drops these commands first
+};
+
+}  // namespace
+
 CQPGanttControllerCommands::CQPGanttControllerCommands(CQPGanttController* controller,
                                                        IQLDialogRegistry* dialogs,
-                                                       CZRBroadcaster* filter_manager)
+                                                       CZRBroadcaster* filter_manager,
+                                                       CZRBroadcaster* application)
     : controller_(controller),
       view_(std::make_unique<CQLGanttControllerView>(controller)),
       commands_(std::make_unique<CQLGanttTaskCommands>(view_.get())),
@@ -27,6 +50,10 @@ CQPGanttControllerCommands::CQPGanttControllerCommands(CQPGanttController* contr
     *alive_ = this;
     notifications_->SetDialogRegistry(dialogs);
     notifications_->Attach(filter_manager);
+    if (application != nullptr) {
+        week_start_ = std::make_unique<WeekStartListener>(controller_);
+        application->AddListener(week_start_.get());
+    }
     // Enter past the last row appends a task through the grid's data hub. The controller may
     // outlive these commands: the handler then finds its token gone and does nothing.
     std::weak_ptr<CQPGanttControllerCommands*> token = alive_;

@@ -11,12 +11,12 @@
 #include <memory>
 
 #include "app/gantt_frame_view.h"
+#include "framework/kernel/broadcaster.h"
 
 class CQLDrawKernel;
 class CQLGanttControllerView;
 class CQLGanttNotifications;
 class CQLGanttTaskCommands;
-class CZRBroadcaster;
 class CQPGanttController;
 class CZRGridKernel;
 class IQLDialogRegistry;
@@ -26,8 +26,10 @@ public:
     // `dialogs` may be null: the dialog commands then do nothing. The view's notifications
     // (scroll coupling, the chart's bounds, menus, tips, Enter) join the controller's grid and
     // chart here, and the filter manager when given.
+    // The application's week start follows into the chart when `application` is given.
     CQPGanttControllerCommands(CQPGanttController* controller, IQLDialogRegistry* dialogs,
-                               CZRBroadcaster* filter_manager = nullptr);
+                               CZRBroadcaster* filter_manager = nullptr,
+                               CZRBroadcaster* application = nullptr);
     ~CQPGanttControllerCommands() override;
 
     void RunGanttCommand(int32_t id) override;
@@ -42,6 +44,7 @@ private:
     std::unique_ptr<CQLGanttControllerView> view_;
     std::unique_ptr<CQLGanttTaskCommands> commands_;
     std::unique_ptr<CQLGanttNotifications> notifications_;
+    std::unique_ptr<CZRListener> week_start_;
     std::shared_ptr<CQPGanttControllerCommands*> alive_ =
         std::make_shared<CQPGanttControllerCommands*>();
 };

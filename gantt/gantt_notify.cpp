@@ -19,6 +19,7 @@
 #include "model/tasks/task_interface.h"
 #include "platform/message_box.h"
 #include "ui/grid/grid_control.h"
+#include "ui/grid/grid_control_row.h"
 #include "ui/view/tool_tip_controller.h"
 #include "ui/view/view_notifications.h"
 #include "views/dialog_registry.h"
@@ -232,8 +233,10 @@ bool CQLGanttNotifications::OnGridNotification(CZRNotification* message) {
             if (!hit || !grid || !menus) {
                 return true;
             }
-            // The header rows are the shown positions below the first data row.
-            const bool header = hit->row >= 0 && hit->row < grid->GetFirstDataRow();
+            // The header rows: the grid's own header row and any fixed rows above the data.
+            const bool header =
+                dynamic_cast<CZRGridControlHeaderRow*>(grid->GetShownRow(hit->row)) != nullptr ||
+                (hit->row >= 0 && hit->row < grid->GetFirstDataRow());
             menus->TrackPopupMenu(
                 header ? IZRPopupMenuController::kColumnHeader : IZRPopupMenuController::kTaskGrid,
                 grid, static_cast<int32_t>(hit->x), static_cast<int32_t>(hit->y));

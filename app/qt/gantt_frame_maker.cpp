@@ -18,11 +18,11 @@ namespace {
 class ViewDataFrameView : public CQPGanttFrameViewData, public IQPGanttViewDataListener {
 public:
     ViewDataFrameView(CQPGanttViewData* view_data, IQLDialogRegistry* dialogs,
-                      CZRBroadcaster* filters)
+                      CZRBroadcaster* filters, CZRBroadcaster* application)
         : CQPGanttFrameViewData(view_data->GetController(), view_data->GetGridKernel(),
                                 view_data->GetDrawKernel(),
                                 std::make_unique<CQPGanttControllerCommands>(
-                                    view_data->GetController(), dialogs, filters)),
+                                    view_data->GetController(), dialogs, filters, application)),
           view_data_(view_data) {}
     void SetFrameListener(IQPGanttFrameViewListener* listener) override {
         CQPGanttFrameViewData::SetFrameListener(listener);
@@ -71,7 +71,7 @@ void RegisterGanttFrameMaker(CMainFrame* main, CQPApplicationData* data) {
             auto* frame = new CQPGanttFrame(CQPGanttFrame::MainWindowServices(main, data));
             frame->SetOwnedGanttView(std::make_unique<ViewDataFrameView>(
                 view_data, data != nullptr ? &data->GetDialogFactory() : nullptr,
-                data != nullptr ? &data->GetFilterManager() : nullptr));
+                data != nullptr ? &data->GetFilterManager() : nullptr, data));
             frame->resize(900, 500);
             return frame;
         });

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/application_data.h"
 #include "app/command_ids.h"
 #include "app/document.h"
 #include "app/gantt_frame_view_data.h"
@@ -31,9 +32,11 @@
 #include "gantt/draw_kernel.h"
 #include "gantt/gantt_controller.h"
 #include "gantt/gantt_draw_manager.h"
+#include "gantt/gantt_notify.h"
 #include "gantt/gantt_view_data.h"
 #include "gantt/gantt_view_manager.h"
 #include "gantt/task_drawing.h"
+#include "gantt/time_scale.h"
 #include "model/outline/project.h"
 #include "model/outline/tree_item_interface.h"
 #include "model/outline/tree_item_manager_interface.h"
@@ -43,9 +46,11 @@
 #include "tests/support/settings_fixture.h"
 #include "ui/grid/grid_control.h"
 #include "ui/grid/grid_kernel.h"
+#include "ui/grid/grid_notification.h"
 #include "ui/qt/view_win.h"
 #include "ui/view/view.h"
 #include "ui/view/window_view.h"
+#include "views/popup_menu.h"
 #include "views/printing_properties.h"
 #include "views/view_document.h"
 
@@ -443,7 +448,7 @@ TEST_F(GanttFrameProjectTest, EnterInTheGridAppendsOneTaskInOneStep) {
     for (const Case& c : cases) {
         const std::string before = Describe();
         const size_t items = ItemCount();
-        const int32_t row = c.last_row ? grid->GetRowCount() - 1 : grid->GetFirstDataRow();
+        const int32_t row = c.last_row ? grid->GetRowCount() - 1 : 1;  // 0 is the header row
         grid->SetFocusCell(row, 2, true, true);
         frame->GridWindow()->setFocus();
         QTest::keyClick(frame->GridWindow(), Qt::Key_Return);
@@ -457,6 +462,89 @@ TEST_F(GanttFrameProjectTest, EnterInTheGridAppendsOneTaskInOneStep) {
         ASSERT_TRUE(document->Undo()) << c.what;
         EXPECT_EQ(Describe(), before) << c.what;
     }
+}
+
+TEST_F(GanttFrameProjectTest, EachTaskCommandIsOneUndoStep) {
+    // Shown positions of the example after the header row: "Planning", "Kick-off meeting",
+    // "Survey the site", "Agree the layout", "Order racking" (linked start to start to "Order
+    // conveyors"), "Order conveyors", "Building permit", "Strip-out", "Remove old racking",
+    // "Clear the floor" (linked finish to start from "Remove old racking"), ...
+    const int32_t first = 1;
+    const int32_t survey = first + 2;
+    struct Case {
+        const char* what;
+        std::vector<int32_t> rows;  // selected, the focus on the first
+        Qt::Key key;                // a key to the grid, or
+        int32_t command;            // a command of the frame
+    };
+    const Case cases[] = {
+        {"Ins inserts", {survey}, Qt::Key_Insert, 0},
+        {"Del deletes", {survey}, Qt::Key_Delete, 0},
+        {"Indent", {survey}, Qt::Key_unknown, kCmdIndent},
+        {"Outdent", {survey}, Qt::Key_unknown, kCmdOutdent},
+        {"Finish - Start",
+         {survey + 2, survey + 3, survey + 4},
+         Qt::Key_unknown,
+         kCmdLinkFinishStart},
+        {"Unlink", {first + 7, first + 8, first + 9}, Qt::Key_unknown, kCmdUnlinkTasks},
+    };
+    mdi->grab().save(QStringLiteral("gantt-commands-before.png"));
+    for (const Case& c : cases) {
+        SelectRows(c.rows);
+        const std::string before = Describe();
+        if (c.command != 0) {
+            frame->GetCommandTarget()->RunCommand(c.command);
+        } else {
+            QTest::keyClick(frame->GridWindow()->viewport(), c.key);
+        }
+        QApplication::processEvents();
+        const std::string after = Describe();
+        // Nothing changed: an undo now would take back the set-up instead.
+        ASSERT_NE(after, before) << c.what;
+        ExpectRowsAndBarsMatchTheModel(c.what);
+        if (c.command == kCmdLinkFinishStart) {
+            mdi->grab().save(QStringLiteral("gantt-commands-linked.png"));
+        }
+        ASSERT_TRUE(document->Undo()) << c.what;
+        EXPECT_EQ(Describe(), before) << c.what;
+        ExpectRowsAndBarsMatchTheModel(c.what);
+    }
+}
+
+TEST_F(GanttFrameProjectTest, TheChartFollowsTheApplicationsWeekStart) {
+    CZRBroadcaster application;
+    CQPGanttControllerCommands commands(controller, nullptr, nullptr, &application);
+    const int32_t initial = controller->GetTimeScale()->GetWeekStart();
+    for (const int32_t day : {initial == 1 ? 3 : 1, 6}) {
+        CQPNotificationApplicationMessage changed(
+            CQPNotificationApplicationMessage::kWeekStartChanged, day);
+        application.BroadcastMessage(&changed);
+        EXPECT_EQ(controller->GetTimeScale()->GetWeekStart(), day);
+    }
+    // Another kind of message leaves it alone.
+    CQPNotificationApplicationMessage other(1, 2);
+    application.BroadcastMessage(&other);
+    EXPECT_EQ(controller->GetTimeScale()->GetWeekStart(), 6);
+}
+
+TEST_F(GanttFrameProjectTest, ARightClickOnTheHeaderRowOffersTheColumnsElseTheTaskMenu) {
+    struct Menus : IZRPopupMenuController {
+        int32_t TrackPopupMenu(int32_t kind, void*, int32_t, int32_t) override {
+            kinds.push_back(kind);
+            return 0;
+        }
+        std::vector<int32_t> kinds;
+    } menus;
+    SetPopupMenuController(&menus);
+    for (const int32_t row : {0, 2}) {
+        CZRGridCellHitInfo hit;
+        hit.row = row;
+        hit.column = 1;
+        controller->GetGridControl()->NotifyRecord(hmp::gantt::kNotifyRightClick, &hit, 0);
+    }
+    SetPopupMenuController(nullptr);
+    EXPECT_EQ(menus.kinds, (std::vector<int32_t>{IZRPopupMenuController::kColumnHeader,
+                                                 IZRPopupMenuController::kTaskGrid}));
 }
 
 }  // namespace
