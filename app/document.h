@@ -28,6 +28,8 @@ class CQPDocumentProperty;
 class CQPDskStore;
 class CQPGanttListManager;
 class CQPGanttViewManager;
+class CQPProjectViewData;
+class CQPResourceViewData;
 class CQPKernelClassIDDecoder;
 class CQPTimeScaleManager;
 class CZRStateUndoManager;
@@ -106,6 +108,9 @@ public:
     // Section 330: each project's Gantt view data, kept in step with the projects at the end of
     // every event batch; null before InitDocument.
     CQPGanttViewManager* GetGanttViewManager() const { return gantt_views_.get(); }
+    // Sections 390 and 360: the project list and the resource sheet; null before InitDocument.
+    CQPProjectViewData* GetProjectViewData() const { return project_view_.get(); }
+    CQPResourceViewData* GetResourceViewData() const { return resource_view_.get(); }
     // The project most recently announced as added, while it is alive.
     CQPProject* GetLastAddedProject() const;
     // Set when the model changes what the network diagram shows, after every load, undo and
@@ -172,6 +177,9 @@ public:
     CZRBroadcaster* GetViewBroadcaster() override { return &view_broadcaster_; }
     bool IsPrinting() const override { return printing_; }
     void SetPrinting(bool printing) override { printing_ = printing; }
+    IQLFormatManager* GetViewFormats() const override;
+    CZRFilterManager* GetFilterManager() const override;
+    void SetDocumentModified() override { SetModified(true); }
 
 private:
     // Every project's Gantt rows and bars anew, after an import.
@@ -228,5 +236,7 @@ private:
     std::unique_ptr<FontsHook> fonts_hook_;
     // Its controllers use the row data and fonts above; it goes first.
     std::unique_ptr<CQPGanttViewManager> gantt_views_;
+    std::unique_ptr<CQPProjectViewData> project_view_;
+    std::unique_ptr<CQPResourceViewData> resource_view_;
     CZRBroadcaster view_broadcaster_;
 };

@@ -2,6 +2,7 @@
 
 #include "framework/kernel/kernel.h"
 #include "framework/kernel/state_undo_manager.h"
+#include "framework/services/class_id.h"
 #include "views/view_document.h"
 
 namespace {
@@ -114,4 +115,8 @@ void CQPViewController::SetActiveFilter(int32_t index) {
         m_active_filter = index;
         RefreshView();
     }
+}
+
+const ClassID* CQPNotificationDocumentMessage::GetTypeDescriptor() const {
+    return ZR_CLASS_ID(CQPNotificationDocumentMessage);
 }

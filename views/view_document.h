@@ -3,6 +3,7 @@
 // lives above this folder and implements the interface.
 
 #include "framework/kernel/kernel.h"
+#include "framework/kernel/notification.h"
 
 class CZRBroadcaster;
 class CZRStateUndoManager;
@@ -10,6 +11,19 @@ class CQPTaskDataManager;
 class CQPProjectDataManager;
 class CQPResourceDataManager;
 class CQPFontDataManager;
+class CZRFilterManager;
+class IQLDialogRegistry;
+class IQLFormatManager;
+
+// What the document tells its views; code 0: the workspace properties were confirmed (the
+// currency and the other formats may have changed).
+class CQPNotificationDocumentMessage : public CZRNotificationMessage {
+public:
+    static constexpr int32_t kWorkspaceChanged = 0;
+
+    using CZRNotificationMessage::CZRNotificationMessage;
+    const ClassID* GetTypeDescriptor() const override;
+};
 
 class IQPViewDocument {
 public:
@@ -28,4 +42,13 @@ public:
     virtual CQPProjectDataManager* GetProjectDataManager() const = 0;
     virtual CQPResourceDataManager* GetResourceDataManager() const = 0;
     virtual CQPFontDataManager* GetFontDataManager() const = 0;
+
+    // The document's cost, duration and date formats; null shows plain numbers.
+    virtual IQLFormatManager* GetViewFormats() const { return nullptr; }
+    // The application's filters; null when there are none to apply.
+    virtual CZRFilterManager* GetFilterManager() const { return nullptr; }
+    // The dialogs and panes of the application; null in headless runs.
+    virtual IQLDialogRegistry* GetDialogRegistry() const { return nullptr; }
+    // A view's edit changed the document.
+    virtual void SetDocumentModified() {}
 };
