@@ -71,3 +71,27 @@ function(hmp_use_qt target)
     target_link_libraries(${target} PUBLIC Qt6::Widgets Qt6::PrintSupport)
   endif()
 endfunction()
+
+# Declares the GoogleTest executable target's tests to CTest, one test per test suite (a suite runs
+# in one process; starting a process per test cost more than most tests). The list is read when
+# CTest runs, after the build. SPLIT names suites whose tests run one process each.
+function(hmp_gtest_suites target)
+  cmake_parse_arguments(arg "" "LABEL;WORKING_DIRECTORY" "SPLIT" ${ARGN})
+  set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
+  set(script "${PROJECT_SOURCE_DIR}/cmake/hmp_gtest_suites_add.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"if(EXISTS \"$<TARGET_FILE:${target}>\")
+  if(NOT EXISTS \"${ctest_file}\" OR \"$<TARGET_FILE:${target}>\" IS_NEWER_THAN \"${ctest_file}\"
+     OR \"${script}\" IS_NEWER_THAN \"${ctest_file}\")
+    include(\"${script}\")
+    hmp_gtest_suites_write(\"$<TARGET_FILE:${target}>\" \"${arg_WORKING_DIRECTORY}\" \"${arg_LABEL}\"
+                           \"${arg_SPLIT}\" \"${ctest_file}\" 120)
+  endif()
+  include(\"${ctest_file}\")
+else()
+  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+endfunction()

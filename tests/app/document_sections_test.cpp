@@ -673,7 +673,13 @@ TEST_F(DocumentSections, VersionNineLegacySectionsAreSteppedOverExactly) {
 
 // --- Damaged sections -------------------------------------------------------------------------
 
-TEST_F(DocumentSections, DamagedSectionsFailAndChangeNothing) {
+// Cutting the file at every length is the slow part: each shard takes every fourth length.
+constexpr int kDamageShards = 4;
+
+class DocumentSectionsDamage : public DocumentSections,
+                               public ::testing::WithParamInterface<int> {};
+
+TEST_P(DocumentSectionsDamage, DamagedSectionsFailAndChangeNothing) {
     FakeFonts sourceFonts;
     std::unique_ptr<CQPDocument> source = PopulatedDocument(&sourceFonts);
     const Layout good = LayoutOf(*source);
@@ -689,7 +695,8 @@ TEST_F(DocumentSections, DamagedSectionsFailAndChangeNothing) {
         Bytes file;
     };
     std::vector<Case> cases;
-    for (size_t size = 12; size < goodFile.size(); ++size) {
+    for (size_t size = 12 + static_cast<size_t>(GetParam()); size < goodFile.size();
+         size += kDamageShards) {
         cases.push_back({"cut at " + std::to_string(size),
                          Bytes(goodFile.begin(), goodFile.begin() + static_cast<long>(size))});
     }
@@ -775,5 +782,7 @@ TEST_F(DocumentSections, DamagedSectionsFailAndChangeNothing) {
     EXPECT_TRUE(LoadBytes(*open, ComposeFile(kHMPR, 9, oldGood)));
     application_->RemoveListener(&view);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, DocumentSectionsDamage, ::testing::Range(0, kDamageShards));
 
 }  // namespace

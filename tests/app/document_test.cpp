@@ -482,7 +482,12 @@ TEST(ProjectDocument, ALoadIsOneUndoGroupAndAnOpenLeavesNothingToUndo) {
     EXPECT_FALSE(opened->CanRedo());
 }
 
-TEST(ProjectDocument, BadFilesFailAndLeaveTheOpenDocumentAsItWas) {
+// Cutting the file at every length is the slow part: each shard takes every fourth length.
+constexpr int kDamageShards = 4;
+
+class ProjectDocumentDamage : public ::testing::TestWithParam<int> {};
+
+TEST_P(ProjectDocumentDamage, BadFilesFailAndLeaveTheOpenDocumentAsItWas) {
     // A small document: one project with one task.
     std::unique_ptr<CQPDocument> small = NewDocument();
     Change(*small, [&] {
@@ -495,7 +500,7 @@ TEST(ProjectDocument, BadFilesFailAndLeaveTheOpenDocumentAsItWas) {
         Bytes bytes;
     };
     std::vector<Case> cases;
-    for (size_t size = 0; size < good.size(); ++size) {
+    for (size_t size = static_cast<size_t>(GetParam()); size < good.size(); size += kDamageShards) {
         cases.push_back({"truncated at " + std::to_string(size),
                          Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size))});
     }
@@ -545,6 +550,8 @@ TEST(ProjectDocument, BadFilesFailAndLeaveTheOpenDocumentAsItWas) {
     // It still loads a good file afterwards.
     ASSERT_TRUE(LoadBytes(*open, good));
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, ProjectDocumentDamage, ::testing::Range(0, kDamageShards));
 
 TEST(ProjectDocument, TheOlderSignatureAndOlderVersionsAreRead) {
     std::unique_ptr<CQPDocument> source = PopulatedDocument();
