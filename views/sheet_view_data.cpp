@@ -75,7 +75,8 @@ void CQPSheetViewData::Serialize(CZRArch& archive) {
 }
 
 void CQPSheetViewData::ResumeAfterFailedLoad() {
-    m_loading.controller.reset();
+    // Made inside the load's undo group, the controller went with its rollback.
+    static_cast<void>(m_loading.controller.release());
     m_loading.grid.reset();
     if (m_parts.controller) {
         Hear(*m_parts.controller, true);
