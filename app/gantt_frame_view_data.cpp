@@ -7,6 +7,7 @@
 #include "gantt/gantt_commands.h"
 #include "gantt/gantt_controller.h"
 #include "gantt/gantt_controller_view.h"
+#include "gantt/gantt_notify.h"
 #include "gantt/gantt_task_commands.h"
 #include "model/outline/project.h"
 #include "model/tasks/task_interface.h"
@@ -15,10 +16,25 @@
 #include "views/view_document.h"
 
 CQPGanttControllerCommands::CQPGanttControllerCommands(CQPGanttController* controller,
-                                                       IQLDialogRegistry* dialogs)
+                                                       IQLDialogRegistry* dialogs,
+                                                       CZRBroadcaster* filter_manager)
     : controller_(controller),
       view_(std::make_unique<CQLGanttControllerView>(controller)),
-      commands_(std::make_unique<CQLGanttTaskCommands>(view_.get())) {
+      commands_(std::make_unique<CQLGanttTaskCommands>(view_.get())),
+      notifications_(std::make_unique<CQLGanttNotifications>(view_.get(), commands_.get())) {
+    *alive_ = this;
+    notifications_->SetDialogRegistry(dialogs);
+    notifications_->Attach(filter_manager);
+    // Enter past the last row appends a task through the grid's data hub. The controller may
+    // outlive these commands: the handler then finds its token gone and does nothing.
+    std::weak_ptr<CQPGanttControllerCommands*> token = alive_;
+    controller_->SetAppendTaskHandler([token] {
+        const std::shared_ptr<CQPGanttControllerCommands*> alive = token.lock();
+        // An Enter character has appended the task for this key already.
+        if (alive && !(*alive)->notifications_->AppendedForCurrentKey()) {
+            (*alive)->commands_->AddTaskToEnd();
+        }
+    });
     commands_->SetDialogRegistry(dialogs);
     // The font sizes are the controller's own; the clipboard operations are not there yet.
     commands_->SetExternalRunner([this](int32_t id) {

@@ -14,15 +14,20 @@
 
 class CQLDrawKernel;
 class CQLGanttControllerView;
+class CQLGanttNotifications;
 class CQLGanttTaskCommands;
+class CZRBroadcaster;
 class CQPGanttController;
 class CZRGridKernel;
 class IQLDialogRegistry;
 
 class CQPGanttControllerCommands : public IQPGanttCommandSink {
 public:
-    // `dialogs` may be null: the dialog commands then do nothing.
-    CQPGanttControllerCommands(CQPGanttController* controller, IQLDialogRegistry* dialogs);
+    // `dialogs` may be null: the dialog commands then do nothing. The view's notifications
+    // (scroll coupling, the chart's bounds, menus, tips, Enter) join the controller's grid and
+    // chart here, and the filter manager when given.
+    CQPGanttControllerCommands(CQPGanttController* controller, IQLDialogRegistry* dialogs,
+                               CZRBroadcaster* filter_manager = nullptr);
     ~CQPGanttControllerCommands() override;
 
     void RunGanttCommand(int32_t id) override;
@@ -36,6 +41,9 @@ private:
     CQPGanttController* controller_;  // not owned
     std::unique_ptr<CQLGanttControllerView> view_;
     std::unique_ptr<CQLGanttTaskCommands> commands_;
+    std::unique_ptr<CQLGanttNotifications> notifications_;
+    std::shared_ptr<CQPGanttControllerCommands*> alive_ =
+        std::make_shared<CQPGanttControllerCommands*>();
 };
 
 class CQPGanttFrameViewData : public IQPGanttFrameView {

@@ -1754,9 +1754,8 @@ int32_t CQPGanttController::OnLinkDragged(const CZREventT<int32_t>& event) {
     if (e == nullptr) {
         return 0;
     }
-    auto* to_bar = dynamic_cast<CQLDTaskDrawing*>(e->GetDrawing());
-    auto* from_bar = dynamic_cast<CQLDTaskDrawing*>(
-        const_cast<IZRDDrawing*>(static_cast<const IZRDDrawing*>(e->GetData())));
+    auto* from_bar = dynamic_cast<CQLDTaskDrawing*>(e->GetSource());
+    auto* to_bar = dynamic_cast<CQLDTaskDrawing*>(e->GetTarget());
     IQPTreeItem* from = FindItemOfDrawing(from_bar);
     IQPTreeItem* to = FindItemOfDrawing(to_bar);
     IQPLinkManager* links = LinkManager();
@@ -1872,8 +1871,15 @@ int32_t CQPGanttController::AppendRow(int32_t status) {
     if (status != 0) {
         return status;
     }
+    CZRGridControl* grid = GetGridControl();
+    const int32_t column = grid != nullptr ? grid->GetFocusColumn() : -1;
     if (m_appendTask) {
         m_appendTask();
+    }
+    // The new row keeps the column the focus was in.
+    const int32_t row = grid != nullptr ? grid->GetFocusCell().first : -1;
+    if (grid != nullptr && row >= 0 && column >= 0 && column != grid->GetFocusColumn()) {
+        grid->SetFocusCell(row, column, true, true);
     }
     return status;
 }

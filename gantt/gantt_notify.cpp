@@ -115,8 +115,12 @@ void CQLGanttNotifications::Attach(CZRBroadcaster* filter_manager) {
 }
 
 void CQLGanttNotifications::Detach() {
+    // A broadcaster that went first has already let go of this listener.
+    const std::vector<CZRBroadcaster*>& live = GetBroadcasters();
     for (CZRBroadcaster* broadcaster : joined_) {
-        broadcaster->RemoveListener(this);
+        if (std::find(live.begin(), live.end(), broadcaster) != live.end()) {
+            broadcaster->RemoveListener(this);
+        }
     }
     joined_.clear();
 }
@@ -187,9 +191,22 @@ bool CQLGanttNotifications::OnNotify(CZRBroadcaster* broadcaster, CZRNotificatio
         return false;
     }
     if (auto* key = dynamic_cast<CZRNotificationKey*>(message)) {
-        if (key->kind == CZRNotificationKey::kChar && key->key == kEnter &&
-            broadcaster == controller_->GetGridControl() && commands_) {
+        CZRGridControl* grid = controller_->GetGridControl();
+        if (!grid || broadcaster != grid) {
+            return true;
+        }
+        if (key->kind == CZRNotificationKey::kChar && key->key == kEnter && commands_) {
+            // The new row keeps the column the focus was in.
+            const int32_t column = grid->GetFocusColumn();
             commands_->AddTaskToEnd();
+            const int32_t row = grid->GetFocusCell().first;
+            if (row >= 0 && column >= 0 && column != grid->GetFocusColumn()) {
+                grid->SetFocusCell(row, column, true, true);
+            }
+            enter_appended_ = true;
+        } else if (key->kind != CZRNotificationKey::kChar) {
+            // The grid has acted on the key itself by now.
+            enter_appended_ = false;
         }
         return true;
     }

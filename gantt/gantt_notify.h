@@ -67,6 +67,9 @@ public:
     bool MoveDroppedRows(const SQLGanttRowDrop& drop);
     // The row's task note as the tooltip of the grid.
     void ShowRowNoteTip(QPRowIndex row);
+    // True from an Enter character that appended a task until the grid has had that key: the
+    // grid's own request for a row past the last one is then already answered.
+    bool AppendedForCurrentKey() const { return enter_appended_; }
     // The bounds kept from the chart's last content computation.
     const CZRRect& GetRememberedBounds() const { return bounds_; }
 
@@ -82,4 +85,5 @@ private:
     IQLDialogRegistry* dialogs_ = nullptr;
     std::vector<CZRBroadcaster*> joined_;
     CZRRect bounds_;
+    bool enter_appended_ = false;
 };

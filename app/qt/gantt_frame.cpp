@@ -215,6 +215,7 @@ void CQPGanttFrame::OnActivated() {
             const int32_t size = arch.ReadBinaryValue(kPositionValue, buffer.data(), kMaxPosition);
             if (size > 0) {
                 restoreGeometry(QByteArray(buffer.data(), size));
+                KeepInsideArea();
             }
             arch.CloseKey();
         }

@@ -17,10 +17,12 @@ namespace {
 // A view data as the frame shows it: the frame hears when the view data goes away.
 class ViewDataFrameView : public CQPGanttFrameViewData, public IQPGanttViewDataListener {
 public:
-    ViewDataFrameView(CQPGanttViewData* view_data, IQLDialogRegistry* dialogs)
-        : CQPGanttFrameViewData(
-              view_data->GetController(), view_data->GetGridKernel(), view_data->GetDrawKernel(),
-              std::make_unique<CQPGanttControllerCommands>(view_data->GetController(), dialogs)),
+    ViewDataFrameView(CQPGanttViewData* view_data, IQLDialogRegistry* dialogs,
+                      CZRBroadcaster* filters)
+        : CQPGanttFrameViewData(view_data->GetController(), view_data->GetGridKernel(),
+                                view_data->GetDrawKernel(),
+                                std::make_unique<CQPGanttControllerCommands>(
+                                    view_data->GetController(), dialogs, filters)),
           view_data_(view_data) {}
     void SetFrameListener(IQPGanttFrameViewListener* listener) override {
         CQPGanttFrameViewData::SetFrameListener(listener);
@@ -68,7 +70,8 @@ void RegisterGanttFrameMaker(CMainFrame* main, CQPApplicationData* data) {
             }
             auto* frame = new CQPGanttFrame(CQPGanttFrame::MainWindowServices(main, data));
             frame->SetOwnedGanttView(std::make_unique<ViewDataFrameView>(
-                view_data, data != nullptr ? &data->GetDialogFactory() : nullptr));
+                view_data, data != nullptr ? &data->GetDialogFactory() : nullptr,
+                data != nullptr ? &data->GetFilterManager() : nullptr));
             frame->resize(900, 500);
             return frame;
         });

@@ -727,6 +727,7 @@ IQPChildFrame* CMainFrame::CreateFrame(EQPFrameKind kind, CQPProject* project) {
     window->installEventFilter(this);
     mdi_->addSubWindow(window);
     window->show();
+    window->KeepInsideArea();
     mdi_->setActiveSubWindow(window);
     actions_->ScheduleRefresh();
     return window;

@@ -8,10 +8,13 @@
 #include <QFile>
 #include <QImage>
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTest>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/command_ids.h"
@@ -19,11 +22,22 @@
 #include "app/gantt_frame_view_data.h"
 #include "app/qt/gantt_frame.h"
 #include "app/qt/splitter_wnd.h"
+#include "drawing/draw_manager_view.h"
 #include "framework/kernel/state_undo_manager.h"
 #include "gantt/draw_kernel.h"
 #include "gantt/gantt_controller.h"
+#include "gantt/gantt_draw_manager.h"
+#include "gantt/gantt_view_data.h"
+#include "gantt/gantt_view_manager.h"
+#include "gantt/task_drawing.h"
 #include "model/outline/project.h"
+#include "model/outline/tree_item_interface.h"
+#include "model/outline/tree_item_manager_interface.h"
+#include "model/scheduling/link_interface.h"
+#include "model/scheduling/link_manager_interface.h"
+#include "model/tasks/task_interface.h"
 #include "tests/support/settings_fixture.h"
+#include "ui/grid/grid_control.h"
 #include "ui/grid/grid_kernel.h"
 #include "ui/qt/view_win.h"
 #include "ui/view/view.h"
@@ -60,23 +74,18 @@ protected:
                   CQPDocument::XmlImport::kFailed);
         project = document->GetLastAddedProject();
         ASSERT_NE(project, nullptr);
-        CZRStateUndoManager* undo = document->GetStateUndoManager();
-        grid_kernel = std::make_unique<CZRGridKernel>(undo);
-        grid_kernel->Init();
-        chart = std::make_unique<CQLDrawKernel>(undo);
-        undo->BeginGroup();
-        chart->CreateDefaultStyles();
-        // Owned by the document's undo manager, as every registered view object.
-        controller = new CQPGanttController(document.get());
-        controller->SetKernels(chart.get(), grid_kernel.get());
-        controller->RebuildGrid();
-        undo->EndGroup();
-        controller->SetProject(project);
-        // Rows and bars for the tasks the project already has.
-        controller->RebuildAll();
+        // The project's own view data, with the rows and bars the import made, as the main
+        // window's frame shows it.
+        CQPGanttViewData* data =
+            document->GetGanttViewManager()->FindViewData(project->GetObjectID());
+        ASSERT_NE(data, nullptr);
+        controller = data->GetController();
+        ASSERT_NE(controller, nullptr);
+        grid_kernel = data->GetGridKernel();
+        chart = data->GetDrawKernel();
 
         auto shown = std::make_unique<CQPGanttFrameViewData>(
-            controller, grid_kernel.get(), chart.get(),
+            controller, grid_kernel, chart,
             std::make_unique<CQPGanttControllerCommands>(controller, nullptr));
         view = shown.get();
         mdi = std::make_unique<QMdiArea>();
@@ -93,19 +102,102 @@ protected:
     }
     void TearDown() override {
         mdi.reset();
-        if (controller != nullptr) {
-            controller->SetKernels(nullptr, nullptr);
-        }
         document.reset();
-        chart.reset();
-        grid_kernel.reset();
         SettingsTest::TearDown();
+    }
+
+    // A task's bar with its row, in the order the grid shows the rows; the row's top and bottom
+    // in grid coordinates.
+    struct ShownBar {
+        IQPTask* task = nullptr;
+        CQLDTaskDrawing* bar = nullptr;
+        double top = 0.0;
+        double bottom = 0.0;
+    };
+    std::vector<ShownBar> BarsInRowOrder() const {
+        CZRGridControl* grid = controller->GetGridControl();
+        std::vector<ShownBar> bars;
+        double y = grid->GetRow(0)->GetHeight();
+        for (const auto& shown : grid->GetShownRows()) {
+            if (shown.row == grid->GetRow(0)) {
+                continue;
+            }
+            for (const auto& entry : controller->GetRecord()->tasks) {
+                if (entry.second.row && entry.second.row->GetHeldRow() == shown.row) {
+                    bars.push_back(
+                        {entry.first->GetObject(), entry.second.bar, y, y + shown.height});
+                }
+            }
+            y += shown.height;
+        }
+        return bars;
+    }
+    // Selects the rows shown at the positions, the focus on the first, as a click and Ctrl+clicks
+    // would (the grid takes no mouse selection yet).
+    void SelectRows(const std::vector<int32_t>& positions) {
+        CZRGridControl* grid = controller->GetGridControl();
+        grid->ClearSelection();
+        grid->SetFocusCell(positions.front(), 1, true, true);
+        for (size_t i = 1; i < positions.size(); ++i) {
+            grid->SelectCell(positions[i], 1);
+        }
+    }
+    // Every outline item has its row and bar, every link its drawing.
+    void ExpectRowsAndBarsMatchTheModel(const char* what) const {
+        size_t links = 0;
+        for (auto it = GetLinkManager(document->GetObjectManager())->CreateIterator(); !it.IsDone();
+             it.Next()) {
+            ++links;
+            EXPECT_NE(controller->FindLinkDrawing(it.GetCurrent()), nullptr) << what;
+        }
+        EXPECT_EQ(controller->GetRecord()->tasks.size(), ItemCount()) << what;
+        EXPECT_EQ(controller->GetRecord()->links.size(), links) << what;
+        for (const auto& entry : controller->GetRecord()->tasks) {
+            EXPECT_TRUE(entry.second.row != nullptr && entry.second.bar != nullptr) << what;
+        }
+    }
+    CZRView& ChartView() const { return controller->GetDrawManager()->GetView(); }
+    // The outline's task names in order and every link, to compare states around an undo.
+    std::string Describe() const {
+        std::string text;
+        IQPTreeItemManager* tree = project->GetTreeItemManager();
+        for (auto it = tree->CreateIterator(nullptr, false); !it.IsDone(); it.Next()) {
+            IQPTreeItem* item = it.GetCurrent();
+            for (IQPTreeItem* up = item->GetParent(); up != nullptr; up = up->GetParent()) {
+                text += ' ';
+            }
+            text += QString::fromStdU16String(item->GetObject()->GetName()).toStdString() + ";";
+        }
+        text += "rows " + std::to_string(controller->GetGridControl()->GetRowCount()) + ";";
+        for (auto it = GetLinkManager(document->GetObjectManager())->CreateIterator(); !it.IsDone();
+             it.Next()) {
+            IQPLink* link = it.GetCurrent();
+            text += QString::fromStdU16String(link->GetFromTask()->GetName()).toStdString() + ">" +
+                    QString::fromStdU16String(link->GetToTask()->GetName()).toStdString() + ":" +
+                    std::to_string(link->GetType()) + ";";
+        }
+        return text;
+    }
+    size_t ItemCount() const {
+        size_t count = 0;
+        IQPTreeItemManager* tree = project->GetTreeItemManager();
+        for (auto it = tree->CreateIterator(nullptr, false); !it.IsDone(); it.Next()) {
+            ++count;
+        }
+        return count;
+    }
+    void SendMouse(QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons) {
+        QWidget* viewport = frame->ChartWindow()->viewport();
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, QPointF(at), viewport->mapToGlobal(QPointF(at)), button, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
     }
 
     std::unique_ptr<CQPDocument> document;
     CQPProject* project = nullptr;
-    std::unique_ptr<CZRGridKernel> grid_kernel;
-    std::unique_ptr<CQLDrawKernel> chart;
+    CZRGridKernel* grid_kernel = nullptr;
+    CQLDrawKernel* chart = nullptr;
     CQPGanttController* controller = nullptr;
     CQPGanttFrameViewData* view = nullptr;
     std::unique_ptr<QMdiArea> mdi;
@@ -174,6 +266,111 @@ TEST_F(GanttFrameProjectTest, TheChartPrintsToAPdfPage) {
     ASSERT_EQ(pdftoppm.exitCode(), 0);
     const QImage page(QStringLiteral("gantt-print.png"));
     EXPECT_FALSE(page.isNull());
+}
+
+TEST_F(GanttFrameProjectTest, TheDateHeaderShowsAndTheFirstBarSitsInsideItsRow) {
+    CZRGridControl* grid = controller->GetGridControl();
+    const std::vector<ShownBar> bars = BarsInRowOrder();
+    ASSERT_FALSE(bars.empty());
+    // Both panes start at the top: the chart's date header is as high as the grid's header row.
+    EXPECT_EQ(ChartView().GetScrollOrigin().y, grid->GetScrollOrigin().y);
+    CZRPoint row_top(0.0, bars.front().top);
+    CZRPoint row_bottom(0.0, bars.front().bottom);
+    grid->ViewToWindow(row_top);
+    grid->ViewToWindow(row_bottom);
+    const CZRRect bounds = bars.front().bar->GetBounds();
+    CZRPoint bar_top(bounds.left, bounds.top);
+    ChartView().ViewToWindow(bar_top);
+    EXPECT_GE(bar_top.y, row_top.y);
+    EXPECT_LT(bar_top.y, row_bottom.y);
+    // Scrolling the grid down takes the chart along.
+    for (int step = 0; step < 3; ++step) {
+        frame->GridWindow()->verticalScrollBar()->triggerAction(
+            QAbstractSlider::SliderSingleStepAdd);
+    }
+    QApplication::processEvents();
+    EXPECT_GT(grid->GetScrollOrigin().y, 0.0);
+    EXPECT_EQ(ChartView().GetScrollOrigin().y, grid->GetScrollOrigin().y);
+    frame->GridWindow()->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    QApplication::processEvents();
+    mdi->grab().save(QStringLiteral("gantt-frame-rows.png"));
+}
+
+TEST_F(GanttFrameProjectTest, DraggingFromOneBarOntoAnotherLinksThemFinishToStartInOneStep) {
+    IQPLinkManager* links = GetLinkManager(document->GetObjectManager());
+    // Two plain task bars on screen with no link between them either way.
+    const QRect visible = frame->ChartWindow()->viewport()->rect();
+    auto on_screen = [&](const ShownBar& shown) {
+        const CZRRect b = shown.bar->GetBounds();
+        CZRPoint centre((b.left + b.right) / 2.0, (b.top + b.bottom) / 2.0);
+        ChartView().ViewToWindow(centre);
+        return QPoint(static_cast<int>(centre.x), static_cast<int>(centre.y));
+    };
+    const std::vector<ShownBar> bars = BarsInRowOrder();
+    const ShownBar* from = nullptr;
+    const ShownBar* to = nullptr;
+    for (const ShownBar& a : bars) {
+        for (const ShownBar& b : bars) {
+            if (&a == &b || a.task->IsPhase() || b.task->IsPhase() || a.task->IsMilestone() ||
+                b.task->IsMilestone() || !visible.contains(on_screen(a)) ||
+                !visible.contains(on_screen(b)) || b.top - a.bottom < 20.0 ||
+                links->FindLink(a.task, b.task, -1) || links->FindLink(b.task, a.task, -1)) {
+                continue;
+            }
+            if (from == nullptr) {
+                from = &a;
+                to = &b;
+            }
+        }
+    }
+    ASSERT_NE(from, nullptr) << "no two unlinked bars on screen";
+    const std::string before = Describe();
+    const QPoint press = on_screen(*from);
+    const QPoint release = on_screen(*to);
+    SendMouse(QEvent::MouseMove, press, Qt::NoButton);
+    SendMouse(QEvent::MouseButtonPress, press, Qt::LeftButton);
+    // Straight down past the move threshold, then across to the other bar.
+    for (int dy = 4; dy <= 40; dy += 4) {
+        SendMouse(QEvent::MouseMove, press + QPoint(0, dy), Qt::LeftButton);
+    }
+    SendMouse(QEvent::MouseMove, release, Qt::LeftButton);
+    SendMouse(QEvent::MouseButtonRelease, release, Qt::NoButton);
+    QApplication::processEvents();
+
+    IQPLink* link = links->FindLink(from->task, to->task, -1);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->GetType(), 2);  // finish to start
+    EXPECT_NE(controller->FindLinkDrawing(link), nullptr);
+    mdi->grab().save(QStringLiteral("gantt-frame-linked.png"));
+    // The bar stayed where it was and one undo takes the link away again.
+    ASSERT_TRUE(document->Undo());
+    EXPECT_EQ(Describe(), before);
+}
+
+TEST_F(GanttFrameProjectTest, EnterInTheGridAppendsOneTaskInOneStep) {
+    struct Case {
+        bool last_row;  // else the first data row
+        const char* what;
+    };
+    const Case cases[] = {{true, "on the last row"}, {false, "on the first row"}};
+    CZRGridControl* grid = controller->GetGridControl();
+    for (const Case& c : cases) {
+        const std::string before = Describe();
+        const size_t items = ItemCount();
+        const int32_t row = c.last_row ? grid->GetRowCount() - 1 : grid->GetFirstDataRow();
+        grid->SetFocusCell(row, 2, true, true);
+        frame->GridWindow()->setFocus();
+        QTest::keyClick(frame->GridWindow(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(ItemCount(), items + 1) << c.what;
+        if (c.last_row) {
+            // The new row has the focus, in the column that had it.
+            EXPECT_EQ(grid->GetFocusCell().first, grid->GetRowCount() - 1) << c.what;
+            EXPECT_EQ(grid->GetFocusColumn(), 2) << c.what;
+        }
+        ASSERT_TRUE(document->Undo()) << c.what;
+        EXPECT_EQ(Describe(), before) << c.what;
+    }
 }
 
 }  // namespace

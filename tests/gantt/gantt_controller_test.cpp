@@ -335,13 +335,13 @@ TEST_F(GanttController, ALinkDragOntoTheBarItselfShowsTheLinkManagersError) {
     IQPTask* b = AddTask(u"B", kMonday + 3);
     CQLDTaskDrawing* bar_a = Entry(a)->bar;
     CQLDTaskDrawing* bar_b = Entry(b)->bar;
-    const IZRDDrawing* from = bar_a;
-    CZRDDrawKernelEventEndUserDrag onto_itself(bar_a, from);
+    // As the draw manager posts it: the bar under the release point, then the dragged bar.
+    CZRDDrawKernelEventEndUserDrag onto_itself(bar_a, bar_a, CZRPoint());
     controller->OnChartEvent(onto_itself);
     ASSERT_EQ(messages->Calls().size(), 1u);
     EXPECT_EQ(messages->Calls()[0].caption, u"Link error");
     EXPECT_EQ(LinkEntries(), 0u);
-    CZRDDrawKernelEventEndUserDrag onto_b(bar_b, from);
+    CZRDDrawKernelEventEndUserDrag onto_b(bar_b, bar_a, CZRPoint());
     controller->OnChartEvent(onto_b);
     EXPECT_EQ(messages->Calls().size(), 1u);
     IQPLink* link = Links()->FindLink(a, b, 2);
