@@ -29,9 +29,12 @@
 #include "reports/output_html.h"
 #include "reports/output_rtf.h"
 #include "reports/report_manager.h"
+#include "ui/grid/grid_control.h"
 #include "views/font_data_manager.h"
 #include "views/project_data_manager.h"
 #include "views/resource_data_manager.h"
+#include "views/sheet_controller.h"
+#include "views/sheet_view_data.h"
 #include "views/task_data_manager.h"
 
 namespace texts = hmp::services::texts;
@@ -245,8 +248,10 @@ void CQPDocument::Clear() {
     net_diagram_.reset();
     // The reports read the kernel.
     report_manager_.reset();
-    // The Gantt controllers hear the kernel and read the row data and fonts.
+    // The Gantt controllers and the sheets hear the kernel and read the row data and fonts.
     gantt_views_.reset();
+    project_view_.reset();
+    resource_view_.reset();
     project_changes_.clear();
     last_added_project_ = -1;
     // The manager first, so the sections do not unregister from it one by one.
@@ -301,6 +306,14 @@ bool CQPDocument::InitDocument() {
         std::make_unique<CQPProjectDataManager>(kernel_.get(), time_scale_factory_.get());
     font_data_ = std::make_unique<CQPFontDataManager>(undo);
     gantt_views_ = std::make_unique<CQPGanttViewManager>(this, time_scale_section_.get());
+    resource_view_ = std::make_unique<CQPResourceViewData>(this);
+    project_view_ = std::make_unique<CQPProjectViewData>(this);
+    // An old document's projects keep the time scales its time-scale section read, whichever
+    // after hook gives them their attributes first.
+    project_view_->SetStoredTimeScales([scales = time_scale_section_.get()](IQPProject* project)
+                                           -> std::unique_ptr<IQPProjectTimeScale> {
+        return scales != nullptr ? scales->TakeTimeScale(project->GetObjectID()) : nullptr;
+    });
     fonts_hook_ = std::make_unique<FontsHook>(font_data_.get(), gantt_views_.get());
     document_property_->SetFonts(fonts_hook_.get());
     RegisterSections();
@@ -348,6 +361,22 @@ void CQPDocument::EndInPlaceEditing() {
     if (gantt_views_) {
         gantt_views_->EndInPlaceEditing();
     }
+    for (CQPSheetViewData* sheet : {static_cast<CQPSheetViewData*>(project_view_.get()),
+                                    static_cast<CQPSheetViewData*>(resource_view_.get())}) {
+        CQPSheetController* controller = sheet != nullptr ? sheet->GetSheetController() : nullptr;
+        if (CZRGridControl* grid = controller != nullptr ? controller->GetGridControl() : nullptr) {
+            grid->EndEdit();
+        }
+    }
+}
+
+IQLFormatManager* CQPDocument::GetViewFormats() const {
+    return format_manager_.get();
+}
+
+CZRFilterManager* CQPDocument::GetFilterManager() const {
+    CQPApplicationData* application = GetApplicationData();
+    return application != nullptr ? &application->GetFilterManager() : nullptr;
 }
 
 void CQPDocument::SetTitle(const std::u16string& title) {
@@ -431,7 +460,7 @@ void CQPDocument::OnBatchEnd() {
 
 void CQPDocument::RegisterSections() {
     // Registration order; the file lists them by ascending id whatever the order here.
-    const std::array<IZRSerializationItem*, 11> table = {
+    const std::array<IZRSerializationItem*, 13> table = {
         kernel_section_.get(),      // 30
         format_manager_.get(),      // 60
         document_property_.get(),   // 120
@@ -443,6 +472,8 @@ void CQPDocument::RegisterSections() {
         gantt_list_section_.get(),  // 180
         dsk_store_section_.get(),   // 210
         gantt_views_.get(),         // 330
+        resource_view_.get(),       // 360
+        project_view_.get(),        // 390
     };
     for (IZRSerializationItem* section : table) {
         sections_->RegisterItem(section);
@@ -502,6 +533,8 @@ bool CQPDocument::Serialize(CZRArch& archive) {
         format_manager_->CopySettingsFrom(before);
         // The rollback put the earlier Gantt views back without waking their controllers.
         gantt_views_->ResumeAfterFailedLoad();
+        project_view_->ResumeAfterFailedLoad();
+        resource_view_->ResumeAfterFailedLoad();
     }
     net_diagram_rebuild_ = true;
     return loaded;

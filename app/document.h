@@ -30,6 +30,8 @@ class CQPDskStore;
 class CQPGanttListManager;
 class CQPGanttViewManager;
 class CQPNetDiagramViewData;
+class CQPProjectViewData;
+class CQPResourceViewData;
 class CQPKernelClassIDDecoder;
 class CQPTimeScaleManager;
 class CZRStateUndoManager;
@@ -108,6 +110,9 @@ public:
     // Section 330: each project's Gantt view data, kept in step with the projects at the end of
     // every event batch; null before InitDocument.
     CQPGanttViewManager* GetGanttViewManager() const { return gantt_views_.get(); }
+    // Sections 390 and 360: the project list and the resource sheet; null before InitDocument.
+    CQPProjectViewData* GetProjectViewData() const { return project_view_.get(); }
+    CQPResourceViewData* GetResourceViewData() const { return resource_view_.get(); }
     // The project most recently announced as added, while it is alive.
     CQPProject* GetLastAddedProject() const;
     // Set when the model changes what the network diagram shows, after every load, undo and
@@ -180,6 +185,9 @@ public:
     // Section 150: the page setup of every view, not undoable.
     CQPPrintingProperties* GetPrintingProperties() override { return &print_setup_; }
     std::u16string GetPrintTitle() const override { return title_; }
+    IQLFormatManager* GetViewFormats() const override;
+    CZRFilterManager* GetFilterManager() const override;
+    void SetDocumentModified() override { SetModified(true); }
 
 private:
     // Every project's Gantt rows and bars anew, after an import.
@@ -237,6 +245,8 @@ private:
     std::unique_ptr<FontsHook> fonts_hook_;
     // Its controllers use the row data and fonts above; it goes first.
     std::unique_ptr<CQPGanttViewManager> gantt_views_;
+    std::unique_ptr<CQPProjectViewData> project_view_;
+    std::unique_ptr<CQPResourceViewData> resource_view_;
     CZRBroadcaster view_broadcaster_;
     // The diagram reads and clears the rebuild flag through this.
     class NetDiagramFlag;

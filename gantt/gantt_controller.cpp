@@ -49,6 +49,7 @@
 #include "views/task_data_manager.h"
 #include "views/task_info_dialog.h"
 #include "views/view_document.h"
+#include "views/view_kernels.h"
 
 namespace hmp::gantt {
 
@@ -91,28 +92,6 @@ public:
 
 private:
     CZRDDrawKernelEventListener& listener_;
-};
-
-// One grid bracket, closed on every path.
-class GridBracket {
-public:
-    explicit GridBracket(CZRGridControl* grid) : grid_(grid) {
-        if (grid_) {
-            grid_->BeginUpdate();
-        }
-    }
-    ~GridBracket() { Close(); }
-    void Close() {
-        if (grid_) {
-            grid_->EndUpdate();
-            grid_ = nullptr;
-        }
-    }
-    GridBracket(const GridBracket&) = delete;
-    GridBracket& operator=(const GridBracket&) = delete;
-
-private:
-    CZRGridControl* grid_;
 };
 
 std::u16string ShortDate(double date) {
@@ -175,11 +154,11 @@ public:
 
 using hmp::gantt::ChartEventsOff;
 using hmp::gantt::Fixed1;
-using hmp::gantt::GridBracket;
 using hmp::gantt::Int;
 using hmp::gantt::kSameDate;
 using hmp::gantt::ListeningOff;
 using hmp::gantt::ShortDate;
+using hmp::views::GridBracket;
 
 // --- the undo record ----------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 
 #include "framework/kernel/event_manager.h"
 #include "framework/kernel/kernel.h"
+#include "views/sheet_dialogs.h"
 
 class CZRGridControl;
 class CQPTimeScale;
@@ -37,12 +38,6 @@ class IQLTimeScaleDialog {
 public:
     virtual ~IQLTimeScaleDialog() = default;
     virtual void SetTimeScale(CQPTimeScale* time_scale) = 0;
-};
-
-class IQLColumnsDialog {
-public:
-    virtual ~IQLColumnsDialog() = default;
-    virtual void SetGrid(CZRGridControl* grid) = 0;
 };
 
 class IQLSelectProjectDialog {

@@ -25,11 +25,11 @@
 #include "ui/view/named_node.h"
 #include "views/font_data_manager.h"
 #include "views/view_document.h"
+#include "views/view_kernels.h"
 
 namespace {
 
-constexpr std::array<int32_t, 15> kFontSizes = {8,  9,  10, 11, 12, 14, 16, 18,
-                                                20, 22, 24, 26, 28, 36, 48};
+const auto& kFontSizes = hmp::views::kGridFontSizes;
 
 // Chart style attributes that carry the font.
 constexpr int32_t kAttribFontFace = 13;
@@ -82,12 +82,7 @@ void CQPGanttController::SetGridFont(const std::u16string& face, double size, in
         grid->CancelEdit();
     }
     // A size outside the table keeps the index, so the font commands step from where they were.
-    const auto whole = static_cast<int32_t>(size);
-    for (size_t i = 0; i < kFontSizes.size(); ++i) {
-        if (kFontSizes[i] == whole) {
-            m_fontSizeIndex = static_cast<int32_t>(i);
-        }
-    }
+    m_fontSizeIndex = hmp::views::FontSizeIndexOf(size, m_fontSizeIndex);
 
     CZRStateUndoManager* undo = GetUndoManager();
     if (undo != nullptr) {

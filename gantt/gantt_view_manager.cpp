@@ -21,26 +21,12 @@
 #include "views/row_data_manager_p.h"
 #include "views/task_data_manager.h"
 #include "views/view_document.h"
+#include "views/view_kernels.h"
 
 namespace {
 
 // A stored entry takes at least its id and the two kernels' id counters and object counts.
 constexpr int64_t kSmallestEntry = 4 + 2 * 8;
-
-// A kernel just built holds what its set-up made under the ids after its managers; a kernel
-// read from a file holds the stored objects under the ids after those. Reading a new kernel's
-// own objects back into it numbers them as a reopened document does, so that a document opened
-// and saved again gives the same bytes.
-void Renumber(CZRObjectManager_RTTIObject& objects) {
-    CZRMemoryFile file(size_t{0}, 4096);
-    CZRArch out(&file, false);
-    if (!objects.SerializeObjects(out)) {
-        return;
-    }
-    CZRArch in(file.GetBuffer(), file.Tell(), true);
-    objects.SerializeObjects(in);
-    objects.ClearIDTranslation();
-}
 
 void Hear(CQPGanttController& controller, bool hearing) {
     if (hearing) {
@@ -174,8 +160,8 @@ CQPGanttViewManager::Parts CQPGanttViewManager::MakeParts(bool renumber) {
     parts.draw->CreateDefaultStyles();
     parts.grid->Init();
     if (renumber) {
-        Renumber(*parts.grid->GetObjectManager());
-        Renumber(*parts.draw->GetObjectManager());
+        hmp::views::RenumberObjects(*parts.grid->GetObjectManager());
+        hmp::views::RenumberObjects(*parts.draw->GetObjectManager());
     }
     parts.controller->SetKernels(parts.draw.get(), parts.grid.get());
     return parts;

@@ -10,6 +10,7 @@
 #include "framework/kernel/application.h"
 #include "framework/kernel/kernel.h"
 #include "framework/kernel/state_undo_manager.h"
+#include "framework/services/class_id.h"
 #include "framework/services/date_time.h"
 #include "framework/services/keyed_texts.h"
 #include "framework/services/string_manager.h"
@@ -875,4 +876,8 @@ void CQPViewController::SetActiveFilter(int32_t index) {
         m_active_filter = index;
         RefreshView();
     }
+}
+
+const ClassID* CQPNotificationDocumentMessage::GetTypeDescriptor() const {
+    return ZR_CLASS_ID(CQPNotificationDocumentMessage);
 }

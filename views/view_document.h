@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/kernel/kernel.h"
+#include "framework/kernel/notification.h"
 
 class CZRBroadcaster;
 class CZRStateUndoManager;
@@ -13,6 +14,19 @@ class CQPProjectDataManager;
 class CQPResourceDataManager;
 class CQPFontDataManager;
 class CQPPrintingProperties;
+class CZRFilterManager;
+class IQLDialogRegistry;
+class IQLFormatManager;
+
+// What the document tells its views; code 0: the workspace properties were confirmed (the
+// currency and the other formats may have changed).
+class CQPNotificationDocumentMessage : public CZRNotificationMessage {
+public:
+    static constexpr int32_t kWorkspaceChanged = 0;
+
+    using CZRNotificationMessage::CZRNotificationMessage;
+    const ClassID* GetTypeDescriptor() const override;
+};
 
 class IQPViewDocument {
 public:
@@ -36,4 +50,12 @@ public:
     virtual CQPPrintingProperties* GetPrintingProperties() { return nullptr; }
     // The document's title as printed for "&v": the window title without its extension.
     virtual std::u16string GetPrintTitle() const { return {}; }
+    // The document's cost, duration and date formats; null shows plain numbers.
+    virtual IQLFormatManager* GetViewFormats() const { return nullptr; }
+    // The application's filters; null when there are none to apply.
+    virtual CZRFilterManager* GetFilterManager() const { return nullptr; }
+    // The dialogs and panes of the application; null in headless runs.
+    virtual IQLDialogRegistry* GetDialogRegistry() const { return nullptr; }
+    // A view's edit changed the document.
+    virtual void SetDocumentModified() {}
 };

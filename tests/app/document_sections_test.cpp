@@ -52,7 +52,8 @@ using Layout = std::vector<std::pair<int32_t, Bytes>>;
 
 constexpr uint32_t kHMPR = 0x52504D48;
 // Every section a document writes today, in file order.
-const std::vector<int32_t> kSectionIds = {30, 60, 90, 120, 150, 180, 210, 240, 270, 300, 330};
+const std::vector<int32_t> kSectionIds = {30,  60,  90,  120, 150, 180, 210,
+                                          240, 270, 300, 330, 360, 390};
 
 // The document's four fonts, as the view fonts hand them to section 120.
 class FakeFonts : public IQPDocumentFonts {

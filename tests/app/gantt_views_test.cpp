@@ -240,9 +240,15 @@ TEST(GanttViews, SectionHoldsEachProjectInAscendingIdAndReadsBackUnderTheNewIds)
 TEST(GanttViews, AnEntryNamingNoProjectIsReadInFullAndDropped) {
     TwoProjects source;
     Bytes saved = SaveBytes(*source.document);
-    // Section 330 comes last: the first entry's project id follows the count.
+    // Section 330 comes before the sheets' 360 and 390: the first entry's project id follows
+    // the count.
     const Bytes section = SectionBytes(source.Views());
-    const size_t start = saved.size() - section.size();
+    size_t sheets = 0;
+    for (int32_t id : {360, 390}) {
+        sheets +=
+            4 + SectionBytes(*source.document->GetSerializationManager()->FindItem(id)).size();
+    }
+    const size_t start = saved.size() - sheets - section.size();
     ASSERT_EQ(IntAt(saved, start - 4), 330);
     PutInt(saved, start + 4, 123456);
 

@@ -1,0 +1,85 @@
+#pragma once
+// What the sheet controllers hand to the dialogs and panes, and the clipboard payloads they
+// copy and paste. The dialogs live above the views; their controllers implement these beside
+// IQLDialogControllerBase and are reached by casting what the dialog registry hands out. The
+// clipboard payloads are filled in by the clipboard code of the application.
+
+#include <cstdint>
+#include <vector>
+
+#include "framework/kernel/kernel.h"
+#include "framework/kernel/kernel_object.h"
+
+class CZRGridControl;
+class CZRGridControlNode;
+class IQPProject;
+class IQPResource;
+class IQPTreeItem;
+class IQPViewDocument;
+
+// Dialog numbers of the registry.
+namespace hmp::views::dialogs {
+inline constexpr int32_t kColumnCustomization = 0;
+inline constexpr int32_t kResourcePane = 2;
+inline constexpr int32_t kNotePane = 4;
+inline constexpr int32_t kProjectPane = 5;
+inline constexpr int32_t kLinePane = 6;
+inline constexpr int32_t kAssignmentPane = 13;
+}  // namespace hmp::views::dialogs
+
+class IQLColumnsDialog {
+public:
+    virtual ~IQLColumnsDialog() = default;
+    virtual void SetGrid(CZRGridControl* grid) = 0;
+};
+
+// The modeless panes; an empty list lets go of what a pane showed.
+class IQLProjectPane {
+public:
+    virtual ~IQLProjectPane() = default;
+    virtual void SetProjects(const std::vector<IQPProject*>& projects,
+                             CZRKernel<ql_ClassID>* kernel) = 0;
+};
+
+class IQLResourcePane {
+public:
+    virtual ~IQLResourcePane() = default;
+    virtual void SetResources(const std::vector<IQPResource*>& resources,
+                              CZRKernel<ql_ClassID>* kernel) = 0;
+};
+
+class IQLNotePane {
+public:
+    virtual ~IQLNotePane() = default;
+    virtual void SetItems(const std::vector<IQPTreeItem*>& items,
+                          CZRKernel<ql_ClassID>* kernel) = 0;
+    virtual void SetResources(const std::vector<IQPResource*>& resources,
+                              CZRKernel<ql_ClassID>* kernel) = 0;
+};
+
+class IQLLinePane {
+public:
+    virtual ~IQLLinePane() = default;
+    virtual void SetObjects(const std::vector<CZRGridControlNode*>& rows,
+                            IQPViewDocument* document) = 0;
+};
+
+class IQLAssignmentPane {
+public:
+    virtual ~IQLAssignmentPane() = default;
+    virtual void SetTasks(const std::vector<IQPTreeItem*>& tasks, CZRKernel<ql_ClassID>* kernel,
+                          int32_t flags1, int32_t flags2) = 0;
+};
+
+// The clipboard payload of one sheet (projects or resources).
+class IQPSheetClipboard {
+public:
+    virtual ~IQPSheetClipboard() = default;
+    // Puts the objects (in the order given) on the clipboard; false when nothing was put.
+    virtual bool Copy(const std::vector<IZRObject*>& objects, IQPViewDocument* document) = 0;
+    // Whether the clipboard holds this sheet's format.
+    virtual bool CanPaste() const = 0;
+    // Adds the clipboard's objects to the document in one undo step; false when the payload
+    // was missing or bad (the document is then as it was).
+    virtual bool Paste(IQPViewDocument* document) = 0;
+};
