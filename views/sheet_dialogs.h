@@ -9,6 +9,7 @@
 
 #include "framework/kernel/kernel.h"
 #include "framework/kernel/kernel_object.h"
+#include "views/pane_dialogs.h"
 
 class CZRGridControl;
 class CZRGridControlNode;
@@ -33,26 +34,11 @@ public:
     virtual void SetGrid(CZRGridControl* grid) = 0;
 };
 
-// The modeless panes; an empty list lets go of what a pane showed.
-class IQLProjectPane {
-public:
-    virtual ~IQLProjectPane() = default;
-    virtual void SetProjects(const std::vector<IQPProject*>& projects,
-                             CZRKernel<ql_ClassID>* kernel) = 0;
-};
-
+// The modeless panes beside those of pane_dialogs.h; an empty list lets go of what a pane
+// showed.
 class IQLResourcePane {
 public:
     virtual ~IQLResourcePane() = default;
-    virtual void SetResources(const std::vector<IQPResource*>& resources,
-                              CZRKernel<ql_ClassID>* kernel) = 0;
-};
-
-class IQLNotePane {
-public:
-    virtual ~IQLNotePane() = default;
-    virtual void SetItems(const std::vector<IQPTreeItem*>& items,
-                          CZRKernel<ql_ClassID>* kernel) = 0;
     virtual void SetResources(const std::vector<IQPResource*>& resources,
                               CZRKernel<ql_ClassID>* kernel) = 0;
 };
