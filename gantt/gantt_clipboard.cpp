@@ -32,6 +32,7 @@
 #include "ui/grid/grid_kernel.h"
 #include "views/clipboard_payload.h"
 #include "views/view_document.h"
+#include "views/view_kernels.h"
 
 namespace {
 
@@ -44,26 +45,6 @@ void AddSubtree(IQPTreeItem* item, std::vector<int32_t>& ids, std::set<int32_t>&
         AddSubtree(item->GetChild(i), ids, seen);
     }
 }
-
-// Grid brackets and chart locks closed on every path.
-class GridUpdate {
-public:
-    explicit GridUpdate(CZRGridControl* grid) : grid_(grid) {
-        if (grid_ != nullptr) {
-            grid_->BeginUpdate();
-        }
-    }
-    ~GridUpdate() {
-        if (grid_ != nullptr) {
-            grid_->EndUpdate();
-        }
-    }
-    GridUpdate(const GridUpdate&) = delete;
-    GridUpdate& operator=(const GridUpdate&) = delete;
-
-private:
-    CZRGridControl* grid_;
-};
 
 }  // namespace
 
@@ -195,7 +176,7 @@ bool CQPGanttController::PasteTasks() {
         // rows and bars.
         read = hmp::views::ReadObjectBlock(archive, *objects, place, items);
         if (read) {
-            GridUpdate bracket(grid);
+            hmp::views::GridBracket bracket(grid);
             read = hmp::views::ReadObjectBlock(archive, *m_gridKernel->GetObjectManager(), {},
                                                grid_ids);
         }
@@ -225,7 +206,7 @@ bool CQPGanttController::PasteTasks() {
                 return nullptr;
             };
             {
-                GridUpdate bracket(grid);
+                hmp::views::GridBracket bracket(grid);
                 for (const auto& link : row_links) {
                     const QPGanttTaskEntry* entry = entry_of(link.first);
                     auto* style = dynamic_cast<CZRGridControlStyle*>(

@@ -365,26 +365,9 @@ void CQPSheetController::RebuildGrid() {
         grid->SetExtendedDataHub(this);
         for (int32_t i = 0; i < static_cast<int32_t>(m_columns.size()); ++i) {
             const QPSheetColumn& column = m_columns[static_cast<size_t>(i)];
-            if (CZRGridControlColumnHeader* header = grid->GetColumnHeader(i)) {
-                header->SetWidth(column.width);
-                header->SetCaption(column.caption);
-            } else {
-                grid->AddColumn(column.width, column.caption);
-            }
+            hmp::views::SetGridColumn(grid, i, column.width, column.caption);
         }
-        for (auto& entry : m_editors) {
-            if (CZRGridControlColumnHeader* header = grid->GetColumnHeader(entry.first)) {
-                header->SetEditData(entry.second.get());
-            }
-        }
-        if (CZRGridControlRow* header = grid->GetRow(0)) {
-            for (int32_t i = 0; i < header->GetCellCount(); ++i) {
-                if (CZRGridControlCell* cell = header->GetCell(i)) {
-                    cell->SetFlagField(hmp::grid::kCellHAlignMask, 3, 0);
-                    cell->SetFlagField(hmp::grid::kCellVAlignMask, 3, 2);
-                }
-            }
-        }
+        hmp::views::AttachColumnEditors(grid, m_editors);
     }
     if (const CZRFontDataSrc* font = FontSource()) {
         grid->ResetFont();

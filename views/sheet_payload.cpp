@@ -12,6 +12,7 @@
 #include "ui/grid/grid_control_style_manager.h"
 #include "ui/grid/grid_kernel.h"
 #include "views/view_document.h"
+#include "views/view_kernels.h"
 
 namespace {
 
@@ -24,25 +25,6 @@ void AddOutline(IQPTreeItem* item, std::vector<int32_t>& ids) {
         AddOutline(item->GetChild(i), ids);
     }
 }
-
-class GridUpdate {
-public:
-    explicit GridUpdate(CZRGridControl* grid) : grid_(grid) {
-        if (grid_ != nullptr) {
-            grid_->BeginUpdate();
-        }
-    }
-    ~GridUpdate() {
-        if (grid_ != nullptr) {
-            grid_->EndUpdate();
-        }
-    }
-    GridUpdate(const GridUpdate&) = delete;
-    GridUpdate& operator=(const GridUpdate&) = delete;
-
-private:
-    CZRGridControl* grid_;
-};
 
 }  // namespace
 
@@ -139,7 +121,7 @@ bool CQPSheetPayload::Paste(IQPViewDocument* document) {
         // The sheet hears the creations as this load ends and adds the rows.
         read = hmp::views::ReadObjectBlock(archive, *model, {}, objects);
         if (read && grid_kernel != nullptr) {
-            GridUpdate bracket(grid);
+            hmp::views::GridBracket bracket(grid);
             read =
                 hmp::views::ReadObjectBlock(archive, *grid_kernel->GetObjectManager(), {}, styles);
         } else if (read) {
@@ -147,7 +129,7 @@ bool CQPSheetPayload::Paste(IQPViewDocument* document) {
         }
         read = read && hmp::views::ReadLinkList(archive, links);
         if (read && grid_kernel != nullptr && rows_) {
-            GridUpdate bracket(grid);
+            hmp::views::GridBracket bracket(grid);
             for (const auto& link : links) {
                 auto* object = dynamic_cast<IZRObject*>(model->FindObjectById(
                     hmp::views::TranslatePayloadId(objects, link.first), false));

@@ -41,6 +41,32 @@ void GridBracket::Close() {
     }
 }
 
+void SetGridColumn(CZRGridControl* grid, int32_t index, int32_t width,
+                   const std::u16string& caption) {
+    if (CZRGridControlColumnHeader* header = grid->GetColumnHeader(index)) {
+        header->SetWidth(width);
+        header->SetCaption(caption);
+    } else {
+        grid->AddColumn(width, caption);
+    }
+}
+
+void AttachColumnEditors(CZRGridControl* grid, const InplaceEditorMap& editors) {
+    for (const auto& entry : editors) {
+        if (CZRGridControlColumnHeader* header = grid->GetColumnHeader(entry.first)) {
+            header->SetEditData(entry.second.get());
+        }
+    }
+    if (CZRGridControlRow* header = grid->GetRow(0)) {
+        for (int32_t i = 0; i < header->GetCellCount(); ++i) {
+            if (CZRGridControlCell* cell = header->GetCell(i)) {
+                cell->SetFlagField(hmp::grid::kCellHAlignMask, 3, 0);
+                cell->SetFlagField(hmp::grid::kCellVAlignMask, 3, 2);
+            }
+        }
+    }
+}
+
 void RenumberObjects(CZRObjectManager_RTTIObject& objects) {
     CZRMemoryFile file(size_t{0}, 4096);
     CZRArch out(&file, false);

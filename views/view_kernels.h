@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "framework/kernel/kernel_object.h"
+#include "views/inplace_editor_table.h"
 
 class CZRGridControl;
 class CZRObjectManager_RTTIObject;
@@ -38,6 +40,12 @@ public:
 private:
     CZRGridControl* grid_;
 };
+
+// Column `index` of the grid gets the width and caption; a missing column is added.
+void SetGridColumn(CZRGridControl* grid, int32_t index, int32_t width,
+                   const std::u16string& caption);
+// The columns take their in-place editors, and the header row's cells are centred.
+void AttachColumnEditors(CZRGridControl* grid, const InplaceEditorMap& editors);
 
 // A kernel just built holds what its set-up made under the ids after its managers; a kernel
 // read from a file holds the stored objects under the ids after those. Reading a new kernel's

@@ -18,7 +18,7 @@ constexpr int kLabelGap = 8;
 constexpr int kMinFieldWidth = 110;
 }  // namespace
 
-CQPDlgProjectPane::CQPDlgProjectPane(QWidget* parent) : QWidget(parent) {
+CQPDlgProjectPane::CQPDlgProjectPane(QWidget* parent) : CQPFieldPane(parent) {
     setObjectName(QStringLiteral("ProjectPane"));
     const QString texts[] = {tr("Name:"), tr("Start Date:"), tr("Company:"), tr("Author:")};
     for (int i = 0; i < 4; ++i) {
@@ -48,26 +48,6 @@ CQPDlgProjectPane::CQPDlgProjectPane(QWidget* parent) : QWidget(parent) {
 }
 
 CQPDlgProjectPane::~CQPDlgProjectPane() = default;
-
-bool CQPDlgProjectPane::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
-        ControlsToData();
-    } else if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            ControlsToData();
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void CQPDlgProjectPane::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!shown_) {
-        shown_ = true;
-        UpdateFromController();
-    }
-}
 
 void CQPDlgProjectPane::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

@@ -5,13 +5,13 @@
 
 #include <QWidget>
 
-#include "dialogs/dialog.h"
+#include "dialogs/qt/field_pane.h"
 
 class QDateEdit;
 class QLabel;
 class QLineEdit;
 
-class CQPDlgProjectPane : public QWidget, public CQLDialog {
+class CQPDlgProjectPane : public CQPFieldPane {
     Q_OBJECT
 
 public:
@@ -30,8 +30,6 @@ public:
     QLineEdit* GetAuthor() const { return author_; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -42,5 +40,4 @@ private:
     QLineEdit* company_ = nullptr;
     QLineEdit* author_ = nullptr;
     QLabel* labels_[4] = {};
-    bool shown_ = false;
 };

@@ -10,7 +10,7 @@
 #include "dialogs/task_info_dlg_controller.h"
 #include "ui/qt/spin_edit.h"
 
-CQPDlgTaskGeneralPane::CQPDlgTaskGeneralPane(QWidget* parent) : QWidget(parent) {
+CQPDlgTaskGeneralPane::CQPDlgTaskGeneralPane(QWidget* parent) : CQPFieldPane(parent) {
     form_ = new CQPTaskGeneralForm(this);
     setMinimumHeight(CQPTaskGeneralForm::RequiredHeight());
     for (QWidget* widget : form_->CommitWidgets()) {
@@ -27,26 +27,6 @@ CQPDlgTaskGeneralPane::~CQPDlgTaskGeneralPane() = default;
 
 CQPTaskInfoDlgController* CQPDlgTaskGeneralPane::TaskController() const {
     return dynamic_cast<CQPTaskInfoDlgController*>(GetController());
-}
-
-bool CQPDlgTaskGeneralPane::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
-        ControlsToData();
-    } else if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            ControlsToData();
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void CQPDlgTaskGeneralPane::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!shown_) {
-        shown_ = true;
-        UpdateFromController();
-    }
 }
 
 void CQPDlgTaskGeneralPane::resizeEvent(QResizeEvent* event) {

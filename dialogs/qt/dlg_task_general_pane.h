@@ -6,12 +6,12 @@
 
 #include <QWidget>
 
-#include "dialogs/dialog.h"
+#include "dialogs/qt/field_pane.h"
 
 class CQPTaskGeneralForm;
 class CQPTaskInfoDlgController;
 
-class CQPDlgTaskGeneralPane : public QWidget, public CQLDialog {
+class CQPDlgTaskGeneralPane : public CQPFieldPane {
     Q_OBJECT
 
 public:
@@ -25,13 +25,10 @@ public:
     CQPTaskGeneralForm* GetForm() const { return form_; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     CQPTaskInfoDlgController* TaskController() const;
 
     CQPTaskGeneralForm* form_ = nullptr;  // Qt child
-    bool shown_ = false;
 };
