@@ -9,6 +9,7 @@
 #include "app/gantt_frame_commands.h"
 
 class CQPProject;
+class IQPCommandView;
 class CZRBroadcaster;
 class CZRView;
 class IQPViewDocument;
@@ -43,4 +44,6 @@ public:
     virtual bool CanPaste() = 0;
     // Scrolls the chart to the project's root.
     virtual void ScrollChartToRoot() = 0;
+    // The view as the workspace commands (filters, fonts) reach it; null without one.
+    virtual IQPCommandView* GetCommandView() { return nullptr; }
 };

@@ -2,6 +2,7 @@
 
 #include "app/application_data.h"
 #include "app/command_ids.h"
+#include "app/controller_command_view.h"
 #include "drawing/draw_manager.h"
 #include "drawing/draw_manager_view.h"
 #include "framework/services/clipboard_controller.h"
@@ -16,6 +17,7 @@
 #include "ui/grid/grid_control.h"
 #include "ui/grid/grid_kernel.h"
 #include "views/clipboard_payload.h"
+#include "views/font_data_manager.h"
 #include "views/view_document.h"
 
 namespace {
@@ -124,7 +126,24 @@ CQPGanttFrameViewData::CQPGanttFrameViewData(CQPGanttController* controller,
     : controller_(controller),
       grid_kernel_(grid_kernel),
       draw_kernel_(draw_kernel),
-      commands_(std::move(commands)) {}
+      commands_(std::move(commands)) {
+    CQPControllerCommandView::Parts parts;
+    parts.controller = [this]() -> CQPViewController* { return controller_; };
+    parts.grid = [this] {
+        return controller_ != nullptr ? controller_->GetGridControl() : nullptr;
+    };
+    parts.font = [this]() -> const CZRFontDataSrc* {
+        IQPViewDocument* document = controller_ != nullptr ? controller_->GetDocument() : nullptr;
+        CQPFontDataManager* fonts = document != nullptr ? document->GetFontDataManager() : nullptr;
+        return fonts != nullptr ? fonts->GetGanttFont() : nullptr;
+    };
+    parts.set_font = [this](const std::u16string& face, double size, int32_t style) {
+        if (controller_ != nullptr) {
+            controller_->SetGridFont(face, size, style);
+        }
+    };
+    command_view_ = std::make_unique<CQPControllerCommandView>(std::move(parts));
+}
 
 CQPGanttFrameViewData::~CQPGanttFrameViewData() = default;
 
@@ -206,6 +225,10 @@ void CQPGanttFrameViewData::Activate(bool active) {
 
 bool CQPGanttFrameViewData::IsActiveController() {
     return controller_ != nullptr && CQPViewController::GetActiveController() == controller_;
+}
+
+IQPCommandView* CQPGanttFrameViewData::GetCommandView() {
+    return controller_ != nullptr ? command_view_.get() : nullptr;
 }
 
 bool CQPGanttFrameViewData::IsEditing() {

@@ -14,6 +14,7 @@
 #include "framework/kernel/broadcaster.h"
 
 class CQLDrawKernel;
+class CQPControllerCommandView;
 class CQLGanttControllerView;
 class CQLGanttNotifications;
 class CQLGanttTaskCommands;
@@ -81,6 +82,7 @@ public:
     bool CanCopySelection() override;
     bool CanPaste() override;
     void ScrollChartToRoot() override;
+    IQPCommandView* GetCommandView() override;
 
 private:
     CQPGanttController* controller_;  // not owned; null once gone
@@ -88,4 +90,5 @@ private:
     CQLDrawKernel* draw_kernel_;      // not owned
     std::unique_ptr<IQPGanttCommandSink> commands_;
     IQPGanttFrameViewListener* frame_ = nullptr;
+    std::unique_ptr<CQPControllerCommandView> command_view_;
 };

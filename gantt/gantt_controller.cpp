@@ -12,6 +12,8 @@
 #include "framework/kernel/kernel.h"
 #include "framework/kernel/state_undo_manager.h"
 #include "framework/services/date_time.h"
+#include "framework/services/filter.h"
+#include "framework/services/filter_manager.h"
 #include "gantt/bkgr_draw.h"
 #include "gantt/draw_kernel.h"
 #include "gantt/gantt_draw_manager.h"
@@ -625,9 +627,16 @@ void CQPGanttController::RefreshView() {
     }
 }
 
+const CZRFilter* CQPGanttController::FindTaskFilter(int32_t index) const {
+    CZRFilterManager* filters = m_document != nullptr ? m_document->GetFilterManager() : nullptr;
+    const CZRFilter* filter =
+        filters != nullptr && index >= 0 ? filters->FindFilter(index) : nullptr;
+    return filter != nullptr && filter->GetFilterType() == CZRFilter::kTaskFilter ? filter
+                                                                                  : nullptr;
+}
+
 bool CQPGanttController::CanApplyFilter(int32_t index) {
-    // The stored filter list arrives with the filter dialog; until then no index applies.
-    return false;
+    return FindTaskFilter(index) != nullptr;
 }
 
 void CQPGanttController::OnActivate() {
@@ -930,7 +939,7 @@ bool CQPGanttController::OnNotify(CZRBroadcaster* broadcaster, CZRNotification* 
     if (auto* undo = dynamic_cast<CZRStateUndoNotification*>(message)) {
         if ((undo->GetCode() == 0 || undo->GetCode() == 1) && m_project &&
             !m_project->IsDeleted()) {
-            RelayoutTaskBars();
+            RelayoutTaskBarsAfterUndo();
             // The bars' styles may have changed back: the Format pane reads them again.
             if (GetActiveController() == this) {
                 UpdateLineDialogFromSelection();
@@ -1369,6 +1378,14 @@ void CQPGanttController::UpdateBarGeometry(CQLDTaskDrawing* bar, IQPTreeItem* it
 }
 
 void CQPGanttController::RelayoutTaskBars() {
+    RelayoutTaskBars(false);
+}
+
+void CQPGanttController::RelayoutTaskBarsAfterUndo() {
+    RelayoutTaskBars(true);
+}
+
+void CQPGanttController::RelayoutTaskBars(bool settle) {
     const CQPGanttControllerProp* record = GetRecord();
     CQPTimeScale* scale = GetTimeScale();
     CQLGanttDrawManager* manager = GetDrawManager();
@@ -1390,6 +1407,10 @@ void CQPGanttController::RelayoutTaskBars() {
     for (const auto& bar : off) {
         bar.first->ForgetTextWidth();
         UpdateBarGeometry(bar.first, bar.second, scale);
+    }
+    CZRStateUndoManager* undo = manager->GetContext()->GetUndoManager();
+    if (settle && undo != nullptr) {
+        undo->SettleChangedObjects();
     }
 }
 
@@ -1867,7 +1888,27 @@ int32_t CQPGanttController::CompareRows(CZRGridControlRow* a, CZRGridControlRow*
 }
 
 bool CQPGanttController::AcceptRow(CZRGridControlRow* row) {
-    // No filter of the task kind can be active before the stored filter list exists.
+    auto* data =
+        row != nullptr
+            ? dynamic_cast<CQPTaskData*>(static_cast<CZRInplaceEditBaseData*>(row->GetUserData()))
+            : nullptr;
+    const CZRFilter* filter = data != nullptr ? FindTaskFilter(m_active_filter) : nullptr;
+    if (filter == nullptr) {
+        return true;
+    }
+    // Durations and costs are compared on the project's calendars.
+    CZRKernel<ql_ClassID>* kernel = m_document != nullptr ? m_document->GetKernel() : nullptr;
+    auto* calendars = kernel != nullptr
+                          ? dynamic_cast<IQPCalendarManagerMS*>(
+                                kernel->GetObjectManager()->GetManagerByClassID(0x1018))
+                          : nullptr;
+    const CZRFilterContextDuration context(calendars);
+    if (!filter->Matches(data, &context)) {
+        return false;
+    }
+    if (CZRGridControl* grid = GetGridControl()) {
+        grid->NoteRowFiltered();
+    }
     return true;
 }
 

@@ -28,6 +28,7 @@
 #include "views/view_controller.h"
 
 class CKVFont;
+class CZRFilter;
 class CQLDGanttLink;
 class CQLDTaskDrawing;
 class IQLDialogRegistry;
@@ -171,6 +172,8 @@ public:
     // --- view operations ---------------------------------------------------------------------
     void RefreshView() override;
     bool CanApplyFilter(int32_t index) override;
+    // The application's task filter with that id; null for another kind or none.
+    const CZRFilter* FindTaskFilter(int32_t index) const;
     void OnActivate() override;
     void OnDeactivate() override;
     void Refresh(bool withDialogs);
@@ -234,6 +237,8 @@ public:
     void ApplyChanges();
     void RebuildAll();
     void RelayoutTaskBars();
+    // After an undo or a redo: the bars follow the restored model without filing a step.
+    void RelayoutTaskBarsAfterUndo();
     void RelayoutFromFirstChangedRow();
     void UpdateTaskBar(CQLDTaskDrawing* bar, IQPTreeItem* item);
     void UpdateBarGeometry(CQLDTaskDrawing* bar, IQPTreeItem* item, CQPTimeScale* timeScale);
@@ -313,6 +318,7 @@ protected:
     int32_t OnChartRightClick(const CZREventT<int32_t>& event);
 
 private:
+    void RelayoutTaskBars(bool settle);
     friend class hmp::gantt::ControllerListeners;
 
     void ClearChart();

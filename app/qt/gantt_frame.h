@@ -65,7 +65,9 @@ public:
 
     // IQPChildFrame
     EQPFrameKind GetFrameKind() const override { return EQPFrameKind::kGantt; }
-    IQPCommandView* GetCommandView() override { return nullptr; }
+    IQPCommandView* GetCommandView() override {
+        return view_ != nullptr ? view_->GetCommandView() : nullptr;
+    }
     CQPProject* GetShownProject() const override;
     IQPCommandTarget* GetCommandTarget() override { return commands_.get(); }
 

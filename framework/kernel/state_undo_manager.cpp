@@ -228,6 +228,16 @@ void CZRStateUndoManager::SettleStateObject(CZRStateUndoObject* object) {
     }
 }
 
+void CZRStateUndoManager::SettleChangedObjects() {
+    // Settling takes an object off the queue; the copy keeps the walk valid.
+    const std::vector<CZRStateUndoObject*> queued = compare_queue_;
+    for (CZRStateUndoObject* object : queued) {
+        if (object) {
+            SettleStateObject(object);
+        }
+    }
+}
+
 void CZRStateUndoManager::UnregisterStateObject(CZRStateUndoObject* object) {
     if (!object || registered_.erase(object) == 0) {
         return;

@@ -125,6 +125,9 @@ public:
     // somebody else's open group thus joins the history without entering that group's step.
     // A deleted object is left to the next commit.
     void SettleStateObject(CZRStateUndoObject* object);
+    // Settles every object the open group has changed so far: what follows a step (a view
+    // laid out again after an undo) then files no step of its own and keeps the redo.
+    void SettleChangedObjects();
     const std::set<CZRStateUndoObject*>& GetRegisteredObjects() const { return registered_; }
 
     // Empties the touched list, undoes the last step and, when objects were switched, tells the

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/application_data.h"
+#include "app/child_frame.h"
 #include "app/command_ids.h"
 #include "app/document.h"
 #include "app/gantt_frame_view_data.h"
@@ -29,6 +30,9 @@
 #include "drawing/draw_manager_view.h"
 #include "framework/kernel/application.h"
 #include "framework/kernel/state_undo_manager.h"
+#include "framework/services/filter.h"
+#include "framework/services/filter_item.h"
+#include "framework/services/filter_manager.h"
 #include "gantt/draw_kernel.h"
 #include "gantt/gantt_controller.h"
 #include "gantt/gantt_draw_manager.h"
@@ -50,6 +54,7 @@
 #include "ui/qt/view_win.h"
 #include "ui/view/view.h"
 #include "ui/view/window_view.h"
+#include "views/filter_items.h"
 #include "views/popup_menu.h"
 #include "views/printing_properties.h"
 #include "views/view_document.h"
@@ -508,7 +513,79 @@ TEST_F(GanttFrameProjectTest, EachTaskCommandIsOneUndoStep) {
         ASSERT_TRUE(document->Undo()) << c.what;
         EXPECT_EQ(Describe(), before) << c.what;
         ExpectRowsAndBarsMatchTheModel(c.what);
+        // The undo itself files no step: the change can be redone, then undone again.
+        ASSERT_TRUE(document->CanRedo()) << c.what;
+        ASSERT_TRUE(document->Redo()) << c.what;
+        EXPECT_EQ(Describe(), after) << c.what;
+        ExpectRowsAndBarsMatchTheModel(c.what);
+        ASSERT_TRUE(document->Undo()) << c.what;
+        EXPECT_EQ(Describe(), before) << c.what;
     }
+}
+
+// Filters, fonts and the cell edit of the workspace commands reach the frame's view.
+TEST_F(GanttFrameProjectTest, TheWorkspaceCommandsFilterTheRowsSetTheFontAndEndTheEdit) {
+    CQPApplicationData application;
+    SetApplicationData(&application);
+    IQPCommandView* view = frame->GetCommandView();
+    ASSERT_NE(view, nullptr);
+    CZRGridControl* grid = controller->GetGridControl();
+    const auto shown_names = [&] {
+        std::vector<std::string> names;
+        for (const ShownBar& bar : BarsInRowOrder()) {
+            names.push_back(QString::fromStdU16String(bar.task->GetName()).toStdString());
+        }
+        return names;
+    };
+    const std::vector<std::string> all = shown_names();
+
+    CZRFilterManager& filters = application.GetFilterManager();
+    CZRFilter* orders = filters.CreateFilter();
+    orders->SetFilterType(CZRFilter::kTaskFilter);
+    orders->SetPositive(1);
+    auto item = CreateFilterItem(CZRFilter::kTaskFilter, 1);
+    ASSERT_NE(item, nullptr);
+    item->SetCondition(hmp::services::filter_condition::kContains);
+    dynamic_cast<CZRFilterItemString*>(item.get())->SetValue(u"order");
+    orders->AddItem(std::move(item));
+    CZRFilter* resources = filters.CreateFilter();
+    resources->SetFilterType(CZRFilter::kResourceFilter);
+
+    view->SetFilterID(orders->GetID());
+    EXPECT_EQ(view->GetFilterID(), orders->GetID());
+    // "contains" ignores the case; the phases above them fail it too.
+    EXPECT_EQ(shown_names(), (std::vector<std::string>{"Order racking", "Order conveyors",
+                                                       "Interface to orders system"}));
+    // A resource filter does not apply to tasks; clearing shows every row again.
+    view->SetFilterID(resources->GetID());
+    EXPECT_EQ(view->GetFilterID(), orders->GetID());
+    view->SetFilterID(-1);
+    EXPECT_EQ(view->GetFilterID(), -1);
+    EXPECT_EQ(shown_names(), all);
+
+    // The font: the Gantt font of the document, set in one undo step.
+    const std::u16string face = view->GetFontFace();
+    const int32_t size = view->GetFontSize();
+    EXPECT_FALSE(face.empty());
+    EXPECT_GE(size, 8);
+    view->SetFont(u"DejaVu Sans", 12);
+    EXPECT_EQ(view->GetFontFace(), u"DejaVu Sans");
+    EXPECT_EQ(view->GetFontSize(), 12);
+    ASSERT_TRUE(document->Undo());
+    EXPECT_EQ(view->GetFontFace(), face);
+    EXPECT_EQ(view->GetFontSize(), size);
+
+    // A name typed into a cell is kept when a command ends the edit.
+    SelectRows({2});
+    IQPTask* task = BarsInRowOrder()[1].task;
+    QTest::keyClick(frame->GridWindow()->viewport(), Qt::Key_X);
+    QApplication::processEvents();
+    ASSERT_TRUE(view->IsEditing());
+    view->EndEditing();
+    EXPECT_FALSE(view->IsEditing());
+    EXPECT_EQ(task->GetName(), u"x");
+    EXPECT_EQ(grid->GetEditedCell().first, -1);
+    SetApplicationData(nullptr);
 }
 
 TEST_F(GanttFrameProjectTest, TheChartFollowsTheApplicationsWeekStart) {

@@ -374,6 +374,37 @@ TEST_F(StateUndoHistoryTest, NewEditAfterUndoClearsRedoAndFreesWhatCannotComeBac
     EXPECT_FALSE(undo.CanRedo());
 }
 
+TEST_F(StateUndoHistoryTest, SettledChangesAfterAnUndoFileNoStepAndKeepTheRedo) {
+    CTestItem* derived = nullptr;  // follows the edited one, as a bar follows its task
+    CTestItem* edited = nullptr;
+    Step([&] {
+        derived = Item(1);
+        edited = Item(10);
+    });
+    Step([&] {
+        edited->GetCurrentState()->number = 20;
+        derived->GetCurrentState()->number = 2;
+    });
+    ASSERT_TRUE(undo.Undo());
+    ASSERT_EQ(Number(derived), 1);
+    // The follower is set again after the undo, then settled: no step, the redo stays.
+    Step([&] {
+        derived->GetCurrentState()->number = 3;
+        undo.SettleChangedObjects();
+    });
+    EXPECT_EQ(undo.GetUndoCount(), 1);
+    ASSERT_TRUE(undo.CanRedo());
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(Number(edited), 20);
+    EXPECT_EQ(Number(derived), 2);
+    // Without the settling the same change is a step of its own and the redo is gone.
+    ASSERT_TRUE(undo.Undo());
+    Step([&] { derived->GetCurrentState()->number = 4; });
+    EXPECT_FALSE(undo.CanRedo());
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(Number(derived), 3);
+}
+
 TEST_F(StateUndoHistoryTest, LimitTrimsTheOldestSteps) {
     ASSERT_TRUE(undo.SetLimit(3));
     CTestItem* item = nullptr;
