@@ -159,6 +159,8 @@ public:
 
     // --- fonts -------------------------------------------------------------------------------
     void SetGridFont(const std::u16string& face, double size, int32_t style);
+    // The sheet's entry of the document's font table; null without one.
+    const CZRFontDataSrc* GetGridFont() const { return FontSource(); }
     void IncreaseFontSize();
     void DecreaseFontSize();
     bool CanIncreaseFontSize() const;

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 
+#include "app/controller_command_view.h"
 #include "app/gantt_frame_rules.h"
 #include "framework/services/keyed_texts.h"
 #include "ui/grid/grid_control.h"
@@ -31,6 +32,22 @@ CQPSheetFrame::CQPSheetFrame(EQPSheetKind kind, Services services, QWidget* pare
     };
     site.print = [this](int32_t id) { Print(id); };
     commands_ = std::make_unique<CQPSheetFrameCommands>(kind, std::move(site));
+    CQPControllerCommandView::Parts parts;
+    parts.controller = [this]() -> CQPViewController* { return GetSheetController(); };
+    parts.grid = [this]() -> CZRGridControl* {
+        CQPSheetController* controller = GetSheetController();
+        return controller != nullptr ? controller->GetGridControl() : nullptr;
+    };
+    parts.font = [this]() -> const CZRFontDataSrc* {
+        CQPSheetController* controller = GetSheetController();
+        return controller != nullptr ? controller->GetGridFont() : nullptr;
+    };
+    parts.set_font = [this](const std::u16string& face, double size, int32_t style) {
+        if (CQPSheetController* controller = GetSheetController()) {
+            controller->SetGridFont(face, size, style);
+        }
+    };
+    command_view_ = std::make_unique<CQPControllerCommandView>(std::move(parts));
     UpdateFrameTitle();
 }
 
@@ -47,6 +64,10 @@ void CQPSheetFrame::SetViewData(CQPSheetViewData* view_data) {
 
 CQPSheetController* CQPSheetFrame::GetSheetController() const {
     return view_data_ != nullptr ? view_data_->GetSheetController() : nullptr;
+}
+
+IQPCommandView* CQPSheetFrame::GetCommandView() {
+    return GetSheetController() != nullptr ? command_view_.get() : nullptr;
 }
 
 CQPViewController* CQPSheetFrame::GetController() const {

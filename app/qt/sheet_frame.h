@@ -11,6 +11,7 @@
 #include "app/qt/view_frame.h"
 #include "app/view_frame_commands.h"
 
+class CQPControllerCommandView;
 class CQPSheetController;
 class CQPSheetViewData;
 
@@ -29,7 +30,7 @@ public:
 
     // IQPChildFrame
     EQPFrameKind GetFrameKind() const override;
-    IQPCommandView* GetCommandView() override { return nullptr; }
+    IQPCommandView* GetCommandView() override;
     IQPCommandTarget* GetCommandTarget() override { return commands_.get(); }
 
 protected:
@@ -43,6 +44,7 @@ private:
     EQPSheetKind kind_;
     CQPSheetViewData* view_data_ = nullptr;  // not owned
     std::unique_ptr<CQPSheetFrameCommands> commands_;
+    std::unique_ptr<CQPControllerCommandView> command_view_;
 };
 
 class CQPProjectFrame : public CQPSheetFrame {

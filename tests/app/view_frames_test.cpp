@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "app/application_data.h"
+#include "app/child_frame.h"
 #include "app/command_ids.h"
 #include "app/document.h"
 #include "app/qt/document_windows.h"
@@ -24,6 +25,8 @@
 #include "app/qt/net_diagram_frame.h"
 #include "app/qt/sheet_frame.h"
 #include "app/qt/view_frame_maker.h"
+#include "framework/services/filter.h"
+#include "framework/services/filter_manager.h"
 #include "gantt/nd_item_drawing.h"
 #include "gantt/net_diagram_controller.h"
 #include "model/class_ids.h"
@@ -225,6 +228,34 @@ TEST_F(ViewFramesTest, InsertAddsOneResourceInOneUndoStepButNotWhileACellIsEdite
     CQPViewController::ActivateController(frame->GetController(), false);
     QTest::keyClick(viewport, Qt::Key_Insert);
     EXPECT_EQ(ResourceCount(), before);
+}
+
+// The workspace's filter and font commands reach the sheet shown, never the diagram.
+TEST_F(ViewFramesTest, TheSheetsAnswerTheFilterAndFontCommandsAndTheDiagramDoesNot) {
+    auto* sheet = Show<CQPResourceFrame>(kCmdResourceSheet, EQPFrameKind::kResourceSheet);
+    ASSERT_NE(sheet, nullptr);
+    IQPCommandView* view = sheet->GetCommandView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(Enabled(kCmdFont));
+    EXPECT_FALSE(Enabled(kCmdResetFilter));
+
+    CZRFilter* filter = data->GetFilterManager().CreateFilter();
+    filter->SetFilterType(CZRFilter::kResourceFilter);
+    view->SetFilterID(filter->GetID());
+    ASSERT_EQ(view->GetFilterID(), filter->GetID());
+    EXPECT_TRUE(Enabled(kCmdResetFilter));
+    main->SendCommand(kCmdResetFilter);
+    EXPECT_EQ(view->GetFilterID(), -1);
+
+    const std::u16string face = view->GetFontFace();
+    EXPECT_FALSE(face.empty());
+    view->SetFont(face, 14);
+    EXPECT_EQ(view->GetFontSize(), 14);
+    ASSERT_TRUE(document->Undo());
+    EXPECT_NE(view->GetFontSize(), 14);
+
+    ASSERT_NE(Show<CQPNetDiagramFrame>(kCmdNetworkDiagram, EQPFrameKind::kNetDiagram), nullptr);
+    EXPECT_FALSE(Enabled(kCmdFont));
 }
 
 TEST_F(ViewFramesTest, ShowProjectOpensTheSelectedProjectsGanttChartOnce) {
