@@ -6,6 +6,7 @@
 #include "app/filter_dialog_opener.h"
 #include "app/qt/application.h"
 #include "app/qt/main_frame.h"
+#include "app/report_dialog_opener.h"
 #include "dialogs/line_dlg_controller.h"
 #include "dialogs/note_dlg_controller.h"
 #include "dialogs/project_dlg_controller.h"
@@ -14,10 +15,13 @@
 #include "dialogs/qt/dlg_line_format.h"
 #include "dialogs/qt/dlg_note_for_all.h"
 #include "dialogs/qt/dlg_project_pane.h"
+#include "dialogs/qt/dlg_report_list.h"
 #include "dialogs/qt/dlg_select_project.h"
 #include "dialogs/qt/dlg_task_general_pane.h"
 #include "dialogs/qt/dlg_task_info.h"
 #include "dialogs/qt/dlg_time_scale.h"
+#include "dialogs/qt/report_sheet.h"
+#include "dialogs/report_wizard_dlg_controller.h"
 #include "dialogs/select_project_dlg_controller.h"
 #include "dialogs/task_info_dlg_controller.h"
 #include "dialogs/time_scale_dlg_controller.h"
@@ -50,6 +54,12 @@ void RegisterProgramDialogs() {
     CHalvermooreProjectApp::AddDialogMaker(
         {kSelectProjectDialog, [] { return std::make_unique<CQPDlgSelectProject>(); },
          [] { return std::make_unique<CQPSelectProjectDlgController>(); }});
+    CHalvermooreProjectApp::AddDialogMaker(
+        {hmp::dialogs::kDlgReportList, [] { return std::make_unique<CQPReportListDlg>(); },
+         [] { return std::make_unique<CQPDocumentReportListDlgController>(); }});
+    CHalvermooreProjectApp::AddDialogMaker(
+        {hmp::dialogs::kDlgReportWizard, [] { return std::make_unique<CQPReportSheet>(); },
+         [] { return std::make_unique<CQPReportWizardDlgController>(); }});
     CHalvermooreProjectApp::AddDialogMaker(
         {kFilterDialog, [] { return std::make_unique<CQPDlgFilter>(); },
          [] { return std::make_unique<CQPDocumentFilterDlgController>(); }});
