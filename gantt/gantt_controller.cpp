@@ -47,6 +47,7 @@
 #include "views/pane_dialogs.h"
 #include "views/project_data.h"
 #include "views/project_data_manager.h"
+#include "views/sheet_dialogs.h"
 #include "views/task_data.h"
 #include "views/task_data_manager.h"
 #include "views/task_info_dialog.h"
@@ -940,7 +941,8 @@ bool CQPGanttController::OnNotify(CZRBroadcaster* broadcaster, CZRNotification* 
         if ((undo->GetCode() == 0 || undo->GetCode() == 1) && m_project &&
             !m_project->IsDeleted()) {
             RelayoutTaskBarsAfterUndo();
-            // The bars' styles may have changed back: the Format pane reads them again.
+            // The panes read the restored model again; the bars' styles may have changed back.
+            UpdateDialogsFromSelection();
             if (GetActiveController() == this) {
                 UpdateLineDialogFromSelection();
             }
@@ -1970,6 +1972,10 @@ void CQPGanttController::UpdateDialogsFromSelection(bool force) {
     if (auto* notes =
             dynamic_cast<IQLNotePane*>(m_dialogs->GetDialogController(hmp::views::panes::kNotes))) {
         notes->SetItems(items, kernel);
+    }
+    if (auto* assign = dynamic_cast<IQLAssignmentPane*>(
+            m_dialogs->GetDialogController(hmp::views::dialogs::kAssignmentPane))) {
+        assign->SetTasks(items, kernel, 1, 0);
     }
 }
 

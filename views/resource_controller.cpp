@@ -278,7 +278,7 @@ void CQPResourceController::UpdateDialogsFromSelection() {
     CZRKernel<ql_ClassID>* kernel = m_document->GetKernel();
     const std::vector<IQPResource*> resources = SelectedResources();
     if (auto* pane = PaneOf<IQLResourcePane>(dialogs, hmp::views::dialogs::kResourcePane)) {
-        pane->SetResources(resources, kernel);
+        pane->SetResources(resources, m_document->GetViewFormats());
     }
     if (auto* pane = PaneOf<IQLNotePane>(dialogs, hmp::views::dialogs::kNotePane)) {
         pane->SetResources(resources, kernel);
@@ -301,7 +301,7 @@ void CQPResourceController::EmptyPanes() {
     IQLDialogRegistry* dialogs = Dialogs();
     CZRKernel<ql_ClassID>* kernel = m_document != nullptr ? m_document->GetKernel() : nullptr;
     if (auto* pane = PaneOf<IQLResourcePane>(dialogs, hmp::views::dialogs::kResourcePane)) {
-        pane->SetResources({}, kernel);
+        pane->SetResources({}, nullptr);
     }
     if (auto* pane = PaneOf<IQLNotePane>(dialogs, hmp::views::dialogs::kNotePane)) {
         pane->SetResources({}, kernel);

@@ -17,6 +17,7 @@ class IQPProject;
 class IQPResource;
 class IQPTreeItem;
 class IQPViewDocument;
+class IQLFormatManager;
 
 // Dialog numbers of the registry.
 namespace hmp::views::dialogs {
@@ -36,11 +37,12 @@ public:
 
 // The modeless panes beside those of pane_dialogs.h; an empty list lets go of what a pane
 // showed.
+// The Resource pane takes the document's formats for its cost texts.
 class IQLResourcePane {
 public:
     virtual ~IQLResourcePane() = default;
     virtual void SetResources(const std::vector<IQPResource*>& resources,
-                              CZRKernel<ql_ClassID>* kernel) = 0;
+                              IQLFormatManager* formats) = 0;
 };
 
 class IQLLinePane {
@@ -53,8 +55,9 @@ public:
 class IQLAssignmentPane {
 public:
     virtual ~IQLAssignmentPane() = default;
+    // reload 0 ignores an unchanged list; invalidView nonzero: the caller is not the Gantt chart.
     virtual void SetTasks(const std::vector<IQPTreeItem*>& tasks, CZRKernel<ql_ClassID>* kernel,
-                          int32_t flags1, int32_t flags2) = 0;
+                          int32_t reload, int32_t invalidView) = 0;
 };
 
 // The clipboard payload of one sheet (projects or resources).

@@ -16,12 +16,16 @@
 #include "dialogs/qt/dlg_note_for_all.h"
 #include "dialogs/qt/dlg_project_pane.h"
 #include "dialogs/qt/dlg_report_list.h"
+#include "dialogs/qt/dlg_resource_assignment_pane.h"
+#include "dialogs/qt/dlg_resource_pane.h"
 #include "dialogs/qt/dlg_select_project.h"
 #include "dialogs/qt/dlg_task_general_pane.h"
 #include "dialogs/qt/dlg_task_info.h"
 #include "dialogs/qt/dlg_time_scale.h"
 #include "dialogs/qt/report_sheet.h"
 #include "dialogs/report_wizard_dlg_controller.h"
+#include "dialogs/resource_assignment_dlg_controller.h"
+#include "dialogs/resource_pane_dlg_controller.h"
 #include "dialogs/select_project_dlg_controller.h"
 #include "dialogs/task_info_dlg_controller.h"
 #include "dialogs/time_scale_dlg_controller.h"
@@ -75,6 +79,22 @@ void RegisterProgramDialogs() {
     CMainFrame::RegisterPaneDialog(
         hmp::views::panes::kFormat, [](QWidget* parent) { return new CQPDlgLineFormat(parent); },
         [] { return std::make_unique<CQPLineDlgController>(); });
+    CMainFrame::RegisterPaneDialog(
+        hmp::views::dialogs::kResourcePane,
+        [](QWidget* parent) { return new CQPDlgResourcePane(parent); },
+        [] { return std::make_unique<CQPResourcePaneDlgController>(); });
+    CMainFrame::RegisterPaneDialog(
+        hmp::views::dialogs::kAssignmentPane,
+        [](QWidget* parent) {
+            auto* pane = new CQPDlgResourceAssignmentPane(parent);
+            pane->SetCommandSender([pane](int32_t id) {
+                if (auto* host = dynamic_cast<IQPFrameHost*>(pane->window())) {
+                    host->SendCommand(id);
+                }
+            });
+            return pane;
+        },
+        [] { return std::make_unique<CQPResourceAssignmentDlgController>(); });
 }
 
 }  // namespace hmp::app

@@ -6,7 +6,13 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <memory>
 
@@ -22,21 +28,29 @@
 #include "dialogs/line_dlg_controller.h"
 #include "dialogs/qt/color_button.h"
 #include "dialogs/qt/dlg_line_format.h"
+#include "dialogs/qt/dlg_resource_assignment_pane.h"
 #include "dialogs/qt/pattern_combo.h"
+#include "dialogs/resource_assignment_dlg_controller.h"
 #include "drawing/draw_kernel_event.h"
 #include "framework/kernel/command_undo_manager.h"
 #include "gantt/gantt_controller.h"
 #include "gantt/gantt_draw_manager.h"
 #include "gantt/task_drawing.h"
+#include "model/outline/tree_item_interface.h"
+#include "model/resources/assignment_manager_interface.h"
+#include "model/resources/resource_manager_interface.h"
+#include "model/tasks/task_interface.h"
 #include "platform/message_box.h"
 #include "tests/framework/temp_folder.h"
 #include "tests/support/settings_fixture.h"
+#include "ui/grid/grid_control.h"
 
 namespace {
 
 const std::filesystem::path kExample =
     std::filesystem::path(HMP_TEST_DATA_DIR "/../../examples/data") / "warehouse-fit-out.xml";
 constexpr int32_t kFormatPane = 1393;
+constexpr int32_t kAssignPane = 1422;
 
 int64_t FillOf(CQLDTaskDrawing* bar) {
     auto* color = dynamic_cast<IZRStyleAttribColor*>(
@@ -133,6 +147,305 @@ TEST_F(PanesFrameTest, AColourChosenRecoloursTheSelectedBarAndUndoBringsItBack) 
     EXPECT_EQ(FillOf(bar), before);
     EXPECT_EQ(hmp::dialogs::ValueOfQColor(pane->FillForeground()->GetColor()) & 0xFFFFFF,
               before & 0xFFFFFF);
+}
+
+// --- the Assign Resources pane ----------------------------------------------------------------
+
+class AssignPaneFrameTest : public PanesFrameTest {
+protected:
+    void SetUp() override {
+        PanesFrameTest::SetUp();
+        ASSERT_TRUE(windows->OpenDocument(folder.Wide("warehouse-fit-out.xml")));
+        QApplication::processEvents();
+        std::vector<IQPChildFrame*> frames = main->GetChildFrames();
+        ASSERT_EQ(frames.size(), 1u);
+        auto* frame = dynamic_cast<CQPGanttFrame*>(frames[0]);
+        ASSERT_NE(frame, nullptr);
+        auto* view = dynamic_cast<CQPGanttFrameViewData*>(frame->GetGanttView());
+        ASSERT_NE(view, nullptr);
+        controller = view->GetController();
+        document = dynamic_cast<CQPDocument*>(view->GetViewDocument());
+        ASSERT_NE(document, nullptr);
+        history = dynamic_cast<CZRCommandUndoManager*>(document->GetUndoManager());
+        ASSERT_NE(history, nullptr);
+        main->Pane(kAssignPane)->show();
+        main->Pane(kAssignPane)->raise();
+        QApplication::processEvents();
+        pane = dynamic_cast<CQPDlgResourceAssignmentPane*>(main->Pane(kAssignPane)->widget());
+        ASSERT_NE(pane, nullptr);
+        list = pane->GetList();
+    }
+
+    IQPAssignmentManager* Assignments() {
+        return GetAssignmentManager(document->GetKernel()->GetObjectManager());
+    }
+    IQPResource* ResourceNamed(const std::u16string& name) {
+        IQPResourceManager* resources =
+            GetResourceManager(document->GetKernel()->GetObjectManager());
+        for (auto it = resources->CreateIterator(); !it.IsDone(); it.Next()) {
+            if (it.GetCurrent()->GetName() == name) {
+                return it.GetCurrent();
+            }
+        }
+        return nullptr;
+    }
+    // Plain tasks (no phases, no milestones) in outline order.
+    std::vector<IQPTask*> Tasks() {
+        std::vector<std::pair<int32_t, IQPTask*>> found;
+        for (const auto& entry : controller->GetRecord()->tasks) {
+            CQLDTaskDrawing* bar = entry.second.bar;
+            if (bar != nullptr && bar->GetKind() == CQLDTaskDrawing::kTask) {
+                found.emplace_back(entry.first->GetPosition(), entry.first->GetObject());
+            }
+        }
+        std::sort(found.begin(), found.end());
+        std::vector<IQPTask*> tasks;
+        for (const auto& f : found) {
+            tasks.push_back(f.second);
+        }
+        return tasks;
+    }
+    CQLDTaskDrawing* BarOf(IQPTask* task) {
+        const QPGanttTaskEntry* entry = controller->FindTaskEntry(task);
+        return entry != nullptr ? entry->bar : nullptr;
+    }
+    void SelectBars(const std::vector<IQPTask*>& tasks) {
+        CQLGanttDrawManager* chart = controller->GetDrawManager();
+        chart->ClearSelection();
+        for (IQPTask* task : tasks) {
+            chart->SelectDrawing(BarOf(task));
+        }
+        chart->PostEvent(std::make_unique<CZRDDrawKernelEventChangeSelection>());
+        QApplication::processEvents();
+    }
+    double UnitsOf(IQPResource* resource, IQPTask* task) {
+        IQPAssignment* assignment = Assignments()->FindAssignment(resource, task);
+        return assignment != nullptr ? assignment->GetUnits() : -1.0;
+    }
+    int RowOf(IQPResource* resource) {
+        for (int row = 0; row < list->rowCount(); ++row) {
+            if (list->item(row, 0)->data(Qt::UserRole).toInt() == resource->GetObjectID()) {
+                return row;
+            }
+        }
+        return -1;
+    }
+    QString UnitsText(IQPResource* resource) {
+        const int row = RowOf(resource);
+        return row >= 0 ? list->item(row, 0)->text() : QStringLiteral("<none>");
+    }
+    QPoint CellCentre(int row, int column) {
+        return list->visualItemRect(list->item(row, column)).center();
+    }
+    void ClickRow(IQPResource* resource, int column = 1) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          CellCentre(RowOf(resource), column));
+    }
+    // The enabled state of each context-menu command after a right click on the row.
+    std::map<int32_t, bool> MenuAt(IQPResource* resource) {
+        std::map<int32_t, bool> states;
+        pane->SetMenuHook([&states](QMenu* menu) {
+            for (QAction* action : menu->actions()) {
+                states[action->data().toInt()] = action->isEnabled();
+            }
+            QTimer::singleShot(0, menu, &QMenu::close);
+        });
+        QTest::mouseClick(list->viewport(), Qt::RightButton, {}, CellCentre(RowOf(resource), 1));
+        pane->SetMenuHook(nullptr);
+        return states;
+    }
+
+    CQPGanttController* controller = nullptr;
+    CQPDocument* document = nullptr;
+    CZRCommandUndoManager* history = nullptr;
+    CQPDlgResourceAssignmentPane* pane = nullptr;
+    QTableWidget* list = nullptr;
+};
+
+TEST_F(AssignPaneFrameTest, FiftyTypedAndEnteredAssignsHalfTimeInOneUndoStep) {
+    const std::vector<IQPTask*> tasks = Tasks();
+    ASSERT_GE(tasks.size(), 2u);
+    IQPTask* task = tasks[0];
+    IQPResource* fitter = ResourceNamed(u"IT consultant");
+    ASSERT_NE(fitter, nullptr);
+    ASSERT_EQ(task->GetName(), u"Kick-off meeting");
+    ASSERT_EQ(UnitsOf(fitter, task), -1.0);
+    SelectBars({task});
+    ASSERT_TRUE(list->isEnabled());
+    EXPECT_FALSE(pane->GetMessage()->isVisible());
+    EXPECT_EQ(list->horizontalHeaderItem(0)->text(), QStringLiteral("Units"));
+    EXPECT_EQ(list->horizontalHeaderItem(1)->text(), QStringLiteral("Resource Name"));
+    EXPECT_GE(list->columnWidth(0), CQPDlgResourceAssignmentPane::kUnitsWidth);
+    EXPECT_GE(list->columnWidth(0), list->fontMetrics().horizontalAdvance(QStringLiteral("100 %")));
+    // Kick-off meeting: Monday 3 March 2025, 8:00 to 17:00, with the site manager full
+    // time. A second resource at half time works half the hours in the same day.
+    const double start = 45719.0 + 8.0 / 24.0;
+    const double finish = 45719.0 + 17.0 / 24.0;
+    ASSERT_NEAR(task->GetDesignStartDate(), start, 1e-6);
+    ASSERT_NEAR(task->GetDesignFinishDate(), finish, 1e-6);
+    const double width = BarOf(task)->GetDrawingSize().cx;
+    const int32_t steps = history->GetUndoCount();
+
+    ClickRow(fitter);
+    QTest::keyClick(list, Qt::Key_5);
+    ASSERT_NE(pane->GetEditor(), nullptr) << "a digit opens the editor with it";
+    EXPECT_EQ(pane->GetEditor()->text(), QStringLiteral("5"));
+    QTest::keyClick(pane->GetEditor(), Qt::Key_0);
+    QTest::keyClick(pane->GetEditor(), Qt::Key_Return);
+    QApplication::processEvents();
+
+    EXPECT_EQ(pane->GetEditor(), nullptr);
+    EXPECT_EQ(UnitsOf(fitter, task), 50.0);
+    EXPECT_EQ(UnitsText(fitter), QStringLiteral("50 %"));
+    EXPECT_EQ(list->currentRow(), RowOf(fitter)) << "the row is selected again";
+    EXPECT_EQ(history->GetUndoCount(), steps + 1);
+    EXPECT_NEAR(task->GetDesignStartDate(), start, 1e-6);
+    EXPECT_NEAR(task->GetDesignFinishDate(), finish, 1e-6);
+    EXPECT_EQ(BarOf(task)->GetDrawingSize().cx, width);
+    IQPAssignment* added = Assignments()->FindAssignment(fitter, task);
+    ASSERT_NE(added, nullptr);
+    EXPECT_NEAR(added->GetWork(1), 4.0, 1e-9) << "half of the eight hours";
+
+    ASSERT_TRUE(document->Undo());
+    QApplication::processEvents();
+    EXPECT_EQ(UnitsOf(fitter, task), -1.0);
+    EXPECT_EQ(UnitsText(fitter), QString());
+    EXPECT_NEAR(task->GetDesignStartDate(), start, 1e-6);
+    EXPECT_NEAR(task->GetDesignFinishDate(), finish, 1e-6);
+}
+
+TEST_F(AssignPaneFrameTest, KeysMenuAndDoubleClickOnTwoSelectedTasks) {
+    const std::vector<IQPTask*> tasks = Tasks();
+    IQPTask* kickoff = tasks[0];
+    IQPTask* survey = tasks[1];
+    ASSERT_EQ(survey->GetName(), u"Survey the site");
+    IQPResource* electrician = ResourceNamed(u"Electrician");
+    IQPResource* manager = ResourceNamed(u"Site manager");
+    IQPResource* paint = ResourceNamed(u"Floor paint");
+    ASSERT_TRUE(electrician && manager && paint);
+    auto* box =
+        dynamic_cast<hmp::platform::RecordingMessageBox*>(&hmp::platform::MessageBoxService());
+    ASSERT_NE(box, nullptr);
+    const auto both = [&](IQPResource* resource) {
+        return std::make_pair(UnitsOf(resource, kickoff), UnitsOf(resource, survey));
+    };
+    using Units = std::pair<double, double>;
+
+    // Fifty on one task only, then both selected: a mixed row.
+    SelectBars({kickoff});
+    ClickRow(electrician);
+    QTest::keyClick(list, Qt::Key_5);
+    QTest::keyClick(pane->GetEditor(), Qt::Key_0);
+    QTest::keyClick(pane->GetEditor(), Qt::Key_Return);
+    SelectBars({kickoff, survey});
+    EXPECT_EQ(UnitsText(electrician), QStringLiteral("---"));
+    EXPECT_EQ(UnitsText(manager), QStringLiteral("100 %"));
+
+    // F2 on the mixed row, 25, Enter: both tasks.
+    ClickRow(electrician);
+    QTest::keyClick(list, Qt::Key_F2);
+    ASSERT_NE(pane->GetEditor(), nullptr);
+    EXPECT_EQ(pane->GetEditor()->text(), QStringLiteral("---"));
+    pane->GetEditor()->clear();
+    QTest::keyClicks(pane->GetEditor(), QStringLiteral("25"));
+    QTest::keyClick(pane->GetEditor(), Qt::Key_Return);
+    EXPECT_EQ(both(electrician), Units(25.0, 25.0));
+    EXPECT_EQ(UnitsText(electrician), QStringLiteral("25 %"));
+
+    // Escape in an edit changes nothing; a negative number is refused with a message.
+    const int32_t steps = history->GetUndoCount();
+    QTest::keyClick(list, Qt::Key_7);
+    QTest::keyClick(pane->GetEditor(), Qt::Key_Escape);
+    EXPECT_EQ(pane->GetEditor(), nullptr);
+    const size_t boxes = box->Calls().size();
+    QTest::keyClick(list, Qt::Key_F2);
+    pane->GetEditor()->setText(QStringLiteral("-5"));
+    QTest::keyClick(pane->GetEditor(), Qt::Key_Return);
+    ASSERT_EQ(box->Calls().size(), boxes + 1);
+    EXPECT_EQ(box->Calls().back().text, u"Invalid value!");
+    EXPECT_EQ(both(electrician), Units(25.0, 25.0));
+    EXPECT_EQ(history->GetUndoCount(), steps);
+
+    // The menu offers Unassign on a filled row, Assign on an empty one.
+    std::map<int32_t, bool> menu = MenuAt(electrician);
+    EXPECT_FALSE(menu[CQPDlgResourceAssignmentPane::kCmdAssign]);
+    EXPECT_TRUE(menu[CQPDlgResourceAssignmentPane::kCmdUnassign]);
+    EXPECT_TRUE(menu[CQPDlgResourceAssignmentPane::kCmdAddWorker]);
+    EXPECT_EQ(menu.size(), 5u);
+
+    // Delete on the list unassigns from both; Enter assigns the default units.
+    ClickRow(electrician);
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(both(electrician), Units(-1.0, -1.0));
+    EXPECT_EQ(UnitsText(electrician), QString());
+    menu = MenuAt(electrician);
+    EXPECT_TRUE(menu[CQPDlgResourceAssignmentPane::kCmdAssign]);
+    EXPECT_FALSE(menu[CQPDlgResourceAssignmentPane::kCmdUnassign]);
+    ClickRow(electrician);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(both(electrician), Units(100.0, 100.0));
+    // Delete inside an edit empties it and unassigns.
+    QTest::keyClick(list, Qt::Key_F2);
+    QTest::keyClick(pane->GetEditor(), Qt::Key_Delete);
+    EXPECT_EQ(both(electrician), Units(-1.0, -1.0));
+
+    // A material by Enter: 1, without a percent sign.
+    ClickRow(paint);
+    QTest::keyClick(list, Qt::Key_Enter);
+    EXPECT_EQ(both(paint), Units(1.0, 1.0));
+    EXPECT_EQ(UnitsText(paint), QStringLiteral("1"));
+
+    // A double-click on the focused row's name assigns; one on empty space adds a worker.
+    // Two clicks: the second one presses on the focused row, as a double-click's first does.
+    ClickRow(electrician);
+    ClickRow(electrician);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, CellCentre(RowOf(electrician), 1));
+    EXPECT_EQ(both(electrician), Units(100.0, 100.0));
+    const int rows = list->rowCount();
+    const QRect last = list->visualItemRect(list->item(rows - 1, 1));
+    ASSERT_LT(last.bottom() + 20, list->viewport()->height());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                       QPoint(last.center().x(), last.bottom() + 15));
+    ASSERT_EQ(list->rowCount(), rows + 1);
+    EXPECT_EQ(list->item(rows, 0)->text(), QString());
+
+    // A mixed row, assigned work and material resources, for a person to look at.
+    SelectBars({kickoff});
+    ClickRow(electrician);
+    QTest::keyClick(list, Qt::Key_5);
+    QTest::keyClick(pane->GetEditor(), Qt::Key_0);
+    QTest::keyClick(pane->GetEditor(), Qt::Key_Return);
+    SelectBars({kickoff, survey});
+    EXPECT_EQ(UnitsText(electrician), QStringLiteral("---"));
+    EXPECT_TRUE(pane->grab().save(QStringLiteral("assign-resources.png")));
+    EXPECT_TRUE(main->grab().save(QStringLiteral("assign-resources-in-frame.png")));
+}
+
+TEST_F(AssignPaneFrameTest, AMessageTakesThePlaceOfTheList) {
+    IQPTask* phase = nullptr;
+    for (const auto& entry : controller->GetRecord()->tasks) {
+        if (entry.second.bar != nullptr && entry.second.bar->GetKind() == CQLDTaskDrawing::kPhase &&
+            !entry.first->IsProjectItem()) {
+            phase = entry.first->GetObject();
+            break;
+        }
+    }
+    ASSERT_NE(phase, nullptr);
+    SelectBars({Tasks()[0], phase});
+    EXPECT_TRUE(pane->GetMessage()->isVisible());
+    EXPECT_TRUE(pane->GetMessage()->text().startsWith(QStringLiteral("Phase selected.")));
+    EXPECT_FALSE(list->isEnabled());
+    EXPECT_EQ(list->rowCount(), 0);
+
+    controller->GetGridControl()->ClearSelection();
+    controller->Refresh(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(pane->GetMessage()->isVisible());
+    EXPECT_TRUE(pane->GetMessage()->text().startsWith(QStringLiteral("No task selected.")));
+
+    SelectBars({Tasks()[0]});
+    EXPECT_FALSE(pane->GetMessage()->isVisible());
+    EXPECT_TRUE(list->isEnabled());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// A Gantt view of one project on a document that also keeps the modified flag, with the three
+// A Gantt view of one project on a document that also keeps the modified flag, with the
 // pane controllers registered in a dialog factory that the Gantt controller feeds.
 
 #include <gtest/gtest.h>
@@ -13,10 +13,14 @@
 #include "dialogs/line_dlg_controller.h"
 #include "dialogs/note_dlg_controller.h"
 #include "dialogs/project_dlg_controller.h"
+#include "dialogs/resource_assignment_dlg_controller.h"
+#include "dialogs/resource_pane_dlg_controller.h"
 #include "drawing/draw_kernel_event.h"
 #include "drawing/style.h"
 #include "framework/kernel/document.h"
 #include "gantt/task_drawing.h"
+#include "model/resources/assignment_manager_interface.h"
+#include "model/resources/resource_manager_interface.h"
 #include "tests/gantt/gantt_controller_fixture.h"
 #include "tests/gantt/task_bar_fixture.h"
 
@@ -59,6 +63,10 @@ protected:
                                    std::make_unique<CQPProjectDlgController>());
         factory.RegisterController(hmp::views::panes::kFormat,
                                    std::make_unique<CQPLineDlgController>());
+        factory.RegisterController(hmp::views::dialogs::kAssignmentPane,
+                                   std::make_unique<CQPResourceAssignmentDlgController>());
+        factory.RegisterController(hmp::views::dialogs::kResourcePane,
+                                   std::make_unique<CQPResourcePaneDlgController>());
         controller->SetDialogRegistry(&factory);
         doc.History().ClearAll();
     }
@@ -125,6 +133,34 @@ protected:
     CQPProjectDlgController& ProjectPane() {
         return *dynamic_cast<CQPProjectDlgController*>(
             factory.GetController(hmp::views::panes::kProject));
+    }
+    CQPResourceAssignmentDlgController& Assign() {
+        return *dynamic_cast<CQPResourceAssignmentDlgController*>(
+            factory.GetController(hmp::views::dialogs::kAssignmentPane));
+    }
+    CQPResourceAssignmentDlgData& AssignData() { return *Assign().GetAssignmentData(); }
+    CQPResourcePaneDlgController& ResourcePane() {
+        return *dynamic_cast<CQPResourcePaneDlgController*>(
+            factory.GetController(hmp::views::dialogs::kResourcePane));
+    }
+    IQPResource* AddResource(const std::u16string& name, int32_t type = kQPResourceWork) {
+        IQPResource* resource = nullptr;
+        Edit([&] {
+            resource = Resources()->CreateResource(type, true);
+            resource->SetName(name);
+        });
+        return resource;
+    }
+    IQPAssignmentManager* Assignments() {
+        return GetAssignmentManager(doc.GetKernel()->GetObjectManager());
+    }
+    // The units of the resource on the task; -1 when not assigned.
+    double UnitsOf(IQPResource* resource, IQPTask* task) {
+        IQPAssignment* assignment = Assignments()->FindAssignment(resource, task);
+        return assignment != nullptr ? assignment->GetUnits() : -1.0;
+    }
+    void AssignAt(IQPResource* resource, IQPTask* task, double units) {
+        Edit([&] { Assignments()->AddAssignment(resource, task, units); });
     }
     int32_t Steps() { return doc.History().GetUndoCount(); }
 

@@ -53,7 +53,7 @@ public:
     void SetProjects(const std::vector<IQPProject*>& projects, CZRKernel<ql_ClassID>*) override {
         project_calls.push_back(projects);
     }
-    void SetResources(const std::vector<IQPResource*>& resources, CZRKernel<ql_ClassID>*) override {
+    void SetResources(const std::vector<IQPResource*>& resources, IQLFormatManager*) override {
         resource_calls.push_back(resources);
     }
     std::vector<std::vector<IQPProject*>> project_calls;
