@@ -34,3 +34,15 @@ int32_t ChooseWizardDefaultButton(int32_t requested, const std::function<bool(in
     }
     return 0;
 }
+
+namespace hmp::dialogs {
+
+SQPWizardButtons WizardButtonsAt(int32_t position) {
+    SQPWizardButtons buttons;
+    buttons.back = position != kWizardFirst;
+    buttons.finish = position == kWizardLast;
+    buttons.next = !buttons.finish;
+    return buttons;
+}
+
+}  // namespace hmp::dialogs

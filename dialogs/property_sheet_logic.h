@@ -19,6 +19,21 @@ inline constexpr int32_t kIdWizardBack = 12323;
 inline constexpr int32_t kIdWizardNext = 12324;
 inline constexpr int32_t kIdWizardFinish = 12325;
 
+// A page's place in a wizard; a page is made in the middle.
+inline constexpr int32_t kWizardFirst = 0;
+inline constexpr int32_t kWizardMiddle = 1;
+inline constexpr int32_t kWizardLast = 2;
+
+// The buttons a wizard offers while a page of the position is active: Back unless it is the
+// first, Finish on the last and Next on the others.
+struct SQPWizardButtons {
+    bool back = false;
+    bool next = false;
+    bool finish = false;
+    bool operator==(const SQPWizardButtons&) const = default;
+};
+SQPWizardButtons WizardButtonsAt(int32_t position);
+
 }  // namespace hmp::dialogs
 
 // What the sheet asks of its pages.

@@ -11,10 +11,22 @@ extern char** environ;
 
 namespace hmp::platform {
 
+namespace {
+IShellLauncher* g_launcher = nullptr;
+}  // namespace
+
+IShellLauncher* SetShellLauncher(IShellLauncher* launcher) {
+    IShellLauncher* previous = g_launcher;
+    g_launcher = launcher;
+    return previous;
+}
+
 int32_t ShellExecuteFile(const std::string& utf8Path, ShellVerb verb) {
     struct stat info {};
     if (utf8Path.empty() || stat(utf8Path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return kShellFileNotFound;
+    if (g_launcher != nullptr)
+        return g_launcher->Launch(utf8Path, verb);
     // A relative name starting with '-' would read as an option.
     std::string path = utf8Path[0] == '-' ? "./" + utf8Path : utf8Path;
     std::string program = verb == ShellVerb::kOpen ? "xdg-open" : "lp";

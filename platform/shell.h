@@ -18,4 +18,15 @@ constexpr int32_t kShellNoAssociation = 31;
 // ever interpreted as a command or an option.
 int32_t ShellExecuteFile(const std::string& utf8Path, ShellVerb verb);
 
+// What ShellExecuteFile hands an existing file to; tests put a recording one in place.
+class IShellLauncher {
+public:
+    virtual ~IShellLauncher() = default;
+    virtual int32_t Launch(const std::string& utf8Path, ShellVerb verb) = 0;
+};
+
+// Puts a launcher in place of the desktop's programs (null restores them); answers the one
+// that was in place.
+IShellLauncher* SetShellLauncher(IShellLauncher* launcher);
+
 }  // namespace hmp::platform
