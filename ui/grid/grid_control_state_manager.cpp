@@ -515,11 +515,8 @@ int32_t CZRGridControlStateNothing::OnRButtonDown(uint32_t flags, double x, doub
             grid.SetFocus(-1, -1, false);
         } else {
             ToggleCheckBox(row, column);
-            CZRGridSelectionRange range{row, column, row, column, true};
-            grid.AddRange(range);
-            if (grid.GetFocusCell() != std::make_pair(row, column)) {
-                grid.SetFocusCell(row, column, false, true);
-            }
+            // Focusing the cell selects it; adding its range as well would list it twice.
+            grid.SetFocusCell(row, column, false, true);
         }
     }
     grid.Unlock();
