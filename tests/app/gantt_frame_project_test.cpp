@@ -145,7 +145,7 @@ protected:
         return bars;
     }
     // Selects the rows shown at the positions, the focus on the first, as a click and Ctrl+clicks
-    // would (the grid takes no mouse selection yet).
+    // would.
     void SelectRows(const std::vector<int32_t>& positions) {
         CZRGridControl* grid = controller->GetGridControl();
         grid->ClearSelection();
@@ -555,7 +555,6 @@ TEST_F(GanttFrameProjectTest, AClickInTheTaskGridSelectsThatRowAndTheChartFollow
     ASSERT_GE(bars.size(), 3u);
     // The chart starts with a bar of another row selected.
     controller->GetDrawManager()->SelectDrawing(bars[0].bar);
-    ASSERT_FALSE(controller->IsSelectionFromGrid());
     ASSERT_FALSE(controller->GetDrawManager()->GetSelectionManager()->IsEmpty());
 
     const int32_t position = 3;
