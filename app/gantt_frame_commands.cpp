@@ -100,11 +100,9 @@ std::u16string KeyedText(int32_t handle) {
 std::u16string ItemText(int32_t id) {
     switch (id) {
         case kCmdEditCopy:
-            return u"Copy\tCtrl + C";
         case kCmdEditCut:
-            return u"Cut\tCtrl + X";
         case kCmdEditPaste:
-            return u"Paste\tCtrl + V";
+            return CQPGanttFrameCommands::ClipboardItemText(id);
         case kCmdInsertTask:
             return KeyedText(hmp::services::texts::TaskInsert);
         case kCmdDeleteTasks:
@@ -115,6 +113,19 @@ std::u16string ItemText(int32_t id) {
 }
 
 }  // namespace
+
+std::u16string CQPGanttFrameCommands::ClipboardItemText(int32_t id) {
+    switch (id) {
+        case kCmdEditCopy:
+            return u"Copy\tCtrl + C";
+        case kCmdEditCut:
+            return u"Cut\tCtrl + X";
+        case kCmdEditPaste:
+            return u"Paste\tCtrl + V";
+        default:
+            return {};
+    }
+}
 
 std::span<const int32_t> CQPGanttFrameCommands::GanttFrameViewCommands() {
     return kViewCommands;

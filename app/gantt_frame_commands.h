@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 
 #include "app/command_router.h"
 
@@ -46,6 +47,9 @@ public:
     static std::span<const int32_t> GanttFrameViewCommands();
     // Every command the table has an entry for.
     static std::span<const int32_t> GanttFrameCommandIds();
+    // "Copy\tCtrl + C", "Cut\tCtrl + X" and "Paste\tCtrl + V", the texts the child frames give
+    // their clipboard items; empty for other commands.
+    static std::u16string ClipboardItemText(int32_t id);
 
 private:
     IQPGanttCommandSink* View() const;

@@ -2,7 +2,7 @@
 // What the sheet controllers hand to the dialogs and panes, and the clipboard payloads they
 // copy and paste. The dialogs live above the views; their controllers implement these beside
 // IQLDialogControllerBase and are reached by casting what the dialog registry hands out. The
-// clipboard payloads are filled in by the clipboard code of the application.
+// clipboard payloads are the sheets' view data's (CQPSheetPayload).
 
 #include <cstdint>
 #include <vector>

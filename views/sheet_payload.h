@@ -5,8 +5,9 @@
 //                  items (root first, each item before its children), or the resource
 //   row styles     grid-kernel object block: the rows' styles that are not the grid's default
 //   style links    link list object id -> row style id
-// The sheet controller owns one and calls it for Copy, Cut (copy, then its own delete) and
-// Paste; the sheet's batch end adds the rows of the pasted objects as for any other addition.
+// The sheet's view data owns one and hands it to its controller, which calls it for Copy, Cut
+// (copy, then its own delete) and Paste; the sheet's batch end adds the rows of the pasted objects
+// as for any other addition.
 
 #include <cstdint>
 #include <functional>
@@ -14,12 +15,13 @@
 
 #include "framework/kernel/kernel_object.h"
 #include "views/clipboard_payload.h"
+#include "views/sheet_dialogs.h"
 
 class CZRGridControlRow;
 class CZRGridKernel;
 class IQPViewDocument;
 
-class CQPSheetPayload {
+class CQPSheetPayload : public IQPSheetClipboard {
 public:
     // The sheet's grid kernel (may be null: styles then do not travel).
     using GridKernelOf = std::function<CZRGridKernel*()>;
@@ -30,13 +32,13 @@ public:
     CQPSheetPayload(hmp::views::PayloadKind kind, GridKernelOf grid, RowOf rows);
 
     // Puts the objects, in the order given, on the clipboard; false when nothing was put.
-    bool Copy(const std::vector<IZRObject*>& objects, IQPViewDocument* document);
+    bool Copy(const std::vector<IZRObject*>& objects, IQPViewDocument* document) override;
     // Whether the clipboard offers this sheet's format.
-    bool CanPaste() const;
+    bool CanPaste() const override;
     // Adds the clipboard's objects to the document in one undo step, with their row styles.
     // False when the clipboard offers nothing or the payload is bad; the document is then as
     // it was, no undo step remains and a bad payload is reported.
-    bool Paste(IQPViewDocument* document);
+    bool Paste(IQPViewDocument* document) override;
 
     int32_t Format() const;
 

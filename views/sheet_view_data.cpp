@@ -6,6 +6,7 @@
 #include "views/project_controller.h"
 #include "views/resource_controller.h"
 #include "views/resource_data_manager.h"
+#include "views/sheet_payload.h"
 #include "views/view_document.h"
 #include "views/view_kernels.h"
 
@@ -31,6 +32,15 @@ CQPSheetViewData::~CQPSheetViewData() {
     m_parts.grid.reset();
 }
 
+std::unique_ptr<CQPSheetPayload> CQPSheetViewData::MakePayload(hmp::views::PayloadKind kind) {
+    // The current parts at the time of the copy: a load may have replaced them.
+    return std::make_unique<CQPSheetPayload>(
+        kind, [this] { return m_parts.grid.get(); },
+        [this](IZRObject* object) -> CZRGridControlRow* {
+            return m_parts.controller ? m_parts.controller->FindRow(object) : nullptr;
+        });
+}
+
 void CQPSheetViewData::Build() {
     m_parts = MakeParts(true);
 }
@@ -44,6 +54,7 @@ CQPSheetViewData::Parts CQPSheetViewData::MakeParts(bool built) {
         hmp::views::RenumberObjects(*parts.grid->GetObjectManager());
     }
     parts.controller->AttachGridKernel(parts.grid.get());
+    parts.controller->SetClipboard(m_clipboard.get());
     if (built) {
         parts.controller->RebuildGrid();
     }
@@ -107,6 +118,7 @@ void CQPSheetViewData::AfterSerialize(CZRArch& archive) {
 // --- the project list ------------------------------------------------------------------------
 
 CQPProjectViewData::CQPProjectViewData(IQPViewDocument* document) : CQPSheetViewData(document) {
+    m_clipboard = MakePayload(hmp::views::PayloadKind::kProjects);
     Build();
 }
 
@@ -127,6 +139,7 @@ void CQPProjectViewData::AddMissingRowData() {
 // --- the resource sheet ----------------------------------------------------------------------
 
 CQPResourceViewData::CQPResourceViewData(IQPViewDocument* document) : CQPSheetViewData(document) {
+    m_clipboard = MakePayload(hmp::views::PayloadKind::kResources);
     Build();
 }
 

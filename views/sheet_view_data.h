@@ -13,9 +13,11 @@
 #include <memory>
 
 #include "framework/persistence/serialization_manager.h"
+#include "views/clipboard_payload.h"
 #include "views/project_data_manager.h"
 
 class CQPProjectController;
+class CQPSheetPayload;
 class CQPResourceController;
 class CQPSheetController;
 class CZRGridKernel;
@@ -48,10 +50,14 @@ protected:
     virtual std::unique_ptr<CQPSheetController> MakeController() = 0;
     // Row data for every object of an old document that has none.
     virtual void AddMissingRowData() = 0;
+    // The clipboard payload of the sheet's kind, over the current grid and rows.
+    std::unique_ptr<CQPSheetPayload> MakePayload(hmp::views::PayloadKind kind);
     // Called once the derived constructor can make controllers.
     void Build();
 
     IQPViewDocument* m_document;  // not owned
+    // The sheet's clipboard payload, handed to every controller made; it outlives them.
+    std::unique_ptr<CQPSheetPayload> m_clipboard;
     Parts m_parts;
     // What a load is reading into, until the after hook.
     Parts m_loading;

@@ -14,6 +14,7 @@
 #include "app/qt/document_windows.h"
 #include "app/qt/gantt_frame_maker.h"
 #include "app/qt/main_frame.h"
+#include "app/qt/view_frame_maker.h"
 #include "dialogs/dialog.h"
 #include "dialogs/qt/about.h"
 #include "dialogs/qt/splash.h"
@@ -147,6 +148,7 @@ bool CHalvermooreProjectApp::CreateMainFrame() {
                                  : QStringLiteral("Halvermoore Project 3"));
     frame_->SetApplicationCommands(&commands_);
     RegisterGanttFrameMaker(frame_.get(), data_.get());
+    RegisterViewFrameMakers(frame_.get(), data_.get());
     frame_->SetPrinterInfo(framework_app_->GetPrinterInfo());
     frame_->SetDefaultPrinterLandscape(landscape_default_);
     frame_->SetDropHandler([this](const std::u16string& path) {

@@ -25,8 +25,6 @@ namespace {
 
 // How often the title follows renames of the document and the project.
 constexpr int kTitleRefreshMs = 500;
-// Larger stored positions are not ours.
-constexpr int32_t kMaxPosition = 4096;
 constexpr int32_t kGeneralPane = 1102;
 constexpr int32_t kAssignResourcesPane = 1422;
 
@@ -46,10 +44,8 @@ CQPGanttFrame::CQPGanttFrame(Services services, QWidget* parent)
     grid_window_->setMinimumSize(1, 1);
     chart_window_->setMinimumSize(1, 1);
     setWidget(splitter_);
-    for (CWZRViewWin* window : {grid_window_, chart_window_}) {
-        window->installEventFilter(this);
-        window->viewport()->installEventFilter(this);
-    }
+    WatchViewWindow(grid_window_);
+    WatchViewWindow(chart_window_);
     setFocusProxy(chart_window_);
 
     CQPGanttFrameCommands::Site site;
@@ -209,16 +205,7 @@ void CQPGanttFrame::OnActivated() {
     }
     if (!position_restored_) {
         position_restored_ = true;
-        CZRPreferencesArch arch(false);
-        if (arch.OpenKey(kSettingsKey)) {
-            std::vector<char> buffer(kMaxPosition);
-            const int32_t size = arch.ReadBinaryValue(kPositionValue, buffer.data(), kMaxPosition);
-            if (size > 0) {
-                restoreGeometry(QByteArray(buffer.data(), size));
-                KeepInsideArea();
-            }
-            arch.CloseKey();
-        }
+        RestorePosition(kPositionValue);
     }
     if (services_.show_general_pane) {
         services_.show_general_pane();
@@ -230,11 +217,12 @@ void CQPGanttFrame::OnActivated() {
         }
     }
     UpdateFrameTitle();
-    (last_focused_ ? last_focused_.data() : chart_window_)->setFocus(Qt::ActiveWindowFocusReason);
+    PrintWindow()->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 CWZRViewWin* CQPGanttFrame::PrintWindow() const {
-    return last_focused_ ? last_focused_.data() : chart_window_;
+    CWZRViewWin* focused = LastFocusedWindow();
+    return focused != nullptr ? focused : chart_window_;
 }
 
 void CQPGanttFrame::Print(int32_t id) {
@@ -253,11 +241,9 @@ void CQPGanttFrame::SaveFrameState() {
     if (arch.OpenKey(kSettingsKey)) {
         const double ratio = splitter_->GetRatio();
         arch.WriteBinaryValue(kRatioValue, &ratio, static_cast<int32_t>(sizeof ratio));
-        const QByteArray position = saveGeometry();
-        arch.WriteBinaryValue(kPositionValue, position.constData(),
-                              static_cast<int32_t>(position.size()));
         arch.CloseKey();
     }
+    SavePosition(kPositionValue);
     if (view_ != nullptr) {
         DetachView();
         view_ = nullptr;
@@ -274,7 +260,7 @@ void CQPGanttFrame::closeEvent(QCloseEvent* event) {
     }
 }
 
-bool CQPGanttFrame::HandleKey(QKeyEvent* key, bool override_only) {
+bool CQPGanttFrame::HandleViewKey(QKeyEvent* key, bool override_only) {
     if (view_ == nullptr) {
         return false;
     }
@@ -313,37 +299,4 @@ bool CQPGanttFrame::HandleKey(QKeyEvent* key, bool override_only) {
             break;
     }
     return true;
-}
-
-bool CQPGanttFrame::eventFilter(QObject* watched, QEvent* event) {
-    CWZRViewWin* window = nullptr;
-    for (CWZRViewWin* pane : {grid_window_, chart_window_}) {
-        if (watched == pane || watched == pane->viewport()) {
-            window = pane;
-        }
-    }
-    if (window == nullptr) {
-        return CQPChildFrameWindow::eventFilter(watched, event);
-    }
-    switch (event->type()) {
-        case QEvent::FocusIn:
-            last_focused_ = window;
-            break;
-        case QEvent::ShortcutOverride:
-            // Taken here, the key reaches the window as a key press instead of an accelerator.
-            if (HandleKey(static_cast<QKeyEvent*>(event), true)) {
-                event->accept();
-                return true;
-            }
-            break;
-        case QEvent::KeyPress:
-            if (HandleKey(static_cast<QKeyEvent*>(event), false)) {
-                event->accept();
-                return true;
-            }
-            break;
-        default:
-            break;
-    }
-    return CQPChildFrameWindow::eventFilter(watched, event);
 }

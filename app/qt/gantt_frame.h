@@ -72,21 +72,19 @@ public:
     // IQPGanttFrameViewListener: shows nothing more and closes.
     void OnGanttViewGone() override;
 
-    static constexpr char16_t kSettingsKey[] = u"Settings";
     static constexpr char16_t kPositionValue[] = u"Gantt Frame Position";
     static constexpr char16_t kRatioValue[] = u"SplitKoefMain";
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Handles a key of a pane window; true when the frame took it.
+    bool HandleViewKey(QKeyEvent* key, bool override_only) override;
 
 private:
     void AttachView();
     void DetachView();
     void OnActivated();
     void Print(int32_t id);
-    // Handles a key of a pane window; true when the frame took it.
-    bool HandleKey(QKeyEvent* key, bool override_only);
 
     Services services_;
     IQPGanttFrameView* view_ = nullptr;  // owned when it is owned_view_
@@ -94,7 +92,6 @@ private:
     CQLSplitterWnd* splitter_ = nullptr;
     CWZRViewWin* grid_window_ = nullptr;
     CWZRViewWin* chart_window_ = nullptr;
-    QPointer<CWZRViewWin> last_focused_;
     std::unique_ptr<CQPGanttFrameCommands> commands_;
     bool position_restored_ = false;
     bool state_saved_ = false;

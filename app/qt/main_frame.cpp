@@ -729,6 +729,7 @@ IQPChildFrame* CMainFrame::CreateFrame(EQPFrameKind kind, CQPProject* project) {
     window->show();
     window->KeepInsideArea();
     mdi_->setActiveSubWindow(window);
+    window->OnFrameActivation();
     actions_->ScheduleRefresh();
     return window;
 }
@@ -738,6 +739,9 @@ void CMainFrame::ActivateFrame(IQPChildFrame* frame) {
         if (dynamic_cast<IQPChildFrame*>(window) == frame) {
             window->showNormal();
             mdi_->setActiveSubWindow(window);
+            if (auto* child = dynamic_cast<CQPChildFrameWindow*>(window)) {
+                child->OnFrameActivation();
+            }
             actions_->ScheduleRefresh();
             return;
         }

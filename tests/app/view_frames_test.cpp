@@ -1,0 +1,326 @@
+// The project list, resource sheet and network diagram frames in the main window on the
+// example project, offscreen, driven through the main window's commands and QTest keys. Writes
+// projects-frame.png, resource-sheet-frame.png and network-diagram-frame.png for a person to
+// look at.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QFile>
+#include <QMdiArea>
+#include <QProcess>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+
+#include "app/application_data.h"
+#include "app/command_ids.h"
+#include "app/document.h"
+#include "app/qt/document_windows.h"
+#include "app/qt/gantt_frame.h"
+#include "app/qt/gantt_frame_maker.h"
+#include "app/qt/main_frame.h"
+#include "app/qt/net_diagram_frame.h"
+#include "app/qt/sheet_frame.h"
+#include "app/qt/view_frame_maker.h"
+#include "gantt/nd_item_drawing.h"
+#include "gantt/net_diagram_controller.h"
+#include "model/class_ids.h"
+#include "model/outline/project.h"
+#include "model/resources/resource_interface.h"
+#include "model/resources/resource_manager_interface.h"
+#include "platform/message_box.h"
+#include "tests/framework/temp_folder.h"
+#include "tests/support/settings_fixture.h"
+#include "ui/grid/grid_control.h"
+#include "ui/qt/view_win.h"
+#include "views/project_controller.h"
+#include "views/sheet_controller.h"
+
+namespace {
+
+const std::filesystem::path kExample =
+    std::filesystem::path(HMP_TEST_DATA_DIR "/../../examples/data") / "warehouse-fit-out.xml";
+
+constexpr int32_t kProjectPane = 1116;
+constexpr int32_t kResourcePane = 101;
+
+class ViewFramesTest : public hmp::test::SettingsTest {
+protected:
+    void SetUp() override {
+        SettingsTest::SetUp();
+        hmp::platform::SetMessageBoxService(std::make_unique<hmp::platform::RecordingMessageBox>());
+        data = std::make_unique<CQPApplicationData>();
+        SetApplicationData(data.get());
+        main = std::make_unique<CMainFrame>(data.get());
+        RegisterGanttFrameMaker(main.get(), data.get());
+        RegisterViewFrameMakers(main.get(), data.get());
+        windows = std::make_unique<CQPDocumentWindows>(main.get(), data.get());
+        std::filesystem::copy_file(kExample, folder.Path("warehouse-fit-out.xml"));
+        main->resize(1400, 800);
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+        ASSERT_TRUE(windows->OpenDocument(folder.Wide("warehouse-fit-out.xml")));
+        QApplication::processEvents();
+        document = main->AttachedDocument();
+        ASSERT_NE(document, nullptr);
+    }
+    void TearDown() override {
+        windows.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        main.reset();
+        SetApplicationData(nullptr);
+        data.reset();
+        hmp::platform::SetMessageBoxService(nullptr);
+        SettingsTest::TearDown();
+    }
+
+    std::vector<IQPChildFrame*> FramesOf(EQPFrameKind kind) {
+        std::vector<IQPChildFrame*> found;
+        for (IQPChildFrame* frame : main->GetChildFrames()) {
+            if (frame->GetFrameKind() == kind) {
+                found.push_back(frame);
+            }
+        }
+        return found;
+    }
+    // Runs the command that shows a view; the one frame of the kind, or null.
+    template <class Frame>
+    Frame* Show(int32_t command, EQPFrameKind kind) {
+        main->SendCommand(command);
+        QApplication::processEvents();
+        std::vector<IQPChildFrame*> frames = FramesOf(kind);
+        return frames.size() == 1 ? dynamic_cast<Frame*>(frames[0]) : nullptr;
+    }
+    bool Enabled(int32_t id) { return main->Router().Update(id).enabled; }
+    // The pane shows at the front of its tab group.
+    bool InFront(int32_t pane) {
+        QDockWidget* dock = main->Pane(pane);
+        return dock != nullptr && dock->isVisible() && !dock->visibleRegion().isEmpty();
+    }
+    int ResourceCount() {
+        auto* resources = dynamic_cast<IQPResourceManager*>(
+            document->GetObjectManager()->GetManagerByClassID(kQPClassResourceManager));
+        int count = 0;
+        for (auto it = resources->CreateIterator(); !it.IsDone(); it.Next()) {
+            count += it.GetCurrent()->IsDeleted() ? 0 : 1;
+        }
+        return count;
+    }
+    static void SelectRows(CQPSheetController& sheet, const std::vector<int32_t>& rows) {
+        CZRGridControl* grid = sheet.GetGridControl();
+        grid->ClearSelection();
+        for (int32_t row : rows) {
+            grid->SelectRow(row);
+        }
+    }
+    static int DataRows(CQPSheetController& sheet) {
+        CZRGridControl* grid = sheet.GetGridControl();
+        return grid->GetRowCount() - grid->GetFirstDataRow();
+    }
+    // The view window covers the frame's whole client area: only the frame's border and
+    // title bar lie outside it.
+    static void ExpectViewFillsFrame(CQPViewFrame* frame) {
+        EXPECT_EQ(frame->widget(), frame->ViewWindow());
+        const QRect view = frame->ViewWindow()->geometry();
+        EXPECT_GT(view.width(), frame->width() - 20);
+        EXPECT_GT(view.height(), frame->height() - 60);
+        EXPECT_GE(view.bottom(), frame->height() - 12);
+    }
+
+    hmp::test::TempFolder folder;
+    std::unique_ptr<CQPApplicationData> data;
+    std::unique_ptr<CMainFrame> main;
+    std::unique_ptr<CQPDocumentWindows> windows;
+    CQPDocument* document = nullptr;
+};
+
+TEST_F(ViewFramesTest, EachViewOpensOneTitledFrameFilledWithTheExampleProject) {
+    struct Case {
+        int32_t command;
+        EQPFrameKind kind;
+        QString title;
+        QString picture;
+    };
+    const Case cases[] = {
+        {kCmdProjects, EQPFrameKind::kProjectList, QStringLiteral("warehouse-fit-out : Projects"),
+         QStringLiteral("projects-frame.png")},
+        {kCmdResourceSheet, EQPFrameKind::kResourceSheet,
+         QStringLiteral("warehouse-fit-out : Resource Sheet"),
+         QStringLiteral("resource-sheet-frame.png")},
+        {kCmdNetworkDiagram, EQPFrameKind::kNetDiagram,
+         QStringLiteral("warehouse-fit-out : Network Diagram"),
+         QStringLiteral("network-diagram-frame.png")},
+    };
+    for (const Case& c : cases) {
+        auto* frame = Show<CQPViewFrame>(c.command, c.kind);
+        ASSERT_NE(frame, nullptr) << c.picture.toStdString();
+        EXPECT_EQ(frame->windowTitle(), c.title);
+        EXPECT_EQ(main->MdiArea()->activeSubWindow(), frame);
+        EXPECT_TRUE(frame->ViewWindow()->HasView());
+        EXPECT_EQ(CQPViewController::GetActiveController(), frame->GetController());
+        ExpectViewFillsFrame(frame);
+        EXPECT_TRUE(frame->grab().save(c.picture));
+        // Again: the same frame comes to the front.
+        main->MdiArea()->activateNextSubWindow();
+        EXPECT_EQ(Show<CQPViewFrame>(c.command, c.kind), frame);
+        EXPECT_EQ(main->MdiArea()->activeSubWindow(), frame);
+    }
+    auto* projects = dynamic_cast<CQPProjectFrame*>(FramesOf(EQPFrameKind::kProjectList)[0]);
+    auto* resources = dynamic_cast<CQPResourceFrame*>(FramesOf(EQPFrameKind::kResourceSheet)[0]);
+    auto* diagram = dynamic_cast<CQPNetDiagramFrame*>(FramesOf(EQPFrameKind::kNetDiagram)[0]);
+    ASSERT_NE(projects, nullptr);
+    ASSERT_NE(resources, nullptr);
+    ASSERT_NE(diagram, nullptr);
+    EXPECT_EQ(DataRows(*projects->GetSheetController()), 1);
+    EXPECT_EQ(DataRows(*resources->GetSheetController()), 5);
+    size_t boxes = 0;
+    for (const auto& entry : diagram->GetNetDiagramController()->GetRecords()) {
+        boxes += entry.second->node && entry.second->node->GetVisibleState() ? 1 : 0;
+    }
+    EXPECT_GT(boxes, 20u);
+
+    // The project list's title never names the selected project.
+    SelectRows(*projects->GetSheetController(), {1});
+    projects->UpdateFrameTitle();
+    EXPECT_EQ(projects->windowTitle(), QStringLiteral("warehouse-fit-out : Projects"));
+}
+
+TEST_F(ViewFramesTest, TheSheetsBringTheirPaneToTheFrontAndTheDiagramLeavesThePanesAlone) {
+    ASSERT_NE(Show<CQPResourceFrame>(kCmdResourceSheet, EQPFrameKind::kResourceSheet), nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(InFront(kResourcePane));
+    ASSERT_NE(Show<CQPProjectFrame>(kCmdProjects, EQPFrameKind::kProjectList), nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(InFront(kProjectPane));
+    const bool resource_in_front = InFront(kResourcePane);
+
+    ASSERT_NE(Show<CQPNetDiagramFrame>(kCmdNetworkDiagram, EQPFrameKind::kNetDiagram), nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(InFront(kProjectPane));
+    EXPECT_EQ(InFront(kResourcePane), resource_in_front);
+}
+
+TEST_F(ViewFramesTest, InsertAddsOneResourceInOneUndoStepButNotWhileACellIsEdited) {
+    auto* frame = Show<CQPResourceFrame>(kCmdResourceSheet, EQPFrameKind::kResourceSheet);
+    ASSERT_NE(frame, nullptr);
+    QWidget* viewport = frame->ViewWindow()->viewport();
+    const int before = ResourceCount();
+    QTest::keyClick(viewport, Qt::Key_Insert);
+    QApplication::processEvents();
+    EXPECT_EQ(ResourceCount(), before + 1);
+    ASSERT_TRUE(document->Undo());
+    EXPECT_EQ(ResourceCount(), before);
+
+    CZRGridControl* grid = frame->GetSheetController()->GetGridControl();
+    grid->BeginEdit(grid->GetFirstDataRow(), 1, 0, 0.0, 0.0);
+    ASSERT_GE(grid->GetEditedCell().first, 0);
+    QTest::keyClick(viewport, Qt::Key_Insert);
+    QApplication::processEvents();
+    EXPECT_EQ(ResourceCount(), before);
+    grid->CancelEdit();
+
+    // Another controller active: the key is not the sheet's.
+    CQPViewController::ActivateController(frame->GetController(), false);
+    QTest::keyClick(viewport, Qt::Key_Insert);
+    EXPECT_EQ(ResourceCount(), before);
+}
+
+TEST_F(ViewFramesTest, ShowProjectOpensTheSelectedProjectsGanttChartOnce) {
+    auto* frame = Show<CQPProjectFrame>(kCmdProjects, EQPFrameKind::kProjectList);
+    ASSERT_NE(frame, nullptr);
+    CQPSheetController& sheet = *frame->GetSheetController();
+    main->SendCommand(kCmdInsertProject);
+    ASSERT_EQ(DataRows(sheet), 2);
+    const size_t charts = FramesOf(EQPFrameKind::kGantt).size();
+
+    SelectRows(sheet, {1, 2});
+    EXPECT_FALSE(Enabled(kCmdShowProject));
+    SelectRows(sheet, {2});
+    ASSERT_TRUE(Enabled(kCmdShowProject));
+    const int32_t id = dynamic_cast<CQPProjectController&>(sheet).GetSelectedProjectId();
+    main->SendCommand(kCmdShowProject);
+    QApplication::processEvents();
+    ASSERT_EQ(FramesOf(EQPFrameKind::kGantt).size(), charts + 1);
+    auto* chart = dynamic_cast<CQPGanttFrame*>(main->GetActiveChildFrame());
+    ASSERT_NE(chart, nullptr);
+    ASSERT_NE(chart->GetShownProject(), nullptr);
+    EXPECT_EQ(chart->GetShownProject()->GetObjectID(), id);
+
+    // Again from the project list: the same chart comes to the front.
+    main->ActivateFrame(frame);
+    QApplication::processEvents();
+    main->SendCommand(kCmdShowProject);
+    QApplication::processEvents();
+    EXPECT_EQ(FramesOf(EQPFrameKind::kGantt).size(), charts + 1);
+    EXPECT_EQ(main->GetActiveChildFrame(), chart);
+}
+
+TEST_F(ViewFramesTest, TheDiagramZoomsOnlyWhileTheDocumentDoesNotPrint) {
+    auto* frame = Show<CQPNetDiagramFrame>(kCmdNetworkDiagram, EQPFrameKind::kNetDiagram);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(Enabled(kCmdZoomIn));
+    EXPECT_TRUE(Enabled(kCmdZoomOut));
+    document->SetPrinting(true);
+    EXPECT_FALSE(Enabled(kCmdZoomIn));
+    EXPECT_FALSE(Enabled(kCmdFilePrint));
+    document->SetPrinting(false);
+    const int32_t steps = frame->GetNetDiagramController()->GetZoomSteps();
+    main->SendCommand(kCmdZoomIn);
+    EXPECT_EQ(frame->GetNetDiagramController()->GetZoomSteps(), steps + 1);
+}
+
+TEST_F(ViewFramesTest, AResourceSheetMovedClosedAndReopenedComesBackWhereItWas) {
+    auto* frame = Show<CQPResourceFrame>(kCmdResourceSheet, EQPFrameKind::kResourceSheet);
+    ASSERT_NE(frame, nullptr);
+    frame->setGeometry(123, 77, 640, 360);
+    const QRect placed = frame->geometry();
+    frame->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(FramesOf(EQPFrameKind::kResourceSheet).empty());
+
+    frame = Show<CQPResourceFrame>(kCmdResourceSheet, EQPFrameKind::kResourceSheet);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->geometry(), placed);
+    // Only the main window's activation restores: moved again and clicked back, it stays.
+    frame->move(10, 10);
+    main->MdiArea()->activateNextSubWindow();
+    main->MdiArea()->setActiveSubWindow(frame);
+    EXPECT_EQ(frame->pos(), QPoint(10, 10));
+}
+
+TEST_F(ViewFramesTest, ClosingTheDocumentWithAllThreeOpenClosesThemCleanly) {
+    QPointer<QMdiSubWindow> sheets[] = {
+        Show<CQPProjectFrame>(kCmdProjects, EQPFrameKind::kProjectList),
+        Show<CQPResourceFrame>(kCmdResourceSheet, EQPFrameKind::kResourceSheet),
+        Show<CQPNetDiagramFrame>(kCmdNetworkDiagram, EQPFrameKind::kNetDiagram),
+    };
+    for (const auto& frame : sheets) {
+        ASSERT_FALSE(frame.isNull());
+    }
+    windows.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const auto& frame : sheets) {
+        EXPECT_TRUE(frame.isNull());
+    }
+    EXPECT_EQ(CQPViewController::GetActiveController(), nullptr);
+}
+
+TEST_F(ViewFramesTest, TheResourceSheetPrintsItsRowsToAPdfPage) {
+    auto* frame = Show<CQPResourceFrame>(kCmdResourceSheet, EQPFrameKind::kResourceSheet);
+    ASSERT_NE(frame, nullptr);
+    const QString pdf = QStringLiteral("resource-sheet-print.pdf");
+    QFile::remove(pdf);
+    ASSERT_TRUE(frame->ViewWindow()->PrintToPdf(pdf));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    ASSERT_EQ(text.exitCode(), 0);
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* name : {"Site manager", "Electrician", "Fitter", "Floor paint"}) {
+        EXPECT_TRUE(printed.contains(QLatin1String(name))) << name;
+    }
+}
+
+}  // namespace
