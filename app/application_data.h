@@ -17,6 +17,7 @@
 #include <string>
 
 #include "dialogs/dialog_factory.h"
+#include "dialogs/report_wizard_dlg_controller.h"
 #include "framework/kernel/broadcaster.h"
 #include "framework/kernel/notification.h"
 #include "framework/services/filter_manager.h"
@@ -41,7 +42,7 @@ public:
     virtual void StartAutosaveTimer(int32_t minutes) = 0;
 };
 
-class CQPApplicationData : public CZRBroadcaster {
+class CQPApplicationData : public CZRBroadcaster, public IQPReportPathPreference {
 public:
     // Views a new document opens in.
     static constexpr int32_t kStartViewGantt = 0;
@@ -76,8 +77,9 @@ public:
     // 0 overwrite the document's file, 1 write a copy named "C_" + the file name.
     int32_t GetAutosaveRename() const { return autosave_rename_; }
     void SetAutosaveRename(int32_t rename) { autosave_rename_ = rename; }
-    std::u16string GetReportPath() const { return report_path_; }
-    void SetReportPath(const std::u16string& path) { report_path_ = path; }
+    // The folder report files go to, with its trailing separator.
+    std::u16string GetReportPath() const override { return report_path_; }
+    void SetReportPath(const std::u16string& path) override { report_path_ = path; }
     bool GetShowStartupDialog() const { return show_startup_dialog_; }
     // Stores the flag and writes it to the settings at once.
     void SetShowStartupDialog(bool show);

@@ -59,13 +59,6 @@ public:
 namespace hmp::dialogs {
 inline constexpr int32_t kDlgReportList = 10;
 inline constexpr int32_t kDlgReportWizard = 11;
-// The formats the list offers, in order, with their keyed text names.
-struct SQPReportFormat {
-    int32_t format;
-    const char16_t* text;
-};
-inline constexpr SQPReportFormat kReportFormats[] = {
-    {1, u"HTML"}, {2, u"MS Excel"}, {3, u"Rich Text Format (RTF)"}};
 }  // namespace hmp::dialogs
 
 class CQPReportListDlgController : public CQLDialogController, public CValueStateListener {

@@ -5,6 +5,7 @@
 #include "app/filter_dialog_opener.h"
 #include "app/qt/application.h"
 #include "app/qt/main_frame.h"
+#include "app/report_dialog_opener.h"
 #include "dialogs/line_dlg_controller.h"
 #include "dialogs/note_dlg_controller.h"
 #include "dialogs/project_dlg_controller.h"
@@ -12,8 +13,11 @@
 #include "dialogs/qt/dlg_line_format.h"
 #include "dialogs/qt/dlg_note_for_all.h"
 #include "dialogs/qt/dlg_project_pane.h"
+#include "dialogs/qt/dlg_report_list.h"
 #include "dialogs/qt/dlg_task_general_pane.h"
 #include "dialogs/qt/dlg_task_info.h"
+#include "dialogs/qt/report_sheet.h"
+#include "dialogs/report_wizard_dlg_controller.h"
 #include "dialogs/task_info_dlg_controller.h"
 #include "ui/qt/edit_windows.h"
 
@@ -32,6 +36,12 @@ void RegisterProgramDialogs() {
     CHalvermooreProjectApp::AddDialogMaker(
         {kTaskInfoSheet, [] { return std::make_unique<CQPDlgTaskInfo>(); },
          [] { return std::make_unique<CQPTaskInfoDlgController>(); }});
+    CHalvermooreProjectApp::AddDialogMaker(
+        {hmp::dialogs::kDlgReportList, [] { return std::make_unique<CQPReportListDlg>(); },
+         [] { return std::make_unique<CQPDocumentReportListDlgController>(); }});
+    CHalvermooreProjectApp::AddDialogMaker(
+        {hmp::dialogs::kDlgReportWizard, [] { return std::make_unique<CQPReportSheet>(); },
+         [] { return std::make_unique<CQPReportWizardDlgController>(); }});
     CHalvermooreProjectApp::AddDialogMaker(
         {kFilterDialog, [] { return std::make_unique<CQPDlgFilter>(); },
          [] { return std::make_unique<CQPDocumentFilterDlgController>(); }});

@@ -51,6 +51,14 @@ void CQPPropertyPage::Release() {
     }
 }
 
+void CQPPropertyPage::OnSetActive() {
+    if (sheet_ != nullptr) {
+        const hmp::dialogs::SQPWizardButtons buttons =
+            hmp::dialogs::WizardButtonsAt(wizard_position_);
+        sheet_->SetWizardButtons(buttons.back, buttons.next, buttons.finish);
+    }
+}
+
 void CQPPropertyPage::showEvent(QShowEvent* event) {
     Create();
     QWidget::showEvent(event);

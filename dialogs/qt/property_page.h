@@ -39,6 +39,13 @@ public:
     // Deletes the controls at the end of a run.
     void Release();
 
+    // The page's place in a wizard (hmp::dialogs::kWizardFirst, ...); made in the middle.
+    int32_t GetWizardPosition() const { return wizard_position_; }
+    void SetWizardPosition(int32_t position) { wizard_position_ = position; }
+    // The page became the active one: a wizard offers Back unless the page is first, and
+    // Finish on the last page, Next on the others.
+    virtual void OnSetActive();
+
 protected:
     // Builds the page's controls as children of the page.
     virtual void CreateControls() = 0;
@@ -56,4 +63,5 @@ private:
     CQPPropertySheet* sheet_ = nullptr;  // not owned
     bool created_ = false;
     bool valid_ = true;
+    int32_t wizard_position_ = hmp::dialogs::kWizardMiddle;
 };

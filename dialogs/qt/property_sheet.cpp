@@ -51,12 +51,33 @@ void CQPPropertySheet::AddPage(CQPPropertyPage* page) {
     page->sheet_ = this;
     pages_.push_back(page);
     if (wizard_) {
+        for (size_t i = 0; i < pages_.size(); ++i) {
+            pages_[i]->SetWizardPosition(i + 1 == pages_.size() ? ids::kWizardLast
+                                         : i == 0               ? ids::kWizardFirst
+                                                                : ids::kWizardMiddle);
+        }
         stack_->addWidget(page);
         // The buttons follow the page count (Next once a page follows).
         ShowPage(stack_->currentIndex() < 0 ? 0 : stack_->currentIndex());
     } else {
         tabs_->addTab(page, page->GetTitle());
     }
+}
+
+void CQPPropertySheet::RemoveAllPages() {
+    for (CQPPropertyPage* page : pages_) {
+        page->Release();
+        if (wizard_) {
+            stack_->removeWidget(page);
+        } else {
+            tabs_->removeTab(tabs_->indexOf(page));
+        }
+        page->sheet_ = nullptr;
+        page->hide();
+        // A page's control may be handling the event that ended the run.
+        page->deleteLater();
+    }
+    pages_.clear();
 }
 
 CQPPropertyPage* CQPPropertySheet::GetPage(int32_t index) const {
@@ -184,6 +205,5 @@ void CQPPropertySheet::ShowPage(int32_t index) {
         return;
     }
     stack_->setCurrentIndex(index);
-    const int32_t last = GetPageCount() - 1;
-    SetWizardButtons(index > 0, index < last, index == last);
+    pages_[static_cast<size_t>(index)]->OnSetActive();
 }

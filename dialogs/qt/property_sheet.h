@@ -26,8 +26,11 @@ public:
                               QWidget* parent = nullptr);
     ~CQPPropertySheet() override;
 
-    // The sheet takes the page (as its Qt child).
+    // The sheet takes the page (as its Qt child). In a wizard the first page becomes first,
+    // the last page last and the others middle.
     void AddPage(CQPPropertyPage* page);
+    // Takes every page off the sheet and deletes it once control returns to the event loop.
+    void RemoveAllPages();
     int32_t GetPageCount() const { return static_cast<int32_t>(pages_.size()); }
     CQPPropertyPage* GetPage(int32_t index) const;
     int32_t GetActiveIndex() const;

@@ -14,6 +14,7 @@
 #include "app/qt/application.h"
 #include "app/qt/main_frame.h"
 #include "app/qt/program_dialogs.h"
+#include "app/report_dialog_opener.h"
 #include "dialogs/line_dlg_controller.h"
 #include "dialogs/note_dlg_controller.h"
 #include "dialogs/project_dlg_controller.h"
@@ -21,9 +22,12 @@
 #include "dialogs/qt/dlg_line_format.h"
 #include "dialogs/qt/dlg_note_for_all.h"
 #include "dialogs/qt/dlg_project_pane.h"
+#include "dialogs/qt/dlg_report_list.h"
 #include "dialogs/qt/dlg_task_general_pane.h"
 #include "dialogs/qt/dlg_task_info.h"
+#include "dialogs/qt/report_sheet.h"
 #include "framework/services/filter_manager.h"
+#include "reports/report_manager.h"
 #include "tests/support/settings_fixture.h"
 #include "views/task_info_dialog.h"
 
@@ -110,6 +114,30 @@ TEST_F(ProgramDialogsTest, TheNotesProjectAndFormatPanesShowTheirDialogs) {
         EXPECT_FALSE(frame.Pane(1393)->widget()->findChild<QWidget*>()->isEnabled());
     }
     SetApplicationData(nullptr);
+}
+
+TEST_F(ProgramDialogsTest, TheReportListAndWizardAreTenAndElevenLoadedByTheDocument) {
+    CHalvermooreProjectApp app;
+    ASSERT_TRUE(app.CreateApplicationData());
+    app.RegisterDialogs();
+    CQLDialogFactory& factory = app.Data()->GetDialogFactory();
+    auto* list = dynamic_cast<CQPDocumentReportListDlgController*>(factory.GetController(10));
+    auto* wizard = dynamic_cast<CQPReportWizardDlgController*>(factory.GetController(11));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_NE(dynamic_cast<CQPReportListDlg*>(list->GetDialog()), nullptr);
+    EXPECT_NE(dynamic_cast<CQPReportSheet*>(wizard->GetDialog()), nullptr);
+
+    app.Data()->SetReportPath(u"/srv/reports/");
+    CQPDocument document;
+    list->SetDocument(&document);
+    EXPECT_EQ(list->GetReportManager(), document.GetReportManager());
+    EXPECT_EQ(document.GetReportManager()->GetReportFolder(), u"/srv/reports/");
+    EXPECT_EQ(list->GetListData()->groups.size(), 4u);
+    EXPECT_EQ(wizard->GetPreference(), app.Data());
+    list->SetDocument(nullptr);
+    EXPECT_EQ(list->GetReportManager(), nullptr);
+    EXPECT_TRUE(list->GetListData()->groups.empty());
 }
 
 // The view the Edit Filters command hands over; records the filter it is given.

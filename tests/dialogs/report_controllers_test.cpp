@@ -357,9 +357,7 @@ TEST_F(ReportControllers, GenerateRunsTheWizardThenWritesAndShowsTheChosenFile) 
 
     // Cancelled: nothing written, the preference and the name stay.
     window.finish = false;
-    window.user = [&](CQPReportWizardDlgData& data) {
-        StorePath(data, folder.Wide("") + u"/other.html");
-    };
+    window.user = [&](CQPReportWizardDlgData& data) { StorePath(data, folder.Wide("other.html")); };
     ListData().format = 1;
     list->Apply();
     EXPECT_EQ(window.runs, 2);
