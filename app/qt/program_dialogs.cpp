@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/calendar_dialog_opener.h"
 #include "app/filter_dialog_opener.h"
 #include "app/qt/application.h"
 #include "app/qt/main_frame.h"
@@ -9,16 +10,21 @@
 #include "dialogs/line_dlg_controller.h"
 #include "dialogs/note_dlg_controller.h"
 #include "dialogs/project_dlg_controller.h"
+#include "dialogs/qt/dlg_edit_calendar.h"
 #include "dialogs/qt/dlg_filter.h"
 #include "dialogs/qt/dlg_line_format.h"
 #include "dialogs/qt/dlg_note_for_all.h"
 #include "dialogs/qt/dlg_project_pane.h"
 #include "dialogs/qt/dlg_report_list.h"
+#include "dialogs/qt/dlg_select_project.h"
 #include "dialogs/qt/dlg_task_general_pane.h"
 #include "dialogs/qt/dlg_task_info.h"
+#include "dialogs/qt/dlg_time_scale.h"
 #include "dialogs/qt/report_sheet.h"
 #include "dialogs/report_wizard_dlg_controller.h"
+#include "dialogs/select_project_dlg_controller.h"
 #include "dialogs/task_info_dlg_controller.h"
+#include "dialogs/time_scale_dlg_controller.h"
 #include "ui/qt/edit_windows.h"
 
 namespace hmp::app {
@@ -26,6 +32,9 @@ namespace hmp::app {
 namespace {
 constexpr int32_t kTaskInfoSheet = 1;
 constexpr int32_t kTaskGeneralPane = 3;
+constexpr int32_t kEditCalendar = 7;
+constexpr int32_t kTimeScaleDialog = 8;
+constexpr int32_t kSelectProjectDialog = 9;
 constexpr int32_t kFilterDialog = 14;
 }  // namespace
 
@@ -36,6 +45,15 @@ void RegisterProgramDialogs() {
     CHalvermooreProjectApp::AddDialogMaker(
         {kTaskInfoSheet, [] { return std::make_unique<CQPDlgTaskInfo>(); },
          [] { return std::make_unique<CQPTaskInfoDlgController>(); }});
+    CHalvermooreProjectApp::AddDialogMaker(
+        {kEditCalendar, [] { return std::make_unique<CQPDlgEditCalendar>(); },
+         [] { return std::make_unique<CQPDocumentEditCalendarDlgController>(); }});
+    CHalvermooreProjectApp::AddDialogMaker(
+        {kTimeScaleDialog, [] { return std::make_unique<CQPDlgTimeScale>(); },
+         [] { return std::make_unique<CQPTimeScaleDlgController>(); }});
+    CHalvermooreProjectApp::AddDialogMaker(
+        {kSelectProjectDialog, [] { return std::make_unique<CQPDlgSelectProject>(); },
+         [] { return std::make_unique<CQPSelectProjectDlgController>(); }});
     CHalvermooreProjectApp::AddDialogMaker(
         {hmp::dialogs::kDlgReportList, [] { return std::make_unique<CQPReportListDlg>(); },
          [] { return std::make_unique<CQPDocumentReportListDlgController>(); }});
