@@ -59,6 +59,22 @@ namespace {
 
 constexpr int32_t kEnter = 13;
 
+// The grid's drop record in the terms of the Gantt's row moves.
+SQLGanttRowDrop DropOf(const CZRGridControl& grid, const CZRGridRowDropInfo& info) {
+    SQLGanttRowDrop drop;
+    for (const CZRGridControlRow* row : info.rows) {
+        if (row) {
+            drop.rows.push_back(QPRowIndex(row->GetRowIndex()));
+        }
+    }
+    drop.position = info.index;
+    CZRObjectManagerT<GridClassID>* objects = grid.GetObjectManager();
+    drop.target =
+        objects ? dynamic_cast<CZRGridControlNode*>(objects->FindObjectById(info.target_id, false))
+                : nullptr;
+    return drop;
+}
+
 CZRView* ChartView(IQLGanttCommandView* controller) {
     CQLGanttDrawManager* chart = controller ? controller->GetDrawManager() : nullptr;
     return chart ? &chart->GetView() : nullptr;
@@ -222,8 +238,9 @@ bool CQLGanttNotifications::OnGridNotification(CZRNotification* message) {
             controller_->OnRowResized(grid_message->GetParam1());
             return true;
         case hmp::gantt::kNotifyRowsDropped:
-            if (auto* drop = static_cast<SQLGanttRowDrop*>(grid_message->GetRecord())) {
-                MoveDroppedRows(*drop);
+            if (const auto* info = static_cast<CZRGridRowDropInfo*>(grid_message->GetRecord());
+                info && grid) {
+                MoveDroppedRows(DropOf(*grid, *info));
             }
             grid_message->SetParam2(1);
             return true;

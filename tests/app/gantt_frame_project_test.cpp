@@ -28,6 +28,7 @@
 #include "app/qt/gantt_frame.h"
 #include "app/qt/splitter_wnd.h"
 #include "drawing/draw_manager_view.h"
+#include "drawing/selection_manager.h"
 #include "framework/kernel/application.h"
 #include "framework/kernel/state_undo_manager.h"
 #include "framework/services/filter.h"
@@ -37,6 +38,7 @@
 #include "gantt/gantt_controller.h"
 #include "gantt/gantt_draw_manager.h"
 #include "gantt/gantt_notify.h"
+#include "gantt/gantt_rows.h"
 #include "gantt/gantt_view_data.h"
 #include "gantt/gantt_view_manager.h"
 #include "gantt/task_drawing.h"
@@ -148,7 +150,7 @@ protected:
         return bars;
     }
     // Selects the rows shown at the positions, the focus on the first, as a click and Ctrl+clicks
-    // would (the grid takes no mouse selection yet).
+    // would.
     void SelectRows(const std::vector<int32_t>& positions) {
         CZRGridControl* grid = controller->GetGridControl();
         grid->ClearSelection();
@@ -622,6 +624,37 @@ TEST_F(GanttFrameProjectTest, ARightClickOnTheHeaderRowOffersTheColumnsElseTheTa
     SetPopupMenuController(nullptr);
     EXPECT_EQ(menus.kinds, (std::vector<int32_t>{IZRPopupMenuController::kColumnHeader,
                                                  IZRPopupMenuController::kTaskGrid}));
+}
+
+TEST_F(GanttFrameProjectTest, AClickInTheTaskGridSelectsThatRowAndTheChartFollows) {
+    CZRGridControl* grid = controller->GetGridControl();
+    const std::vector<ShownBar> bars = BarsInRowOrder();
+    ASSERT_GE(bars.size(), 3u);
+    // The chart starts with a bar of another row selected.
+    controller->GetDrawManager()->SelectDrawing(bars[0].bar);
+    ASSERT_FALSE(controller->GetDrawManager()->GetSelectionManager()->IsEmpty());
+
+    const int32_t position = 3;
+    CZRRect cell;
+    ASSERT_TRUE(grid->GetCellRect(position, 1, cell, true));
+    CZRPoint centre((cell.left + cell.right) / 2.0, (cell.top + cell.bottom) / 2.0);
+    grid->ViewToWindow(centre);
+    QWidget* viewport = frame->GridWindow()->viewport();
+    const QPoint at(static_cast<int>(centre.x), static_cast<int>(centre.y));
+    ASSERT_TRUE(viewport->rect().contains(at));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+
+    EXPECT_EQ(grid->GetFocusCell(), std::make_pair(position, 1));
+    std::vector<int32_t> rows;
+    grid->GetSelectedRows(rows);
+    EXPECT_EQ(rows, std::vector<int32_t>{position});
+    const std::vector<IQPTreeItem*> selected = controller->GetSelectedTasks();
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected[0]->GetObject(), hmp::gantt::TaskOfRow(grid->GetShownRow(position)));
+    // The chart dropped its own selection and shows the grid's.
+    EXPECT_TRUE(controller->IsSelectionFromGrid());
+    EXPECT_TRUE(controller->GetDrawManager()->GetSelectionManager()->IsEmpty());
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "ui/grid/grid_control_object.h"
 #include "ui/grid/grid_control_row.h"
 #include "ui/grid/grid_control_select_manager.h"
+#include "ui/grid/grid_control_state_manager.h"
 #include "ui/grid/grid_notification.h"
 #include "ui/view/view.h"
 
@@ -175,8 +176,34 @@ public:
     // True with out empty when the rectangle lies wholly on the printable page; else out is
     // the overlap and the answer whether there is one.
     bool ClipToPrintablePage(const CZRRect& rect, CZRRect& out) const;
-    // The mouse state's feedback over the cells; nothing without a mouse state.
-    virtual void DrawFeedback(IKVGraphics* graphics) {}
+    // The mouse state's feedback over the cells.
+    virtual void DrawFeedback(IKVGraphics* graphics) { mouse_states_->DrawFeedback(graphics); }
+    // The mouse delegate: every button and move goes to the mouse-state machine.
+    int32_t OnMouseLeave(double x, double y, uint32_t flags) override {
+        return mouse_states_->OnMouseLeave(flags, x, y);
+    }
+    int32_t OnMouseMove(double x, double y, uint32_t flags) override {
+        return mouse_states_->OnMouseMove(flags, x, y);
+    }
+    int32_t OnLButtonDblClk(double x, double y, uint32_t flags) override {
+        return mouse_states_->OnLButtonDblClk(flags, x, y);
+    }
+    int32_t OnLButtonDown(double x, double y, uint32_t flags) override {
+        return mouse_states_->OnLButtonDown(flags, x, y);
+    }
+    int32_t OnLButtonUp(double x, double y, uint32_t flags) override {
+        return mouse_states_->OnLButtonUp(flags, x, y);
+    }
+    int32_t OnRButtonDown(double x, double y, uint32_t flags) override {
+        return mouse_states_->OnRButtonDown(flags, x, y);
+    }
+    int32_t OnRButtonUp(double x, double y, uint32_t flags) override {
+        return mouse_states_->OnRButtonUp(flags, x, y);
+    }
+    CZRGridControlStateManager& GetMouseStates() const { return *mouse_states_; }
+    // Column sizing shows a dashed line of the default style instead of the tinted band.
+    bool IsDashedSizingLine() const { return dashed_sizing_line_; }
+    void SetDashedSizingLine(bool dashed) { dashed_sizing_line_ = dashed; }
     // The selection colour (0x00BBGGRR), -1 for the system's highlight colour.
     void SetSelectionColor(int32_t color) { selection_color_ = color; }
     // Cells visited by the last PaintGrid.
@@ -392,6 +419,9 @@ private:
     std::pair<int32_t, int32_t> ColumnsBetween(double from, double to) const;
 
     std::unique_ptr<IZRRichTextService> rich_text_;
+    std::unique_ptr<CZRGridControlStateManager> mouse_states_ =
+        std::make_unique<CZRGridControlStateManager>(*this);
+    bool dashed_sizing_line_ = false;
     CKVFont font_{u"Arial", 8.0, 0, hmp::ui::kUnitPoint};
     std::u16string font_face_ = u"Arial";
     double font_size_ = 8.0;

@@ -3,6 +3,7 @@
 // rows comparator (sorting and filtering) and an extended data hub (appending rows).
 
 #include <cstdint>
+#include <vector>
 
 #include "framework/kernel/notification.h"
 
@@ -57,6 +58,35 @@ struct CZRGridCellHitInfo {
     double y = 0.0;
 };
 
+// The cell of notifications 11 (check box pressed) and 17 (a press turns into a drag), with the
+// point of 17.
+struct CZRGridCellPressInfo {
+    int32_t row = -1;     // shown row
+    int32_t column = -1;  // display column
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// The record of notifications 18 and 20 (application drag): the press cell, the painter while
+// the feedback paints (null on moves) and the last point.
+struct CZRGridUserDragInfo {
+    int32_t row = -1;     // shown row
+    int32_t column = -1;  // display column
+    IKVGraphics* graphics = nullptr;
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// The record of notifications 21 (a drop target was found) and 22 (rows dropped): the point,
+// the dragged rows, the child index and the object id of the target node.
+struct CZRGridRowDropInfo {
+    double x = 0.0;
+    double y = 0.0;
+    std::vector<CZRGridControlRow*> rows;
+    int32_t index = -1;
+    int32_t target_id = -1;
+};
+
 namespace hmp::grid {
 
 // Codes of the notifications the grid sends.
@@ -65,11 +95,22 @@ constexpr int32_t kNotifySelectionChanged = 5;
 constexpr int32_t kNotifyRangeRedrawn = 6;
 constexpr int32_t kNotifyCellFont = 7;
 constexpr int32_t kNotifyPaintCell = 8;
+constexpr int32_t kNotifyTreeButton = 9;
+constexpr int32_t kNotifyDoubleClick = 10;
+constexpr int32_t kNotifyCheckBox = 11;
+constexpr int32_t kNotifyRowResized = 12;
 constexpr int32_t kNotifyColumnWidthFitted = 13;
 constexpr int32_t kNotifyNodeExpanded = 16;
+constexpr int32_t kNotifyDragStart = 17;
+constexpr int32_t kNotifyUserDrag = 18;
+constexpr int32_t kNotifyUserDrop = 20;
+constexpr int32_t kNotifyDropTarget = 21;
+constexpr int32_t kNotifyRowsDropped = 22;
 constexpr int32_t kNotifyRowsSorted = 23;
 constexpr int32_t kNotifyRowsFiltered = 24;
 constexpr int32_t kNotifyRowsLaidOut = 25;
+constexpr int32_t kNotifyRightClick = 26;
+constexpr int32_t kNotifyRowHover = 27;
 constexpr int32_t kNotifyKeyNavigation = 28;
 constexpr int32_t kNotifyMouseReleased = 29;
 
