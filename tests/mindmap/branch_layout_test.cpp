@@ -487,6 +487,54 @@ TEST_F(BranchLayoutTest, ANewMainTopicOnTheFullerSideSendsTheLastRightTopicLeft)
     EXPECT_EQ(main->GetChildCount(), 3);
 }
 
+TEST_F(BranchLayoutTest, ANewMainTopicBalancesTheSidesByTheSortKind) {
+    // Outline A, B, C with A and B on one side at y 20 and 60 and C alone on the other; a
+    // 50 x 50 topic is added after A. Each row gives where the four end up.
+    struct Spot {
+        double x, y;
+    };
+    struct Case {
+        int32_t kind;
+        bool abLeft;  // A and B left, C right
+        Spot added, a, b, c;
+    };
+    const Case cases[] = {
+        // After A, overlapping (54); A and B pushed above it. The last right topic, B, goes
+        // after C (39, C pushed up to -1); the right side moves down by 20.
+        {0, false, {150, 74}, {150, -6}, {-110, 39}, {-110, -1}},
+        // The mirror image for kind 2, except that the left side moves up by 20.
+        {2, true, {-100, 34}, {-110, -46}, {150, 39}, {150, -1}},
+        // Kind 4: the last of the right side, B, goes before C (1, C pushed down to 41); the
+        // right side moves up by 20.
+        {4, false, {150, 34}, {150, -46}, {-110, 1}, {-110, 41}},
+        // Kind 5: the first of the right side, A, goes after C; the right side moves up by 20.
+        {5, false, {150, 34}, {-110, 39}, {150, -6}, {-110, -1}},
+        // Kind 1: nothing on the right lies above the main idea, so nothing changes sides; the
+        // topic goes below A's sub-tree (40 + 20) and pushes A and B up.
+        {1, false, {150, 60}, {150, -20}, {150, 20}, {-110, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        SetUp();
+        BranchOf(main)->SetSortKind(c.kind);
+        const double ab = c.abLeft ? -110 : 150;
+        CQPTreeItem* a = AddBox(main, ab, 20, 60, 20);
+        CQPTreeItem* b = AddBox(main, ab, 60, 60, 20);
+        CQPTreeItem* cc = AddBox(main, c.abLeft ? 150 : -110, 20, 60, 20);
+        auto* added =
+            dynamic_cast<CQMBranchPos*>(Branches()->AddBranch(PosOf(main), 0, 0, true, PosOf(a)));
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(added->GetX(), c.added.x);
+        EXPECT_EQ(added->GetY(), c.added.y);
+        EXPECT_EQ(At(a).x, c.a.x);
+        EXPECT_EQ(At(a).y, c.a.y);
+        EXPECT_EQ(At(b).x, c.b.x);
+        EXPECT_EQ(At(b).y, c.b.y);
+        EXPECT_EQ(At(cc).x, c.c.x);
+        EXPECT_EQ(At(cc).y, c.c.y);
+    }
+}
+
 TEST_F(BranchLayoutTest, ANewMainTopicKeepsItsPlaceWhenSortedByContent) {
     for (int32_t kind = 6; kind <= 9; ++kind) {
         SCOPED_TRACE(kind);
