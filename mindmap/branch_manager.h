@@ -1,7 +1,7 @@
 #pragma once
 // The branch manager keeps one branch per task and one branch position per outline tree item,
 // in step with the project model, carries out every change of branch and position data, names
-// new topics, places new branches and stores its two maps.
+// new topics, lays out and sorts branches (branch_layout.cpp) and stores its two maps.
 
 #include <cstdint>
 #include <memory>
