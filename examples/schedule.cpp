@@ -1,6 +1,7 @@
 // Opens a project file and prints its schedule: one line per task, indented by outline level,
 // with the scheduled start and finish, the duration in days, the total slack and the critical
-// flag. MS Project XML files (".xml") are imported; native documents (".hmp") are opened.
+// flag, then the document's currency settings. MS Project XML files (".xml") are imported;
+// native documents (".hmp") are opened.
 // --save writes the document in the native format, --export writes its projects as an MS
 // Project XML file.
 //
@@ -177,6 +178,9 @@ int main(int argc, char** argv) {
         IQPTask* root = project->GetRootTask();
         PrintTasks(root != nullptr ? root->GetTreeItem() : nullptr, calendars);
     }
+    std::printf("currency %s, position %d, %d digits\n",
+                ToUtf8(formats.GetCurrencySymbol()).c_str(), formats.GetCurrencyPosition(),
+                formats.GetCurrencyDigits());
 
     if (!save.empty() && !document.SaveToFile(FromUtf8(save).c_str())) {
         std::fprintf(stderr, "%s: could not save the document\n", save.c_str());

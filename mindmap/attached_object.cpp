@@ -6,16 +6,14 @@
 using hmp::mindmap::SameRef;
 
 bool CQMAttachedObjectProp::IsEqual(const CZRStateUndoObjectData& other) const {
-    const auto& o = static_cast<const CQMAttachedObjectProp&>(other);
-    return SameRef(branch, o.branch) && width == o.width && height == o.height;
+    return hmp::framework::FieldsEqual(Fields(*this),
+                                       Fields(static_cast<const CQMAttachedObjectProp&>(other)));
 }
 
 void CQMAttachedObjectProp::CopyFrom(const CZRStateUndoObjectData& other) {
     const auto& o = static_cast<const CQMAttachedObjectProp&>(other);
     if (&o != this) {
-        branch = o.branch;
-        width = o.width;
-        height = o.height;
+        hmp::framework::CopyFields(Fields(*this), Fields(o));
     }
 }
 
@@ -76,18 +74,14 @@ IQMAttachedObjectPos* CQMAttachedObject::GetPosInPage(IQPProject* project) const
 // ---------------------------------------------------------------------------------------------
 
 bool CQMAttachedObjectPosProp::IsEqual(const CZRStateUndoObjectData& other) const {
-    const auto& o = static_cast<const CQMAttachedObjectPosProp&>(other);
-    return SameRef(attachedObject, o.attachedObject) && SameRef(branchPos, o.branchPos) &&
-           x == o.x && y == o.y;
+    return hmp::framework::FieldsEqual(Fields(*this),
+                                       Fields(static_cast<const CQMAttachedObjectPosProp&>(other)));
 }
 
 void CQMAttachedObjectPosProp::CopyFrom(const CZRStateUndoObjectData& other) {
     const auto& o = static_cast<const CQMAttachedObjectPosProp&>(other);
     if (&o != this) {
-        attachedObject = o.attachedObject;
-        branchPos = o.branchPos;
-        x = o.x;
-        y = o.y;
+        hmp::framework::CopyFields(Fields(*this), Fields(o));
     }
 }
 

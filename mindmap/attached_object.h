@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "framework/kernel/kernel_object.h"
+#include "framework/kernel/record_fields.h"
 #include "framework/services/geometry.h"
 #include "mindmap/mind_map_interfaces.h"
 #include "mindmap/object_refs.h"
@@ -19,6 +20,13 @@ public:
     hmp::mindmap::Ref<CQMBranch> branch;
     double width = 0.0;
     double height = 0.0;
+
+    // Every field, once, doubles exactly.
+    template <class Self>
+    static auto Fields(Self& p) {
+        using hmp::mindmap::ByRef;
+        return hmp::framework::FieldList(ByRef(p.branch), p.width, p.height);
+    }
 
     bool IsEqual(const CZRStateUndoObjectData& other) const override;
     void CopyFrom(const CZRStateUndoObjectData& other) override;
@@ -60,6 +68,13 @@ public:
     hmp::mindmap::Ref<CQMBranchPos> branchPos;
     double x = 0.0;
     double y = 0.0;
+
+    // Every field, once, doubles exactly.
+    template <class Self>
+    static auto Fields(Self& p) {
+        using hmp::mindmap::ByRef;
+        return hmp::framework::FieldList(ByRef(p.attachedObject), ByRef(p.branchPos), p.x, p.y);
+    }
 
     bool IsEqual(const CZRStateUndoObjectData& other) const override;
     void CopyFrom(const CZRStateUndoObjectData& other) override;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/kernel/kernel_object.h"
+#include "framework/kernel/record_fields.h"
 #include "mindmap/attached_object.h"
 #include "mindmap/class_ids.h"
 #include "mindmap/mind_map_manager.h"
@@ -35,15 +36,22 @@ public:
     hmp::mindmap::RefMultiMap<CQMBranch, CQMAttachedObject> branches;
     hmp::mindmap::RefMultiMap<CQMBranchPos, CQMAttachedObjectPos> positions;
 
+    // Every field, once.
+    template <class Self>
+    static auto Fields(Self& p) {
+        using hmp::mindmap::ByRef;
+        return hmp::framework::FieldList(ByRef(p.branches), ByRef(p.positions));
+    }
+
     bool IsEqual(const CZRStateUndoObjectData& other) const override {
-        const auto& o = static_cast<const CQMAttachedObjectManagerProp&>(other);
-        return hmp::mindmap::SameRefMap(branches, o.branches) &&
-               hmp::mindmap::SameRefMap(positions, o.positions);
+        return hmp::framework::FieldsEqual(
+            Fields(*this), Fields(static_cast<const CQMAttachedObjectManagerProp&>(other)));
     }
     void CopyFrom(const CZRStateUndoObjectData& other) override {
         const auto& o = static_cast<const CQMAttachedObjectManagerProp&>(other);
-        branches = o.branches;
-        positions = o.positions;
+        if (&o != this) {
+            hmp::framework::CopyFields(Fields(*this), Fields(o));
+        }
     }
 };
 

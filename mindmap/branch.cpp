@@ -9,37 +9,15 @@
 using hmp::mindmap::SameRef;
 
 bool CQMBranchProp::IsEqual(const CZRStateUndoObjectData& other) const {
-    const auto& o = static_cast<const CQMBranchProp&>(other);
-    return SameRef(task, o.task) && flags == o.flags && attributes == o.attributes &&
-           width == o.width && height == o.height && symbols == o.symbols &&
-           auxInteger1 == o.auxInteger1 && auxPoint.x == o.auxPoint.x &&
-           auxPoint.y == o.auxPoint.y && auxReal == o.auxReal && auxInteger2 == o.auxInteger2 &&
-           horizontalSpacing == o.horizontalSpacing && verticalSpacing == o.verticalSpacing &&
-           direction == o.direction && sortKind == o.sortKind && numberingOff == o.numberingOff &&
-           outlineNumber == o.outlineNumber;
+    return hmp::framework::FieldsEqual(Fields(*this),
+                                       Fields(static_cast<const CQMBranchProp&>(other)));
 }
 
 void CQMBranchProp::CopyFrom(const CZRStateUndoObjectData& other) {
     const auto& o = static_cast<const CQMBranchProp&>(other);
-    if (&o == this) {
-        return;
+    if (&o != this) {
+        hmp::framework::CopyFields(Fields(*this), Fields(o));
     }
-    task = o.task;
-    flags = o.flags;
-    attributes = o.attributes;
-    width = o.width;
-    height = o.height;
-    symbols = o.symbols;
-    auxInteger1 = o.auxInteger1;
-    auxPoint = o.auxPoint;
-    auxReal = o.auxReal;
-    auxInteger2 = o.auxInteger2;
-    horizontalSpacing = o.horizontalSpacing;
-    verticalSpacing = o.verticalSpacing;
-    direction = o.direction;
-    sortKind = o.sortKind;
-    numberingOff = o.numberingOff;
-    outlineNumber = o.outlineNumber;
 }
 
 CQMBranch::CQMBranch(CZRContextT<ql_ClassID>* context) : CZRKernelObject<ql_ClassID>(context) {}
@@ -306,23 +284,15 @@ void CQMBranch::SetCompletion(double fraction) {
 // ---------------------------------------------------------------------------------------------
 
 bool CQMBranchPosProp::IsEqual(const CZRStateUndoObjectData& other) const {
-    const auto& o = static_cast<const CQMBranchPosProp&>(other);
-    return SameRef(treeItem, o.treeItem) && x == o.x && y == o.y &&
-           placedByLayout == o.placedByLayout && subBranchesShown == o.subBranchesShown &&
-           visible == o.visible;
+    return hmp::framework::FieldsEqual(Fields(*this),
+                                       Fields(static_cast<const CQMBranchPosProp&>(other)));
 }
 
 void CQMBranchPosProp::CopyFrom(const CZRStateUndoObjectData& other) {
     const auto& o = static_cast<const CQMBranchPosProp&>(other);
-    if (&o == this) {
-        return;
+    if (&o != this) {
+        hmp::framework::CopyFields(Fields(*this), Fields(o));
     }
-    treeItem = o.treeItem;
-    x = o.x;
-    y = o.y;
-    placedByLayout = o.placedByLayout;
-    subBranchesShown = o.subBranchesShown;
-    visible = o.visible;
 }
 
 CQMBranchPos::CQMBranchPos(CZRContextT<ql_ClassID>* context)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/kernel/kernel_object.h"
+#include "framework/kernel/record_fields.h"
 #include "framework/services/geometry.h"
 #include "mindmap/mind_map_interfaces.h"
 #include "mindmap/object_refs.h"
@@ -37,8 +38,17 @@ public:
     bool numberingOff = false;
     std::u16string outlineNumber;  // as stored; numbers are computed when asked
 
-    // Every field, doubles exactly. The attributes take part too: a new snapshot is a copy of
-    // the current one, so leaving them out would lose them at the next change.
+    // Every field, once, doubles exactly. The attributes take part too: a new snapshot is a copy
+    // of the current one, so leaving them out would lose them at the next change.
+    template <class Self>
+    static auto Fields(Self& p) {
+        using hmp::mindmap::ByRef;
+        return hmp::framework::FieldList(
+            ByRef(p.task), p.flags, p.attributes, p.width, p.height, p.symbols, p.auxInteger1,
+            p.auxPoint.x, p.auxPoint.y, p.auxReal, p.auxInteger2, p.horizontalSpacing,
+            p.verticalSpacing, p.direction, p.sortKind, p.numberingOff, p.outlineNumber);
+    }
+
     bool IsEqual(const CZRStateUndoObjectData& other) const override;
     void CopyFrom(const CZRStateUndoObjectData& other) override;
 };
@@ -112,6 +122,14 @@ public:
     bool placedByLayout = true;
     bool subBranchesShown = true;
     bool visible = true;
+
+    // Every field, once, doubles exactly.
+    template <class Self>
+    static auto Fields(Self& p) {
+        using hmp::mindmap::ByRef;
+        return hmp::framework::FieldList(ByRef(p.treeItem), p.x, p.y, p.placedByLayout,
+                                         p.subBranchesShown, p.visible);
+    }
 
     bool IsEqual(const CZRStateUndoObjectData& other) const override;
     void CopyFrom(const CZRStateUndoObjectData& other) override;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/kernel/kernel_object.h"
+#include "framework/kernel/record_fields.h"
 #include "mindmap/branch.h"
 #include "mindmap/class_ids.h"
 #include "mindmap/mind_map_manager.h"
@@ -92,15 +93,22 @@ public:
     hmp::mindmap::RefMap<CQPTask, CQMBranch> tasks;
     hmp::mindmap::RefMap<CQPTreeItem, CQMBranchPos> treeItems;
 
+    // Every field, once.
+    template <class Self>
+    static auto Fields(Self& p) {
+        using hmp::mindmap::ByRef;
+        return hmp::framework::FieldList(ByRef(p.tasks), ByRef(p.treeItems));
+    }
+
     bool IsEqual(const CZRStateUndoObjectData& other) const override {
-        const auto& o = static_cast<const CQMBranchManagerProp&>(other);
-        return hmp::mindmap::SameRefMap(tasks, o.tasks) &&
-               hmp::mindmap::SameRefMap(treeItems, o.treeItems);
+        return hmp::framework::FieldsEqual(Fields(*this),
+                                           Fields(static_cast<const CQMBranchManagerProp&>(other)));
     }
     void CopyFrom(const CZRStateUndoObjectData& other) override {
         const auto& o = static_cast<const CQMBranchManagerProp&>(other);
-        tasks = o.tasks;
-        treeItems = o.treeItems;
+        if (&o != this) {
+            hmp::framework::CopyFields(Fields(*this), Fields(o));
+        }
     }
 };
 

@@ -78,6 +78,32 @@ bool SameRefMap(const Map& a, const Map& b) {
     return true;
 }
 
+// A reference, or a map of them, in a record's field list: compared as SameRef or SameRefMap
+// compare (same object and same id), copied by assignment.
+template <class T>
+struct RefField {
+    T& value;
+
+    template <class U>
+    bool operator==(const RefField<U>& other) const {
+        if constexpr (requires { value.GetObjectID(); }) {
+            return SameRef(value, other.value);
+        } else {
+            return SameRefMap(value, other.value);
+        }
+    }
+    template <class U>
+    RefField& operator=(const RefField<U>& other) {
+        value = other.value;
+        return *this;
+    }
+};
+
+template <class T>
+RefField<T> ByRef(T& value) {
+    return {value};
+}
+
 // The stored form of a map: int32 count, then (key id, value id) pairs in map order, -1 for a
 // reference that no longer names its object.
 template <class Map>

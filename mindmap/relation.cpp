@@ -8,10 +8,6 @@ using hmp::mindmap::SameRef;
 
 namespace {
 
-bool SamePoint(const CZRPoint& a, const CZRPoint& b) {
-    return a.x == b.x && a.y == b.y;
-}
-
 void StorePoint(CZRArch& archive, const CZRPoint& point) {
     archive << point.x << point.y;
 }
@@ -23,15 +19,14 @@ void LoadPoint(CZRArch& archive, CZRPoint& point) {
 }  // namespace
 
 bool CQMRelationProp::IsEqual(const CZRStateUndoObjectData& other) const {
-    const auto& o = static_cast<const CQMRelationProp&>(other);
-    return SameRef(from, o.from) && SameRef(to, o.to);
+    return hmp::framework::FieldsEqual(Fields(*this),
+                                       Fields(static_cast<const CQMRelationProp&>(other)));
 }
 
 void CQMRelationProp::CopyFrom(const CZRStateUndoObjectData& other) {
     const auto& o = static_cast<const CQMRelationProp&>(other);
     if (&o != this) {
-        from = o.from;
-        to = o.to;
+        hmp::framework::CopyFields(Fields(*this), Fields(o));
     }
 }
 
@@ -99,25 +94,15 @@ IQMRelationPos* CQMRelation::GetPosInPage(IQPProject* project) const {
 // ---------------------------------------------------------------------------------------------
 
 bool CQMRelationPosProp::IsEqual(const CZRStateUndoObjectData& other) const {
-    const auto& o = static_cast<const CQMRelationPosProp&>(other);
-    return SameRef(relation, o.relation) && SameRef(project, o.project) &&
-           SamePoint(fromPoint, o.fromPoint) && SamePoint(toPoint, o.toPoint) &&
-           SamePoint(fromVector, o.fromVector) && SamePoint(toVector, o.toVector) &&
-           relationFlag == o.relationFlag;
+    return hmp::framework::FieldsEqual(Fields(*this),
+                                       Fields(static_cast<const CQMRelationPosProp&>(other)));
 }
 
 void CQMRelationPosProp::CopyFrom(const CZRStateUndoObjectData& other) {
     const auto& o = static_cast<const CQMRelationPosProp&>(other);
-    if (&o == this) {
-        return;
+    if (&o != this) {
+        hmp::framework::CopyFields(Fields(*this), Fields(o));
     }
-    relation = o.relation;
-    project = o.project;
-    fromPoint = o.fromPoint;
-    toPoint = o.toPoint;
-    fromVector = o.fromVector;
-    toVector = o.toVector;
-    relationFlag = o.relationFlag;
 }
 
 CQMRelationPos::CQMRelationPos(CZRContextT<ql_ClassID>* context)

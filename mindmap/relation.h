@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "framework/kernel/kernel_object.h"
+#include "framework/kernel/record_fields.h"
 #include "framework/services/geometry.h"
 #include "mindmap/mind_map_interfaces.h"
 #include "mindmap/object_refs.h"
@@ -18,6 +19,13 @@ class CQMRelationProp : public CZRStateUndoObjectData {
 public:
     hmp::mindmap::Ref<CQMBranch> from;
     hmp::mindmap::Ref<CQMBranch> to;
+
+    // Every field, once.
+    template <class Self>
+    static auto Fields(Self& p) {
+        using hmp::mindmap::ByRef;
+        return hmp::framework::FieldList(ByRef(p.from), ByRef(p.to));
+    }
 
     bool IsEqual(const CZRStateUndoObjectData& other) const override;
     void CopyFrom(const CZRStateUndoObjectData& other) override;
@@ -64,6 +72,16 @@ public:
     CZRPoint fromVector;
     CZRPoint toVector;
     bool relationFlag = false;  // not stored
+
+    // Every field, once, doubles exactly.
+    template <class Self>
+    static auto Fields(Self& p) {
+        using hmp::mindmap::ByRef;
+        return hmp::framework::FieldList(ByRef(p.relation), ByRef(p.project), p.fromPoint.x,
+                                         p.fromPoint.y, p.toPoint.x, p.toPoint.y, p.fromVector.x,
+                                         p.fromVector.y, p.toVector.x, p.toVector.y,
+                                         p.relationFlag);
+    }
 
     bool IsEqual(const CZRStateUndoObjectData& other) const override;
     void CopyFrom(const CZRStateUndoObjectData& other) override;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/kernel/kernel_object.h"
+#include "framework/kernel/record_fields.h"
 #include "mindmap/class_ids.h"
 #include "mindmap/mind_map_manager.h"
 #include "mindmap/object_refs.h"
@@ -40,15 +41,22 @@ public:
     hmp::mindmap::RefMultiMap<CQMBranch, CQMRelation> branches;
     hmp::mindmap::RefMultiMap<CQMRelation, CQMRelationPos> relations;
 
+    // Every field, once.
+    template <class Self>
+    static auto Fields(Self& p) {
+        using hmp::mindmap::ByRef;
+        return hmp::framework::FieldList(ByRef(p.branches), ByRef(p.relations));
+    }
+
     bool IsEqual(const CZRStateUndoObjectData& other) const override {
-        const auto& o = static_cast<const CQMRelationManagerProp&>(other);
-        return hmp::mindmap::SameRefMap(branches, o.branches) &&
-               hmp::mindmap::SameRefMap(relations, o.relations);
+        return hmp::framework::FieldsEqual(
+            Fields(*this), Fields(static_cast<const CQMRelationManagerProp&>(other)));
     }
     void CopyFrom(const CZRStateUndoObjectData& other) override {
         const auto& o = static_cast<const CQMRelationManagerProp&>(other);
-        branches = o.branches;
-        relations = o.relations;
+        if (&o != this) {
+            hmp::framework::CopyFields(Fields(*this), Fields(o));
+        }
     }
 };
 

@@ -21,6 +21,26 @@ CNewParamCell::CNewParamCell(const CNewParamCell& other)
         m_attributes = other.m_attributes;
 }
 
+void CNewParamCell::Assign(const CNewParamCell& other) {
+    if (&other == this)
+        return;
+    m_flags = other.m_flags;
+    m_cdata = other.m_cdata;
+    if (m_flags & kText)
+        m_text = other.m_text;
+    else
+        m_text.clear();
+    if (m_flags & kAttributes)
+        m_attributes = other.m_attributes;
+    else
+        m_attributes.clear();
+}
+
+void CNewParamCell::Reset(int32_t flags) {
+    m_flags = flags;
+    Clear();
+}
+
 void CNewParamCell::AddAttribute(const char16_t* name, const char16_t* value) {
     if (!(m_flags & kAttributes) || name == nullptr)
         return;

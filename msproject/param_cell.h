@@ -34,6 +34,11 @@ public:
     CNewParamCell& operator=(const CNewParamCell&) = delete;
     virtual ~CNewParamCell() = default;
 
+    // What the copy constructor makes of `other`, in this cell's storage.
+    void Assign(const CNewParamCell& other);
+    // An empty cell with these flags, in this cell's storage.
+    void Reset(int32_t flags);
+
     int32_t GetFlags() const { return m_flags; }
     // Adds or replaces one attribute (only with the attribute flag and a name); the values of
     // "F" keep ";" where the file has ",".

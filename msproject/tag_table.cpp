@@ -5,7 +5,9 @@
 #include "platform/utf.h"
 
 CTagItem::CTagItem(const char* name, std::unique_ptr<CTagDelegateVoid> delegate)
-    : CHashItem(name), m_delegate(std::move(delegate)) {}
+    : CHashItem(name),
+      m_wideName(hmp::platform::FromUtf8(GetName())),
+      m_delegate(std::move(delegate)) {}
 
 bool CTagItem::AcceptsParent(const CTagItem* parent) const {
     if (parent == nullptr)
@@ -19,8 +21,22 @@ void CTagItem::AddParent(CTagItem* parent) {
         m_parents.push_back(parent);
 }
 
+CNewParamCell& CTagItem::StartCurrentCell() {
+    if (!m_currentCell)
+        m_currentCell = std::make_unique<CNewParamCell>();
+    if (m_defaultCell) {
+        m_currentCell->Assign(*m_defaultCell);
+        m_currentCell->Text().clear();
+    } else {
+        m_currentCell->Reset(CNewParamCell::kAttributes | CNewParamCell::kText);
+    }
+    m_hasCurrentCell = true;
+    return *m_currentCell;
+}
+
 void CTagItem::SetCurrentCell(const CNewParamCell& cell) {
     m_currentCell.reset();
+    m_hasCurrentCell = true;
     if (!m_defaultCell) {
         m_currentCell = std::make_unique<CNewParamCell>(cell);
         return;
@@ -102,7 +118,16 @@ bool CTagTable::AddTagItem(const char* tag, const char* parent,
 CTagItem* CTagTable::FindWide(const char16_t* name) {
     if (name == nullptr)
         return nullptr;
-    return FindNarrow(hmp::platform::ToUtf8(name).c_str());
+    // Names are compared on their first bytes only: ASCII ones are narrowed in place.
+    char narrow[CHashItem::kMaxNameLength + 1];
+    size_t length = 0;
+    for (; length < CHashItem::kMaxNameLength && name[length] != 0; ++length) {
+        if (name[length] >= 0x80)
+            return FindNarrow(hmp::platform::ToUtf8(name).c_str());
+        narrow[length] = static_cast<char>(name[length]);
+    }
+    narrow[length] = '\0';
+    return FindNarrow(narrow);
 }
 
 CTagItem* CTagTable::FindNarrow(const char* name) {

@@ -55,19 +55,28 @@ public:
     void AddParent(CTagItem* parent);
     const std::vector<CTagItem*>& GetParents() const { return m_parents; }
 
+    // The name as the handlers receive it.
+    const std::u16string& GetWideName() const { return m_wideName; }
     CTagDelegateVoid* GetDelegate() const { return m_delegate.get(); }
     void SetDefaultCell(std::unique_ptr<CNewParamCell> cell) { m_defaultCell = std::move(cell); }
     // Replaces the current cell by a copy of `cell` (merged into the default cell when the
     // tag has one).
     void SetCurrentCell(const CNewParamCell& cell);
-    void ClearCurrentCell() { m_currentCell.reset(); }
-    CNewParamCell* GetCurrentCell() const { return m_currentCell.get(); }
+    // Makes the current cell what SetCurrentCell of an empty text and attribute cell makes, in
+    // the storage of the last one; the element's attributes are added to it.
+    CNewParamCell& StartCurrentCell();
+    void ClearCurrentCell() { m_hasCurrentCell = false; }
+    CNewParamCell* GetCurrentCell() const {
+        return m_hasCurrentCell ? m_currentCell.get() : nullptr;
+    }
 
 private:
+    std::u16string m_wideName;
     std::vector<CTagItem*> m_parents;
     std::unique_ptr<CTagDelegateVoid> m_delegate;
     std::unique_ptr<CNewParamCell> m_defaultCell;
     std::unique_ptr<CNewParamCell> m_currentCell;
+    bool m_hasCurrentCell = false;
 };
 
 class CTagTable : public CHashTable {

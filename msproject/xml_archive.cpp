@@ -671,11 +671,22 @@ CNewParamCell* CNewXmlArch::TopCell() const {
     return m_elementStack.back()->GetCurrentCell();
 }
 
+CTagItem* CNewXmlArch::FindElementTag(const char* name, std::u16string& wideName) const {
+    if (m_tagTable == nullptr || name == nullptr)
+        return nullptr;
+    // The parser delivers names as UTF-8, as the table holds them; a name beyond the compared
+    // length is handed on as delivered.
+    CTagItem* item = m_tagTable->FindNarrow(name);
+    if (item != nullptr && strnlen(name, CHashItem::kMaxNameLength + 1) > CHashItem::kMaxNameLength)
+        wideName = FromUtf8(name);
+    return item;
+}
+
 void CNewXmlArch::OnStartElement(const char* name, const char** attributes) {
-    const std::u16string wideName = Utf8Name(name);
     if (m_tagTable == nullptr)
         return;
-    CTagItem* item = FindTag(wideName.c_str());
+    std::u16string longName;
+    CTagItem* item = FindElementTag(name, longName);
     if (item == nullptr) {
         // A wrapper around the outermost element is transparent; an unknown element inside a
         // known one keeps its content to itself.
@@ -687,29 +698,29 @@ void CNewXmlArch::OnStartElement(const char* name, const char** attributes) {
     m_elementStack.push_back(item);
     if (IsSkipping() || m_unknownDepth > 0)
         return;
+    const char16_t* wideName = longName.empty() ? item->GetWideName().c_str() : longName.c_str();
     if (item->AcceptsParent(parent)) {
-        CNewParamCell cell(CNewParamCell::kAttributes | CNewParamCell::kText);
+        CNewParamCell& cell = item->StartCurrentCell();
         for (const char** a = attributes; a != nullptr && a[0] != nullptr; a += 2) {
             if (a[1] == nullptr)
                 break;
             cell.AddAttribute(Utf8Name(a[0]).c_str(), Utf8Name(a[1]).c_str());
         }
-        item->SetCurrentCell(cell);
         if (CTagDelegateVoid* delegate = item->GetDelegate())
-            delegate->Start(wideName.c_str());
+            delegate->Start(wideName);
     } else {
         char message[256];
         std::snprintf(message, sizeof message, "Misplaced tag %s is ignored.", name);
         LogMessage(FromUtf8(message).c_str());
-        BeginSkip(wideName.c_str());
+        BeginSkip(wideName);
     }
 }
 
 void CNewXmlArch::OnEndElement(const char* name) {
-    const std::u16string wideName = Utf8Name(name);
     if (m_tagTable == nullptr)
         return;
-    CTagItem* item = FindTag(wideName.c_str());
+    std::u16string longName;
+    CTagItem* item = FindElementTag(name, longName);
     if (item == nullptr) {
         if (m_unknownDepth > 0)
             --m_unknownDepth;
@@ -717,15 +728,16 @@ void CNewXmlArch::OnEndElement(const char* name) {
     }
     if (m_elementStack.empty() || item != m_elementStack.back())
         return;
+    const char16_t* wideName = longName.empty() ? item->GetWideName().c_str() : longName.c_str();
     if (IsSkipping() || m_unknownDepth > 0) {
-        if (IsSkipping(wideName.c_str()))
+        if (IsSkipping(wideName))
             EndSkip();
         m_elementStack.pop_back();
         return;
     }
     m_elementStack.pop_back();
     if (CTagDelegateVoid* delegate = item->GetDelegate())
-        delegate->End(wideName.c_str());
+        delegate->End(wideName);
 }
 
 void CNewXmlArch::OnCharacters(const char* text, int length) {
@@ -734,8 +746,18 @@ void CNewXmlArch::OnCharacters(const char* text, int length) {
     CNewParamCell* cell = TopCell();
     if (cell == nullptr)
         return;
-    std::u16string wide =
-        FromUtf8(std::string_view(text, strnlen(text, static_cast<size_t>(length))));
+    const std::string_view bytes(text, strnlen(text, static_cast<size_t>(length)));
+    // Plain ASCII, the common case, goes straight into the cell.
+    if (std::all_of(bytes.begin(), bytes.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::u16string& target = cell->Text();
+        const size_t at = target.size();
+        target.resize(at + bytes.size());
+        for (size_t i = 0; i < bytes.size(); ++i)
+            target[at + i] = bytes[i] == 0x0E ? u'\n' : static_cast<char16_t>(bytes[i]);
+        return;
+    }
+    std::u16string wide = FromUtf8(bytes);
     // Control characters travel in the private-use area U+E000..U+E01F.
     for (char16_t& c : wide) {
         if (c >= 0xE000 && c <= 0xE01F)

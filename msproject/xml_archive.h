@@ -180,6 +180,9 @@ private:
     int32_t PositionOf(const CTagItem* item) const;
     int32_t PositionOf(const char16_t* tag) const;
     CTagItem* FindTag(const char16_t* name) const;
+    // The tag of an element name as the parser delivers it; `wideName` gets the name only when it
+    // is longer than the table compares.
+    CTagItem* FindElementTag(const char* name, std::u16string& wideName) const;
     CNewParamCell* TopCell() const;
     void WriteLogEntry(const std::string& entry);
     void RethrowPending();

@@ -1,29 +1,58 @@
 #include "framework/kernel/kernel_property.h"
 
 #include <string_view>
+#include <type_traits>
 
 #include "framework/kernel/kernel_event_manager.h"
+#include "framework/kernel/record_fields.h"
 #include "framework/persistence/arch.h"
 
-bool CZRKernelPropertyProp::IsEqual(const CZRStateUndoObjectData& other) const {
-    const auto& that = static_cast<const CZRKernelPropertyProp&>(other);
-    if (properties.size() != that.properties.size()) {
-        return false;
-    }
-    for (auto a = properties.begin(), b = that.properties.begin(); a != properties.end();
-         ++a, ++b) {
-        if (a->first != b->first || !a->second.IsEqual(b->second)) {
+namespace {
+
+// The property map in a field list: same ids with equal values (variant equality), pair by pair
+// in ascending id; copied by assignment.
+template <class Map>
+struct PropertyMapField {
+    Map& value;
+
+    template <class Other>
+    bool operator==(const PropertyMapField<Other>& other) const {
+        if (value.size() != other.value.size()) {
             return false;
         }
+        for (auto a = value.begin(), b = other.value.begin(); a != value.end(); ++a, ++b) {
+            if (a->first != b->first || !a->second.IsEqual(b->second)) {
+                return false;
+            }
+        }
+        return true;
     }
-    return true;
+    template <class Other>
+    PropertyMapField& operator=(const PropertyMapField<Other>& other) {
+        value = other.value;
+        return *this;
+    }
+};
+
+// Every field of the record, once.
+template <class Self>
+auto Fields(Self& p) {
+    return hmp::framework::FieldList(
+        PropertyMapField<std::remove_reference_t<decltype((p.properties))>>{p.properties});
+}
+
+}  // namespace
+
+bool CZRKernelPropertyProp::IsEqual(const CZRStateUndoObjectData& other) const {
+    return hmp::framework::FieldsEqual(Fields(*this),
+                                       Fields(static_cast<const CZRKernelPropertyProp&>(other)));
 }
 
 void CZRKernelPropertyProp::CopyFrom(const CZRStateUndoObjectData& other) {
-    if (&other == this) {
-        return;
+    if (&other != this) {
+        hmp::framework::CopyFields(Fields(*this),
+                                   Fields(static_cast<const CZRKernelPropertyProp&>(other)));
     }
-    properties = static_cast<const CZRKernelPropertyProp&>(other).properties;
 }
 
 template <class T, int32_t ClassId>
