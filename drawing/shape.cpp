@@ -1,5 +1,6 @@
 #include "drawing/shape.h"
 
+#include "drawing/shape_drawing.h"
 #include "drawing/shape_figure.h"
 #include "drawing/shape_geometry.h"
 #include "framework/persistence/arch.h"
@@ -591,6 +592,7 @@ void RegisterShapeCreators(CZRManagerT<const ClassID*>::CreatorMap& creators) {
     creators[ZR_CLASS_ID(CZRDShapeArc)] = &MakeObject<CZRDShapeArc>;
     creators[ZR_CLASS_ID(CZRDShapeBezier)] = &MakeObject<CZRDShapeBezier>;
     creators[ZR_CLASS_ID(CZRDShapeFigure)] = &MakeObject<CZRDShapeFigure>;
+    creators[ZR_CLASS_ID(CZRDShapeDrawing)] = &MakeObject<CZRDShapeDrawing>;
 }
 
 }  // namespace hmp::drawing

@@ -231,7 +231,8 @@ public:
 
 namespace hmp::drawing {
 
-// The creators of the five primitives and of the figure, for the draw manager.
+// The creators of the five primitives, the figure and the shape drawing, for the draw
+// manager.
 void RegisterShapeCreators(CZRManagerT<const ClassID*>::CreatorMap& creators);
 
 }  // namespace hmp::drawing
