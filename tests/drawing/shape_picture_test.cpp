@@ -1,6 +1,8 @@
 // Shapes painted by the Qt painter. Arc hit tests are checked against the pixels the painter
 // draws, and pictures/shapes.png shows every primitive, an open figure with line ends and a
-// closed figure over dots coloured by the hit test, for a person to look at.
+// closed figure over dots coloured by the hit test, and pictures/shape-drawing.png shape drawings
+// painted with their style (a shadowed closed figure, an open one with line ends, a temporary
+// one), for a person to look at.
 
 #include <gtest/gtest.h>
 #include <QColor>
@@ -13,6 +15,8 @@
 #include <ostream>
 #include <string>
 
+#include "drawing/shape_drawing.h"
+#include "drawing/style.h"
 #include "shape_fixture.h"
 #include "ui/graphics/brush.h"
 #include "ui/graphics/graphics.h"
@@ -245,6 +249,71 @@ TEST(ShapePicture, PrimitivesAndFiguresOverTheirHits) {
     EXPECT_TRUE(cells[6].figure->HitTest(inside, frame_w, frame_h, hit_width));
     EXPECT_FALSE(cells[5].figure->HitTest(CZRPoint(0.5 * frame_w, 0.95 * frame_h), frame_w, frame_h,
                                           hit_width));
+}
+
+TEST(ShapePicture, ShapeDrawingsWithShadowLineEndsAndATemporaryOne) {
+    ShapeKernel k;
+    CZRDDrawManager* manager = k.kernel.GetDrawManager();
+    auto make = [&](double x, double y, const CZRDShapeStyleRecord& look) {
+        auto* d =
+            dynamic_cast<CZRDShapeDrawing*>(manager->CreateDrawing(ZR_CLASS_ID(CZRDShapeDrawing)));
+        k.InBracket([&] {
+            d->SetOrigin(CZRPoint(x, y));
+            d->SetSize(CZRSize(160, 120));
+            d->ApplyShapeStyle(look);
+        });
+        return d;
+    };
+    CZRDShapeStyleRecord look;
+    look.line_color = static_cast<int32_t>(0xFF5A2D1Eu);
+    look.line_width = 2;
+    look.fill_color1 = static_cast<int32_t>(0xFFFAD7BEu);
+    look.fill_color2 = static_cast<int32_t>(0xFFFAD7BEu);
+    look.fill_style = 1;
+    look.start_line_end = 1;
+    look.end_line_end = 4;
+
+    CZRDShapeDrawing* shadowed = make(20, 40, look);
+    k.InBracket([&] {
+        shadowed->AddLineCoords(0, 1, 0.6, 1);
+        shadowed->AddBezier(CZRPoint(0.6, 1), CZRPoint(1.1, 0.9), CZRPoint(1, 0.2),
+                            CZRPoint(0.5, 0));
+        shadowed->EndFigure(true);
+        shadowed->AddEllipse(0.1, 0.2, 0.3, 0.4);
+        CZRDStyle* own = shadowed->GetOwnStyle();
+        dynamic_cast<IZRStyleAttribVariant*>(own->FindAttrib(11, true, true))->SetDouble(8);
+        dynamic_cast<IZRStyleAttribVariant*>(own->FindAttrib(12, true, true))->SetDouble(0);
+    });
+    CZRDShapeDrawing* open = make(220, 40, look);
+    k.InBracket([&] {
+        open->AddLineCoords(0, 0.9, 0.3, 0.1);
+        open->AddBezier(CZRPoint(0.3, 0.1), CZRPoint(0.6, -0.2), CZRPoint(0.6, 1.2),
+                        CZRPoint(1, 0.8));
+    });
+    CZRDShapeDrawing* temporary = make(420, 40, look);
+    k.InBracket([&] {
+        temporary->AddRectangleBox(0, 0, 1, 1);
+        temporary->AddLineCoords(0, 1, 1, 0);
+    });
+    temporary->SetTemporary(true);
+
+    QImage image(600, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        CKVGdiPlusDraw g(&image);
+        g.SetAntialias(true);
+        for (CZRDShapeDrawing* d : {shadowed, open, temporary}) {
+            d->Draw(g, nullptr);
+        }
+    }
+    ASSERT_TRUE(image.save(PicturePath("shape-drawing.png")));
+    // The shadow falls down and right of the closed figure (angle 0: 45 degrees on screen).
+    EXPECT_EQ(image.pixelColor(20 + 96 + 8, 40 + 120 + 4), QColor(0, 0, 0));
+    EXPECT_EQ(image.pixelColor(20 + 80, 40 + 100), QColor(190, 215, 250));
+    // The temporary fill is half transparent over white.
+    const QColor faint = image.pixelColor(420 + 20, 40 + 30);
+    EXPECT_NEAR(faint.red(), (190 + 255) / 2, 3);
+    EXPECT_NEAR(faint.green(), (215 + 255) / 2, 3);
 }
 
 }  // namespace
