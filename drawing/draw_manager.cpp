@@ -16,6 +16,7 @@
 #include "drawing/layer.h"
 #include "drawing/layout_generation.h"
 #include "drawing/selection_manager.h"
+#include "drawing/shape.h"
 #include "drawing/state_manager.h"
 #include "drawing/style_manager.h"
 #include "drawing/text_drawing.h"
@@ -592,6 +593,7 @@ void CZRDDrawManager::RegisterCreators(CreatorMap& creators) {
     creators[ZR_CLASS_ID(CZRDTriggerActiveZone)] = &hmp::drawing::MakeObject<CZRDTriggerActiveZone>;
     creators[ZR_CLASS_ID(CZRDEditTextActiveZone)] =
         &hmp::drawing::MakeObject<CZRDEditTextActiveZone>;
+    hmp::drawing::RegisterShapeCreators(creators);
 }
 
 void CZRDDrawManager::SelectDrawing(CZRDDrawing* drawing) {

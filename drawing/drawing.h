@@ -315,6 +315,7 @@ protected:
     void Rewire();
     // The transient-visibility flag (set by drawings whose visibility is not undone).
     void SetTransientVisibility(bool on) { transient_visibility_ = on; }
+    void SetLineExtent(double extent) { line_extent_ = extent; }
 
 private:
     // A dragged handle's move, by the handle's exact class.

@@ -8,6 +8,31 @@ namespace {
 // Points up to this far outside an edge still count as inside.
 constexpr double kContainsTolerance = 1e-8;
 
+// The sign of the turn o-a-b: 1 left, -1 right, 0 on one line.
+int Turn(const CZRPoint& o, const CZRPoint& a, const CZRPoint& b) {
+    const double cross = (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    return cross > 0.0 ? 1 : (cross < 0.0 ? -1 : 0);
+}
+
+// q lies within the bounding box of p-r (used when the three are on one line).
+bool WithinBox(const CZRPoint& p, const CZRPoint& q, const CZRPoint& r) {
+    return std::min(p.x, r.x) <= q.x && q.x <= std::max(p.x, r.x) && std::min(p.y, r.y) <= q.y &&
+           q.y <= std::max(p.y, r.y);
+}
+
+// Whether the closed segments a-b and c-d share a point.
+bool SegmentsMeet(const CZRPoint& a, const CZRPoint& b, const CZRPoint& c, const CZRPoint& d) {
+    const int t1 = Turn(a, b, c);
+    const int t2 = Turn(a, b, d);
+    const int t3 = Turn(c, d, a);
+    const int t4 = Turn(c, d, b);
+    if (t1 != t2 && t3 != t4) {
+        return true;
+    }
+    return (t1 == 0 && WithinBox(a, c, b)) || (t2 == 0 && WithinBox(a, d, b)) ||
+           (t3 == 0 && WithinBox(c, a, d)) || (t4 == 0 && WithinBox(c, b, d));
+}
+
 }  // namespace
 
 const CZRRect g_emptyRect(0.0, 0.0, 0.0, 0.0);
@@ -93,6 +118,21 @@ CZRPoint CZRRect::GetCenter() const {
 bool CZRRect::ContainsPoint(double x, double y) const {
     return x - left >= -kContainsTolerance && y - top >= -kContainsTolerance &&
            x - right <= kContainsTolerance && y - bottom <= kContainsTolerance;
+}
+
+bool CZRRect::IntersectsSegment(const CZRPoint& a, const CZRPoint& b) const {
+    if (ContainsPoint(a.x, a.y) || ContainsPoint(b.x, b.y)) {
+        return true;
+    }
+    if (a.x == b.x && a.y == b.y) {
+        return false;
+    }
+    const CZRPoint lt(left, top);
+    const CZRPoint rt(right, top);
+    const CZRPoint rb(right, bottom);
+    const CZRPoint lb(left, bottom);
+    return SegmentsMeet(a, b, lt, rt) || SegmentsMeet(a, b, rt, rb) || SegmentsMeet(a, b, rb, lb) ||
+           SegmentsMeet(a, b, lb, lt);
 }
 
 bool CZRRect::IsEqual(const CZRRect& other) const {

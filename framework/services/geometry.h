@@ -51,6 +51,9 @@ public:
     bool IsEqual(const CZRRect& other) const;
     // True unless one lies wholly beside the other; touching edges intersect.
     bool Intersects(const CZRRect& other) const;
+    // Whether the segment a-b touches the rectangle: an end inside (with the containment
+    // tolerance), or the segment crossing or touching an edge. A point outside touches nothing.
+    bool IntersectsSegment(const CZRPoint& a, const CZRPoint& b) const;
     // Grows by the four amounts (negative amounts shrink), then normalises.
     CZRRect& InflateBy(double dl, double dt, double dr, double db);
     // Width or height exactly 0.

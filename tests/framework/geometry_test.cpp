@@ -102,4 +102,27 @@ TEST(Geometry, IntersectionInflationAndEmptiness) {
     ExpectRect(overlap, 5, 0, 10, 5);
 }
 
+TEST(Geometry, SegmentTouchesARectangle) {
+    const CZRRect r(0, 0, 10, 10);
+    struct Case {
+        CZRPoint a, b;
+        bool touches;
+    };
+    const Case cases[] = {
+        {{5, 5}, {50, 50}, true},                                   // an end inside
+        {{-5, 5}, {15, 5}, true},                                   // straight through
+        {{-5, -5}, {5, -5e-9}, true},                               // an end within the tolerance
+        {{-5, 0}, {15, 0}, true},                                   // along an edge
+        {{5, -5}, {15, 5}, true},                                   // through a corner only
+        {{6, -5}, {16, 5}, false},    {{-1, -1}, {-1, -1}, false},  // a point outside
+        {{-5, 20}, {20, -4}, true},                                 // across a corner
+        {{-5, 20}, {20, 6}, false},                                 // passing the corner outside
+        {{-5, 30}, {30, 16}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(r.IntersectsSegment(c.a, c.b), c.touches)
+            << c.a.x << "," << c.a.y << " " << c.b.x << "," << c.b.y;
+    }
+}
+
 }  // namespace
