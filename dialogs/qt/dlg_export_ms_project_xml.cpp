@@ -82,8 +82,7 @@ bool CQPDlgExportMSProjectXML::ControlsToData() {
     }
     data->includeSubprojects = subprojects_->isChecked();
     const int index = projects_->currentIndex();
-    data->projectId =
-        named_->isChecked() && index >= 0 ? projects_->itemData(index).toInt() : 0;
+    data->projectId = named_->isChecked() && index >= 0 ? projects_->itemData(index).toInt() : 0;
     return true;
 }
 

@@ -69,8 +69,7 @@ bool CQPDlgGridColumnsCustomize::ControlsToData() {
     }
     data->columns.clear();
     for (int k = 0; k < list_->topLevelItemCount(); ++k) {
-        data->columns[k] = {std::u16string(),
-                            list_->topLevelItem(k)->checkState(0) == Qt::Checked};
+        data->columns[k] = {std::u16string(), list_->topLevelItem(k)->checkState(0) == Qt::Checked};
     }
     return true;
 }
@@ -89,8 +88,8 @@ void CQPDlgGridColumnsCustomize::DataToControls(CQLDlgData* data) {
     }
     list_->setHeaderLabels({QString::fromStdU16String(columns->columns.begin()->second.caption)});
     for (const auto& [position, entry] : columns->columns) {
-        auto* line =
-            new QTreeWidgetItem(list_, {QStringLiteral("  ") + QString::fromStdU16String(entry.caption)});
+        auto* line = new QTreeWidgetItem(
+            list_, {QStringLiteral("  ") + QString::fromStdU16String(entry.caption)});
         line->setFlags((line->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsAutoTristate);
         line->setCheckState(0, entry.visible ? Qt::Checked : Qt::Unchecked);
     }

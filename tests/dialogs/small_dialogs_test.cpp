@@ -20,9 +20,9 @@
 #include "model/kernel_factory.h"
 #include "model/scheduling/calendar_manager_ms.h"
 #include "reports/format_manager.h"
+#include "tests/dialogs/workspace_document.h"
 #include "ui/grid/grid_control.h"
 #include "ui/grid/grid_kernel.h"
-#include "views/view_document.h"
 
 namespace {
 
@@ -100,7 +100,9 @@ struct ApplyCase {
 const ApplyCase kApplyCases[] = {
     {"all kept", {0, 1, 2, 3, 4, 5}, {true, true, true, true}, {0, 1, 2, 3, 4, 5}},
     {"all unchecked", {0, 1, 2, 3, 4, 5}, {false, false, false, false}, {0, 1}},
-    {"reordered come back in grid order", {0, 1, 5, 3, 2, 4}, {true, true, true, true},
+    {"reordered come back in grid order",
+     {0, 1, 5, 3, 2, 4},
+     {true, true, true, true},
      {0, 1, 2, 3, 4, 5}},
     {"hidden shown at its grid place", {0, 1, 2, 5}, {true, true, true, true}, {0, 1, 2, 3, 4, 5}},
     {"mixed", {0, 1, 4, 2, 5}, {false, true, true, false}, {0, 1, 3, 4}},
@@ -163,48 +165,7 @@ TEST_F(ColumnsTest, WithoutAGridOrDataNothingHappens) {
 
 // --- Workspace properties ---------------------------------------------------------------------
 
-using KernelProperties = IZRKernelProperty<ql_ClassID, kZRClassKernelProperty>;
-
-class WorkspaceDocument : public IQPViewDocument {
-public:
-    WorkspaceDocument() : kernel_(CreateProjectKernel(&undo_)) {}
-    ~WorkspaceDocument() override { kernel_.reset(); }
-
-    CZRKernel<ql_ClassID>* GetKernel() const override { return kernel_.get(); }
-    CZRStateUndoManager* GetStateUndoManager() const override {
-        return const_cast<CZRStateUndoManager*>(&undo_);
-    }
-    CZRBroadcaster* GetViewBroadcaster() override { return &broadcaster_; }
-    bool IsPrinting() const override { return false; }
-    void SetPrinting(bool) override {}
-    CQPTaskDataManager* GetTaskDataManager() const override { return nullptr; }
-    CQPProjectDataManager* GetProjectDataManager() const override { return nullptr; }
-    CQPResourceDataManager* GetResourceDataManager() const override { return nullptr; }
-    CQPFontDataManager* GetFontDataManager() const override { return nullptr; }
-    IQLFormatManager* GetViewFormats() const override {
-        return has_formats ? const_cast<CQLFormatManager*>(&formats) : nullptr;
-    }
-    void SetDocumentModified() override { modified = true; }
-
-    CZRStateUndoManager& Undo() { return undo_; }
-    KernelProperties* Properties() const {
-        return dynamic_cast<KernelProperties*>(
-            kernel_->GetObjectManager()->GetManagerByClassID(kZRClassKernelProperty));
-    }
-    double Property(int32_t id) const {
-        const CZRVariant* value = Properties()->GetProperty(id);
-        return value ? value->GetAsDouble() : -1.0;
-    }
-
-    CQLFormatManager formats;
-    bool has_formats = true;
-    bool modified = false;
-
-private:
-    CZRStateUndoManager undo_;
-    std::unique_ptr<CZRKernel<ql_ClassID>> kernel_;
-    CZRBroadcaster broadcaster_;
-};
+using hmp::dialogs::test::WorkspaceDocument;
 
 // The ids of the kernel properties written, in order.
 class PropertyWrites : public CZREventListenerT<CZREventEnum> {
@@ -227,15 +188,7 @@ public:
 class WorkspaceTest : public ::testing::Test {
 protected:
     WorkspaceTest() {
-        doc.formats.SetCurrencySymbol(u"$");
-        doc.formats.SetCurrencyPosition(0);
-        doc.formats.SetCurrencyDigits(2);
-        doc.GetKernel()->BeginTransaction();
-        doc.Properties()->SetInt(kQPPropHoursPerDay, 7);
-        doc.Properties()->SetDouble(kQPPropHoursPerWeek, 35.0);
-        doc.Properties()->SetInt(kQPPropDaysPerMonth, 21);
-        doc.GetKernel()->EndTransaction();
-        doc.Undo().ClearAll();
+        doc.Seed();
         doc.formats.AddObserver(&heard);
         doc.GetKernel()->GetChainedEventManager()->AddListener(&writes);
         controller.InitData();
@@ -309,7 +262,9 @@ const WorkspaceCase kWorkspaceCases[] = {
      },
      {},
      false},
-    {"hours per week only", [](CQPWorkspasePropDlgData& d) { d.hoursPerWeek = 40; }, {0x103},
+    {"hours per week only",
+     [](CQPWorkspasePropDlgData& d) { d.hoursPerWeek = 40; },
+     {0x103},
      false},
     {"all three hours",
      [](CQPWorkspasePropDlgData& d) {
@@ -401,8 +356,8 @@ public:
     void EnableControls(bool) override {}
     int32_t DoModal() override {
         auto& data = *dynamic_cast<CQPExportMSProjectXMLDlgData*>(GetController()->GetData());
-        seen.push_back({data.accepted, data.projectId, data.includeSubprojects,
-                        data.projects.size()});
+        seen.push_back(
+            {data.accepted, data.projectId, data.includeSubprojects, data.projects.size()});
         return run(data);
     }
     std::function<int32_t(CQPExportMSProjectXMLDlgData&)> run;
@@ -450,8 +405,7 @@ TEST(ExportXmlController, SetProjectsReplacesTheListAndToleratesItsOwnMap) {
     controller.InitData();
     controller.SetProjects({{1, u"A"}, {2, u"B"}});
     controller.SetProjects({{5, u"C"}});
-    EXPECT_EQ(controller.GetExportData()->projects,
-              (std::map<int32_t, std::u16string>{{5, u"C"}}));
+    EXPECT_EQ(controller.GetExportData()->projects, (std::map<int32_t, std::u16string>{{5, u"C"}}));
     controller.SetProjects(controller.GetExportData()->projects);
     EXPECT_EQ(controller.GetExportData()->projects.size(), 1u);
 }
