@@ -141,6 +141,8 @@ public:
     // file could not be written. The target is replaced only by a complete file.
     bool ExportOutline(const char16_t* path);
     bool ExportMSProjectXml(const char16_t* path);
+    // Whether the last export stopped because the user declined it (no error to report).
+    bool WasExportDeclined() const { return export_declined_; }
     // Asked before an export; the defaults (the choices' reset values) when none is set.
     void SetExportChoices(IQPExportChoices* choices) { export_choices_ = choices; }
     // Adds the projects, default calendar, resources and assignments of a mind-map document
@@ -227,6 +229,7 @@ private:
     std::unique_ptr<CQPReportManager> report_manager_;
     std::unique_ptr<Listener> listener_;
     IQPExportChoices* export_choices_ = nullptr;  // not owned
+    bool export_declined_ = false;
     // Source object -> its copy, during and after a mind-map import.
     std::map<IQPTask*, IQPTask*> mind_map_tasks_;
     std::map<IQPResource*, IQPResource*> mind_map_resources_;

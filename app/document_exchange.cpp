@@ -124,6 +124,7 @@ CQPDocument::XmlImport CQPDocument::ImportMSProjectXmlIntoWorkspace(const char16
 }
 
 bool CQPDocument::ExportOutline(const char16_t* path) {
+    export_declined_ = false;
     if (path == nullptr || !kernel_) {
         return false;
     }
@@ -131,6 +132,7 @@ bool CQPDocument::ExportOutline(const char16_t* path) {
     IQPExportChoices& choices = export_choices_ != nullptr ? *export_choices_ : defaults;
     const std::optional<SQPOutlineExportChoice> choice = choices.ChooseOutlineExport();
     if (!choice) {
+        export_declined_ = true;
         return false;
     }
     COutlineCodec codec(kernel_.get());
@@ -141,6 +143,7 @@ bool CQPDocument::ExportOutline(const char16_t* path) {
 }
 
 bool CQPDocument::ExportMSProjectXml(const char16_t* path) {
+    export_declined_ = false;
     if (path == nullptr || !kernel_) {
         return false;
     }
@@ -156,6 +159,7 @@ bool CQPDocument::ExportMSProjectXml(const char16_t* path) {
     const std::optional<SQPMSProjectXmlExportChoice> choice =
         choices.ChooseMSProjectXmlExport(names);
     if (!choice) {
+        export_declined_ = true;
         return false;
     }
     IQPProject* project = nullptr;

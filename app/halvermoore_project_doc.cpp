@@ -440,7 +440,8 @@ void CHalvermooreProjectDoc::ExportTo(const char16_t* extension, const char16_t*
     request.default_extension = extension;
     request.filter = filter;
     if (const auto path = file_dialogs_->AskSavePath(request); path && !path->empty()) {
-        if (!(project_document_->*exporter)(path->c_str())) {
+        if (!(project_document_->*exporter)(path->c_str()) &&
+            !project_document_->WasExportDeclined()) {
             Fail(u"Could not export " + Quoted(*path) + u".");
         }
     }

@@ -15,7 +15,10 @@ constexpr int kTitleRefreshMs = 300;
 
 CQPDocumentWindows::CQPDocumentWindows(CMainFrame* frame, CQPApplicationData* data,
                                        IQPFileDialogs* dialogs)
-    : frame_(frame), data_(data), application_title_(frame->windowTitle()) {
+    : frame_(frame),
+      data_(data),
+      application_title_(frame->windowTitle()),
+      export_choices_(data != nullptr ? &data->GetDialogFactory() : nullptr) {
     if (dialogs == nullptr) {
         own_dialogs_ = std::make_unique<CQPQtFileDialogs>(frame);
         dialogs = own_dialogs_.get();

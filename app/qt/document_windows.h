@@ -11,8 +11,8 @@
 #include <QTimer>
 #include <memory>
 
+#include "app/dialog_export_choices.h"
 #include "app/document_manager.h"
-#include "app/export_choices.h"
 #include "app/qt/application.h"
 #include "app/qt/file_dialogs.h"
 
@@ -64,7 +64,8 @@ private:
     CQPApplicationData* data_;
     QString application_title_;
     std::unique_ptr<CQPQtFileDialogs> own_dialogs_;
-    CQPDefaultExportChoices export_choices_;
+    // The export dialogs of the application data; the starting values without it.
+    CQPDialogExportChoices export_choices_;
     std::unique_ptr<CQPDocumentManager> manager_;
     QTimer title_timer_;
 };

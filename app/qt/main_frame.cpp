@@ -599,6 +599,10 @@ void CMainFrame::AttachDocument(CQPDocument* document, IQPDocumentFileCommands* 
     services.ui = command_ui_.get();
     services.printer_info = printer_info_;
     services.files = files;
+    services.workspace_changed = [document] {
+        CQPNotificationDocumentMessage changed(CQPNotificationDocumentMessage::kWorkspaceChanged);
+        document->GetViewBroadcaster()->BroadcastMessage(&changed);
+    };
     document_commands_ = std::make_unique<CQPDocumentCommands>(services);
     RefreshCommands();
 }

@@ -3,15 +3,23 @@
 #include <memory>
 
 #include "app/calendar_dialog_opener.h"
+#include "app/dialog_export_choices.h"
 #include "app/filter_dialog_opener.h"
 #include "app/qt/application.h"
 #include "app/qt/main_frame.h"
 #include "app/report_dialog_opener.h"
+#include "app/workspace_dialog_opener.h"
+#include "dialogs/export_ms_project_xml_dlg_controller.h"
+#include "dialogs/export_outline_dlg_controller.h"
+#include "dialogs/grid_columns_customize_dlg_controller.h"
 #include "dialogs/line_dlg_controller.h"
 #include "dialogs/note_dlg_controller.h"
 #include "dialogs/project_dlg_controller.h"
 #include "dialogs/qt/dlg_edit_calendar.h"
+#include "dialogs/qt/dlg_export_ms_project_xml.h"
+#include "dialogs/qt/dlg_export_outline.h"
 #include "dialogs/qt/dlg_filter.h"
+#include "dialogs/qt/dlg_grid_columns_customize.h"
 #include "dialogs/qt/dlg_line_format.h"
 #include "dialogs/qt/dlg_note_for_all.h"
 #include "dialogs/qt/dlg_project_pane.h"
@@ -22,6 +30,7 @@
 #include "dialogs/qt/dlg_task_general_pane.h"
 #include "dialogs/qt/dlg_task_info.h"
 #include "dialogs/qt/dlg_time_scale.h"
+#include "dialogs/qt/dlg_workspase_prop.h"
 #include "dialogs/qt/report_sheet.h"
 #include "dialogs/report_wizard_dlg_controller.h"
 #include "dialogs/resource_assignment_dlg_controller.h"
@@ -46,6 +55,19 @@ void RegisterProgramDialogs() {
     // The grids' in-place editors open real windows.
     static CQLQtEditWindowFactory editWindows;
     QLSetEditWindowFactory(&editWindows);
+    CHalvermooreProjectApp::AddDialogMaker(
+        {hmp::views::dialogs::kColumnCustomization,
+         [] { return std::make_unique<CQPDlgGridColumnsCustomize>(); },
+         [] { return std::make_unique<CQPGridColumnsCustomizeDlgController>(); }});
+    CHalvermooreProjectApp::AddDialogMaker(
+        {kDlgWorkspaceProperties, [] { return std::make_unique<CQPDlgWorkspaseProp>(); },
+         [] { return std::make_unique<CQPDocumentWorkspasePropDlgController>(); }});
+    CHalvermooreProjectApp::AddDialogMaker(
+        {kDlgExportOutline, [] { return std::make_unique<CQPDlgExportOutline>(); },
+         [] { return std::make_unique<CQPExportOutlineDlgController>(); }});
+    CHalvermooreProjectApp::AddDialogMaker(
+        {kDlgExportMSProjectXml, [] { return std::make_unique<CQPDlgExportMSProjectXML>(); },
+         [] { return std::make_unique<CQPExportMSProjectXMLDlgController>(); }});
     CHalvermooreProjectApp::AddDialogMaker(
         {kTaskInfoSheet, [] { return std::make_unique<CQPDlgTaskInfo>(); },
          [] { return std::make_unique<CQPTaskInfoDlgController>(); }});

@@ -513,6 +513,17 @@ TEST_F(ProjectDocTest, AnOutlineSavedAsTxtReopensEqual) {
     doc.SetExportChoices(&decline);
     EXPECT_FALSE(doc.SaveToPath(folder.Wide("declined.txt"), EQPDocumentForm::kOutline));
     EXPECT_FALSE(std::filesystem::exists(folder.Path("declined.txt")));
+    // Declining through the export command is no error to report.
+    const size_t messages = box->Calls().size();
+    dialogs.answers = {folder.Wide("declined-too.txt")};
+    doc.OnExportOutline();
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("declined-too.txt")));
+    EXPECT_EQ(box->Calls().size(), messages);
+    // A file that cannot be written still is.
+    doc.SetExportChoices(nullptr);
+    dialogs.answers = {folder.Wide("no-such-folder/plan.txt")};
+    doc.OnExportOutline();
+    EXPECT_EQ(box->Calls().size(), messages + 1);
 }
 
 #ifndef HMP_EXAMPLES_DATA
