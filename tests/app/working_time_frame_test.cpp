@@ -1,7 +1,7 @@
 // Change Working Time in the program over a Gantt frame of the example project, offscreen:
 // Monday made non-working in the calendar dialog moves the tasks scheduled on that calendar,
-// their bars follow, and Undo brings the dates back. Writes working-time-before.png and
-// working-time-after.png for a person to look at.
+// their bars follow, and Undo brings dates and bars back. Writes working-time-before.png,
+// working-time-after.png and working-time-undone.png for a person to look at.
 
 #include <gtest/gtest.h>
 
@@ -161,6 +161,10 @@ TEST_F(WorkingTimeFrameTest, MondayMadeNonworkingMovesTheBarAndUndoBringsItBack)
     ASSERT_TRUE(document->Undo());
     QApplication::processEvents();
     EXPECT_NEAR(kickoff->GetDesignStartDate(), monday + 8.0 / 24.0, 1e-6);
+    // The bar is drawn where it was, and its bounds (links, hit tests) agree.
+    EXPECT_NEAR(bar->GetDrawingOrigin().x, x, 0.5);
+    EXPECT_NEAR(bar->GetBounds().left, x, 0.5);
+    EXPECT_TRUE(main->grab().save(QStringLiteral("working-time-undone.png")));
     EXPECT_TRUE(GetCalendarManager(document->GetObjectManager())
                     ->GetDefaultCalendar()
                     ->IsWeekDayWorking(1));
