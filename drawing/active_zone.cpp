@@ -294,6 +294,19 @@ void CZRDActiveZone::RestoreListeners(CZRListener* fallback) {
 }
 
 void CZRDActiveZone::UpdateAbsoluteOrigin() {
+    const CZRPoint absolute = ComputeAbsoluteOrigin();
+    if (auto* prop = ZoneStateForChange()) {
+        prop->absolute_origin = absolute;
+    }
+}
+
+bool CZRDActiveZone::IsAbsoluteOriginCurrent() const {
+    const CZRPoint stored = GetAbsoluteOrigin();
+    const CZRPoint computed = ComputeAbsoluteOrigin();
+    return stored.x == computed.x && stored.y == computed.y;
+}
+
+CZRPoint CZRDActiveZone::ComputeAbsoluteOrigin() const {
     CZRPoint absolute = GetOrigin();
     // A damaged chain that loops must not hang the walk: no chain is longer than the kernel.
     CZRObjectManagerT<const ClassID*>* objects = GetObjectManager();
@@ -309,9 +322,7 @@ void CZRDActiveZone::UpdateAbsoluteOrigin() {
         absolute.y += origin.y;
         parent = zone->GetParent();
     }
-    if (auto* prop = ZoneStateForChange()) {
-        prop->absolute_origin = absolute;
-    }
+    return absolute;
 }
 
 void CZRDActiveZone::RebuildListenerRefs() {

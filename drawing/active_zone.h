@@ -78,6 +78,9 @@ public:
     virtual CZRPoint GetOrigin() const;
     // (0, 0) for a deleted zone.
     virtual CZRPoint GetAbsoluteOrigin() const;
+    // False when the stored absolute origin no longer sums the origins up the parent chain: an
+    // undo puts the stored one back but not a transient origin.
+    bool IsAbsoluteOriginCurrent() const;
     virtual CZRSize GetSize() const;
     virtual double GetAngle() const;
     virtual void SetOrigin(const CZRPoint& origin);
@@ -116,6 +119,7 @@ public:
 
 protected:
     void UpdateAbsoluteOrigin();
+    CZRPoint ComputeAbsoluteOrigin() const;
     // The values kept outside the snapshot: transient origin and size with their flags, and
     // the listener references as last stored or loaded.
     void CopyObjectValuesFrom(const CZRDActiveZone& zone);

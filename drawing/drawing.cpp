@@ -328,7 +328,8 @@ void CZRDDrawing::SetOrigin(const CZRPoint& origin) {
     }
     const CZRPoint old = GetOrigin();
     ChangeGeometry(
-        !HasTransientOrigin(), [&] { return old.x == origin.x && old.y == origin.y; },
+        !HasTransientOrigin(),
+        [&] { return old.x == origin.x && old.y == origin.y && IsAbsoluteOriginCurrent(); },
         [&] { CZRDActiveZone::SetOrigin(origin); },
         [&] {
             CZRDInnerMessageAZChangeOrigin note(this, origin.x - old.x, origin.y - old.y);

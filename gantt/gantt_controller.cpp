@@ -1434,6 +1434,10 @@ bool CQPGanttController::IsBarInPlace(CQLDTaskDrawing* bar, IQPTreeItem* item,
         right = left + CQLDTaskDrawing::kHeight;
     }
     const double y = std::max(GetRowCentre(item), 0.0);
+    // The bars' origins are transient: an undo restores the stored absolute origin, not them.
+    if (!bar->IsAbsoluteOriginCurrent()) {
+        return false;
+    }
     const CZRRect bounds = bar->GetBounds();
     constexpr double kTolerance = 1e-9;
     return std::fabs(bounds.left - left) <= kTolerance &&

@@ -414,3 +414,47 @@ TEST_F(CalendarDialogTest, TheMonthViewCommitsBeforeEachSelectionChange) {
 }
 
 }  // namespace
+
+TEST_F(CalendarDialogTest, ApplyMovesTheTasksOnTheEditedCalendarsAndUndoMovesThemBack) {
+    // Two working days from Monday 8:00: one task on the project calendar, one staffed by A.
+    IQPTask* on_project = AddTask(u"Plain", kMonday + 8 * kHour, 16 * kHour);
+    IQPTask* on_a = AddTask(u"Staffed", kMonday + 8 * kHour, 16 * kHour);
+    Edit([&] { Assignments()->AddAssignment(resource_a, on_a, 100.0); });
+    doc.Undo().ClearAll();
+    controller.SetKernel(doc.GetKernel());
+    struct Span {
+        double start, finish;
+    };
+    auto expect = [](IQPTask* task, Span span) {
+        EXPECT_NEAR(task->GetDesignStartDate(), span.start, 1e-6) << "start";
+        EXPECT_NEAR(task->GetDesignFinishDate(), span.finish, 1e-6) << "finish";
+    };
+    const Span monday_tuesday{kMonday + 8 * kHour, kMonday + 1 + 17 * kHour};
+    expect(on_project, monday_tuesday);
+    expect(on_a, monday_tuesday);
+
+    // Monday off on the project calendar moves both (A derives from it) to Tuesday-Wednesday.
+    Select(standard);
+    controls.Choose(Kind::kNonworking);
+    ASSERT_TRUE(Commit({kMondayIndex}, {}));
+    controller.Apply();
+    const Span tuesday_wednesday{kMonday + 1 + 8 * kHour, kMonday + 2 + 17 * kHour};
+    expect(on_project, tuesday_wednesday);
+    expect(on_a, tuesday_wednesday);
+
+    // Wednesday off on A's calendar moves only the staffed task, to Thursday.
+    Select(calendar_a);
+    controls.Choose(Kind::kNonworking);
+    ASSERT_TRUE(Commit({3}, {}));
+    controller.Apply();
+    expect(on_project, tuesday_wednesday);
+    expect(on_a, {kMonday + 1 + 8 * kHour, kMonday + 3 + 17 * kHour});
+
+    ASSERT_EQ(doc.Undo().GetUndoCount(), 2);
+    ASSERT_TRUE(doc.Undo().Undo());
+    expect(on_project, tuesday_wednesday);
+    expect(on_a, tuesday_wednesday);
+    ASSERT_TRUE(doc.Undo().Undo());
+    expect(on_project, monday_tuesday);
+    expect(on_a, monday_tuesday);
+}
