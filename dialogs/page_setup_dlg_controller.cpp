@@ -122,10 +122,13 @@ void CQPPageSetupDlgController::Apply() {
         Write(print->top_margin, data->topMargin, changed);
         Write(print->right_margin, data->rightMargin, changed);
         Write(print->bottom_margin, data->bottomMargin, changed);
+        // The dates print only in the date mode; the page stores the dates it shows (today for
+        // none) in every mode, which alone is no change.
+        const bool dates = data->rangeMode == CQPPrintingProperties::kRangeDates;
+        changed = changed || print->GetTimescaleRange() != data->rangeMode ||
+                  (dates && (print->GetStoredRangeStart() != data->rangeStart ||
+                             print->GetStoredRangeFinish() != data->rangeEnd));
         // A date sets the mode to 1 on its own, so the mode goes last.
-        changed = changed || print->GetStoredRangeStart() != data->rangeStart ||
-                  print->GetStoredRangeFinish() != data->rangeEnd ||
-                  print->GetTimescaleRange() != data->rangeMode;
         print->SetRangeStart(data->rangeStart);
         print->SetRangeFinish(data->rangeEnd);
         print->SetTimescaleRange(data->rangeMode);

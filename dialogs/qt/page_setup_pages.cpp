@@ -17,12 +17,14 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "dialogs/qt/property_sheet.h"
 #include "framework/kernel/application.h"
 #include "framework/services/keyed_texts.h"
 #include "framework/services/string_manager.h"
 #include "platform/message_box.h"
+#include "ui/controls/edit_base.h"
 #include "ui/qt/edit_windows.h"
 #include "ui/qt/gdi_plus_draw.h"
 #include "ui/qt/spin_edit.h"
@@ -73,6 +75,13 @@ double TodayOle() {
 double DateOf(const QDateEdit* edit, double shown) {
     const QDate date = edit->date();
     return date == QLDateFromOle(shown) ? shown : QLOleFromDate(date);
+}
+
+// The number as typed, before the edit brings it into its range; the edit's last value when the
+// text holds none.
+double TypedNumber(CQLSpinEditNumber& edit) {
+    double typed = 0.0;
+    return hmp::ui::ReadNumber(edit.GetText(), &typed) ? typed : edit.GetValue();
 }
 
 }  // namespace
@@ -150,9 +159,19 @@ void CQPPageSetupPage::CreateControls() {
     tall_ = std::make_unique<CQLSpinEditNumber>(scaling);
     wide_->Widget()->setObjectName(QStringLiteral("pagesWide"));
     tall_->Widget()->setObjectName(QStringLiteral("pagesTall"));
+    // Typed values stay as typed, so that the store can refuse those outside 1..1000 and keep
+    // the old value; the spin buttons step within 1..1000.
     for (CQLSpinEditNumber* edit : {wide_.get(), tall_.get()}) {
-        edit->SetRange(1.0, ids::kMaxFitPages);
         edit->SetPrintfFormat(u"%.0f");
+        if (CQLSpinBut* button = edit->Button()) {
+            button->SetSpinHandler([edit](bool up) {
+                edit->Spin(up);
+                const double value = edit->Value();
+                if (value < 1.0 || value > ids::kMaxFitPages) {
+                    edit->SetValue(std::clamp(value, 1.0, double{ids::kMaxFitPages}));
+                }
+            });
+        }
     }
     auto* scaling_layout = new QGridLayout(scaling);
     scaling_layout->addWidget(actual_, 0, 0, 1, 5);
@@ -253,8 +272,8 @@ bool CQPPageSetupPage::CopyControls(CQLDlgData* data) {
     setup->rangeStart = DateOf(from_, shownStart_);
     setup->rangeEnd = DateOf(to_, shownEnd_);
     setup->scalingMode = fit_->isChecked() ? 1 : 0;
-    setup->pagesWide = ids::AcceptFitPages(wide_->GetValue(), setup->pagesWide);
-    setup->pagesTall = ids::AcceptFitPages(tall_->GetValue(), setup->pagesTall);
+    setup->pagesWide = ids::AcceptFitPages(TypedNumber(*wide_), setup->pagesWide);
+    setup->pagesTall = ids::AcceptFitPages(TypedNumber(*tall_), setup->pagesTall);
     return true;
 }
 
@@ -266,41 +285,41 @@ CQPPageSetupMarginsPage::CQPPageSetupMarginsPage(QWidget* parent)
 void CQPPageSetupMarginsPage::CreateControls() {
     // The preview sits at fixed client positions (landscape or portrait), so this page is
     // placed by hand.
-    setMinimumSize(430, 290);
+    setMinimumSize(440, 290);
     struct Place {
         const char* label;
         const char* name;
         int x, y;
     };
     const Place places[] = {
-        {"Top:", "marginTop", 175, 14},
-        {"Left:", "marginLeft", 20, 88},
-        {"Right:", "marginRight", 290, 88},
-        {"Bottom:", "marginBottom", 175, 150},
+        {"Top:", "marginTop", 195, 14},
+        {"Left:", "marginLeft", 56, 88},
+        {"Right:", "marginRight", 330, 88},
+        {"Bottom:", "marginBottom", 195, 150},
     };
     for (int side = kTop; side <= kBottom; ++side) {
         const Place& place = places[side];
         auto* label = new QLabel(QString::fromLatin1(place.label), this);
-        label->setGeometry(place.x - 60 + 8, place.y + 2, 52, 20);
+        label->setGeometry(place.x - 52, place.y + 2, 48, 20);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto& edit = margins_[static_cast<size_t>(side)];
         edit = std::make_unique<CQLSpinEditNumber>(this);
         edit->Widget()->setObjectName(QString::fromLatin1(place.name));
         edit->SetPrintfFormat(u"%.1f");
-        edit->Widget()->setGeometry(place.x + 4, place.y, 50, 24);
+        edit->Widget()->setGeometry(place.x, place.y, 50, 24);
         if (CQLSpinBut* button = edit->Button()) {
-            button->setGeometry(place.x + 54, place.y, 16, 24);
+            button->setGeometry(place.x + 50, place.y, 16, 24);
             button->show();
         }
         auto* unit = new QLabel(QStringLiteral("cm"), this);
-        unit->setGeometry(place.x + 74, place.y + 2, 24, 20);
+        unit->setGeometry(place.x + 70, place.y + 2, 24, 20);
         connect(edit->Widget(), &QLineEdit::textChanged, this,
                 [this, side] { OnMarginChange(static_cast<Side>(side)); });
     }
     preview_ = new CMarginsView(this);
 
     auto* borders = new QGroupBox(QStringLiteral("Borders around"), this);
-    borders->setGeometry(10, 190, 410, 90);
+    borders->setGeometry(10, 190, 420, 90);
     every_ = new QRadioButton(QStringLiteral("Every page"), borders);
     outer_ = new QRadioButton(QStringLiteral("Outer pages"), borders);
     none_ = new QRadioButton(QStringLiteral("None"), borders);
@@ -324,6 +343,10 @@ void CQPPageSetupMarginsPage::CreateControls() {
     layout->addLayout(width_row, 1, 1, 1, 2);
     for (QRadioButton* radio : {every_, outer_, none_}) {
         connect(radio, &QRadioButton::clicked, this, [this] { EnableWidth(); });
+    }
+    // Placed by hand on a page that is already showing: nothing shows them otherwise.
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        child->show();
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialogs/page_setup_dlg_controller.h"
+#include "page_setup_fixture.h"
 #include "framework/kernel/application.h"
 #include "tests/support/recording_graphics.h"
 #include "views/font_data_manager.h"
@@ -18,25 +19,7 @@
 namespace {
 
 using namespace hmp::dialogs;
-
-class SetupDocument : public IQPViewDocument {
-public:
-    CZRKernel<ql_ClassID>* GetKernel() const override { return nullptr; }
-    CZRStateUndoManager* GetStateUndoManager() const override { return nullptr; }
-    CZRBroadcaster* GetViewBroadcaster() override { return nullptr; }
-    bool IsPrinting() const override { return false; }
-    void SetPrinting(bool) override {}
-    CQPTaskDataManager* GetTaskDataManager() const override { return nullptr; }
-    CQPProjectDataManager* GetProjectDataManager() const override { return nullptr; }
-    CQPResourceDataManager* GetResourceDataManager() const override { return nullptr; }
-    CQPFontDataManager* GetFontDataManager() const override { return fonts.get(); }
-    CQPPrintingProperties* GetPrintingProperties() override { return &setup; }
-    void SetDocumentModified() override { ++modified; }
-
-    CQPPrintingProperties setup;
-    std::unique_ptr<CQPFontDataManager> fonts = std::make_unique<CQPFontDataManager>(nullptr);
-    int modified = 0;
-};
+using page_setup_test::SetupDocument;
 
 class PageSetupController : public ::testing::Test {
 protected:
@@ -151,7 +134,7 @@ TEST_F(PageSetupController, ApplyingWhatWasLoadedLeavesTheDocumentUnmodified) {
     EXPECT_EQ(document.modified, 0);
     // Each single change is seen.
     const std::vector<std::function<void(CQPPageSetupDlgData&)>> changes = {
-        [](auto& d) { d.rangeStart = 46001; }, [](auto& d) { d.rangeMode = 0; },
+        [](auto& d) { d.rangeMode = 0; },
         [](auto& d) { d.footerLeft = u"x"; },  [](auto& d) { d.fontSize = 9; },
         [](auto& d) { d.faceName = u"Z"; },    [](auto& d) { d.bottomMargin = 1; },
         [](auto& d) { d.scalingMode = 1; },
@@ -162,6 +145,25 @@ TEST_F(PageSetupController, ApplyingWhatWasLoadedLeavesTheDocumentUnmodified) {
         changes[i](Data());
         controller.Apply();
         EXPECT_EQ(fresh.modified, 1) << "change " << i;
+    }
+}
+
+TEST_F(PageSetupController, DatesAreAChangeOnlyInTheDateMode) {
+    struct Case {
+        int32_t mode;
+        int modified;
+    } cases[] = {{CQPPrintingProperties::kRangeDates, 1}, {CQPPrintingProperties::kRangeAll, 0}};
+    for (const Case& c : cases) {
+        SetupDocument fresh;
+        fresh.setup.SetRangeStart(46000);
+        fresh.setup.SetRangeFinish(46010);
+        fresh.setup.SetTimescaleRange(c.mode);
+        controller.LoadFromDocument(&fresh);
+        Data().rangeStart = 46002;
+        controller.Apply();
+        EXPECT_EQ(fresh.modified, c.modified) << c.mode;
+        EXPECT_EQ(fresh.setup.GetStoredRangeStart(), 46002) << c.mode;
+        EXPECT_EQ(fresh.setup.GetTimescaleRange(), c.mode);
     }
 }
 
