@@ -187,8 +187,8 @@ double ClampMargin(double margin, double extent) {
     return std::clamp(margin, 0.0, std::max(extent, 0.0));
 }
 
-SQPPreviewCorners MarginsPreviewCorners(const SQPMarginsPreview& preview, int32_t left,
-                                        int32_t top, int32_t right, int32_t bottom) {
+SQPPreviewCorners MarginsPreviewCorners(const SQPMarginsPreview& preview, int32_t left, int32_t top,
+                                        int32_t right, int32_t bottom) {
     const double w = right - left - 10;
     const double h = bottom - top - 10;
     auto share = [](double margin, double paper) {
@@ -197,8 +197,7 @@ SQPPreviewCorners MarginsPreviewCorners(const SQPMarginsPreview& preview, int32_
     SQPPreviewCorners corners;
     corners.x1 = static_cast<int32_t>(left + 5 + share(preview.left, preview.paperWidth) * w);
     corners.y1 = static_cast<int32_t>(top + 5 + share(preview.top, preview.paperHeight) * h);
-    corners.y2 =
-        static_cast<int32_t>(bottom - 5 - share(preview.bottom, preview.paperHeight) * h);
+    corners.y2 = static_cast<int32_t>(bottom - 5 - share(preview.bottom, preview.paperHeight) * h);
     corners.x2 = static_cast<int32_t>(right - 5 - share(preview.right, preview.paperWidth) * w);
     return corners;
 }
@@ -212,8 +211,10 @@ void DrawMarginsPreview(IKVGraphics& graphics, const SQPMarginsPreview& preview,
     graphics.AddRectangle(left + 0.5, top + 0.5, right - left - 1, bottom - top - 1);
     graphics.StrokePath(CKVPen(KV_COLOR(0xFF000000u), 1.0, hmp::ui::kPenSolid));
     const SQPPreviewCorners c = MarginsPreviewCorners(preview, left, top, right, bottom);
-    const CZRPoint points[] = {{c.x1 + 0.5, c.y1 + 0.5}, {c.x1 + 0.5, c.y2 + 0.5},
-                               {c.x2 + 0.5, c.y2 + 0.5}, {c.x2 + 0.5, c.y1 + 0.5},
+    const CZRPoint points[] = {{c.x1 + 0.5, c.y1 + 0.5},
+                               {c.x1 + 0.5, c.y2 + 0.5},
+                               {c.x2 + 0.5, c.y2 + 0.5},
+                               {c.x2 + 0.5, c.y1 + 0.5},
                                {c.x1 + 0.5, c.y1 + 0.5}};
     graphics.BeginPath();
     graphics.AddPolyline(points, 5);

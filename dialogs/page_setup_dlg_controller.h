@@ -47,7 +47,7 @@ public:
     std::u16string footerRight;
     int32_t legendMode = 1;  // 1 "Every page", 2 "Legend page", 0 "None"
     int32_t firstPageNumber = 1;
-    int32_t borderMode = 0;  // 1 "Every page", 2 "Outer pages", 0 "None"
+    int32_t borderMode = 0;    // 1 "Every page", 2 "Outer pages", 0 "None"
     double borderWidth = 0.0;  // tenths of a millimetre
 };
 
@@ -107,8 +107,8 @@ struct SQPPreviewCorners {
     int32_t y2 = 0;
     bool operator==(const SQPPreviewCorners&) const = default;
 };
-SQPPreviewCorners MarginsPreviewCorners(const SQPMarginsPreview& preview, int32_t left,
-                                        int32_t top, int32_t right, int32_t bottom);
+SQPPreviewCorners MarginsPreviewCorners(const SQPMarginsPreview& preview, int32_t left, int32_t top,
+                                        int32_t right, int32_t bottom);
 // Paints the paper (white, then a black outline) and the dotted margins.
 void DrawMarginsPreview(IKVGraphics& graphics, const SQPMarginsPreview& preview, int32_t left,
                         int32_t top, int32_t right, int32_t bottom);
@@ -131,7 +131,7 @@ double ShownRangeDate(double stored, double today);
 
 // The header and footer tag menu's commands.
 inline constexpr int32_t kTagClear = 32965;
-inline constexpr std::array<int32_t, 11> kTagCommands{32953, 32956, 32954, 32962, 32966, 32958,
+inline constexpr std::array<int32_t, 11> kTagCommands{32953, 32956, 32954, 32962, 32966,    32958,
                                                       32959, 32967, 32961, 32978, kTagClear};
 // The menu text of a tag command; empty for another id.
 std::u16string TagMenuText(int32_t command);

@@ -107,9 +107,9 @@ inline constexpr int32_t kTimeRowCount = 5;
 using TimeRowTexts = std::array<std::pair<std::u16string, std::u16string>, kTimeRowCount>;
 
 inline constexpr int32_t kTimeRowsOk = 0;
-inline constexpr int32_t kTimeRowsBadFormat = 1;     // "Incorrect time format: <text>"
-inline constexpr int32_t kTimeRowsBadStart = 2;      // starts within an earlier shift
-inline constexpr int32_t kTimeRowsBadPeriod = 3;     // ends at or before its start
+inline constexpr int32_t kTimeRowsBadFormat = 1;  // "Incorrect time format: <text>"
+inline constexpr int32_t kTimeRowsBadStart = 2;   // starts within an earlier shift
+inline constexpr int32_t kTimeRowsBadPeriod = 3;  // ends at or before its start
 
 struct SQPTimeRowsRead {
     int32_t error = kTimeRowsOk;

@@ -87,16 +87,14 @@ void RegisterProgramDialogs() {
     CHalvermooreProjectApp::AddDialogMaker(
         {kPreferencesSheet, [] { return std::make_unique<CQPSettingsSheet>(); },
          [] { return std::make_unique<CQPSettingsDlgController>(); }});
-    CHalvermooreProjectApp::AddDialogMaker({kPageSetupSheet,
-                                            [] {
-                                                auto sheet = std::make_unique<CQPPageSetupSheet>();
-                                                sheet->SetCommandSender(SendToMainWindow);
-                                                return sheet;
-                                            },
-                                            [] {
-                                                return std::make_unique<
-                                                    CQPDocumentPageSetupDlgController>();
-                                            }});
+    CHalvermooreProjectApp::AddDialogMaker(
+        {kPageSetupSheet,
+         [] {
+             auto sheet = std::make_unique<CQPPageSetupSheet>();
+             sheet->SetCommandSender(SendToMainWindow);
+             return sheet;
+         },
+         [] { return std::make_unique<CQPDocumentPageSetupDlgController>(); }});
     CMainFrame::RegisterPaneDialog(
         kTaskGeneralPane, [](QWidget* parent) { return new CQPDlgTaskGeneralPane(parent); },
         [] { return std::make_unique<CQPTaskInfoDlgController>(); });

@@ -419,8 +419,10 @@ void CQPPageSetupMarginsPage::OnMarginChange(Side side) {
             break;
     }
     preview_->SetPreview(preview);
-    const Side opposite = side == kTop ? kBottom : side == kBottom ? kTop : side == kLeft ? kRight
-                                                                                        : kLeft;
+    const Side opposite = side == kTop      ? kBottom
+                          : side == kBottom ? kTop
+                          : side == kLeft   ? kRight
+                                            : kLeft;
     const double extent = across ? printableWidth_ : printableHeight_;
     margins_[static_cast<size_t>(opposite)]->SetRange(0.0, ids::MarginMaximum(extent, value));
 }
@@ -461,12 +463,12 @@ void CQPPageSetupLegendPage::CreateControls() {
     }
 
     const char* labels[] = {"Left:", "Center:", "Right:"};
-    const char* names[] = {"headerLeft",  "headerCenter", "headerRight",
+    const char* names[] = {"headerLeft", "headerCenter", "headerRight",
                            "footerLeft", "footerCenter", "footerRight"};
     auto* layout = new QVBoxLayout(this);
     for (int block = 0; block < 2; ++block) {
-        auto* box = new QGroupBox(block == 0 ? QStringLiteral("Header") : QStringLiteral("Footer"),
-                                  this);
+        auto* box =
+            new QGroupBox(block == 0 ? QStringLiteral("Header") : QStringLiteral("Footer"), this);
         auto* grid = new QGridLayout(box);
         for (int row = 0; row < 3; ++row) {
             const int index = block * 3 + row;
@@ -599,8 +601,8 @@ bool CQPPageSetupLegendPage::CopyControls(CQLDlgData* data) {
     if (setup == nullptr) {
         return false;
     }
-    std::u16string* values[] = {&setup->headerLeft,   &setup->headerCenter, &setup->headerRight,
-                                &setup->footerLeft,   &setup->footerCenter, &setup->footerRight};
+    std::u16string* values[] = {&setup->headerLeft, &setup->headerCenter, &setup->headerRight,
+                                &setup->footerLeft, &setup->footerCenter, &setup->footerRight};
     for (size_t i = 0; i < texts_.size(); ++i) {
         *values[i] = texts_[i]->text().toStdU16String();
     }

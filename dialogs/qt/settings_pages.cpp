@@ -236,8 +236,7 @@ void CQPSettingsCalendarPage::CreateControls() {
     for (const char* name : kDayNames) {
         weekStart_->addItem(QString::fromLatin1(name));
     }
-    connect(weekStart_, QOverload<int>::of(&QComboBox::activated), this,
-            [this] { SetModified(); });
+    connect(weekStart_, QOverload<int>::of(&QComboBox::activated), this, [this] { SetModified(); });
     hoursPerDay_ = MakeNumber(this, "hoursPerDay", 1, 24);
     hoursPerWeek_ = MakeNumber(this, "hoursPerWeek", 1, 168);
     daysPerMonth_ = MakeNumber(this, "daysPerMonth", 1, 31);
@@ -283,7 +282,7 @@ void CQPSettingsCalendarPage::ShowData(CQLDlgData* data) {
     CQPDefaultCalendar* calendar = settings->calendar;
     for (int32_t day = 0; day < 7; ++day) {
         days_[static_cast<size_t>(day)]->setChecked(calendar != nullptr &&
-                                                   calendar->IsWorkingDay(day));
+                                                    calendar->IsWorkingDay(day));
     }
     const int32_t count = calendar != nullptr ? calendar->GetWorkingIntervalCount() : 0;
     for (int32_t i = 0; i < kRows; ++i) {

@@ -5,14 +5,14 @@
 
 #include <QApplication>
 #include <QDockWidget>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "app/application_data.h"
+#include "app/command_ids.h"
 #include "app/document.h"
 #include "app/document_commands.h"
-#include "app/command_ids.h"
 #include "app/filter_dialog_opener.h"
 #include "app/page_setup_dialog_opener.h"
 #include "app/qt/application.h"
@@ -34,9 +34,9 @@
 #include "dialogs/qt/settings_sheet.h"
 #include "framework/persistence/preferences_arch.h"
 #include "framework/services/filter_manager.h"
-#include "views/printing_properties.h"
 #include "reports/report_manager.h"
 #include "tests/support/settings_fixture.h"
+#include "views/printing_properties.h"
 #include "views/task_info_dialog.h"
 
 namespace {

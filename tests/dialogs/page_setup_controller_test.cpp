@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "dialogs/page_setup_dlg_controller.h"
-#include "page_setup_fixture.h"
 #include "framework/kernel/application.h"
+#include "page_setup_fixture.h"
 #include "tests/support/recording_graphics.h"
 #include "views/font_data_manager.h"
 #include "views/printing_properties.h"
@@ -134,10 +134,9 @@ TEST_F(PageSetupController, ApplyingWhatWasLoadedLeavesTheDocumentUnmodified) {
     EXPECT_EQ(document.modified, 0);
     // Each single change is seen.
     const std::vector<std::function<void(CQPPageSetupDlgData&)>> changes = {
-        [](auto& d) { d.rangeMode = 0; },
-        [](auto& d) { d.footerLeft = u"x"; },  [](auto& d) { d.fontSize = 9; },
-        [](auto& d) { d.faceName = u"Z"; },    [](auto& d) { d.bottomMargin = 1; },
-        [](auto& d) { d.scalingMode = 1; },
+        [](auto& d) { d.rangeMode = 0; },    [](auto& d) { d.footerLeft = u"x"; },
+        [](auto& d) { d.fontSize = 9; },     [](auto& d) { d.faceName = u"Z"; },
+        [](auto& d) { d.bottomMargin = 1; }, [](auto& d) { d.scalingMode = 1; },
     };
     for (size_t i = 0; i < changes.size(); ++i) {
         SetupDocument fresh;
@@ -194,7 +193,7 @@ TEST(PageSetupMargins, RangesFromThePrintablePage) {
     } cases[] = {
         {21.0, 1.0, 20.0},  // the left side with a 1 cm right margin
         {21.0, 5.0, 16.0},  // after the right margin became 5
-        {21.0, 0.0, 21.0},  {21.0, 30.0, 0.0}, {21.0, -2.0, 21.0}, {0.0, 1.0, 0.0},
+        {21.0, 0.0, 21.0}, {21.0, 30.0, 0.0}, {21.0, -2.0, 21.0}, {0.0, 1.0, 0.0},
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(MarginMaximum(c.extent, c.opposite), c.maximum)
@@ -256,8 +255,8 @@ TEST(PageSetupReaders, FirstPageNumber) {
     struct Case {
         const char16_t* text;
         int32_t number;
-    } cases[] = {{u"007", 7}, {u"12", 12}, {u"", 4}, {u"abc", 4}, {u"x3y", 3},
-                 {u"99999999999", 2147483647}};
+    } cases[] = {{u"007", 7}, {u"12", 12}, {u"", 4},
+                 {u"abc", 4}, {u"x3y", 3}, {u"99999999999", 2147483647}};
     for (const Case& c : cases) {
         EXPECT_EQ(ReadFirstPageNumber(c.text, 4), c.number);
     }

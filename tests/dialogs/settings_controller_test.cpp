@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "dialogs/settings_dlg_controller.h"
-#include "settings_fixture.h"
 #include "model/scheduling/default_calendar.h"
 #include "reports/format_manager.h"
+#include "settings_fixture.h"
 
 namespace {
 
@@ -72,11 +72,10 @@ TEST_F(SettingsController, EveryChangedFieldIsWrittenInFieldOrder) {
     d.autosaveNaming = 0;
     d.reportFolder = std::u16string(u"/r/");
     controller.Apply();
-    EXPECT_EQ(preferences.log,
-              (std::vector<std::string>{"ShowStartupDialog", "StartView", "HoursPerDay",
-                                        "HoursPerWeek", "DaysPerMonth", "WeekStartOn",
-                                        "AutosaveTime", "AutosaveAllProjects", "AutosaveRename",
-                                        "ReportPath"}));
+    EXPECT_EQ(preferences.log, (std::vector<std::string>{
+                                   "ShowStartupDialog", "StartView", "HoursPerDay", "HoursPerWeek",
+                                   "DaysPerMonth", "WeekStartOn", "AutosaveTime",
+                                   "AutosaveAllProjects", "AutosaveRename", "ReportPath"}));
     EXPECT_FALSE(preferences.show);
     EXPECT_EQ(preferences.formats.GetCurrencySymbol(), u"EUR");
     EXPECT_EQ(preferences.formats.GetCurrencyPosition(), 3);
@@ -125,38 +124,71 @@ TEST(SettingsTimeRows, ReadAsTheCalendarPageReadsThem) {
         std::vector<SQPWorkingInterval> intervals;
         std::u16string message;
     } cases[] = {
-        {"two shifts", {{{u"8:00", u"12:00"}, {u"13:00", u"17:00"}}}, kTimeRowsOk,
-         {{H(8), H(12)}, {H(13), H(17)}}, u""},
-        {"a gap ends the reading", {{{u"8:00", u"12:00"}, {u"", u""}, {u"13:00", u"17:00"}}},
-         kTimeRowsOk, {{H(8), H(12)}}, u""},
-        {"a half-filled row ends it too", {{{u"8:00", u"12:00"}, {u"13:00", u""},
-                                             {u"14:00", u"15:00"}}},
-         kTimeRowsOk, {{H(8), H(12)}}, u""},
-        {"all empty", {}, kTimeRowsOk, {}, u""},
-        {"five rows", {{{u"1:00", u"2:00"}, {u"3:00", u"4:00"}, {u"5:00", u"6:00"},
-                         {u"7:00", u"8:00"}, {u"9:00", u"10:00"}}},
-         kTimeRowsOk, {{H(1), H(2)}, {H(3), H(4)}, {H(5), H(6)}, {H(7), H(8)}, {H(9), H(10)}},
+        {"two shifts",
+         {{{u"8:00", u"12:00"}, {u"13:00", u"17:00"}}},
+         kTimeRowsOk,
+         {{H(8), H(12)}, {H(13), H(17)}},
          u""},
-        {"out of order is kept for the calendar to sort", {{{u"13:00", u"17:00"},
-                                                            {u"8:00", u"12:00"}}},
-         kTimeRowsOk, {{H(13), H(17)}, {H(8), H(12)}}, u""},
-        {"empty shift", {{{u"12:00", u"12:00"}}}, kTimeRowsBadPeriod, {},
+        {"a gap ends the reading",
+         {{{u"8:00", u"12:00"}, {u"", u""}, {u"13:00", u"17:00"}}},
+         kTimeRowsOk,
+         {{H(8), H(12)}},
+         u""},
+        {"a half-filled row ends it too",
+         {{{u"8:00", u"12:00"}, {u"13:00", u""}, {u"14:00", u"15:00"}}},
+         kTimeRowsOk,
+         {{H(8), H(12)}},
+         u""},
+        {"all empty", {}, kTimeRowsOk, {}, u""},
+        {"five rows",
+         {{{u"1:00", u"2:00"},
+           {u"3:00", u"4:00"},
+           {u"5:00", u"6:00"},
+           {u"7:00", u"8:00"},
+           {u"9:00", u"10:00"}}},
+         kTimeRowsOk,
+         {{H(1), H(2)}, {H(3), H(4)}, {H(5), H(6)}, {H(7), H(8)}, {H(9), H(10)}},
+         u""},
+        {"out of order is kept for the calendar to sort",
+         {{{u"13:00", u"17:00"}, {u"8:00", u"12:00"}}},
+         kTimeRowsOk,
+         {{H(13), H(17)}, {H(8), H(12)}},
+         u""},
+        {"empty shift",
+         {{{u"12:00", u"12:00"}}},
+         kTimeRowsBadPeriod,
+         {},
          u"The end of a shift must be later than the start"},
-        {"overlap", {{{u"8:00", u"12:00"}, {u"11:00", u"14:00"}}}, kTimeRowsBadStart, {},
+        {"overlap",
+         {{{u"8:00", u"12:00"}, {u"11:00", u"14:00"}}},
+         kTimeRowsBadStart,
+         {},
          u"The start of a shift must be later than the end of a previous shift"},
-        {"touching counts as inside", {{{u"8:00", u"12:00"}, {u"12:00", u"14:00"}}},
-         kTimeRowsBadStart, {},
+        {"touching counts as inside",
+         {{{u"8:00", u"12:00"}, {u"12:00", u"14:00"}}},
+         kTimeRowsBadStart,
+         {},
          u"The start of a shift must be later than the end of a previous shift"},
-        {"enclosing an earlier shift", {{{u"9:00", u"10:00"}, {u"8:00", u"17:00"}}},
-         kTimeRowsBadStart, {},
+        {"enclosing an earlier shift",
+         {{{u"9:00", u"10:00"}, {u"8:00", u"17:00"}}},
+         kTimeRowsBadStart,
+         {},
          u"The start of a shift must be later than the end of a previous shift"},
-        {"bad start", {{{u"8-30", u"12:00"}}}, kTimeRowsBadFormat, {},
+        {"bad start",
+         {{{u"8-30", u"12:00"}}},
+         kTimeRowsBadFormat,
+         {},
          u"Incorrect time format: 8-30"},
-        {"bad end", {{{u"8:30", u"25:00"}}}, kTimeRowsBadFormat, {},
+        {"bad end",
+         {{{u"8:30", u"25:00"}}},
+         kTimeRowsBadFormat,
+         {},
          u"Incorrect time format: 25:00"},
-        {"text after a gap is not read", {{{u"8:00", u"9:00"}, {u"", u""},
-                                                      {u"x", u""}}},
-         kTimeRowsOk, {{H(8), H(9)}}, u""},
+        {"text after a gap is not read",
+         {{{u"8:00", u"9:00"}, {u"", u""}, {u"x", u""}}},
+         kTimeRowsOk,
+         {{H(8), H(9)}},
+         u""},
     };
     for (const Case& c : cases) {
         const SQPTimeRowsRead read = ReadTimeRows(c.rows);

@@ -20,11 +20,13 @@ public:
     }
     IQLFormatManager& GetFormatManager() override { return formats; }
     CQPDefaultCalendar& GetDefaultCalendar() override { return calendar; }
-#define HMP_PREFERENCE(Name, member)                                            \
-    int32_t Get##Name() const override { return member; }                       \
-    void Set##Name(int32_t value) override {                                    \
-        member = value;                                                          \
-        log.push_back(#Name);                                                    \
+#define HMP_PREFERENCE(Name, member)         \
+    int32_t Get##Name() const override {     \
+        return member;                       \
+    }                                        \
+    void Set##Name(int32_t value) override { \
+        member = value;                      \
+        log.push_back(#Name);                \
     }
     HMP_PREFERENCE(StartView, startView)
     HMP_PREFERENCE(HoursPerDay, hoursPerDay)
@@ -35,7 +37,9 @@ public:
     HMP_PREFERENCE(AutosaveAllProjects, scope)
     HMP_PREFERENCE(AutosaveRename, rename)
 #undef HMP_PREFERENCE
-    std::u16string GetReportPath() const override { return folder; }
+    std::u16string GetReportPath() const override {
+        return folder;
+    }
     void SetReportPath(const std::u16string& path) override {
         folder = path;
         log.push_back("ReportPath");
