@@ -18,6 +18,7 @@
 
 #include "dialogs/dialog_factory.h"
 #include "dialogs/report_wizard_dlg_controller.h"
+#include "dialogs/settings_dlg_controller.h"
 #include "framework/kernel/broadcaster.h"
 #include "framework/kernel/notification.h"
 #include "framework/services/filter_manager.h"
@@ -42,7 +43,7 @@ public:
     virtual void StartAutosaveTimer(int32_t minutes) = 0;
 };
 
-class CQPApplicationData : public CZRBroadcaster, public IQPReportPathPreference {
+class CQPApplicationData : public CZRBroadcaster, public IQPPreferences {
 public:
     // Views a new document opens in.
     static constexpr int32_t kStartViewGantt = 0;
@@ -58,40 +59,40 @@ public:
     CQLDialogFactory& GetDialogFactory() { return dialog_factory_; }
     CZRFilterManager& GetFilterManager() { return filter_manager_; }
     // The process's default calendar itself (GetApplicationDefaultCalendar), not a copy.
-    CQPDefaultCalendar& GetDefaultCalendar() { return *default_calendar_; }
-    CQLFormatManager& GetFormatManager() { return *format_manager_; }
+    CQPDefaultCalendar& GetDefaultCalendar() override { return *default_calendar_; }
+    CQLFormatManager& GetFormatManager() override { return *format_manager_; }
     // The face and size of the fonts the dialog grids use: "Arial", both sets at 8 points.
     CZRFontDataSrc& GetFontSource() { return font_source_; }
 
-    int32_t GetStartView() const { return start_view_; }
-    void SetStartView(int32_t view) { start_view_ = view; }
-    int32_t GetHoursPerDay() const { return hours_per_day_; }
-    void SetHoursPerDay(int32_t hours) { hours_per_day_ = hours; }
-    int32_t GetHoursPerWeek() const { return hours_per_week_; }
-    void SetHoursPerWeek(int32_t hours) { hours_per_week_ = hours; }
-    int32_t GetDaysPerMonth() const { return days_per_month_; }
-    void SetDaysPerMonth(int32_t days) { days_per_month_ = days; }
+    int32_t GetStartView() const override { return start_view_; }
+    void SetStartView(int32_t view) override { start_view_ = view; }
+    int32_t GetHoursPerDay() const override { return hours_per_day_; }
+    void SetHoursPerDay(int32_t hours) override { hours_per_day_ = hours; }
+    int32_t GetHoursPerWeek() const override { return hours_per_week_; }
+    void SetHoursPerWeek(int32_t hours) override { hours_per_week_ = hours; }
+    int32_t GetDaysPerMonth() const override { return days_per_month_; }
+    void SetDaysPerMonth(int32_t days) override { days_per_month_ = days; }
     // 0 the active document only, 1 every open document.
-    int32_t GetAutosaveAllProjects() const { return autosave_all_projects_; }
-    void SetAutosaveAllProjects(int32_t all) { autosave_all_projects_ = all; }
+    int32_t GetAutosaveAllProjects() const override { return autosave_all_projects_; }
+    void SetAutosaveAllProjects(int32_t all) override { autosave_all_projects_ = all; }
     // 0 overwrite the document's file, 1 write a copy named "C_" + the file name.
-    int32_t GetAutosaveRename() const { return autosave_rename_; }
-    void SetAutosaveRename(int32_t rename) { autosave_rename_ = rename; }
+    int32_t GetAutosaveRename() const override { return autosave_rename_; }
+    void SetAutosaveRename(int32_t rename) override { autosave_rename_ = rename; }
     // The folder report files go to, with its trailing separator.
     std::u16string GetReportPath() const override { return report_path_; }
     void SetReportPath(const std::u16string& path) override { report_path_ = path; }
-    bool GetShowStartupDialog() const { return show_startup_dialog_; }
+    bool GetShowStartupDialog() const override { return show_startup_dialog_; }
     // Stores the flag and writes it to the settings at once.
-    void SetShowStartupDialog(bool show);
+    void SetShowStartupDialog(bool show) override;
 
-    int32_t GetWeekStartOn() const { return week_start_on_; }
+    int32_t GetWeekStartOn() const override { return week_start_on_; }
     // Stores the day (0 Sunday .. 6 Saturday) and tells every listener (kind 0).
-    void SetWeekStartOn(int32_t day);
+    void SetWeekStartOn(int32_t day) override;
 
-    int32_t GetAutosaveTime() const { return autosave_time_; }
+    int32_t GetAutosaveTime() const override { return autosave_time_; }
     // On a change only: stores the interval, then stops the auto-save timer for 0 or restarts
     // it with the new interval.
-    void SetAutosaveTime(int32_t minutes);
+    void SetAutosaveTime(int32_t minutes) override;
     // The main frame's timer; null (the default) while there is no main frame.
     void SetAutosaveTimer(IQPAutosaveTimer* timer) { autosave_timer_ = timer; }
 

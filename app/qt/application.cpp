@@ -334,10 +334,11 @@ void CHalvermooreProjectApp::RegisterCommands() {
     commands_.Add(
         kCmdPreferences,
         [this](int32_t) {
-            if (IQLDialogControllerBase* preferences =
-                    data_ ? data_->GetDialogFactory().GetDialogController(kPreferencesDialog)
-                          : nullptr) {
-                preferences->DoModal();
+            if (auto* preferences = dynamic_cast<CQPSettingsDlgController*>(
+                    data_ ? data_->GetDialogFactory().GetController(kPreferencesDialog)
+                          : nullptr)) {
+                preferences->LoadPreferences(data_.get());
+                preferences->DoModalAtPage(0);
             }
         },
         CQPCommandMap::EnabledWhen([this] {

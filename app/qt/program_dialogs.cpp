@@ -1,10 +1,12 @@
 #include "app/qt/program_dialogs.h"
 
+#include <QApplication>
 #include <memory>
 
 #include "app/calendar_dialog_opener.h"
 #include "app/dialog_export_choices.h"
 #include "app/filter_dialog_opener.h"
+#include "app/page_setup_dialog_opener.h"
 #include "app/qt/application.h"
 #include "app/qt/main_frame.h"
 #include "app/report_dialog_opener.h"
@@ -31,11 +33,14 @@
 #include "dialogs/qt/dlg_task_info.h"
 #include "dialogs/qt/dlg_time_scale.h"
 #include "dialogs/qt/dlg_workspase_prop.h"
+#include "dialogs/qt/page_setup_sheet.h"
 #include "dialogs/qt/report_sheet.h"
+#include "dialogs/qt/settings_sheet.h"
 #include "dialogs/report_wizard_dlg_controller.h"
 #include "dialogs/resource_assignment_dlg_controller.h"
 #include "dialogs/resource_pane_dlg_controller.h"
 #include "dialogs/select_project_dlg_controller.h"
+#include "dialogs/settings_dlg_controller.h"
 #include "dialogs/task_info_dlg_controller.h"
 #include "dialogs/time_scale_dlg_controller.h"
 #include "ui/qt/edit_windows.h"
@@ -49,6 +54,18 @@ constexpr int32_t kEditCalendar = 7;
 constexpr int32_t kTimeScaleDialog = 8;
 constexpr int32_t kSelectProjectDialog = 9;
 constexpr int32_t kFilterDialog = 14;
+constexpr int32_t kPreferencesSheet = 15;
+constexpr int32_t kPageSetupSheet = 18;
+
+// Sends a command to the main window, as a menu would.
+void SendToMainWindow(int32_t id) {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* host = dynamic_cast<IQPFrameHost*>(window)) {
+            host->SendCommand(id);
+            return;
+        }
+    }
+}
 }  // namespace
 
 void RegisterProgramDialogs() {
@@ -89,6 +106,17 @@ void RegisterProgramDialogs() {
     CHalvermooreProjectApp::AddDialogMaker(
         {kFilterDialog, [] { return std::make_unique<CQPDlgFilter>(); },
          [] { return std::make_unique<CQPDocumentFilterDlgController>(); }});
+    CHalvermooreProjectApp::AddDialogMaker(
+        {kPreferencesSheet, [] { return std::make_unique<CQPSettingsSheet>(); },
+         [] { return std::make_unique<CQPSettingsDlgController>(); }});
+    CHalvermooreProjectApp::AddDialogMaker(
+        {kPageSetupSheet,
+         [] {
+             auto sheet = std::make_unique<CQPPageSetupSheet>();
+             sheet->SetCommandSender(SendToMainWindow);
+             return sheet;
+         },
+         [] { return std::make_unique<CQPDocumentPageSetupDlgController>(); }});
     CMainFrame::RegisterPaneDialog(
         kTaskGeneralPane, [](QWidget* parent) { return new CQPDlgTaskGeneralPane(parent); },
         [] { return std::make_unique<CQPTaskInfoDlgController>(); });

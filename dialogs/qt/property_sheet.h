@@ -48,7 +48,7 @@ public:
     virtual void SelectStartPage() {}
 
     // Confirms the pages into the controller; false when a page refused (it is now active).
-    bool ApplyPages();
+    virtual bool ApplyPages();
 
     // The button of an id (hmp::dialogs::kIdOk, ...); null when the sheet has none.
     QPushButton* GetButton(int32_t id) const;

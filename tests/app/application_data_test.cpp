@@ -458,6 +458,36 @@ TEST_F(ApplicationDataTest, WeekStartIsBroadcastAndTheAutosaveTimerFollowsChange
     data.SetAutosaveTimer(nullptr);
 }
 
+TEST_F(ApplicationDataTest, ThePreferencesSheetWritesThroughTheApplicationData) {
+    CQPApplicationData data;
+    WeekListener gantt;
+    data.AddListener(&gantt);
+    TimerLog timer;
+    data.SetAutosaveTimer(&timer);
+    data.SetAutosaveTime(20);
+    CQPSettingsDlgController controller;
+    controller.InitData();
+    controller.LoadPreferences(&data);
+    CQPSettingsDlgData& fields = *controller.GetSettingsData();
+    EXPECT_EQ(fields.calendar, &data.GetDefaultCalendar());
+    EXPECT_EQ(fields.autosaveTime.GetValue(), 20);
+    fields.weekStart = 3;
+    fields.autosaveTime = 0;
+    fields.showStartupDialog = false;
+    controller.Apply();
+    // Every open Gantt chart hears the new week start; the timer stops.
+    EXPECT_EQ(gantt.heard, (std::vector<std::vector<int32_t>>{{0, 3, 0}}));
+    EXPECT_EQ(timer.calls, (std::vector<std::string>{"start 20", "stop"}));
+    CZRPreferencesArch arch(false);
+    int32_t stored = -1;
+    ASSERT_TRUE(arch.OpenKey(u"Preferences"));
+    EXPECT_TRUE(arch.ReadIntValue(u"ShowStartupDialog", &stored));
+    EXPECT_EQ(stored, 0);
+    // The rest waits for the exit.
+    EXPECT_FALSE(arch.ReadIntValue(u"WeekStartOn", &stored));
+    data.SetAutosaveTimer(nullptr);
+}
+
 TEST_F(ApplicationDataTest, TheRunningApplicationsDataIsRegistered) {
     EXPECT_EQ(GetApplicationData(), nullptr);
     {

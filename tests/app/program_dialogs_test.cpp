@@ -3,14 +3,18 @@
 // dialog 14 and is loaded by the document's Edit Filters command.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDockWidget>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "app/application_data.h"
+#include "app/command_ids.h"
 #include "app/document.h"
 #include "app/document_commands.h"
 #include "app/filter_dialog_opener.h"
+#include "app/page_setup_dialog_opener.h"
 #include "app/qt/application.h"
 #include "app/qt/main_frame.h"
 #include "app/qt/program_dialogs.h"
@@ -25,10 +29,14 @@
 #include "dialogs/qt/dlg_report_list.h"
 #include "dialogs/qt/dlg_task_general_pane.h"
 #include "dialogs/qt/dlg_task_info.h"
+#include "dialogs/qt/page_setup_sheet.h"
 #include "dialogs/qt/report_sheet.h"
+#include "dialogs/qt/settings_sheet.h"
+#include "framework/persistence/preferences_arch.h"
 #include "framework/services/filter_manager.h"
 #include "reports/report_manager.h"
 #include "tests/support/settings_fixture.h"
+#include "views/printing_properties.h"
 #include "views/task_info_dialog.h"
 
 namespace {
@@ -180,6 +188,59 @@ TEST_F(ProgramDialogsTest, TheFilterDialogIsDialogFourteenLoadedByTheDocument) {
     filters->Apply();
     EXPECT_EQ(view.filter, late->GetID());
     static_cast<IQPViewDialogController*>(filters)->SetCommandView(nullptr);
+}
+
+TEST_F(ProgramDialogsTest, PageSetupIsEighteenAndPreferencesFifteen) {
+    CHalvermooreProjectApp app;
+    ASSERT_TRUE(app.CreateApplicationData());
+    app.RegisterDialogs();
+    CQLDialogFactory& factory = app.Data()->GetDialogFactory();
+    auto* setup = dynamic_cast<CQPDocumentPageSetupDlgController*>(factory.GetController(18));
+    auto* preferences = dynamic_cast<CQPSettingsDlgController*>(factory.GetController(15));
+    ASSERT_NE(setup, nullptr);
+    ASSERT_NE(preferences, nullptr);
+    EXPECT_NE(dynamic_cast<CQPPageSetupSheet*>(setup->GetDialog()), nullptr);
+    EXPECT_NE(dynamic_cast<CQPSettingsSheet*>(preferences->GetDialog()), nullptr);
+
+    // Loaded by the document's command; a confirmed change marks the document modified, since
+    // the page setup is saved with it.
+    CQPDocument document;
+    document.GetPrintingProperties()->pages_wide = 2;
+    document.SetModified(false);
+    setup->SetDocument(&document);
+    EXPECT_EQ(setup->GetPageSetupData()->pagesWide, 2);
+    setup->GetPageSetupData()->SetValid(true);
+    setup->GetPageSetupData()->pagesWide = 5;
+    setup->Apply();
+    EXPECT_EQ(document.GetPrintingProperties()->pages_wide, 5);
+    EXPECT_TRUE(document.IsModified());
+}
+
+TEST_F(ProgramDialogsTest, ThePreferencesCommandOpensTheLoadedSheetOnItsFirstPage) {
+    {
+        CZRPreferencesArch arch(true);
+        ASSERT_TRUE(arch.OpenKey(u"Preferences"));
+        arch.WriteIntValue(u"ShowStartupDialog", 0);
+    }
+    CHalvermooreProjectApp app;
+    SQPShellCommand command;
+    command.splash = false;
+    ASSERT_TRUE(app.Start(command));
+    app.Data()->SetHoursPerDay(6);
+    int active = -1;
+    std::u16string hours;
+    QTimer::singleShot(0, [&] {
+        auto* sheet = dynamic_cast<CQPSettingsSheet*>(QApplication::activeModalWidget());
+        ASSERT_NE(sheet, nullptr);
+        active = sheet->GetActiveIndex();
+        auto* data = dynamic_cast<CQPSettingsDlgData*>(sheet->GetController()->GetData());
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->hoursPerDay.GetValue(), 6);
+        sheet->reject();
+    });
+    app.MainFrame()->SendCommand(kCmdPreferences);
+    EXPECT_EQ(active, 0);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 }  // namespace

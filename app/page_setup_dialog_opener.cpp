@@ -1,0 +1,7 @@
+#include "app/page_setup_dialog_opener.h"
+
+#include "app/document.h"
+
+void CQPDocumentPageSetupDlgController::SetDocument(CQPDocument* document) {
+    LoadFromDocument(document);
+}
