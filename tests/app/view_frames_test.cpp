@@ -28,6 +28,7 @@
 #include "app/qt/sheet_frame.h"
 #include "app/qt/view_frame_maker.h"
 #include "drawing/draw_manager_view.h"
+#include "framework/kernel/state_undo_manager.h"
 #include "framework/services/filter.h"
 #include "framework/services/filter_manager.h"
 #include "gantt/gantt_draw_manager.h"
@@ -435,6 +436,48 @@ TEST_F(ViewFramesTest, TheExampleDiagramRunsLeftToRightWithoutOverlapsAndPrints)
     ASSERT_TRUE(pdftoppm.waitForFinished(60000));
     ASSERT_EQ(pdftoppm.exitCode(), 0);
     EXPECT_FALSE(QImage(QStringLiteral("network-print.png")).isNull());
+}
+
+// Enter on the last resource row adds one resource with its row in one undo step; one Undo
+// removes both. Writes resource-sheet.png with the new row.
+TEST_F(ViewFramesTest, EnterOnTheLastResourceRowAddsOneInOneUndoStep) {
+    auto* frame = Show<CQPResourceFrame>(kCmdResourceSheet, EQPFrameKind::kResourceSheet);
+    ASSERT_NE(frame, nullptr);
+    CQPSheetController& sheet = *frame->GetSheetController();
+    CZRGridControl* grid = sheet.GetGridControl();
+    CZRStateUndoManager* undo = document->GetStateUndoManager();
+    QWidget* viewport = frame->ViewWindow()->viewport();
+    const int before = ResourceCount();
+    const int rows = DataRows(sheet);
+    const int32_t steps = undo->GetUndoCount();
+    auto newest = [this]() -> IQPResource* {
+        auto* resources = dynamic_cast<IQPResourceManager*>(
+            document->GetObjectManager()->GetManagerByClassID(kQPClassResourceManager));
+        IQPResource* last = nullptr;
+        for (auto it = resources->CreateIterator(); !it.IsDone(); it.Next()) {
+            if (!it.GetCurrent()->IsDeleted() &&
+                (last == nullptr || it.GetCurrent()->GetObjectID() > last->GetObjectID())) {
+                last = it.GetCurrent();
+            }
+        }
+        return last;
+    };
+    const int32_t last_id = newest()->GetObjectID();
+
+    grid->SetFocusCell(grid->GetRowCount() - 1, 1, true, true);
+    frame->ViewWindow()->setFocus();
+    QTest::keyClick(viewport, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(ResourceCount(), before + 1);
+    EXPECT_EQ(DataRows(sheet), rows + 1);
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+    IQPResource* added = newest();
+    ASSERT_NE(added->GetObjectID(), last_id);
+
+    EXPECT_TRUE(frame->grab().save(QStringLiteral("resource-sheet.png")));
+    ASSERT_TRUE(document->Undo());
+    EXPECT_EQ(ResourceCount(), before);
+    EXPECT_EQ(DataRows(sheet), rows);
 }
 
 }  // namespace
