@@ -739,6 +739,17 @@ void CQPNetDiagramController::OnEndPrinting() {
     CQPViewController::OnEndPrinting();
 }
 
+CZRRect CQPNetDiagramController::GetPrintChartExtent(const CZRRect&) {
+    CQLGanttDrawManager* manager = GetDrawManager();
+    if (!manager) {
+        return CZRRect();
+    }
+    CZRRect extent = manager->GetDrawingsBounds(false);
+    extent.left -= kExtentMargin;
+    extent.top -= kExtentMargin;
+    return extent;
+}
+
 // --- stored form ------------------------------------------------------------------------------
 
 void CQPNetDiagramController::Serialize(CZRArch& archive) {

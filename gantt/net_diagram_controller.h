@@ -167,6 +167,8 @@ public:
     void GetPageCount(int32_t& pages) override;
     void OnBeginPrinting() override;
     void OnEndPrinting() override;
+    // The printed chart: the visible drawings' bounds with 10 more to the left and above.
+    CZRRect GetPrintChartExtent(const CZRRect& grid_extent) override;
 
     // --- stored form ---------------------------------------------------------------------------
     // The records: count, then per record the task id, box id, column, row, both marks and

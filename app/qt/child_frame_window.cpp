@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QByteArray>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QIcon>
 #include <QKeyEvent>
@@ -15,8 +16,57 @@ namespace {
 
 // Larger stored positions are not ours.
 constexpr int32_t kMaxPosition = 4096;
+// How often the title follows renames.
+constexpr int kTitleRefreshMs = 500;
 
 }  // namespace
+
+CQPChildFrameWindow::CQPChildFrameWindow(QWidget* parent, const char16_t* position_value)
+    : QMdiSubWindow(parent), position_value_(position_value) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    connect(this, &QMdiSubWindow::windowStateChanged, this,
+            [this](Qt::WindowStates before, Qt::WindowStates now) {
+                const bool was = before.testFlag(Qt::WindowActive);
+                const bool is = now.testFlag(Qt::WindowActive);
+                if (is != was) {
+                    OnMdiActivation(is);
+                }
+            });
+    title_timer_.setInterval(kTitleRefreshMs);
+    connect(&title_timer_, &QTimer::timeout, this, [this] { UpdateFrameTitle(); });
+    title_timer_.start();
+}
+
+CQPChildFrameWindow::~CQPChildFrameWindow() {
+    // The sub-window base still reports its state while it goes.
+    disconnect(this, &QMdiSubWindow::windowStateChanged, this, nullptr);
+}
+
+void CQPChildFrameWindow::RestorePositionOnce() {
+    if (!position_restored_ && position_value_ != nullptr) {
+        position_restored_ = true;
+        RestorePosition(position_value_);
+    }
+}
+
+void CQPChildFrameWindow::SaveFrameState() {
+    if (state_saved_) {
+        return;
+    }
+    state_saved_ = true;
+    if (position_value_ != nullptr) {
+        SavePosition(position_value_);
+    }
+    SaveOwnState();
+}
+
+void CQPChildFrameWindow::closeEvent(QCloseEvent* event) {
+    QMdiSubWindow::closeEvent(event);
+    if (event->isAccepted()) {
+        OnMdiActivation(false);
+        SaveFrameState();
+    }
+}
 
 bool CQPChildFrameWindow::RestorePosition(const char16_t* value) {
     bool restored = false;

@@ -1,25 +1,30 @@
 #pragma once
 // Base of the child frames inside the main window: an MDI sub-window that the command layer
 // sees as a frame of one kind. What the frames share lives here: keeping a frame inside the MDI
-// area, their position in the settings store, the document icon, and the key filter of the view
-// windows they host (a frame takes its clipboard and insert/delete keys before the accelerators).
+// area, their position in the settings store (restored once, written once when the frame
+// closes), the MDI activation hook, the title that follows renames, the document icon, and the
+// key filter of the view windows they host (a frame takes its clipboard and insert/delete keys
+// before the accelerators).
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTimer>
 #include <algorithm>
 #include <vector>
 
 #include "app/child_frame.h"
 #include "ui/qt/view_win.h"
 
+class QCloseEvent;
 class QKeyEvent;
 
 class CQPChildFrameWindow : public QMdiSubWindow, public IQPChildFrame {
 public:
-    explicit CQPChildFrameWindow(QWidget* parent = nullptr) : QMdiSubWindow(parent) {
-        setAttribute(Qt::WA_DeleteOnClose);
-    }
+    // `position_value`: the settings value of the frame's geometry; null keeps none.
+    explicit CQPChildFrameWindow(QWidget* parent = nullptr,
+                                 const char16_t* position_value = nullptr);
+    ~CQPChildFrameWindow() override;
 
     // Shrinks the frame to the MDI area where it is larger and moves it wholly inside: a placed
     // or restored frame never starts off the area's left or top edge.
@@ -47,6 +52,12 @@ public:
 
     // The view window that prints the frame; null when the frame prints nothing.
     virtual CWZRViewWin* PrintWindow() const { return nullptr; }
+    // Sets the window title from the document and what the frame shows; it also runs every
+    // half second, so the title follows renames.
+    virtual void UpdateFrameTitle() {}
+    // Once: writes the frame's position, then its own state (SaveOwnState), which lets go of
+    // the view.
+    void SaveFrameState();
 
     static constexpr char16_t kSettingsKey[] = u"Settings";
 
@@ -59,6 +70,15 @@ public:
     static QIcon DocumentIcon();
 
 protected:
+    // The sub-window became the MDI area's active one, or stopped being it (closing counts).
+    virtual void OnMdiActivation(bool active) {}
+    // Restores the stored position the first time it is called; later calls do nothing.
+    void RestorePositionOnce();
+    // What SaveFrameState writes and lets go of beyond the position.
+    virtual void SaveOwnState() {}
+    // Accepted, the frame deactivates and saves its state.
+    void closeEvent(QCloseEvent* event) override;
+
     // Keys of the window (and its viewport) go to HandleViewKey before the window and the
     // accelerators see them; the window last focused is remembered.
     void WatchViewWindow(CWZRViewWin* window);
@@ -70,6 +90,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    const char16_t* position_value_;
+    bool position_restored_ = false;
+    bool state_saved_ = false;
+    QTimer title_timer_;
     std::vector<CWZRViewWin*> watched_;
     QPointer<CWZRViewWin> last_focused_;
 };

@@ -2,7 +2,6 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDockWidget>
 #include <QKeyEvent>
 
@@ -23,15 +22,13 @@
 
 namespace {
 
-// How often the title follows renames of the document and the project.
-constexpr int kTitleRefreshMs = 500;
 constexpr int32_t kGeneralPane = 1102;
 constexpr int32_t kAssignResourcesPane = 1422;
 
 }  // namespace
 
 CQPGanttFrame::CQPGanttFrame(Services services, QWidget* parent)
-    : CQPChildFrameWindow(parent), services_(std::move(services)) {
+    : CQPChildFrameWindow(parent, kPositionValue), services_(std::move(services)) {
     setObjectName(QStringLiteral("GanttFrame"));
     splitter_ = new CQLSplitterWnd(Qt::Horizontal, this);
     grid_window_ = new CWZRViewWin(splitter_);
@@ -55,26 +52,10 @@ CQPGanttFrame::CQPGanttFrame(Services services, QWidget* parent)
     };
     site.print = [this](int32_t id) { Print(id); };
     commands_ = std::make_unique<CQPGanttFrameCommands>(std::move(site));
-
-    connect(this, &QMdiSubWindow::windowStateChanged, this,
-            [this](Qt::WindowStates before, Qt::WindowStates now) {
-                const bool was = before.testFlag(Qt::WindowActive);
-                const bool is = now.testFlag(Qt::WindowActive);
-                if (is && !was) {
-                    OnActivated();
-                } else if (was && !is && view_ != nullptr) {
-                    view_->Activate(false);
-                }
-            });
-    title_timer_.setInterval(kTitleRefreshMs);
-    connect(&title_timer_, &QTimer::timeout, this, &CQPGanttFrame::UpdateFrameTitle);
-    title_timer_.start();
     UpdateFrameTitle();
 }
 
 CQPGanttFrame::~CQPGanttFrame() {
-    // The sub-window base still reports its state while it goes.
-    disconnect(this, &QMdiSubWindow::windowStateChanged, this, nullptr);
     // A frame destroyed without closing (the main window going) still lets go of its view.
     if (view_ != nullptr) {
         DetachView();
@@ -199,14 +180,17 @@ void CQPGanttFrame::UpdateFrameTitle() {
     }
 }
 
-void CQPGanttFrame::OnActivated() {
+void CQPGanttFrame::OnMdiActivation(bool active) {
+    if (!active) {
+        if (view_ != nullptr) {
+            view_->Activate(false);
+        }
+        return;
+    }
     if (services_.invalidate_dialogs) {
         services_.invalidate_dialogs();
     }
-    if (!position_restored_) {
-        position_restored_ = true;
-        RestorePosition(kPositionValue);
-    }
+    RestorePositionOnce();
     if (services_.show_general_pane) {
         services_.show_general_pane();
     }
@@ -232,31 +216,16 @@ void CQPGanttFrame::Print(int32_t id) {
     PrintWindow()->OnCommand(id);
 }
 
-void CQPGanttFrame::SaveFrameState() {
-    if (state_saved_) {
-        return;
-    }
-    state_saved_ = true;
+void CQPGanttFrame::SaveOwnState() {
     CZRPreferencesArch arch(true);
     if (arch.OpenKey(kSettingsKey)) {
         const double ratio = splitter_->GetRatio();
         arch.WriteBinaryValue(kRatioValue, &ratio, static_cast<int32_t>(sizeof ratio));
         arch.CloseKey();
     }
-    SavePosition(kPositionValue);
     if (view_ != nullptr) {
         DetachView();
         view_ = nullptr;
-    }
-}
-
-void CQPGanttFrame::closeEvent(QCloseEvent* event) {
-    CQPChildFrameWindow::closeEvent(event);
-    if (event->isAccepted()) {
-        if (view_ != nullptr) {
-            view_->Activate(false);
-        }
-        SaveFrameState();
     }
 }
 

@@ -10,7 +10,6 @@
 // share as an 8-byte double, written when it closes and never read: a frame starts at half.
 
 #include <QPointer>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -52,10 +51,8 @@ public:
     // The same, for a view the frame keeps until it shows another or goes.
     void SetOwnedGanttView(std::unique_ptr<IQPGanttFrameView> view);
     IQPGanttFrameView* GetGanttView() const { return view_; }
-    // Writes the splitter's share and the frame's geometry; detaches the view's windows.
-    void SaveFrameState();
     // Sets the window title from the document and the shown project.
-    void UpdateFrameTitle();
+    void UpdateFrameTitle() override;
 
     CQLSplitterWnd* Splitter() const { return splitter_; }
     CWZRViewWin* GridWindow() const { return grid_window_; }
@@ -78,14 +75,17 @@ public:
     static constexpr char16_t kRatioValue[] = u"SplitKoefMain";
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // Activated: the dialogs let go of their data, the stored position is restored the first
+    // time, the General pane shows and the view activates; deactivated, the view deactivates.
+    void OnMdiActivation(bool active) override;
+    // Writes the splitter's share; detaches the view's windows.
+    void SaveOwnState() override;
     // Handles a key of a pane window; true when the frame took it.
     bool HandleViewKey(QKeyEvent* key, bool override_only) override;
 
 private:
     void AttachView();
     void DetachView();
-    void OnActivated();
     void Print(int32_t id);
 
     Services services_;
@@ -95,7 +95,4 @@ private:
     CWZRViewWin* grid_window_ = nullptr;
     CWZRViewWin* chart_window_ = nullptr;
     std::unique_ptr<CQPGanttFrameCommands> commands_;
-    bool position_restored_ = false;
-    bool state_saved_ = false;
-    QTimer title_timer_;
 };

@@ -1,6 +1,5 @@
 #include "app/qt/view_frame.h"
 
-#include <QCloseEvent>
 #include <QPointer>
 
 #include "app/application_data.h"
@@ -15,41 +14,20 @@
 #include "views/view_controller.h"
 #include "views/view_document.h"
 
-namespace {
-
-// How often the title follows renames of the document.
-constexpr int kTitleRefreshMs = 500;
-
-}  // namespace
-
 CQPViewFrame::CQPViewFrame(Services services, int32_t title_text, const char16_t* position_value,
                            int32_t pane, QWidget* parent)
-    : CQPChildFrameWindow(parent),
+    : CQPChildFrameWindow(parent, position_value),
       services_(std::move(services)),
       title_text_(title_text),
-      position_value_(position_value),
       pane_(pane) {
     window_ = new CWZRViewWin(this);
     window_->setObjectName(QStringLiteral("ViewWindow"));
     setWidget(window_);
     setWindowIcon(DocumentIcon());
     setFocusProxy(window_);
-    connect(this, &QMdiSubWindow::windowStateChanged, this,
-            [this](Qt::WindowStates before, Qt::WindowStates now) {
-                const bool was = before.testFlag(Qt::WindowActive);
-                const bool is = now.testFlag(Qt::WindowActive);
-                if (is != was) {
-                    OnMdiActivation(is);
-                }
-            });
-    title_timer_.setInterval(kTitleRefreshMs);
-    connect(&title_timer_, &QTimer::timeout, this, &CQPViewFrame::UpdateFrameTitle);
-    title_timer_.start();
 }
 
 CQPViewFrame::~CQPViewFrame() {
-    // The sub-window base still reports its state while it goes.
-    disconnect(this, &QMdiSubWindow::windowStateChanged, this, nullptr);
     DetachView();
 }
 
@@ -127,10 +105,7 @@ void CQPViewFrame::OnMdiActivation(bool active) {
 }
 
 void CQPViewFrame::OnFrameActivation() {
-    if (!position_restored_) {
-        position_restored_ = true;
-        RestorePosition(position_value_);
-    }
+    RestorePositionOnce();
     if (pane_ == 0) {
         return;
     }
@@ -149,22 +124,7 @@ void CQPViewFrame::Print(int32_t id) {
     }
 }
 
-void CQPViewFrame::SaveFrameState() {
-    if (state_saved_) {
-        return;
-    }
-    state_saved_ = true;
-    SavePosition(position_value_);
+void CQPViewFrame::SaveOwnState() {
     DetachView();
     ClearViewData();
-}
-
-void CQPViewFrame::closeEvent(QCloseEvent* event) {
-    CQPChildFrameWindow::closeEvent(event);
-    if (event->isAccepted()) {
-        if (CQPViewController* controller = GetController()) {
-            CQPViewController::ActivateController(controller, false);
-        }
-        SaveFrameState();
-    }
 }

@@ -10,7 +10,6 @@
 //
 // Settings, under "Settings": the frame's geometry under the value each kind names.
 
-#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -49,9 +48,7 @@ public:
     // The controller of the shown view data; null without one.
     virtual CQPViewController* GetController() const = 0;
     // Sets the window title: the document's title and the kind's keyed text.
-    void UpdateFrameTitle();
-    // Writes the frame's position and detaches the view from the window.
-    void SaveFrameState();
+    void UpdateFrameTitle() override;
 
     void OnFrameActivation() override;
 
@@ -72,19 +69,15 @@ protected:
     // Print, direct print and print preview in the window.
     void Print(int32_t id);
 
-    void closeEvent(QCloseEvent* event) override;
+    void OnMdiActivation(bool active) override;
+    // Detaches the view from the window and lets go of the view data.
+    void SaveOwnState() override;
 
     Services services_;
 
 private:
-    void OnMdiActivation(bool active);
-
     CWZRViewWin* window_ = nullptr;
     CZRView* attached_ = nullptr;  // the view listening to the window's bridge
     int32_t title_text_;
-    const char16_t* position_value_;
     int32_t pane_;
-    bool position_restored_ = false;
-    bool state_saved_ = false;
-    QTimer title_timer_;
 };

@@ -658,3 +658,70 @@ TEST_F(GanttFrameProjectTest, AClickInTheTaskGridSelectsThatRowAndTheChartFollow
 }
 
 }  // namespace
+
+// Ctrl+C on three rows and Ctrl+V on another row, typed into the task grid: the copies go
+// before the focused row under its parent, in one undo step, and one Undo takes them away.
+TEST_F(GanttFrameProjectTest, CtrlCOnThreeRowsAndCtrlVOnAnotherInsertCopiesBeforeItInOneStep) {
+    // The outline as (depth, name), in order.
+    auto outline = [this] {
+        std::vector<std::pair<int, std::string>> items;
+        IQPTreeItemManager* tree = project->GetTreeItemManager();
+        for (auto it = tree->CreateIterator(nullptr, false); !it.IsDone(); it.Next()) {
+            int depth = 0;
+            for (IQPTreeItem* up = it.GetCurrent()->GetParent(); up != nullptr;
+                 up = up->GetParent()) {
+                ++depth;
+            }
+            items.emplace_back(
+                depth,
+                QString::fromStdU16String(it.GetCurrent()->GetObject()->GetName()).toStdString());
+        }
+        return items;
+    };
+    using Outline = std::vector<std::pair<int, std::string>>;
+    auto find = [](const Outline& items, const std::string& name) {
+        return std::find_if(items.begin(), items.end(),
+                            [&name](const auto& item) { return item.second == name; }) -
+               items.begin();
+    };
+    // Shown rows: 5 "Order racking", 6 "Order conveyors", 7 "Building permit", 8 "Strip-out",
+    // 9 "Remove old racking".
+    const std::vector<ShownBar> shown = BarsInRowOrder();
+    ASSERT_GT(shown.size(), 8u);
+    ASSERT_EQ(shown[4].task->GetName(), u"Order racking");
+    ASSERT_EQ(shown[8].task->GetName(), u"Remove old racking");
+    const std::string before = Describe();
+    const Outline items = outline();
+    CZRStateUndoManager* undo = document->GetStateUndoManager();
+    const int32_t steps = undo->GetUndoCount();
+    QWidget* keys = frame->GridWindow()->viewport();
+    frame->GridWindow()->setFocus();
+
+    SelectRows({5, 6, 7});
+    QTest::keyClick(keys, Qt::Key_C, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(Describe(), before) << "copying changes nothing";
+    EXPECT_EQ(undo->GetUndoCount(), steps);
+
+    SelectRows({9});
+    QTest::keyClick(keys, Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    const Outline pasted = outline();
+    ASSERT_EQ(pasted.size(), items.size() + 3);
+    const auto at = find(pasted, "Remove old racking");
+    ASSERT_GE(at, 4);
+    const int depth = pasted[static_cast<size_t>(at)].first;
+    EXPECT_EQ(pasted[static_cast<size_t>(at - 4)].second, "Strip-out");
+    const std::string copies[] = {"Order racking", "Order conveyors", "Building permit"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(pasted[static_cast<size_t>(at - 3 + i)], std::make_pair(depth, copies[i]));
+        // The original stays where it was.
+        EXPECT_EQ(find(pasted, copies[i]), find(items, copies[i]));
+    }
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+    ExpectRowsAndBarsMatchTheModel("after the paste");
+
+    ASSERT_TRUE(document->Undo());
+    EXPECT_EQ(Describe(), before);
+    ExpectRowsAndBarsMatchTheModel("after the undo");
+}

@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QFile>
+#include <QImage>
 #include <QMdiArea>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTest>
 #include <filesystem>
 #include <memory>
@@ -25,14 +27,18 @@
 #include "app/qt/net_diagram_frame.h"
 #include "app/qt/sheet_frame.h"
 #include "app/qt/view_frame_maker.h"
+#include "drawing/draw_manager_view.h"
+#include "framework/kernel/state_undo_manager.h"
 #include "framework/services/filter.h"
 #include "framework/services/filter_manager.h"
+#include "gantt/gantt_draw_manager.h"
 #include "gantt/nd_item_drawing.h"
 #include "gantt/net_diagram_controller.h"
 #include "model/class_ids.h"
 #include "model/outline/project.h"
 #include "model/resources/resource_interface.h"
 #include "model/resources/resource_manager_interface.h"
+#include "model/tasks/task.h"
 #include "platform/message_box.h"
 #include "tests/framework/temp_folder.h"
 #include "tests/support/settings_fixture.h"
@@ -352,6 +358,126 @@ TEST_F(ViewFramesTest, TheResourceSheetPrintsItsRowsToAPdfPage) {
     for (const char* name : {"Site manager", "Electrician", "Fitter", "Floor paint"}) {
         EXPECT_TRUE(printed.contains(QLatin1String(name))) << name;
     }
+}
+
+// The example's diagram as a new user meets it: boxes left to right along the links, none
+// overlapping; Zoom Out shows it whole (network-example.png), and it prints to PDF pages
+// (network-print.png is the first).
+TEST_F(ViewFramesTest, TheExampleDiagramRunsLeftToRightWithoutOverlapsAndPrints) {
+    auto* frame = Show<CQPNetDiagramFrame>(kCmdNetworkDiagram, EQPFrameKind::kNetDiagram);
+    ASSERT_NE(frame, nullptr);
+    CQPNetDiagramController* controller = frame->GetNetDiagramController();
+    const auto& records = controller->GetRecords();
+    struct Box {
+        std::string name;
+        QRectF rect;
+    };
+    auto box_of = [](const QPNDItemDrawingStruct& record) {
+        const CZRPoint at = record.node->GetAbsoluteOrigin();
+        const CZRSize size = record.node->GetSize();
+        return QRectF(at.x, at.y, size.cx, size.cy);
+    };
+    std::vector<Box> boxes;
+    for (const auto& entry : records) {
+        if (entry.second->node != nullptr && entry.second->node->GetVisibleState()) {
+            boxes.push_back({QString::fromStdU16String(entry.first->GetName()).toStdString(),
+                             box_of(*entry.second)});
+        }
+    }
+    ASSERT_GT(boxes.size(), 20u);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            EXPECT_FALSE(boxes[i].rect.intersects(boxes[j].rect))
+                << boxes[i].name << " overlaps " << boxes[j].name;
+        }
+    }
+    // Every edge runs from a box to one further right.
+    size_t edges = 0;
+    for (const auto& entry : records) {
+        for (const auto& link : entry.second->links) {
+            const auto target = records.find(link.second.successor);
+            ASSERT_NE(target, records.end());
+            EXPECT_GT(box_of(*target->second).left(), box_of(*entry.second).right())
+                << QString::fromStdU16String(entry.first->GetName()).toStdString();
+            ++edges;
+        }
+    }
+    EXPECT_GT(edges, 30u);
+
+    // Zoomed out until the whole diagram fits the window.
+    frame->resize(1100, 560);
+    QApplication::processEvents();
+    for (int step = 0; step < 40 && (frame->ViewWindow()->horizontalScrollBar()->maximum() > 0 ||
+                                     frame->ViewWindow()->verticalScrollBar()->maximum() > 0);
+         ++step) {
+        main->SendCommand(kCmdZoomOut);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(frame->ViewWindow()->horizontalScrollBar()->maximum(), 0);
+    EXPECT_LT(controller->GetZoomSteps(), 0);
+    EXPECT_TRUE(frame->grab().save(QStringLiteral("network-example.png")));
+
+    const QString pdf = QStringLiteral("network-print.pdf");
+    QFile::remove(pdf);
+    ASSERT_TRUE(frame->ViewWindow()->PrintToPdf(pdf));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    ASSERT_EQ(text.exitCode(), 0);
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* name : {"Kick-off meeting", "Survey the site", "Task Info Data"}) {
+        EXPECT_TRUE(printed.contains(QLatin1String(name))) << name;
+    }
+    QProcess pdftoppm;
+    pdftoppm.start(
+        QStringLiteral("pdftoppm"),
+        {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
+         QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, QStringLiteral("network-print")});
+    ASSERT_TRUE(pdftoppm.waitForFinished(60000));
+    ASSERT_EQ(pdftoppm.exitCode(), 0);
+    EXPECT_FALSE(QImage(QStringLiteral("network-print.png")).isNull());
+}
+
+// Enter on the last resource row adds one resource with its row in one undo step; one Undo
+// removes both. Writes resource-sheet.png with the new row.
+TEST_F(ViewFramesTest, EnterOnTheLastResourceRowAddsOneInOneUndoStep) {
+    auto* frame = Show<CQPResourceFrame>(kCmdResourceSheet, EQPFrameKind::kResourceSheet);
+    ASSERT_NE(frame, nullptr);
+    CQPSheetController& sheet = *frame->GetSheetController();
+    CZRGridControl* grid = sheet.GetGridControl();
+    CZRStateUndoManager* undo = document->GetStateUndoManager();
+    QWidget* viewport = frame->ViewWindow()->viewport();
+    const int before = ResourceCount();
+    const int rows = DataRows(sheet);
+    const int32_t steps = undo->GetUndoCount();
+    auto newest = [this]() -> IQPResource* {
+        auto* resources = dynamic_cast<IQPResourceManager*>(
+            document->GetObjectManager()->GetManagerByClassID(kQPClassResourceManager));
+        IQPResource* last = nullptr;
+        for (auto it = resources->CreateIterator(); !it.IsDone(); it.Next()) {
+            if (!it.GetCurrent()->IsDeleted() &&
+                (last == nullptr || it.GetCurrent()->GetObjectID() > last->GetObjectID())) {
+                last = it.GetCurrent();
+            }
+        }
+        return last;
+    };
+    const int32_t last_id = newest()->GetObjectID();
+
+    grid->SetFocusCell(grid->GetRowCount() - 1, 1, true, true);
+    frame->ViewWindow()->setFocus();
+    QTest::keyClick(viewport, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(ResourceCount(), before + 1);
+    EXPECT_EQ(DataRows(sheet), rows + 1);
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+    IQPResource* added = newest();
+    ASSERT_NE(added->GetObjectID(), last_id);
+
+    EXPECT_TRUE(frame->grab().save(QStringLiteral("resource-sheet.png")));
+    ASSERT_TRUE(document->Undo());
+    EXPECT_EQ(ResourceCount(), before);
+    EXPECT_EQ(DataRows(sheet), rows);
 }
 
 }  // namespace

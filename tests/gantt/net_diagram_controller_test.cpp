@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "drawing/selection_manager.h"
+#include "framework/kernel/application.h"
 #include "framework/persistence/arch.h"
 #include "framework/persistence/memory_file.h"
 #include "framework/services/class_id.h"
@@ -162,6 +163,29 @@ TEST_F(NetDiagramController, PrintingClearsTheSelectionFirst) {
     EXPECT_TRUE(doc.IsPrinting());
     Controller().OnEndPrinting();
     EXPECT_FALSE(doc.IsPrinting());
+}
+
+// The printed chart is the boxes' bounds with a margin of 10 left and above.
+TEST_F(NetDiagramController, PrintsTheBoxesBoundsWithAMarginLeftAndAbove) {
+    CZRPrinterInfo printer;
+    printer.printer_dpi_x = printer.printer_dpi_y = 600.0;
+    printer.screen_dpi_x = printer.screen_dpi_y = 96.0;
+    printer.printable_width_pixels = 7016.0;
+    printer.printable_height_pixels = 4961.0;
+    Controller().SetPrinterInfo(&printer);
+    IQPTask* a = Task(u"A");
+    IQPTask* b = Task(u"B");
+    Link(a, b);
+    Controller().Rebuild();
+    const CZRRect extent = Controller().GetPrintChartExtent(CZRRect());
+    EXPECT_EQ(extent.left, -10.0);
+    EXPECT_EQ(extent.top, -10.0);
+    EXPECT_EQ(extent.right, 287.0 + 230.0);
+    EXPECT_EQ(extent.bottom, 140.0);
+    int32_t pages = 0;
+    Controller().GetPageCount(pages);
+    EXPECT_EQ(pages, 1);
+    Controller().SetPrinterInfo(nullptr);
 }
 
 TEST_F(NetDiagramController, TheExtentGrowsByTenOnEachSide) {
