@@ -45,6 +45,7 @@
 #include "views/font_data_manager.h"
 #include "views/inplace_editor_table.h"
 #include "views/pane_dialogs.h"
+#include "views/popup_menu.h"
 #include "views/project_data.h"
 #include "views/project_data_manager.h"
 #include "views/sheet_dialogs.h"
@@ -1760,7 +1761,8 @@ int32_t CQPGanttController::OnBarsMoved(const CZREventT<int32_t>& event) {
                     if (child->IsMilestone()) {
                         child->SetStartDate(moved_start);
                     } else {
-                        child->SetStartAndDuration(moved_start, child->GetDesignDurationInUnit(),
+                        // The stored duration, not the one shown in its unit.
+                        child->SetStartAndDuration(moved_start, child->GetDuration(),
                                                    child->GetDurationUnit());
                     }
                 }
@@ -1837,16 +1839,20 @@ int32_t CQPGanttController::OnChartRightClick(const CZREventT<int32_t>& event) {
     if (e == nullptr) {
         return 0;
     }
-    CZRGridControlRow* header = grid ? grid->GetRow(0) : nullptr;
-    const double band = header ? header->GetHeight() : kHeaderHeight;
-    if (e->GetPoint().y < band) {
-        m_lastContextMenu = 4;
-        return 1;
+    CZRGridControlRow* header_row = grid ? grid->GetRow(0) : nullptr;
+    const double band = header_row ? header_row->GetHeight() : kHeaderHeight;
+    const bool header = e->GetPoint().y < band;
+    if (!header && e->GetDrawing() == nullptr) {
+        return 0;
     }
-    if (e->GetDrawing() != nullptr) {
-        m_lastContextMenu = 5;
+    m_lastContextMenu =
+        header ? IZRPopupMenuController::kTimescale : IZRPopupMenuController::kTaskBar;
+    if (IZRPopupMenuController* menus = GetPopupMenuController()) {
+        menus->TrackPopupMenu(
+            m_lastContextMenu, GetDrawManager() ? &GetDrawManager()->GetView() : nullptr,
+            static_cast<int32_t>(e->GetPoint().x), static_cast<int32_t>(e->GetPoint().y));
     }
-    return 0;
+    return header ? 1 : 0;
 }
 
 // --- comparator and data hub --------------------------------------------------------------

@@ -15,6 +15,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,6 +29,7 @@
 #include "app/gantt_frame_view_data.h"
 #include "app/qt/gantt_frame.h"
 #include "app/qt/splitter_wnd.h"
+#include "drawing/active_zone.h"
 #include "drawing/draw_manager_view.h"
 #include "drawing/selection_manager.h"
 #include "framework/kernel/application.h"
@@ -210,6 +213,35 @@ protected:
                           Qt::NoModifier);
         QApplication::sendEvent(viewport, &event);
     }
+
+    // A point of the chart's view in the chart widget's viewport.
+    QPoint OnScreen(const CZRPoint& point) const {
+        CZRPoint at = point;
+        ChartView().ViewToWindow(at);
+        return QPoint(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
+    }
+    // A point of the chart widget's viewport in the chart's view.
+    CZRPoint ChartPoint(const QPoint& point) const {
+        CZRPoint at(point.x(), point.y());
+        ChartView().WindowToView(at);
+        return at;
+    }
+    QPoint CentreOnScreen(const CZRRect& b) const {
+        return OnScreen(CZRPoint((b.left + b.right) / 2.0, (b.top + b.bottom) / 2.0));
+    }
+    // A drag of the left button in steps of at most 4 pixels, as a hand would move.
+    void Drag(const QPoint& from, const QPoint& to) {
+        SendMouse(QEvent::MouseMove, from, Qt::NoButton);
+        SendMouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        const QPoint delta = to - from;
+        const int steps = std::max(1, std::max(std::abs(delta.x()), std::abs(delta.y())) / 4);
+        for (int i = 1; i <= steps; ++i) {
+            SendMouse(QEvent::MouseMove, from + delta * i / steps, Qt::LeftButton);
+        }
+        SendMouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+        QApplication::processEvents();
+    }
+    int32_t UndoSteps() const { return document->GetStateUndoManager()->GetUndoCount(); }
 
     std::unique_ptr<CQPDocument> document;
     CQPProject* project = nullptr;
@@ -655,6 +687,199 @@ TEST_F(GanttFrameProjectTest, AClickInTheTaskGridSelectsThatRowAndTheChartFollow
     // The chart dropped its own selection and shows the grid's.
     EXPECT_TRUE(controller->IsSelectionFromGrid());
     EXPECT_TRUE(controller->GetDrawManager()->GetSelectionManager()->IsEmpty());
+}
+
+TEST_F(GanttFrameProjectTest, DraggingACompleteHandleSetsTheCompletionInOneStep) {
+    // A plain task bar on screen, wide enough to drag within, not yet finished.
+    const QRect visible = frame->ChartWindow()->viewport()->rect();
+    const ShownBar* shown = nullptr;
+    const std::vector<ShownBar> bars = BarsInRowOrder();
+    for (const ShownBar& bar : bars) {
+        const CZRRect b = bar.bar->GetBounds();
+        if (!bar.task->IsPhase() && !bar.task->IsMilestone() && bar.task->GetComplete() < 0.5 &&
+            b.right - b.left >= 60.0 && visible.contains(CentreOnScreen(b)) &&
+            visible.contains(OnScreen(CZRPoint(b.right, b.top)))) {
+            shown = &bar;
+            break;
+        }
+    }
+    ASSERT_NE(shown, nullptr) << "no wide unfinished bar on screen";
+    IQPTask* task = shown->task;
+    CZRDActiveZone* handle = shown->bar->GetCompleteHandle();
+    ASSERT_NE(handle, nullptr);
+    ASSERT_TRUE(handle->IsVisible());
+    const double complete = task->GetComplete();
+    const double length = shown->bar->GetCompleteLength();
+    const CZRRect bounds = shown->bar->GetBounds();
+    const CZRPoint origin = handle->GetAbsoluteOrigin();
+    const CZRSize size = handle->GetSize();
+    const QPoint press = OnScreen(CZRPoint(origin.x + size.cx / 2.0, origin.y + size.cy / 2.0));
+    // To three quarters of the bar, on the handle's own row.
+    const QPoint release(OnScreen(
+        CZRPoint(bounds.left + (bounds.right - bounds.left) * 0.75, origin.y + size.cy / 2.0)));
+    const int32_t steps = UndoSteps();
+    Drag(press, release);
+
+    EXPECT_GT(task->GetComplete(), complete + 0.25);
+    EXPECT_LT(task->GetComplete(), 1.0);
+    EXPECT_GT(shown->bar->GetCompleteLength(), length);
+    EXPECT_EQ(UndoSteps(), steps + 1) << "one undo step for the whole drag";
+    mdi->grab().save(QStringLiteral("gantt-frame-completed.png"));
+    ASSERT_TRUE(document->Undo());
+    EXPECT_DOUBLE_EQ(task->GetComplete(), complete);
+    EXPECT_DOUBLE_EQ(shown->bar->GetCompleteLength(), length);
+}
+
+TEST_F(GanttFrameProjectTest, MovingAPhaseTakesItsTasksAlongInOneStep) {
+    IQPTreeItemManager* tree = project->GetTreeItemManager();
+    const QRect visible = frame->ChartWindow()->viewport()->rect();
+    // The first phase on screen whose tasks are all plain tasks or milestones.
+    const ShownBar* phase = nullptr;
+    IQPTreeItem* phase_item = nullptr;
+    const std::vector<ShownBar> bars = BarsInRowOrder();
+    for (const ShownBar& bar : bars) {
+        if (!bar.task->IsPhase() || !visible.contains(CentreOnScreen(bar.bar->GetBounds()))) {
+            continue;
+        }
+        phase = &bar;
+        phase_item = controller->FindItemOfDrawing(bar.bar);
+        break;
+    }
+    ASSERT_NE(phase, nullptr) << "no phase on screen";
+    ASSERT_NE(phase_item, nullptr);
+    struct Below {
+        IQPTask* task;
+        double start;
+        double duration;
+    };
+    std::vector<Below> below;
+    for (auto it = tree->CreateIterator(phase_item, false); !it.IsDone(); it.Next()) {
+        IQPTask* task = it.GetCurrent()->GetObject();
+        if (it.GetCurrent() != phase_item && !task->IsPhase()) {
+            below.push_back({task, task->GetDesignStartDate(), task->GetDesignDurationInUnit()});
+        }
+    }
+    ASSERT_GE(below.size(), 2u);
+    const std::string before = Describe();
+
+    // Three days to the right, along the bar's centre line.
+    CQPTimeScale* scale = controller->GetTimeScale();
+    const double start = phase->task->GetDesignStartDate();
+    const double dx = scale->DateToX(start + 3.0) - scale->DateToX(start);
+    const QPoint press = CentreOnScreen(phase->bar->GetBounds());
+    const QPoint release = press + QPoint(static_cast<int>(std::lround(dx)), 0);
+    ASSERT_TRUE(visible.contains(release));
+    const int32_t steps = UndoSteps();
+    Drag(press, release);
+
+    EXPECT_EQ(UndoSteps(), steps + 1) << "one undo step for the whole move";
+    // Every task below the phase moved later by the same working time and kept its duration.
+    const double shift = controller->WorkingTimeBetween(below.front().start,
+                                                        below.front().task->GetDesignStartDate());
+    EXPECT_GT(shift, 0.0);
+    for (const Below& b : below) {
+        const std::string name = QString::fromStdU16String(b.task->GetName()).toStdString();
+        EXPECT_NEAR(controller->WorkingTimeBetween(b.start, b.task->GetDesignStartDate()), shift,
+                    1e-6)
+            << name;
+        EXPECT_NEAR(b.task->GetDesignDurationInUnit(), b.duration, 1e-9) << name;
+        if (b.task->IsMilestone()) {
+            EXPECT_EQ(b.task->GetDesignDurationInUnit(), 0.0) << name;
+        }
+    }
+    ExpectRowsAndBarsMatchTheModel("after the move");
+    mdi->grab().save(QStringLiteral("gantt-frame-phase-moved.png"));
+    ASSERT_TRUE(document->Undo());
+    EXPECT_EQ(Describe(), before);
+    for (const Below& b : below) {
+        EXPECT_DOUBLE_EQ(b.task->GetDesignStartDate(), b.start);
+    }
+}
+
+TEST_F(GanttFrameProjectTest, ThePointerOverABarShowsItsNameDatesAndCompletionAsTheTip) {
+    const QRect visible = frame->ChartWindow()->viewport()->rect();
+    QWidget* viewport = frame->ChartWindow()->viewport();
+    struct Case {
+        const char* what;
+        bool (*fits)(IQPTask*);
+    };
+    const Case cases[] = {
+        {"a task", [](IQPTask* t) { return !t->IsPhase() && !t->IsMilestone(); }},
+        {"a phase", [](IQPTask* t) { return t->IsPhase(); }},
+    };
+    const std::vector<ShownBar> bars = BarsInRowOrder();
+    for (const Case& c : cases) {
+        const ShownBar* shown = nullptr;
+        for (const ShownBar& bar : bars) {
+            if (c.fits(bar.task) && visible.contains(CentreOnScreen(bar.bar->GetBounds()))) {
+                shown = &bar;
+                break;
+            }
+        }
+        ASSERT_NE(shown, nullptr) << c.what;
+        // From empty space left of the bars onto the bar: the first move over it makes it hot,
+        // the next one shows the tip.
+        viewport->setToolTip(QString());
+        const QPoint centre = CentreOnScreen(shown->bar->GetBounds());
+        const QPoint empty(2, centre.y());
+        ASSERT_EQ(controller->GetDrawManager()->HitTest(ChartPoint(empty)), nullptr) << c.what;
+        SendMouse(QEvent::MouseMove, empty, Qt::NoButton);
+        SendMouse(QEvent::MouseMove, centre, Qt::NoButton);
+        SendMouse(QEvent::MouseMove, centre + QPoint(1, 0), Qt::NoButton);
+        const QString tip = viewport->toolTip();
+        const QStringList lines = tip.split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 4) << c.what << ": " << tip.toStdString();
+        EXPECT_EQ(lines[0], QString::fromStdU16String(shown->task->GetName())) << c.what;
+        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Start Date: "))) << c.what;
+        EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Finish Date: "))) << c.what;
+        char percent[32];
+        std::snprintf(percent, sizeof percent, "Complete %3.1f%%",
+                      shown->task->GetComplete() * 100.0);
+        EXPECT_EQ(lines[3].toStdString(), percent) << c.what;
+    }
+}
+
+TEST_F(GanttFrameProjectTest, ARightClickInTheChartOpensTheTimescaleOrTheTaskMenu) {
+    struct Menus : IZRPopupMenuController {
+        int32_t TrackPopupMenu(int32_t kind, void*, int32_t, int32_t) override {
+            kinds.push_back(kind);
+            return 0;
+        }
+        std::vector<int32_t> kinds;
+    };
+    const std::vector<ShownBar> bars = BarsInRowOrder();
+    ASSERT_FALSE(bars.empty());
+    const ShownBar& first = bars.front();
+    QWidget* viewport = frame->ChartWindow()->viewport();
+    const QPoint on_bar = CentreOnScreen(first.bar->GetBounds());
+    // Empty space: on the first bar's row, left or right of it.
+    const CZRRect b = first.bar->GetBounds();
+    QPoint empty = OnScreen(CZRPoint(b.left - 20.0, (first.top + first.bottom) / 2.0));
+    if (empty.x() < 0) {
+        empty = OnScreen(CZRPoint(b.right + 200.0, (first.top + first.bottom) / 2.0));
+    }
+    ASSERT_TRUE(viewport->rect().contains(empty));
+    struct Case {
+        const char* what;
+        QPoint at;
+        std::vector<int32_t> kinds;
+    };
+    const Case cases[] = {
+        {"the date header", QPoint(on_bar.x(), 10), {IZRPopupMenuController::kTimescale}},
+        {"a bar", on_bar, {IZRPopupMenuController::kTaskBar}},
+        {"empty space", empty, {}},
+    };
+    for (const Case& c : cases) {
+        Menus menus;
+        SetPopupMenuController(&menus);
+        const std::string before = Describe();
+        QTest::mouseMove(viewport, c.at);
+        QTest::mouseClick(viewport, Qt::RightButton, Qt::NoModifier, c.at);
+        QApplication::processEvents();
+        SetPopupMenuController(nullptr);
+        EXPECT_EQ(menus.kinds, c.kinds) << c.what;
+        EXPECT_EQ(Describe(), before) << c.what;
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "framework/kernel/broadcaster.h"
 #include "framework/kernel/kernel.h"
 #include "framework/kernel/state_undo_manager.h"
+#include "framework/services/filter_manager.h"
 #include "gantt/draw_kernel.h"
 #include "gantt/gantt_controller.h"
 #include "gantt/gantt_draw_manager.h"
@@ -65,11 +66,13 @@ public:
     CQPProjectDataManager* GetProjectDataManager() const override { return projects_.get(); }
     CQPResourceDataManager* GetResourceDataManager() const override { return resources_.get(); }
     CQPFontDataManager* GetFontDataManager() const override { return nullptr; }
+    CZRFilterManager* GetFilterManager() const override { return &filters; }
     CQPPrintingProperties* GetPrintingProperties() override { return &print_setup; }
     std::u16string GetPrintTitle() const override { return u"Plan"; }
 
     CZRStateUndoManager& Undo() { return undo_; }
     CQPPrintingProperties print_setup;
+    mutable CZRFilterManager filters;
 
 private:
     CZRStateUndoManager undo_;

@@ -7,9 +7,13 @@
 
 #include "drawing/draw_kernel_event.h"
 #include "framework/services/date_time.h"
+#include "framework/services/filter.h"
+#include "framework/services/filter_item.h"
 #include "gantt/bkgr_draw.h"
 #include "gantt/gantt_link.h"
 #include "gantt/task_drawing.h"
+#include "views/filter_items.h"
+#include "views/popup_menu.h"
 
 namespace hmp::gantt::test {
 namespace {
@@ -330,6 +334,59 @@ TEST_F(GanttController, ABarMovedByTwoDaysShiftsItsTask) {
     EXPECT_EQ(doc.Undo().GetUndoCount(), steps + 1);
 }
 
+TEST_F(GanttController, MovingAPhaseShiftsEveryTaskBelowItByTheSameWorkingTime) {
+    IQPTask* phase = AddTask(u"Phase");
+    IQPTask* a = AddTask(u"A", kMonday, 2.0, phase);
+    IQPTask* sub = AddTask(u"Sub", kMonday + 1.0, 1.0, phase);
+    IQPTask* b = AddTask(u"B", kMonday + 1.0, 3.0, sub);
+    IQPTask* m = AddTask(u"M", kMonday + 2.0, 0.0, phase);
+    Edit([&] { m->SetMilestone(true); });
+    ASSERT_TRUE(phase->IsPhase());
+    ASSERT_TRUE(sub->IsPhase());
+    ASSERT_TRUE(m->IsMilestone());
+    struct Case {
+        const char* what;
+        double days;  // the drop, in calendar days from the phase's start
+    };
+    const Case cases[] = {{"later", 3.0}, {"earlier", -2.0}};
+    for (const Case& c : cases) {
+        struct Before {
+            IQPTask* task;
+            double start;
+            double duration;
+        };
+        std::vector<Before> before;
+        for (IQPTask* t : {a, b, m}) {
+            before.push_back({t, t->GetDesignStartDate(), t->GetDesignDurationInUnit()});
+        }
+        CQLDTaskDrawing* bar = Entry(phase)->bar;
+        CQPTimeScale* scale = controller->GetTimeScale();
+        const double from = scale->SnapStartToWorkingTime(phase->GetDesignStartDate());
+        const double x = scale->DateToX(std::floor(from) + c.days);
+        CZRDDrawKernelEventMoveDrawing event({{bar, CZRPoint(x, bar->GetOrigin().y)}});
+        const int32_t steps = doc.Undo().GetUndoCount();
+        controller->OnChartEvent(event);
+        EXPECT_EQ(doc.Undo().GetUndoCount(), steps + 1) << c.what;
+        const double shift = controller->WorkingTimeBetween(from, controller->SnapXToScaleDate(x));
+        ASSERT_NE(shift, 0.0) << c.what;
+        for (const Before& t : before) {
+            EXPECT_NEAR(controller->WorkingTimeBetween(t.start, t.task->GetDesignStartDate()),
+                        shift, 1e-6)
+                << c.what;
+            EXPECT_NEAR(t.task->GetDesignDurationInUnit(), t.duration, 1e-9) << c.what;
+        }
+        EXPECT_TRUE(m->IsMilestone()) << c.what;
+        EXPECT_EQ(m->GetDesignDurationInUnit(), 0.0) << c.what;
+        // The subphase follows its task and every bar sits at its task's new start.
+        for (IQPTask* t : {a, b, m, phase, sub}) {
+            CQLDTaskDrawing* shown = Entry(t)->bar;
+            EXPECT_TRUE(
+                controller->IsBarInPlace(shown, controller->FindItemOfDrawing(shown), scale))
+                << c.what;
+        }
+    }
+}
+
 TEST_F(GanttController, ALinkDragOntoTheBarItselfShowsTheLinkManagersError) {
     IQPTask* a = AddTask(u"A");
     IQPTask* b = AddTask(u"B", kMonday + 3);
@@ -356,6 +413,86 @@ TEST_F(GanttController, ChartEventsWithoutAHandlerAnswerMinusOne) {
     CZRDDrawKernelEventMouseRightUp header(CZRPoint(10.0, 12.0), nullptr);
     EXPECT_EQ(controller->OnChartEvent(header), 1);
     EXPECT_EQ(controller->GetLastContextMenu(), 4);
+}
+
+TEST_F(GanttController, ARightClickOnTheChartOpensTheTimescaleOrTheTaskMenu) {
+    struct Menus : IZRPopupMenuController {
+        int32_t TrackPopupMenu(int32_t kind, void*, int32_t, int32_t) override {
+            kinds.push_back(kind);
+            return 0;
+        }
+        std::vector<int32_t> kinds;
+    };
+    IQPTask* task = AddTask(u"Survey", kMonday, 2.0);
+    CQLDTaskDrawing* bar = Entry(task)->bar;
+    const double band = controller->GetGridControl()->GetRow(0)->GetHeight();
+    struct Case {
+        const char* what;
+        double y;
+        bool on_bar;
+        int32_t result;
+        std::vector<int32_t> kinds;
+    };
+    const Case cases[] = {
+        {"header strip", band - 1.0, false, 1, {IZRPopupMenuController::kTimescale}},
+        {"header strip over a bar", 2.0, true, 1, {IZRPopupMenuController::kTimescale}},
+        {"a bar", band + 10.0, true, 0, {IZRPopupMenuController::kTaskBar}},
+        {"empty space", band + 10.0, false, 0, {}},
+    };
+    for (const Case& c : cases) {
+        Menus menus;
+        SetPopupMenuController(&menus);
+        CZRDDrawKernelEventMouseRightUp click(CZRPoint(10.0, c.y), c.on_bar ? bar : nullptr);
+        EXPECT_EQ(controller->OnChartEvent(click), c.result) << c.what;
+        SetPopupMenuController(nullptr);
+        EXPECT_EQ(menus.kinds, c.kinds) << c.what;
+    }
+}
+
+TEST_F(GanttController, TasksAddedOutsideTheActiveFilterAreAnnouncedOncePerEdit) {
+    // Shows only names containing "keep".
+    CZRFilter* filter = doc.filters.CreateFilter();
+    filter->SetFilterType(CZRFilter::kTaskFilter);
+    filter->SetPositive(1);
+    auto item = CreateFilterItem(CZRFilter::kTaskFilter, 1);
+    ASSERT_NE(item, nullptr);
+    item->SetCondition(hmp::services::filter_condition::kContains);
+    dynamic_cast<CZRFilterItemString*>(item.get())->SetValue(u"keep");
+    filter->AddItem(std::move(item));
+    AddTask(u"keep 0");
+    controller->SetActiveFilter(filter->GetID());
+    ASSERT_TRUE(controller->IsFilterActive());
+
+    struct Case {
+        const char* what;
+        std::vector<std::u16string> names;  // added in one edit
+        size_t messages;
+    };
+    const Case cases[] = {
+        {"two hidden", {u"other 1", u"other 2"}, 1},
+        {"one shown", {u"keep 1"}, 0},
+        {"one shown, one hidden", {u"keep 2", u"other 3"}, 1},
+    };
+    for (const Case& c : cases) {
+        const size_t seen = messages->Calls().size();
+        Edit([&] {
+            for (const std::u16string& name : c.names) {
+                IQPTask* task = project->GetRootTask()->AddChildTask(-1);
+                task->SetName(name);
+                task->SetStartAndDuration(kMonday, 1.0, 2);
+            }
+        });
+        ASSERT_EQ(messages->Calls().size() - seen, c.messages) << c.what;
+        if (c.messages != 0) {
+            EXPECT_EQ(messages->Calls().back().caption, u"Task representing notification")
+                << c.what;
+        }
+    }
+    // Without the filter nothing is hidden and nothing is said.
+    controller->SetActiveFilter(-1);
+    const size_t seen = messages->Calls().size();
+    AddTask(u"other 4");
+    EXPECT_EQ(messages->Calls().size(), seen);
 }
 
 TEST_F(GanttController, SetKernelsHooksTheBackgroundPainterWithTheProjectsTimeScale) {
