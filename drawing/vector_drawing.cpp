@@ -190,7 +190,7 @@ void CZRDVectorDrawing::CopyFrom(CZRDDrawing& other) {
 }
 
 CZRDActiveZone* CZRDVectorDrawing::HitTest(const CZRPoint& point) {
-    if (!IsVisible()) {
+    if (!GetVisibleState() || !IsVisible()) {
         return nullptr;
     }
     return GetBounds().ContainsPoint(point.x, point.y) ? this : nullptr;
@@ -198,7 +198,7 @@ CZRDActiveZone* CZRDVectorDrawing::HitTest(const CZRPoint& point) {
 
 std::vector<CZRDZoneRef> CZRDVectorDrawing::CollectZonesInRect(const CZRRect& rect) {
     std::vector<CZRDZoneRef> zones;
-    if (!IsVisible()) {
+    if (!GetVisibleState() || !IsVisible()) {
         return zones;
     }
     CZRRect cut = rect;
