@@ -62,18 +62,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     }
 
-    DepthGraphics graphics;
-    hmp::drawing::SetTextMeasuringGraphics(&graphics);
-    CZRDrawKernel kernel;
-    kernel.CreateDefaultStyles();
-    auto* drawing = dynamic_cast<CZRDVectorDrawing*>(
-        kernel.GetDrawManager()->CreateDrawing(ZR_CLASS_ID(CZRDVectorDrawing)));
+    // One kernel for every run: making one is far slower than a run.
+    static CZRDrawKernel kernel;
+    static CZRDVectorDrawing* drawing = [] {
+        kernel.CreateDefaultStyles();
+        return dynamic_cast<CZRDVectorDrawing*>(
+            kernel.GetDrawManager()->CreateDrawing(ZR_CLASS_ID(CZRDVectorDrawing)));
+    }();
     if (!drawing) {
         std::abort();
     }
+    DepthGraphics graphics;
+    hmp::drawing::SetTextMeasuringGraphics(&graphics);
     CZRDContext* context = kernel.GetContext();
     context->BeginUpdate();
     drawing->SetSize(CZRSize(100.0, 50.0));
+    drawing->RemoveAllRecords();
     drawing->CZRDVectorFormat::CopyFrom(picture);
     drawing->RebuildPaths();
     drawing->GetPictureBounds();
@@ -92,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     drawing->Paint(graphics);
     context->EndUpdate();
+    kernel.GetUndoManager()->ClearAll();
     hmp::drawing::SetTextMeasuringGraphics(nullptr);
     if (graphics.depth != 0) {
         std::abort();
