@@ -1,30 +1,30 @@
 #include "app/application.h"
 
-bool RunStartup(IQPStartupHooks& hooks, const SQPShellCommand& command) {
+EQPStartupResult RunStartup(IQPStartupHooks& hooks, const SQPShellCommand& command) {
     if (!hooks.CreateApplicationData()) {
-        return false;
+        return EQPStartupResult::kFailed;
     }
     hooks.SetDefaultPrinterLandscape();
     if (!hooks.CreateMainFrame()) {
-        return false;
+        return EQPStartupResult::kFailed;
     }
     hooks.ShowSplash(command.splash);
     hooks.RegisterDialogs();
     hooks.ShowMainWindow();
     hooks.WaitForSplash();
     if (!hooks.HasMainWindow()) {
-        return false;
+        return EQPStartupResult::kFailed;
     }
     if (command.kind == SQPShellCommand::kNew) {
         hooks.ShowStartupScreen();
-        return true;
+        return EQPStartupResult::kRunning;
     }
     const bool done = hooks.RunShellCommand(command);
     // Printing from the command line ends the program either way.
     if (command.kind == SQPShellCommand::kPrint || command.kind == SQPShellCommand::kPrintTo) {
-        return false;
+        return done ? EQPStartupResult::kPrinted : EQPStartupResult::kFailed;
     }
-    return done;
+    return done ? EQPStartupResult::kRunning : EQPStartupResult::kFailed;
 }
 
 namespace hmp::app {

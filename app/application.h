@@ -40,8 +40,10 @@ public:
     virtual bool RunShellCommand(const SQPShellCommand& command) = 0;
 };
 
-// The start-up; true when the program goes on to its event loop.
-bool RunStartup(IQPStartupHooks& hooks, const SQPShellCommand& command);
+// How the start-up ended: the program goes on to its event loop, or it ends, with success only
+// when a print request printed its document.
+enum class EQPStartupResult { kRunning, kFailed, kPrinted };
+EQPStartupResult RunStartup(IQPStartupHooks& hooks, const SQPShellCommand& command);
 
 // A command forwarded by another start of the program.
 struct SQPForwardedCommand {

@@ -8,6 +8,7 @@
 #include "framework/kernel/kernel_event_manager.h"
 #include "framework/services/keyed_texts.h"
 #include "framework/services/string_manager.h"
+#include "mindmap/branch_geometry_p.h"
 #include "mindmap/event_manager.h"
 #include "model/outline/event_manager.h"
 #include "model/outline/project.h"
@@ -17,6 +18,10 @@
 
 namespace {
 
+using hmp::mindmap::CentreX;
+using hmp::mindmap::LevelOf;
+using hmp::mindmap::SizeOf;
+
 constexpr int32_t kSizeQueryProperty = 0x130;
 
 // Completion shown by each completion symbol, 81 to 89.
@@ -24,20 +29,6 @@ constexpr double kSymbolCompletion[] = {0.0, 0.1, 0.25, 0.35, 0.5, 0.65, 0.75, 0
 
 bool IsCompletionSymbol(int32_t symbol) {
     return symbol >= kQMSymbolCompletionFirst && symbol <= kQMSymbolCompletionLast;
-}
-
-CZRSize SizeOf(const CQMBranchPos* pos) {
-    const CQMBranch* branch = pos ? pos->GetBranchObject() : nullptr;
-    return branch ? branch->GetSize() : CZRSize();
-}
-
-double CentreX(const CQMBranchPos* pos) {
-    return pos->GetX() + SizeOf(pos).cx / 2.0;
-}
-
-int32_t LevelOf(const CQMBranchPos* pos) {
-    const CQPTreeItem* item = pos ? pos->GetTreeItemObject() : nullptr;
-    return item ? item->GetLevel() : -1;
 }
 
 std::u16string KeyedText(int32_t handle) {
@@ -892,6 +883,9 @@ void CQMBranchManager::MoveTo(CQMBranchPos* pos, double x, double y, bool pushAp
     if (pushApart && !layout_suppressed_) {
         ResolveOverlaps(pos, keepOrder, parent);
     }
+    if (!keepOrder) {
+        ResortAfterMove(pos, parent);
+    }
     End();
 }
 
@@ -1151,17 +1145,12 @@ bool CQMBranchManager::PlaceNew(CQMBranchPos* pos, CQMBranchPos* sibling, CQMBra
             t = parent->GetChildPosObject(at);
         }
     }
-    int32_t nL = 0;
-    int32_t nR = 0;
-    for (int32_t i = 0; i < childCount; ++i) {
-        const CQMBranchPos* child = parent->GetChildPosObject(i);
-        if (child == nullptr || child == pos || !child->IsPlaced()) {
-            continue;
-        }
-        (child->GetX() < px ? nL : nR) += 1;
-    }
-    const auto firstPlace = [&](bool left) {
-        const double x = left ? px - hs - size.cx : px + hs + parentSize.cx;
+    const std::vector<CQMBranchPos*> left = CollectChildrenBySide(parent, 0, pos, true);
+    const std::vector<CQMBranchPos*> right = CollectChildrenBySide(parent, 1, pos, true);
+    const size_t nL = left.size();
+    const size_t nR = right.size();
+    const auto firstPlace = [&](bool toLeft) {
+        const double x = toLeft ? px - hs - size.cx : px + hs + parentSize.cx;
         const double y = d == 4 ? py - vs - parentSize.cy : py + vs;
         MoveTo(pos, x, y, true, true, true);
         return true;
@@ -1195,44 +1184,9 @@ bool CQMBranchManager::PlaceNew(CQMBranchPos* pos, CQMBranchPos* sibling, CQMBra
     if (t == nullptr) {
         return false;
     }
-    const bool ov = d != 3 && d != 4;
-    const double tx = t->GetX();
-    if (tx == px || kind >= 6) {
-        return true;
-    }
-    const bool right = px < tx;
-    switch (kind) {
-        case 0:
-        case 2:
-            if ((kind == 0) == right) {
-                PlaceRelative(pos, t, true, ov, true);
-            } else {
-                const bool overlap = d == 4 ? (kind == 0 ? nL < nR : nR < nL) : true;
-                PlaceRelative(pos, t, false, overlap, true);
-            }
-            break;
-        case 4:
-        case 5: {
-            bool overlap = true;
-            if (d == 3) {
-                overlap = right ? nL < nR : nR < nL;
-            }
-            PlaceRelative(pos, t, true, overlap, true);
-            break;
-        }
-        case 1:
-        case 3:
-            if ((kind == 1) == right) {
-                if (t->GetY() != py) {
-                    PlaceRelative(pos, t, true, t->GetY() < py, true);
-                }
-            } else {
-                PlaceRelative(pos, t, false, true, true);
-            }
-            break;
-        default:
-            break;
-    }
+    Begin();
+    PlaceByMainIdeaSibling(pos, t, parent, left, right);
+    End();
     return true;
 }
 

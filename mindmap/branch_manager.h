@@ -1,7 +1,7 @@
 #pragma once
 // The branch manager keeps one branch per task and one branch position per outline tree item,
 // in step with the project model, carries out every change of branch and position data, names
-// new topics, places new branches and stores its two maps.
+// new topics, lays out and sorts branches (branch_layout.cpp) and stores its two maps.
 
 #include <cstdint>
 #include <memory>
@@ -59,10 +59,21 @@ public:
     virtual IQMBranchPos* FindMainIdea(IQPProject* page) const = 0;
     // horizontal 1 right of the parent, 0 left; vertical 3 below, 2 above (1 and 2 without one).
     virtual void GetSides(IQMBranchPos* pos, int32_t* horizontal, int32_t* vertical) const = 0;
+    // Lays the main idea's topics out around it: direction 0 both sides, 1 right, 2 left, 3 and
+    // 4 hanging below or above the centre line; styles 0-5 choose the order. Other values only
+    // store the direction.
+    virtual void Arrange(IQMBranchPos* mainIdea, int32_t direction, int32_t style) = 0;
     virtual void ResolveOverlaps(IQMBranchPos* pos, bool keepOrder) = 0;
+    // Sorts the children by kind (0-5 by place, 6 leading number, 7 text, 8 completion,
+    // 9 priority) and writes the order into the outline; depth levels, -1 for all.
+    virtual void SortSubBranches(IQMBranchPos* pos, int32_t kind, int32_t depth, int32_t order) = 0;
     virtual void SetQuietMoves(bool quiet) = 0;
     virtual bool GetQuietMoves() const = 0;
     virtual bool PlaceBranch(IQMBranchPos* pos, IQMBranchPos* reference, IQMBranchPos* parent) = 0;
+    // Follows a change of the branch's size: keeps the side edges where the direction wants them
+    // and pushes siblings apart when it grew taller.
+    virtual void AdjustAfterResize(IQPProject* page, IQMBranchPos* pos, const CZRSize& oldSize,
+                                   const CZRSize& newSize) = 0;
     virtual void SetBranchSize(IQMBranch* branch, const CZRSize& size) = 0;
     virtual void SetCompletion(IQMBranch* branch, double fraction) = 0;
     // For a completion symbol sets flag 16 and the task's completion and answers 0 to 8; any
@@ -91,6 +102,15 @@ public:
         tasks = o.tasks;
         treeItems = o.treeItems;
     }
+};
+
+// One position laid out by Arrange: where it goes, and whether it moves as a block with its
+// hidden sub-tree.
+struct CQMLaidOutBranch {
+    CQMBranchPos* pos = nullptr;
+    bool block = false;
+    double x = 0.0;
+    double y = 0.0;
 };
 
 class CQMBranchManager : public CQMKernelManager, public IQMBranchManager {
@@ -130,10 +150,14 @@ public:
     IQMBranchPos* GetPosOfTreeItem(IQPTreeItem* item) const override;
     IQMBranchPos* FindMainIdea(IQPProject* page) const override;
     void GetSides(IQMBranchPos* pos, int32_t* horizontal, int32_t* vertical) const override;
+    void Arrange(IQMBranchPos* mainIdea, int32_t direction, int32_t style) override;
     void ResolveOverlaps(IQMBranchPos* pos, bool keepOrder) override;
+    void SortSubBranches(IQMBranchPos* pos, int32_t kind, int32_t depth, int32_t order) override;
     void SetQuietMoves(bool quiet) override { quiet_moves_ = quiet; }
     bool GetQuietMoves() const override { return quiet_moves_; }
     bool PlaceBranch(IQMBranchPos* pos, IQMBranchPos* reference, IQMBranchPos* parent) override;
+    void AdjustAfterResize(IQPProject* page, IQMBranchPos* pos, const CZRSize& oldSize,
+                           const CZRSize& newSize) override;
     void SetBranchSize(IQMBranch* branch, const CZRSize& size) override;
     void SetCompletion(IQMBranch* branch, double fraction) override;
     int32_t SetCompletionBySymbol(IQMBranch* branch, int32_t symbol) override;
@@ -189,7 +213,29 @@ public:
     void MoveTo(CQMBranchPos* pos, double x, double y, bool pushApart, bool placed, bool keepOrder,
                 CQMBranchPos* reference = nullptr, CQMBranchPos* parent = nullptr,
                 bool sideByMainIdea = false);
+    // Moves the position with its sub-tree; unless keep-order, re-sorts as MoveTo does.
+    void MoveSubtreeTo(CQMBranchPos* pos, double x, double y, bool keepOrder);
+    // MoveBy for each entry in one step, leaving out the first, the last and, when asked, every
+    // entry without the placed mark.
+    void MoveList(const std::vector<CQMBranchPos*>& list, double dx, double dy, bool skipFirst,
+                  bool skipLast, bool onlyPlaced);
+    // The children on one side of the position: 0 left, 1 right (x at or right of its x),
+    // 2 above, 3 below; none while its sub-branches are hidden.
+    std::vector<CQMBranchPos*> CollectChildrenBySide(const CQMBranchPos* pos, int32_t side,
+                                                     const CQMBranchPos* exclude,
+                                                     bool onlyPlaced) const;
     void ResolveOverlaps(CQMBranchPos* pos, bool keepOrder, CQMBranchPos* parent);
+    // The tidy layout of a sub-tree from y0 for Arrange: appends every laid-out position after
+    // its children and leaves the bottom of the sub-tree in cursor.
+    void LayoutSubtree(CQMBranchPos* pos, bool left, double y0, double& cursor, double x,
+                       std::vector<CQMLaidOutBranch>& out);
+    // Lays out a group of topics beside an edge: mode 0 centred on y0, 1 ending at y0, 2
+    // starting at y0; then moves them in one step.
+    void ArrangeGroup(std::vector<CQMBranchPos*> list, bool left, bool reverse, double y0,
+                      double edge, double vs, double hs, int32_t mode);
+    // Orders positions that share a parent; order 0 ascending (used by kinds 6-9 only).
+    void SortBranches(std::vector<CQMBranchPos*>& list, int32_t kind, int32_t order) const;
+    void SortSubBranches(CQMBranchPos* pos, int32_t kind, int32_t depth, int32_t order);
     // Places a new or pasted position among the parent's children; false when it cannot be
     // placed (no place to take it from).
     bool PlaceNew(CQMBranchPos* pos, CQMBranchPos* sibling, CQMBranchPos* parent,
@@ -223,6 +269,13 @@ private:
     // Unmaps the object tied to the key, marks it deleted and posts its removal event.
     template <class Key, class Tied, class Post>
     void RemoveTied(hmp::mindmap::RefMap<Key, Tied>& map, Key* key, Post post);
+    // The re-sort after a move: the parent's sub-branches below the top level, else the
+    // position's own.
+    void ResortAfterMove(CQMBranchPos* pos, CQMBranchPos* parent);
+    // The balancing of the main idea's sides after a new topic was placed by its sibling.
+    void PlaceByMainIdeaSibling(CQMBranchPos* pos, CQMBranchPos* t, CQMBranchPos* mainIdea,
+                                const std::vector<CQMBranchPos*>& left,
+                                const std::vector<CQMBranchPos*>& right);
     IQMBranchPos* AddBranchNamed(IQMBranchPos* parent, double x, double y, bool afterSibling,
                                  IQMBranchPos* sibling, bool callout);
     void NameNewTask(CQPTask* task, CQMBranchPos* pos);

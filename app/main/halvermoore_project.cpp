@@ -1,5 +1,6 @@
 // The program: one per user. A later start hands its files to the running one and exits.
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
@@ -7,6 +8,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "app/command_ids.h"
 #include "app/qt/application.h"
 #include "app/qt/command_line.h"
 #include "app/qt/main_frame.h"
@@ -67,11 +69,11 @@ int main(int argc, char** argv) {
     server.Listen(
         CQPSingleInstanceServer::DefaultName(),
         [&app](const SQPForwardedCommand& command) { return app.OnForwardedCommand(command); });
-    const bool goes_on = app.Start(line.command);
-    if (!goes_on) {
-        // A file that did not open, or a print request (which ends the program either way
-        // and reports whether the document printed).
-        return 1;
+    const EQPStartupResult started = app.Start(line.command);
+    if (started != EQPStartupResult::kRunning) {
+        // A file that did not open, or a print request, which ends the program either way and
+        // succeeds when the document printed.
+        return started == EQPStartupResult::kPrinted ? 0 : 1;
     }
     // For the smoke test: once the window has settled, save a picture of it and close it the
     // normal way, answering No when asked to save changes.
@@ -88,6 +90,19 @@ int main(int argc, char** argv) {
             }
         });
         QTimer::singleShot(1000, app.MainFrame(), [&app, screenshot, answer_no] {
+            // Zoom In and Zoom Out through their actions, as the toolbar runs them.
+            QAction* zoom_in = app.MainFrame()->Action(kCmdZoomIn);
+            QAction* zoom_out = app.MainFrame()->Action(kCmdZoomOut);
+            app.MainFrame()->RefreshCommands();
+            if (zoom_in != nullptr && zoom_out != nullptr && zoom_in->isEnabled()) {
+                zoom_in->trigger();
+                app.MainFrame()->RefreshCommands();
+                if (zoom_out->isEnabled()) {
+                    zoom_out->trigger();
+                    std::fprintf(stderr, "halvermoore-project: ran Zoom In and Zoom Out\n");
+                }
+            }
+            QApplication::processEvents();
             const bool saved = app.MainFrame()->grab().save(screenshot);
             std::fprintf(stderr, "halvermoore-project: %s %s of \"%s\"\n",
                          saved ? "saved" : "could not save", screenshot.toLocal8Bit().constData(),

@@ -8,10 +8,12 @@
 #include <QImage>
 #include <QUrl>
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 #include "app/application_data.h"
 #include "app/command_ids.h"
+#include "app/qt/child_frame_window.h"
 #include "app/qt/document_windows.h"
 #include "app/qt/gantt_frame_maker.h"
 #include "app/qt/main_frame.h"
@@ -88,7 +90,11 @@ void CHalvermooreProjectApp::ClearDialogMakers() {
     DialogMakers().clear();
 }
 
-CHalvermooreProjectApp::CHalvermooreProjectApp(QObject* parent) : QObject(parent) {
+CHalvermooreProjectApp::CHalvermooreProjectApp(QObject* parent)
+    : QObject(parent),
+      print_runner_([](CWZRViewWin& window, const QString& printer, QString* error) {
+          return window.PrintQuietly(printer, error);
+      }) {
     idle_.setSingleShot(true);
     connect(&idle_, &QTimer::timeout, this, [this] {
         OnIdle();
@@ -128,7 +134,7 @@ CHalvermooreProjectApp::~CHalvermooreProjectApp() {
     }
 }
 
-bool CHalvermooreProjectApp::Start(const SQPShellCommand& command) {
+EQPStartupResult CHalvermooreProjectApp::Start(const SQPShellCommand& command) {
     return RunStartup(*this, command);
 }
 
@@ -237,6 +243,10 @@ void CHalvermooreProjectApp::ShowStartupScreen() {
 }
 
 bool CHalvermooreProjectApp::RunShellCommand(const SQPShellCommand& command) {
+    if (command.kind == SQPShellCommand::kPrint || command.kind == SQPShellCommand::kPrintTo) {
+        // The program only prints and ends: the main window stays out of sight.
+        frame_->hide();
+    }
     bool all = true;
     for (const std::u16string& file : command.files) {
         SQPForwardedCommand forwarded;
@@ -253,11 +263,30 @@ bool CHalvermooreProjectApp::RunShellCommand(const SQPShellCommand& command) {
 // --- Forwarded commands -----------------------------------------------------------------------
 
 bool CHalvermooreProjectApp::RunForwardedCommand(const SQPForwardedCommand& command) {
-    if (command.kind != SQPForwardedCommand::kOpen) {
-        // Printing belongs to the views, which print through their frames.
+    if (opener_ == nullptr || !opener_->OpenDocument(command.file)) {
         return false;
     }
-    return opener_ != nullptr && opener_->OpenDocument(command.file);
+    if (command.kind == SQPForwardedCommand::kOpen) {
+        return true;
+    }
+    // The opened document's frame prints, as its direct-print command would.
+    CWZRViewWin* window = nullptr;
+    if (frame_ != nullptr) {
+        if (auto* active = dynamic_cast<CQPChildFrameWindow*>(frame_->GetActiveChildFrame())) {
+            window = active->PrintWindow();
+        }
+    }
+    QString error;
+    const bool printed =
+        window != nullptr
+            ? print_runner_(*window, QString::fromStdU16String(command.printer), &error)
+            : (error = QStringLiteral("the document has no view to print"), false);
+    if (!printed) {
+        std::fprintf(stderr, "halvermoore-project: %s was not printed: %s\n",
+                     QString::fromStdU16String(command.file).toLocal8Bit().constData(),
+                     error.toLocal8Bit().constData());
+    }
+    return printed;
 }
 
 QString CHalvermooreProjectApp::OnForwardedCommand(const SQPForwardedCommand& command) {
@@ -298,7 +327,7 @@ void CHalvermooreProjectApp::OpenWithDialog(const QString& filter) {
 void CHalvermooreProjectApp::RegisterCommands() {
     const QString all_filter = QStringLiteral(
         "Halvermoore Project Files (*.hmp);;HM MindMap Text Outline (*.txt);;MS Project XML "
-        "(*.xml);;All Files (*)");
+        "(*.xml);;HM MindMap Document (*.hmmm);;All Files (*)");
     commands_.Add(kCmdFileNew, [this](int32_t) {
         if (opener_)
             opener_->NewDocument();

@@ -26,6 +26,7 @@ class CQLDialog;
 class CQLDialogController;
 class CQPApplicationData;
 class CQPDocument;
+class CWZRViewWin;
 
 // Opens one file as a document of its own; false when it could not be read.
 class IQPDocumentOpener {
@@ -53,14 +54,19 @@ public:
     explicit CHalvermooreProjectApp(QObject* parent = nullptr);
     ~CHalvermooreProjectApp() override;
 
-    // Runs the start-up; true when the event loop should run.
-    bool Start(const SQPShellCommand& command);
+    // Runs the start-up: the event loop runs next, or the program ends.
+    EQPStartupResult Start(const SQPShellCommand& command);
     // A command from another start: run now, or queued behind a modal dialog.
     QString OnForwardedCommand(const SQPForwardedCommand& command);
     // Opens, prints or asks for a file as the command says; false when that failed.
     bool RunForwardedCommand(const SQPForwardedCommand& command);
 
     void SetDocumentOpener(IQPDocumentOpener* opener) { opener_ = opener; }
+    // Prints a view window for a print command, to the printer named (the default printer when
+    // none is); false with the reason in *error. By default the window's quiet direct print.
+    using PrintRunner =
+        std::function<bool(CWZRViewWin& window, const QString& printer, QString* error)>;
+    void SetPrintRunner(PrintRunner runner) { print_runner_ = std::move(runner); }
     // The main window's documents; null when another opener was set.
     CQPDocumentWindows* Documents() const { return documents_.get(); }
     CMainFrame* MainFrame() const { return frame_.get(); }
@@ -97,6 +103,7 @@ private:
     CQPDeferredCommands deferred_;
     QTimer idle_;
     IQPDocumentOpener* opener_ = nullptr;
+    PrintRunner print_runner_;
     bool landscape_default_ = false;
     // The graphics whose text layout measures the text boxes of drawing paths.
     std::unique_ptr<QImage> measure_image_;

@@ -45,6 +45,9 @@ public:
     // another sub-window and back).
     virtual void OnFrameActivation() {}
 
+    // The view window that prints the frame; null when the frame prints nothing.
+    virtual CWZRViewWin* PrintWindow() const { return nullptr; }
+
     static constexpr char16_t kSettingsKey[] = u"Settings";
 
     // The frame's geometry under "Settings"/`value`: applied (and kept inside the area) when

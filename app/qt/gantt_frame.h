@@ -61,7 +61,7 @@ public:
     CWZRViewWin* GridWindow() const { return grid_window_; }
     CWZRViewWin* ChartWindow() const { return chart_window_; }
     // The window that prints: the pane that last had the focus, the chart at first.
-    CWZRViewWin* PrintWindow() const;
+    CWZRViewWin* PrintWindow() const override;
 
     // IQPChildFrame
     EQPFrameKind GetFrameKind() const override { return EQPFrameKind::kGantt; }

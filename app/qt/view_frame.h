@@ -45,6 +45,7 @@ public:
     ~CQPViewFrame() override;
 
     CWZRViewWin* ViewWindow() const { return window_; }
+    CWZRViewWin* PrintWindow() const override { return window_; }
     // The controller of the shown view data; null without one.
     virtual CQPViewController* GetController() const = 0;
     // Sets the window title: the document's title and the kind's keyed text.

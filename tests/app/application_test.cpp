@@ -40,25 +40,29 @@ using Trace = std::vector<std::string>;
 
 TEST(Startup, RunsItsStepsInOrderAndEndsWithTheScreenOrTheShellCommand) {
     const Trace common = {"data", "landscape", "frame", "splash", "dialogs", "show", "wait"};
+    using R = EQPStartupResult;
     struct Case {
         SQPShellCommand::Kind kind;
         bool shell_ok;
-        bool goes_on;
+        EQPStartupResult result;
         const char* last;
     };
     const Case cases[] = {
-        {SQPShellCommand::kNew, true, true, "startup screen"},
-        {SQPShellCommand::kOpen, true, true, "shell 1"},
-        {SQPShellCommand::kOpen, false, false, "shell 1"},
-        {SQPShellCommand::kPrint, true, false, "shell 2"},  // printing ends the program
-        {SQPShellCommand::kPrintTo, true, false, "shell 3"},
+        {SQPShellCommand::kNew, true, R::kRunning, "startup screen"},
+        {SQPShellCommand::kOpen, true, R::kRunning, "shell 1"},
+        {SQPShellCommand::kOpen, false, R::kFailed, "shell 1"},
+        // Printing ends the program, with success only when the document printed.
+        {SQPShellCommand::kPrint, true, R::kPrinted, "shell 2"},
+        {SQPShellCommand::kPrint, false, R::kFailed, "shell 2"},
+        {SQPShellCommand::kPrintTo, true, R::kPrinted, "shell 3"},
+        {SQPShellCommand::kPrintTo, false, R::kFailed, "shell 3"},
     };
     for (const Case& c : cases) {
         TraceHooks hooks;
         hooks.shell_ok = c.shell_ok;
         SQPShellCommand command;
         command.kind = c.kind;
-        EXPECT_EQ(RunStartup(hooks, command), c.goes_on) << c.kind;
+        EXPECT_EQ(RunStartup(hooks, command), c.result) << c.kind;
         Trace expected = common;
         expected.push_back(c.last);
         EXPECT_EQ(hooks.trace, expected) << c.kind;
@@ -68,14 +72,14 @@ TEST(Startup, RunsItsStepsInOrderAndEndsWithTheScreenOrTheShellCommand) {
 TEST(Startup, AFailedStepStopsWhatFollows) {
     TraceHooks no_frame;
     no_frame.frame_ok = false;
-    EXPECT_FALSE(RunStartup(no_frame, SQPShellCommand{}));
+    EXPECT_EQ(RunStartup(no_frame, SQPShellCommand{}), EQPStartupResult::kFailed);
     EXPECT_EQ(no_frame.trace, (Trace{"data", "landscape", "frame"}));
 
     TraceHooks window_gone;
     window_gone.main_window = false;
     SQPShellCommand quiet;
     quiet.splash = false;
-    EXPECT_FALSE(RunStartup(window_gone, quiet));
+    EXPECT_EQ(RunStartup(window_gone, quiet), EQPStartupResult::kFailed);
     EXPECT_EQ(window_gone.trace,
               (Trace{"data", "landscape", "frame", "no splash", "dialogs", "show", "wait"}));
 }

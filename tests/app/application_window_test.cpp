@@ -1,13 +1,17 @@
 // The application object with its windows offscreen: the start-up screen's choice and its
 // "ShowStartupDialog" setting, a file on the command line, and forwarded commands that wait
-// behind a modal dialog.
+// behind a modal dialog, and printing from the command line.
 
 #include "app/qt/application.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 
@@ -23,6 +27,7 @@
 #include "tests/framework/temp_folder.h"
 #include "tests/support/settings_fixture.h"
 #include "ui/graphics/font.h"
+#include "ui/qt/view_win.h"
 
 namespace {
 
@@ -66,7 +71,7 @@ TEST_F(ApplicationWindows, UncheckingTheStartupScreenAndChoosingNewStoresTheSett
         screen->ShowAgainBox()->setChecked(false);
         QTest::mouseClick(screen->Button(CStartupScreenDlg::kNewProject), Qt::LeftButton);
     });
-    ASSERT_TRUE(app.Start(Command(SQPShellCommand::kNew)));
+    ASSERT_EQ(app.Start(Command(SQPShellCommand::kNew)), EQPStartupResult::kRunning);
     EXPECT_TRUE(screen_seen);
     EXPECT_EQ(opener.news, 1);
     EXPECT_EQ(opener.show_startup_at_new, 0);
@@ -85,14 +90,16 @@ TEST_F(ApplicationWindows, AFileOnTheCommandLineOpensWithoutTheStartupScreen) {
                 modal->close();
             }
         });
-        ASSERT_TRUE(app.Start(Command(SQPShellCommand::kOpen, {u"/tmp/a.hmp", u"/tmp/b.hmp"})));
+        ASSERT_EQ(app.Start(Command(SQPShellCommand::kOpen, {u"/tmp/a.hmp", u"/tmp/b.hmp"})),
+                  EQPStartupResult::kRunning);
         EXPECT_EQ(opener.opened, (std::vector<std::u16string>{u"/tmp/a.hmp", u"/tmp/b.hmp"}));
         QApplication::processEvents();
         EXPECT_FALSE(modal_seen);
     }
     CHalvermooreProjectApp failing;
     failing.SetDocumentOpener(&opener);
-    EXPECT_FALSE(failing.Start(Command(SQPShellCommand::kOpen, {u"/missing.hmp"})));
+    EXPECT_EQ(failing.Start(Command(SQPShellCommand::kOpen, {u"/missing.hmp"})),
+              EQPStartupResult::kFailed);
 }
 
 TEST_F(ApplicationWindows, WithTheStartupScreenOffAnEmptyWindowShows) {
@@ -102,7 +109,7 @@ TEST_F(ApplicationWindows, WithTheStartupScreenOffAnEmptyWindowShows) {
     }
     CHalvermooreProjectApp app;
     app.SetDocumentOpener(&opener);
-    ASSERT_TRUE(app.Start(Command(SQPShellCommand::kNew)));
+    ASSERT_EQ(app.Start(Command(SQPShellCommand::kNew)), EQPStartupResult::kRunning);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(opener.news, 0);
     EXPECT_TRUE(opener.opened.empty());
@@ -169,7 +176,8 @@ TEST_F(ApplicationWindows, WithoutAnotherOpenerFilesOpenAsDocumentsOfTheMainWind
         ASSERT_TRUE(doc.SaveToPath(folder.Wide(name)));
     }
     CHalvermooreProjectApp app;
-    ASSERT_TRUE(app.Start(Command(SQPShellCommand::kOpen, {folder.Wide("first.hmp")})));
+    ASSERT_EQ(app.Start(Command(SQPShellCommand::kOpen, {folder.Wide("first.hmp")})),
+              EQPStartupResult::kRunning);
     ASSERT_NE(app.Documents(), nullptr);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
@@ -198,7 +206,7 @@ TEST_F(ApplicationWindows, TheApplicationMeasuresTheTextBoxesOfDrawingPathsWhile
     {
         CHalvermooreProjectApp app;
         app.SetDocumentOpener(&opener);
-        ASSERT_TRUE(app.Start(Command(SQPShellCommand::kNew)));
+        ASSERT_EQ(app.Start(Command(SQPShellCommand::kNew)), EQPStartupResult::kRunning);
         ASSERT_NE(hmp::drawing::GetTextMeasuringGraphics(), nullptr);
         CZRDPath path(1.0, CZRDPath::kArea, false);
         ASSERT_EQ(
@@ -209,6 +217,89 @@ TEST_F(ApplicationWindows, TheApplicationMeasuresTheTextBoxesOfDrawingPathsWhile
         EXPECT_GT(box.bottom - box.top, 5.0);
     }
     EXPECT_EQ(hmp::drawing::GetTextMeasuringGraphics(), nullptr);
+}
+
+TEST_F(ApplicationWindows, APrintCommandPrintsTheOpenedDocumentOutOfSightAndEndsWithItsResult) {
+    const std::filesystem::path example =
+        std::filesystem::path(HMP_TEST_DATA_DIR "/../../examples/data") / "warehouse-fit-out.xml";
+    hmp::test::TempFolder folder;
+    const QString pdf = QString::fromStdU16String(folder.Wide("printed.pdf"));
+    struct Run {
+        std::u16string file;
+        std::u16string printer;
+        bool runner_prints;
+        EQPStartupResult result;
+    };
+    const Run runs[] = {
+        {example.u16string(), u"Office Laser", true, EQPStartupResult::kPrinted},
+        // The printer could not start: the program still ends, reporting the failure.
+        {example.u16string(), u"", false, EQPStartupResult::kFailed},
+    };
+    for (const Run& run : runs) {
+        QFile::remove(pdf);
+        CHalvermooreProjectApp app;
+        QString asked_printer;
+        bool modal_seen = false;
+        app.SetPrintRunner([&](CWZRViewWin& window, const QString& printer, QString* error) {
+            asked_printer = printer;
+            modal_seen = QApplication::activeModalWidget() != nullptr;
+            if (!run.runner_prints) {
+                *error = QStringLiteral("cannot start");
+                return false;
+            }
+            return window.PrintToPdf(pdf);
+        });
+        SQPShellCommand command = Command(
+            run.printer.empty() ? SQPShellCommand::kPrint : SQPShellCommand::kPrintTo, {run.file});
+        command.printer = run.printer;
+        EXPECT_EQ(app.Start(command), run.result);
+        EXPECT_FALSE(app.MainFrame()->isVisible());
+        EXPECT_FALSE(modal_seen);
+        EXPECT_EQ(asked_printer, QString::fromStdU16String(run.printer));
+        // The chart's pages reached the printer.
+        EXPECT_EQ(QFileInfo(pdf).size() > 1000, run.runner_prints);
+    }
+}
+
+TEST_F(ApplicationWindows, APrintThatCannotRunEndsTheProgramWithFailure) {
+    const std::filesystem::path example =
+        std::filesystem::path(HMP_TEST_DATA_DIR "/../../examples/data") / "warehouse-fit-out.xml";
+    struct Run {
+        std::u16string file;
+        std::u16string printer;
+        // A printer that does not exist is reported on standard error, not in a message box;
+        // a file that does not open gets the open's own message.
+        bool message;
+    };
+    const Run runs[] = {
+        {example.u16string(), u"No Such Printer", false},
+        {u"/missing.hmp", u"", true},
+    };
+    for (const Run& run : runs) {
+        CHalvermooreProjectApp app;
+        bool printed = false;
+        if (run.printer.empty()) {
+            app.SetPrintRunner([&](CWZRViewWin&, const QString&, QString*) {
+                printed = true;
+                return true;
+            });
+        }
+        bool modal_seen = false;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                modal_seen = true;
+                modal->close();
+            }
+        });
+        watcher.start(10);
+        SQPShellCommand command = Command(
+            run.printer.empty() ? SQPShellCommand::kPrint : SQPShellCommand::kPrintTo, {run.file});
+        command.printer = run.printer;
+        EXPECT_EQ(app.Start(command), EQPStartupResult::kFailed);
+        EXPECT_EQ(modal_seen, run.message);
+        EXPECT_FALSE(printed);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -273,7 +274,7 @@ bool CWZRViewWin::PrintTo(QPrinter& printer, bool preview) {
 
     QPainter painter;
     if (!painter.begin(&printer)) {
-        if (!preview) {
+        if (!preview && !quiet_) {
             ShowMessageBox(PrintFailedText(), u"", 0);
         }
         return false;
@@ -317,6 +318,26 @@ bool CWZRViewWin::PrintToPdf(const QString& path) {
     printer.setOutputFileName(path);
     PreparePrinter(printer);
     return PrintTo(printer, false);
+}
+
+bool CWZRViewWin::PrintQuietly(const QString& printer_name, QString* error) {
+    const QPrinterInfo target = printer_name.isEmpty() ? QPrinterInfo::defaultPrinter()
+                                                       : QPrinterInfo::printerInfo(printer_name);
+    if (target.isNull()) {
+        *error = printer_name.isEmpty()
+                     ? QStringLiteral("there is no default printer")
+                     : QStringLiteral("there is no printer named \"%1\"").arg(printer_name);
+        return false;
+    }
+    QPrinter printer(target, QPrinter::ScreenResolution);
+    PreparePrinter(printer);
+    quiet_ = true;
+    const bool printed = PrintTo(printer, false);
+    quiet_ = false;
+    if (!printed) {
+        *error = QString::fromStdU16String(PrintFailedText());
+    }
+    return printed;
 }
 
 void CWZRViewWin::ShowPrintDialog() {

@@ -49,6 +49,10 @@ public:
     static const char16_t* PrintFailedText();
     // Prints to a PDF file without asking anything.
     bool PrintToPdf(const QString& path);
+    // Direct print without windows (the command line's): to the printer named, or the default
+    // printer when none is. Nothing is asked and no message shows; false with the reason in
+    // *error when nothing was printed.
+    bool PrintQuietly(const QString& printer_name, QString* error);
     // Scrolls by (dx, dy) from the current scroll origin.
     bool OnScrollBy(double dx, double dy);
 
@@ -88,6 +92,8 @@ private:
     bool PointerLeftDeadZone() const;
 
     IZRDocument* document_ = nullptr;
+    // A printer that cannot start is then reported by the caller, not by a message box.
+    bool quiet_ = false;
     bool panning_ = false;
     QPoint anchor_;
     QPoint pointer_;
