@@ -20,6 +20,7 @@
 #include "drawing/state_manager.h"
 #include "drawing/style_manager.h"
 #include "drawing/text_drawing.h"
+#include "drawing/vector_drawing.h"
 #include "drawing/wysiwyg_manager.h"
 #include "framework/kernel/printing_properties.h"
 #include "ui/graphics/brush.h"
@@ -594,6 +595,7 @@ void CZRDDrawManager::RegisterCreators(CreatorMap& creators) {
     creators[ZR_CLASS_ID(CZRDEditTextActiveZone)] =
         &hmp::drawing::MakeObject<CZRDEditTextActiveZone>;
     hmp::drawing::RegisterShapeCreators(creators);
+    creators[ZR_CLASS_ID(CZRDVectorDrawing)] = &hmp::drawing::MakeObject<CZRDVectorDrawing>;
 }
 
 void CZRDDrawManager::SelectDrawing(CZRDDrawing* drawing) {

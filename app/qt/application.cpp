@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
@@ -21,11 +22,13 @@
 #include "dialogs/qt/about.h"
 #include "dialogs/qt/splash.h"
 #include "dialogs/qt/startup_screen.h"
+#include "drawing/path.h"
 #include "framework/persistence/app_property.h"
 #include "framework/persistence/preferences_arch.h"
 #include "framework/services/keyed_texts.h"
 #include "framework/services/string_manager.h"
 #include "platform/message_box.h"
+#include "ui/qt/gdi_plus_draw.h"
 #include "ui/qt/qt_clipboard.h"
 #include "ui/qt/qt_message_box.h"
 #include "views/clipboard_payload.h"
@@ -107,6 +110,10 @@ CHalvermooreProjectApp::~CHalvermooreProjectApp() {
         opener_ = nullptr;
     }
     documents_.reset();
+    if (measure_graphics_) {
+        hmp::drawing::SetTextMeasuringGraphics(nullptr);
+        measure_graphics_.reset();
+    }
     if (frame_) {
         hmp::platform::SetMessageBoxService(nullptr);
         hmp::qt::RestoreInProcessClipboard();
@@ -162,6 +169,9 @@ bool CHalvermooreProjectApp::CreateMainFrame() {
     });
     hmp::qt::InstallQtMessageBox(frame_.get());
     hmp::qt::InstallQtClipboard();
+    measure_image_ = std::make_unique<QImage>(1, 1, QImage::Format_ARGB32_Premultiplied);
+    measure_graphics_ = std::make_unique<CKVGdiPlusDraw>(measure_image_.get());
+    hmp::drawing::SetTextMeasuringGraphics(measure_graphics_.get());
     if (opener_ == nullptr) {
         documents_ = std::make_unique<CQPDocumentWindows>(frame_.get(), data_.get());
         opener_ = documents_.get();

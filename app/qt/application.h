@@ -18,7 +18,9 @@
 #include "app/command_router.h"
 #include "framework/kernel/application.h"
 
+class CKVGdiPlusDraw;
 class CMainFrame;
+class QImage;
 class CQPDocumentWindows;
 class CQLDialog;
 class CQLDialogController;
@@ -103,6 +105,9 @@ private:
     IQPDocumentOpener* opener_ = nullptr;
     PrintRunner print_runner_;
     bool landscape_default_ = false;
+    // The graphics whose text layout measures the text boxes of drawing paths.
+    std::unique_ptr<QImage> measure_image_;
+    std::unique_ptr<CKVGdiPlusDraw> measure_graphics_;
 };
 
 // The version shown in the About box.

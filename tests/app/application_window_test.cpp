@@ -22,9 +22,11 @@
 #include "app/qt/main_frame.h"
 #include "dialogs/dialog.h"
 #include "dialogs/qt/startup_screen.h"
+#include "drawing/path.h"
 #include "framework/persistence/preferences_arch.h"
 #include "tests/framework/temp_folder.h"
 #include "tests/support/settings_fixture.h"
+#include "ui/graphics/font.h"
 #include "ui/qt/view_win.h"
 
 namespace {
@@ -194,6 +196,27 @@ TEST_F(ApplicationWindows, WithoutAnotherOpenerFilesOpenAsDocumentsOfTheMainWind
     EXPECT_EQ(app.MainFrame()->AttachedDocument(),
               app.Documents()->Manager().GetActive()->GetProjectDocument());
     EXPECT_EQ(app.Documents()->Manager().GetActive()->GetPathName(), folder.Wide("third.hmp"));
+}
+
+TEST_F(ApplicationWindows, TheApplicationMeasuresTheTextBoxesOfDrawingPathsWhileItRuns) {
+    {
+        CQPApplicationData data;
+        data.SetShowStartupDialog(false);
+    }
+    {
+        CHalvermooreProjectApp app;
+        app.SetDocumentOpener(&opener);
+        ASSERT_EQ(app.Start(Command(SQPShellCommand::kNew)), EQPStartupResult::kRunning);
+        ASSERT_NE(hmp::drawing::GetTextMeasuringGraphics(), nullptr);
+        CZRDPath path(1.0, CZRDPath::kArea, false);
+        ASSERT_EQ(
+            path.AddTextBox(u"Some words", CKVFont(u"DejaVu Sans", 10.0), 5, 5, 0, 0, 0, true),
+            CZRDPath::kOk);
+        const CZRRect box = path.GetBounds();
+        EXPECT_GT(box.right - box.left, 20.0);
+        EXPECT_GT(box.bottom - box.top, 5.0);
+    }
+    EXPECT_EQ(hmp::drawing::GetTextMeasuringGraphics(), nullptr);
 }
 
 TEST_F(ApplicationWindows, APrintCommandPrintsTheOpenedDocumentOutOfSightAndEndsWithItsResult) {
