@@ -394,6 +394,17 @@ TEST_F(GanttFrameProjectTest, PrintedPagesCarryHeaderGridBarsLegendAndPageNumber
         EXPECT_EQ(InkIn(page, bottom + 2, page.height()), 0) << name.toStdString();
         EXPECT_EQ(InkIn(page, 0, page.height(), 0, left - 1), 0) << name.toStdString();
         EXPECT_EQ(InkIn(page, 0, page.height(), right + 2, page.width()), 0) << name.toStdString();
+        if (name == pictures.front()) {
+            // The first page's chart part carries the task bars, above the legend's samples.
+            int blue = 0;
+            for (int y = top + band_px; y < (top + bottom) / 2; ++y) {
+                for (int x = left + (right - left) * 55 / 100; x < right; ++x) {
+                    const QColor pixel = page.pixelColor(x, y);
+                    blue += pixel.blue() > pixel.red() + 60 && pixel.blue() > pixel.green() + 60;
+                }
+            }
+            EXPECT_GT(blue, 100) << name.toStdString() << ": the bars";
+        }
     }
     EXPECT_EQ(controller->GetPrintInfo().page_total, pages);
 }

@@ -225,7 +225,7 @@ TEST_F(ProgramDialogsTest, ThePreferencesCommandOpensTheLoadedSheetOnItsFirstPag
     CHalvermooreProjectApp app;
     SQPShellCommand command;
     command.splash = false;
-    ASSERT_TRUE(app.Start(command));
+    ASSERT_EQ(app.Start(command), EQPStartupResult::kRunning);
     app.Data()->SetHoursPerDay(6);
     int active = -1;
     std::u16string hours;
