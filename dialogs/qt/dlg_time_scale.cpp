@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/qt/modal.h"
+#include "dialogs/qt/spin_row.h"
 #include "framework/services/keyed_texts.h"
 #include "framework/services/string_manager.h"
 #include "platform/message_box.h"
@@ -77,16 +78,7 @@ CQPDlgTimeScale::CQPDlgTimeScale(QWidget* parent) : QDialog(parent) {
     grid->addWidget(Heading(this, "Units:"), 3, 0);
     grid->addWidget(bottomUnits_, 3, 1);
     grid->addWidget(Heading(this, "Count:"), 3, 2);
-    auto* spin = new QHBoxLayout;
-    spin->setSpacing(0);
-    spin->addWidget(count_->Widget());
-    if (CQLSpinBut* button = count_->Button()) {
-        button->setFixedWidth(16);
-        spin->addWidget(button);
-        button->show();
-    }
-    count_->Widget()->setFixedWidth(48);
-    grid->addLayout(spin, 3, 3);
+    grid->addLayout(hmp::dialogs::SpinRow(*count_, 48, false), 3, 3);
     grid->addWidget(Heading(this, "Align:"), 3, 4);
     grid->addWidget(bottomAlign_, 3, 5);
 

@@ -13,6 +13,7 @@
 
 #include "dialogs/currency_samples.h"
 #include "dialogs/qt/modal.h"
+#include "dialogs/qt/spin_row.h"
 #include "dialogs/workspase_prop_dlg_controller.h"
 #include "ui/qt/spin_edit.h"
 
@@ -79,19 +80,6 @@ void SetUpNumber(CQLSpinEditNumber& edit, const char* name, double minimum, doub
     edit.Widget()->show();
 }
 
-QHBoxLayout* SpinRow(CQLSpinEditNumber& edit) {
-    auto* row = new QHBoxLayout;
-    row->setSpacing(0);
-    row->addWidget(edit.Widget());
-    if (CQLSpinBut* button = edit.Button()) {
-        button->setFixedWidth(16);
-        row->addWidget(button);
-        button->show();
-    }
-    row->addStretch();
-    return row;
-}
-
 int32_t Whole(CQLSpinEditNumber& edit) {
     return static_cast<int32_t>(edit.GetValue());
 }
@@ -122,14 +110,14 @@ CQPDlgWorkspaseProp::CQPDlgWorkspaseProp(QWidget* parent) : QDialog(parent) {
     grid->addWidget(Label(this, "Currency position:"), 2, 0);
     grid->addWidget(position_, 2, 1);
     grid->addWidget(Label(this, "Decimal digits:"), 3, 0);
-    grid->addLayout(SpinRow(*digits_), 3, 1);
+    grid->addLayout(hmp::dialogs::SpinRow(*digits_), 3, 1);
     grid->addLayout(Heading(this, "Other"), 4, 0, 1, 2);
     grid->addWidget(Label(this, "Hours per day:"), 5, 0);
-    grid->addLayout(SpinRow(*hoursPerDay_), 5, 1);
+    grid->addLayout(hmp::dialogs::SpinRow(*hoursPerDay_), 5, 1);
     grid->addWidget(Label(this, "Hours per week:"), 6, 0);
-    grid->addLayout(SpinRow(*hoursPerWeek_), 6, 1);
+    grid->addLayout(hmp::dialogs::SpinRow(*hoursPerWeek_), 6, 1);
     grid->addWidget(Label(this, "Days per month:"), 7, 0);
-    grid->addLayout(SpinRow(*daysPerMonth_), 7, 1);
+    grid->addLayout(hmp::dialogs::SpinRow(*daysPerMonth_), 7, 1);
 
     ok_ = new QPushButton(QStringLiteral("OK"), this);
     ok_->setObjectName(QStringLiteral("ok"));

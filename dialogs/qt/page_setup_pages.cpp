@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "dialogs/qt/property_sheet.h"
+#include "dialogs/qt/spin_row.h"
 #include "framework/kernel/application.h"
 #include "framework/services/keyed_texts.h"
 #include "framework/services/string_manager.h"
@@ -38,27 +39,6 @@ constexpr uint32_t kErrorIcon = 0x10;
 
 QString Q(const std::u16string& text) {
     return QString::fromStdU16String(text);
-}
-
-std::u16string Keyed(int32_t handle) {
-    const char16_t* text = GetStringManager()->GetText(handle);
-    return text != nullptr ? std::u16string(text) : std::u16string();
-}
-
-// The edit and its spin button side by side.
-QHBoxLayout* SpinBox(CQLSpinEditNumber& edit, int width) {
-    auto* row = new QHBoxLayout;
-    row->setSpacing(0);
-    edit.Widget()->setFixedWidth(width);
-    row->addWidget(edit.Widget());
-    if (CQLSpinBut* button = edit.Button()) {
-        button->setFixedWidth(16);
-        button->setFixedHeight(edit.Widget()->sizeHint().height());
-        row->addWidget(button);
-        button->show();
-    }
-    row->addStretch();
-    return row;
 }
 
 void EnableSpin(CQLSpinEditNumber* edit, bool enable) {
@@ -176,9 +156,9 @@ void CQPPageSetupPage::CreateControls() {
     auto* scaling_layout = new QGridLayout(scaling);
     scaling_layout->addWidget(actual_, 0, 0, 1, 5);
     scaling_layout->addWidget(fit_, 1, 0);
-    scaling_layout->addLayout(SpinBox(*wide_, 48), 1, 1);
+    scaling_layout->addLayout(hmp::dialogs::SpinRow(*wide_, 48), 1, 1);
     scaling_layout->addWidget(new QLabel(QStringLiteral("page(s) wide by"), scaling), 1, 2);
-    scaling_layout->addLayout(SpinBox(*tall_, 48), 1, 3);
+    scaling_layout->addLayout(hmp::dialogs::SpinRow(*tall_, 48), 1, 3);
     scaling_layout->addWidget(new QLabel(QStringLiteral("tall"), scaling), 1, 4);
     scaling_layout->setColumnStretch(5, 1);
 
@@ -256,8 +236,8 @@ bool CQPPageSetupPage::IsValid() const {
         return CQPPageSetupPageBase::IsValid();
     }
     if (to_->date() < from_->date()) {
-        ShowMessageBox(Keyed(texts::MessageStartFinishDateError), Keyed(texts::ApplicationName),
-                       kErrorIcon);
+        ShowMessageBox(hmp::dialogs::KeyedText(texts::MessageStartFinishDateError),
+                       hmp::dialogs::KeyedText(texts::ApplicationName), kErrorIcon);
         return false;
     }
     return true;
@@ -338,7 +318,7 @@ void CQPPageSetupMarginsPage::CreateControls() {
     layout->addWidget(outer_, 0, 1);
     layout->addWidget(none_, 0, 2);
     layout->addWidget(new QLabel(QStringLiteral("Width:"), borders), 1, 0);
-    auto* width_row = SpinBox(*width_, 50);
+    auto* width_row = hmp::dialogs::SpinRow(*width_, 50);
     width_row->insertWidget(2, new QLabel(QStringLiteral("mm"), borders));
     layout->addLayout(width_row, 1, 1, 1, 2);
     for (QRadioButton* radio : {every_, outer_, none_}) {

@@ -17,6 +17,7 @@
 
 #include "dialogs/currency_samples.h"
 #include "dialogs/qt/settings_sheet.h"
+#include "dialogs/qt/spin_row.h"
 #include "dialogs/qt/time_edit.h"
 #include "dialogs/settings_dlg_controller.h"
 #include "framework/services/keyed_texts.h"
@@ -38,11 +39,6 @@ constexpr char16_t kApplicationTitle[] = u"Halvermoore Project";
 const char* const kDayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                  "Thursday", "Friday", "Saturday"};
 
-std::u16string Keyed(int32_t handle) {
-    const char16_t* text = GetStringManager()->GetText(handle);
-    return text != nullptr ? std::u16string(text) : std::u16string();
-}
-
 std::unique_ptr<CQLSpinEditNumber> MakeNumber(QWidget* parent, const char* name, double low,
                                               double high) {
     auto edit = std::make_unique<CQLSpinEditNumber>(parent);
@@ -50,21 +46,6 @@ std::unique_ptr<CQLSpinEditNumber> MakeNumber(QWidget* parent, const char* name,
     edit->SetPrintfFormat(u"%.0f");
     edit->SetRange(low, high);
     return edit;
-}
-
-QHBoxLayout* SpinBox(CQLSpinEditNumber& edit, int width) {
-    auto* row = new QHBoxLayout;
-    row->setSpacing(0);
-    edit.Widget()->setFixedWidth(width);
-    row->addWidget(edit.Widget());
-    if (CQLSpinBut* button = edit.Button()) {
-        button->setFixedWidth(16);
-        button->setFixedHeight(edit.Widget()->sizeHint().height());
-        row->addWidget(button);
-        button->show();
-    }
-    row->addStretch();
-    return row;
 }
 
 int32_t Whole(double value) {
@@ -124,7 +105,7 @@ void CQPSettingsGeneralPage::CreateControls() {
     grid->addWidget(new QLabel(QStringLiteral("Placement:"), currency), 1, 0);
     grid->addWidget(costFormat_, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("Decimal digits:"), currency), 2, 0);
-    grid->addLayout(SpinBox(*digits_, 40), 2, 1);
+    grid->addLayout(hmp::dialogs::SpinRow(*digits_, 40), 2, 1);
     grid->setColumnStretch(2, 1);
     symbol_->setParent(currency);
     costFormat_->setParent(currency);
@@ -251,7 +232,7 @@ void CQPSettingsCalendarPage::CreateControls() {
     int row = 1;
     for (const auto& [label, edit] : numbers) {
         figures->addWidget(new QLabel(QString::fromLatin1(label), this), row, 0);
-        figures->addLayout(SpinBox(*edit, 48), row, 1);
+        figures->addLayout(hmp::dialogs::SpinRow(*edit, 48), row, 1);
         connect(edit->Widget(), &QLineEdit::textChanged, this, [this] { SetModified(); });
         ++row;
     }
@@ -377,7 +358,7 @@ void CQPSettingsSavePage::CreateControls() {
     naming->addButton(existingName_);
     naming->addButton(copy_);
     auto* grid = new QGridLayout(autosave_box);
-    auto* minutes_row = SpinBox(*minutes_, 48);
+    auto* minutes_row = hmp::dialogs::SpinRow(*minutes_, 48);
     minutes_row->insertWidget(0, autosave_);
     minutes_row->insertWidget(3, new QLabel(QStringLiteral("minutes"), autosave_box));
     grid->addLayout(minutes_row, 0, 0, 1, 2);
@@ -465,7 +446,8 @@ bool CQPSettingsSavePage::IsValid() const {
         return CQPSettingsPageBase::IsValid();
     }
     if (!QFileInfo::exists(folder_->text())) {
-        ShowMessageBox(Keyed(texts::MessageInvalidReportFolder), kApplicationTitle, kErrorIcon);
+        ShowMessageBox(hmp::dialogs::KeyedText(texts::MessageInvalidReportFolder),
+                       kApplicationTitle, kErrorIcon);
         return false;
     }
     return true;
