@@ -151,8 +151,12 @@ std::vector<CZRPoint> ArcPoints(double x, double y, double w, double h, double s
     if (r > CZRDPath::kFlatness) {
         step = 2.0 * std::acos(1.0 - CZRDPath::kFlatness / r);
     }
+    // A huge ellipse makes the step vanish and the count infinite: the cap holds before the
+    // count becomes an integer.
+    const double wanted = std::ceil(std::fabs(t1 - t0) / step);
     const int32_t n =
-        std::clamp(static_cast<int32_t>(std::ceil(std::fabs(t1 - t0) / step)), 1, kMaxArcSegments);
+        wanted >= 1.0 ? static_cast<int32_t>(std::min(wanted, static_cast<double>(kMaxArcSegments)))
+                      : 1;
     std::vector<CZRPoint> points;
     points.reserve(static_cast<size_t>(n) + 1);
     for (int32_t i = 0; i <= n; ++i) {

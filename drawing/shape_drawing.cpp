@@ -25,7 +25,9 @@ double NumberAttrib(CZRDStyle* style, int32_t id) {
 }
 
 int32_t IntegerAttrib(CZRDStyle* style, int32_t id) {
-    return static_cast<int32_t>(std::trunc(NumberAttrib(style, id)));
+    // A stored value out of the integers' range (or not a number) counts as 0.
+    const double value = std::trunc(NumberAttrib(style, id));
+    return value >= -2147483648.0 && value <= 2147483647.0 ? static_cast<int32_t>(value) : 0;
 }
 
 KV_COLOR ColorAttrib(CZRDStyle* style, int32_t id) {

@@ -236,6 +236,9 @@ int32_t CZRDShapeFigure::LineEndAngle(bool at_start, double sx, double sy) const
         return 0;
     }
     const double radians = std::atan2((toward.y - tip.y) * sy, (toward.x - tip.x) * sx);
+    if (!std::isfinite(radians)) {
+        return 0;  // points that are not numbers give no direction
+    }
     return static_cast<int32_t>(std::trunc(radians * 180.0 * 0.3183098861837907));
 }
 
