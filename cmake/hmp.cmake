@@ -10,6 +10,11 @@ if(HMP_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# Debug trees carry compressed debug sections: uncompressed, the test programs alone take gigabytes.
+if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+  add_compile_options(-gz)
+  add_link_options(-gz)
+endif()
 
 # Where shared/testdata lives (beside the checkout, unless given with -DHMP_SHARED_TESTDATA=...,
 # as a worktree elsewhere needs); tests skip when it is absent.
