@@ -29,6 +29,7 @@
 #include "model/resources/assignment_manager_interface.h"
 #include "model/resources/resource.h"
 #include "model/scheduling/calendar_manager_ms_interface.h"
+#include "model/scheduling/calendar_ms.h"
 #include "model/scheduling/calendar_ms_interface.h"
 #include "model/scheduling/link.h"
 #include "model/scheduling/link_manager_interface.h"
@@ -330,6 +331,14 @@ CQPGanttController::CQPGanttController(IQPViewDocument* document)
     };
     m_events[CQPEventResourceUpdate::kId] = resource_tasks;
     m_events[CQPEventResourceUpdateType::kId] = resource_tasks;
+    m_events[CQPEventCalendarMSUpdate::kId] = [this](const Event& event) {
+        const auto* e = dynamic_cast<const CQPEventCalendarMS*>(&event);
+        const CQPTimeScale* scale = GetTimeScale();
+        if (e != nullptr && scale != nullptr && scale->GetCalendar() != nullptr &&
+            scale->GetCalendar() == e->GetObject()) {
+            m_shadingStale = true;
+        }
+    };
 
     m_chartEvents[CQLDDrawKernelEventTaskCompleteUpdate::kId] =
         &CQPGanttController::OnCompleteHandleDragged;
@@ -958,6 +967,7 @@ bool CQPGanttController::OnNotify(CZRBroadcaster* broadcaster, CZRNotification* 
 int32_t CQPGanttController::OnBatchBegin(const Batch&) {
     m_taskChanges.clear();
     m_linkChanges.clear();
+    m_shadingStale = false;
     return 0;
 }
 
@@ -1012,6 +1022,11 @@ void CQPGanttController::ApplyChanges() {
         }
         UpdateChangedTasks();
         UpdateLinks();
+    }
+    if (m_shadingStale && manager != nullptr) {
+        // Working time changed for every row: the whole chart is painted again.
+        m_shadingStale = false;
+        manager->InvalidateRect(nullptr, false);
     }
     UpdateDialogsFromSelection();
     if (GetActiveController() == this) {

@@ -352,6 +352,8 @@ private:
     std::map<IQPTreeItem*, int32_t, hmp::gantt::ByObjectId> m_taskChanges;
     std::map<IQPLink*, int32_t, hmp::gantt::ByObjectId> m_linkChanges;
     bool m_rowCentresStale = true;
+    // The time scale's calendar changed in the batch: the non-working shading is repainted.
+    bool m_shadingStale = false;
     int32_t m_firstChangedRow = -1;
     std::map<int32_t, std::unique_ptr<CZRCustomInplaceEdit>> m_editors;
     CZRRect m_chartBounds;

@@ -162,7 +162,9 @@ bool CHalvermooreProjectApp::CreateMainFrame() {
     frame_->SetApplicationCommands(&commands_);
     RegisterGanttFrameMaker(frame_.get(), data_.get());
     RegisterViewFrameMakers(frame_.get(), data_.get());
-    frame_->SetPrinterInfo(framework_app_->GetPrinterInfo());
+    // One printer for the whole program: Print Setup stores where Page Setup, the application
+    // data's default and print preparation read, not in the start-up's own application object.
+    frame_->SetPrinterInfo(GetZRApplication()->GetPrinterInfo());
     frame_->SetDefaultPrinterLandscape(landscape_default_);
     frame_->SetDropHandler([this](const std::u16string& path) {
         RunForwardedCommand({SQPForwardedCommand::kOpen, path, u""});

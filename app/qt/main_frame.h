@@ -81,7 +81,8 @@ public:
     void SetDefaultPrinterLandscape(bool landscape);
     // Files dropped on the window go here, one call per file.
     void SetDropHandler(std::function<void(const std::u16string&)> handler);
-    // Where Print Setup stores the printer's measures (the application's); may be null.
+    // Where Print Setup stores the printer's measures (the process-wide application's, which
+    // Page Setup reads); may be null.
     void SetPrinterInfo(CZRPrinterInfo* info) { printer_info_ = info; }
 
     // The auto-save timer; the handler runs each time it fires.

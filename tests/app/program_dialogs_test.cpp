@@ -1,10 +1,14 @@
 // The program's dialog tables: the task information sheet is dialog 1 with its controller, the
 // General pane is dialog 3 and shows in pane 1102 of the main window, the filter dialog is
-// dialog 14 and is loaded by the document's Edit Filters command.
+// dialog 14 and is loaded by the document's Edit Filters command. The printer chosen in Print
+// Setup is the one Page Setup measures its margins against.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QPageSetupDialog>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -16,6 +20,7 @@
 #include "app/filter_dialog_opener.h"
 #include "app/page_setup_dialog_opener.h"
 #include "app/qt/application.h"
+#include "app/qt/document_windows.h"
 #include "app/qt/main_frame.h"
 #include "app/qt/program_dialogs.h"
 #include "app/report_dialog_opener.h"
@@ -29,13 +34,16 @@
 #include "dialogs/qt/dlg_report_list.h"
 #include "dialogs/qt/dlg_task_general_pane.h"
 #include "dialogs/qt/dlg_task_info.h"
+#include "dialogs/qt/page_setup_pages.h"
 #include "dialogs/qt/page_setup_sheet.h"
 #include "dialogs/qt/report_sheet.h"
 #include "dialogs/qt/settings_sheet.h"
+#include "framework/kernel/application.h"
 #include "framework/persistence/preferences_arch.h"
 #include "framework/services/filter_manager.h"
 #include "reports/report_manager.h"
 #include "tests/support/settings_fixture.h"
+#include "ui/qt/spin_edit.h"
 #include "views/printing_properties.h"
 #include "views/task_info_dialog.h"
 
@@ -241,6 +249,72 @@ TEST_F(ProgramDialogsTest, ThePreferencesCommandOpensTheLoadedSheetOnItsFirstPag
     app.MainFrame()->SendCommand(kCmdPreferences);
     EXPECT_EQ(active, 0);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(ProgramDialogsTest, PageSetupMeasuresTheMarginsAgainstThePrinterChosenInPrintSetup) {
+    {
+        CZRPreferencesArch arch(true);
+        ASSERT_TRUE(arch.OpenKey(u"Preferences"));
+        arch.WriteIntValue(u"ShowStartupDialog", 0);
+    }
+    // The printer page is process-wide: put it back for the tests that follow.
+    const CZRPrinterInfo saved = *GetZRApplication()->GetPrinterInfo();
+    CHalvermooreProjectApp app;
+    SQPShellCommand command;
+    command.splash = false;
+    ASSERT_EQ(app.Start(command), EQPStartupResult::kRunning);
+    ASSERT_NE(app.Documents(), nullptr);
+    app.Documents()->NewDocument();
+    QApplication::processEvents();
+    CQPDocument* document = app.MainFrame()->AttachedDocument();
+    ASSERT_NE(document, nullptr);
+    document->GetPrintingProperties()->landscape = 0;
+    document->GetPrintingProperties()->left_margin = 100;
+    document->GetPrintingProperties()->right_margin = 100;
+    document->GetPrintingProperties()->bottom_margin = 150;
+
+    // Until Print Setup the page is the application data's A4 portrait.
+    const hmp::dialogs::SQPPrintableSize a4 =
+        hmp::dialogs::PrintableSizeCm(*GetZRApplication()->GetPrinterInfo());
+    ASSERT_NEAR(a4.width, 21.0, 0.01);
+
+    // Print Setup: the paper turned to landscape.
+    bool chosen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QPageSetupDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* landscape = dialog->findChild<QRadioButton*>(QStringLiteral("landscape"));
+        ASSERT_NE(landscape, nullptr);
+        landscape->click();
+        chosen = true;
+        dialog->accept();
+    });
+    app.MainFrame()->SendCommand(kCmdFilePrintSetup);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(document->GetPrintingProperties()->landscape, 1);
+    const hmp::dialogs::SQPPrintableSize chosenPage =
+        hmp::dialogs::PrintableSizeCm(*GetZRApplication()->GetPrinterInfo());
+    EXPECT_GT(chosenPage.width, chosenPage.height) << "the chosen printer's page is landscape";
+    EXPECT_GT(chosenPage.width, 25.0);
+
+    // Page Setup's margin ranges come from that page: a margin may take the whole printable
+    // width or height but the opposite margin.
+    double leftMaximum = -1.0;
+    double topMaximum = -1.0;
+    QTimer::singleShot(0, [&] {
+        auto* sheet = dynamic_cast<CQPPageSetupSheet*>(QApplication::activeModalWidget());
+        ASSERT_NE(sheet, nullptr);
+        sheet->findChild<QTabWidget*>()->setCurrentIndex(1);
+        QApplication::processEvents();
+        CQPPageSetupMarginsPage* margins = sheet->GetMarginsPage();
+        leftMaximum = margins->GetMargin(CQPPageSetupMarginsPage::kLeft)->Maximum();
+        topMaximum = margins->GetMargin(CQPPageSetupMarginsPage::kTop)->Maximum();
+        sheet->reject();
+    });
+    app.MainFrame()->SendCommand(kCmdPageSetup);
+    *GetZRApplication()->GetPrinterInfo() = saved;
+    EXPECT_NEAR(leftMaximum, chosenPage.width - 1.0, 1e-6);
+    EXPECT_NEAR(topMaximum, chosenPage.height - 1.5, 1e-6);
 }
 
 }  // namespace

@@ -1,14 +1,19 @@
 // Change Working Time in the program over a Gantt frame of the example project, offscreen:
 // Monday made non-working in the calendar dialog moves the tasks scheduled on that calendar,
-// their bars follow, and Undo brings dates and bars back. Writes working-time-before.png,
-// working-time-after.png and working-time-undone.png for a person to look at.
+// their bars follow, the chart shades the Mondays, and Undo and Redo bring dates, bars and
+// shading back and forth. Writes working-time-before.png, working-time-after.png,
+// working-time-undone.png and working-time-redone.png for a person to look at.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegion>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -28,7 +33,9 @@
 #include "app/qt/main_frame.h"
 #include "app/qt/program_dialogs.h"
 #include "dialogs/qt/dlg_edit_calendar.h"
+#include "gantt/gantt_commands.h"
 #include "gantt/gantt_controller.h"
+#include "gantt/gantt_draw_manager.h"
 #include "gantt/task_drawing.h"
 #include "gantt/time_scale.h"
 #include "model/outline/tree_item_interface.h"
@@ -102,8 +109,55 @@ protected:
         const QPGanttTaskEntry* entry = controller->FindTaskEntry(task);
         return entry != nullptr ? entry->bar : nullptr;
     }
+    // Pixels of the non-working hatch in the chart window's column of the day, below the band,
+    // as the screen shows them: only what the window was asked to paint again is fresh.
+    int HatchPixels(double day) {
+        QApplication::processEvents();
+        CWZRViewWin* chart = dynamic_cast<CQPGanttFrame*>(main->GetChildFrames()[0])->ChartWindow();
+        if (painted.window == nullptr) {
+            painted.window = chart->viewport();
+            painted.window->installEventFilter(&painted);
+            screen = chart->Offscreen().copy();
+        } else {
+            QPainter onto(&screen);
+            onto.setClipRegion(painted.region);
+            onto.drawImage(0, 0, chart->Offscreen());
+        }
+        painted.region = QRegion();
+        const QImage& image = screen;
+        CQPTimeScale* scale = controller->GetTimeScale();
+        CZRPoint left;
+        CZRPoint right;
+        controller->GetDrawManager()->DrawingToViewVisiblePoint(CZRPoint(scale->DateToX(day), 0.0),
+                                                                left);
+        controller->GetDrawManager()->DrawingToViewVisiblePoint(
+            CZRPoint(scale->DateToX(day + 1.0), 0.0), right);
+        int count = 0;
+        for (int x = static_cast<int>(left.x) + 2; x < static_cast<int>(right.x) - 1; ++x) {
+            for (int y = 40; y < image.height(); ++y) {
+                if (x >= 0 && x < image.width() && image.pixel(x, y) == qRgb(220, 220, 220)) {
+                    ++count;
+                }
+            }
+        }
+        return count;
+    }
+
+    // Collects the parts of the chart window that paint events renewed.
+    struct PaintedRegion : QObject {
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) {
+                region += static_cast<QPaintEvent*>(event)->region();
+            }
+            return false;
+        }
+        QWidget* window = nullptr;
+        QRegion region;
+    };
 
     hmp::test::TempFolder folder;
+    PaintedRegion painted;
+    QImage screen;
     std::unique_ptr<CQPDlgEditCalendar> calendar_dialog;
     std::unique_ptr<CQPApplicationData> data;
     std::unique_ptr<CMainFrame> main;
@@ -127,6 +181,11 @@ TEST_F(WorkingTimeFrameTest, MondayMadeNonworkingMovesTheBarAndUndoBringsItBack)
     const double day = scale->DateToViewX(monday + 1) - scale->DateToViewX(monday);
     ASSERT_GT(day, 0.0);
     EXPECT_TRUE(main->grab().save(QStringLiteral("working-time-before.png")));
+    // The weekend before is shaded, the Monday is not.
+    const double sunday = monday - 1;
+    const int weekendShade = HatchPixels(sunday);
+    ASSERT_GT(weekendShade, 20);
+    EXPECT_EQ(HatchPixels(monday), 0);
     const int32_t steps = document->GetStateUndoManager()->GetUndoCount();
 
     // Change Working Time: the Monday header, "Nonworking day", Apply, then OK.
@@ -156,6 +215,10 @@ TEST_F(WorkingTimeFrameTest, MondayMadeNonworkingMovesTheBarAndUndoBringsItBack)
     EXPECT_NEAR(bar->GetDrawingOrigin().x, x + day, 0.5);
     EXPECT_EQ(document->GetStateUndoManager()->GetUndoCount(), steps + 1)
         << "Apply, then OK with nothing new, is one undo step";
+    // Mondays are shaded as the weekend is, this one and the next.
+    EXPECT_GE(HatchPixels(monday), weekendShade * 8 / 10);
+    EXPECT_GE(HatchPixels(monday + 7), weekendShade * 8 / 10);
+    EXPECT_EQ(HatchPixels(monday + 1), 0);
     EXPECT_TRUE(main->grab().save(QStringLiteral("working-time-after.png")));
 
     ASSERT_TRUE(document->Undo());
@@ -164,10 +227,49 @@ TEST_F(WorkingTimeFrameTest, MondayMadeNonworkingMovesTheBarAndUndoBringsItBack)
     // The bar is drawn where it was, and its bounds (links, hit tests) agree.
     EXPECT_NEAR(bar->GetDrawingOrigin().x, x, 0.5);
     EXPECT_NEAR(bar->GetBounds().left, x, 0.5);
+    EXPECT_EQ(HatchPixels(monday), 0);
+    EXPECT_EQ(HatchPixels(monday + 7), 0);
+    EXPECT_GT(HatchPixels(sunday), 20);
     EXPECT_TRUE(main->grab().save(QStringLiteral("working-time-undone.png")));
     EXPECT_TRUE(GetCalendarManager(document->GetObjectManager())
                     ->GetDefaultCalendar()
                     ->IsWeekDayWorking(1));
+
+    ASSERT_TRUE(document->Redo());
+    QApplication::processEvents();
+    EXPECT_NEAR(kickoff->GetDesignStartDate(), monday + 1 + 8.0 / 24.0, 1e-6);
+    EXPECT_GE(HatchPixels(monday), weekendShade * 8 / 10);
+    EXPECT_GE(HatchPixels(monday + 7), weekendShade * 8 / 10);
+    EXPECT_TRUE(main->grab().save(QStringLiteral("working-time-redone.png")));
+}
+
+// A Sunday made a working day before the project starts moves no task, so no row repaints for
+// it: the chart's whole shading is painted again all the same, and again on undo and redo.
+TEST_F(WorkingTimeFrameTest, ASundayMadeWorkingBeforeTheStartLosesItsShadingAtOnce) {
+    const double sunday = 45718.0;  // 2 March 2025, the day before the project starts
+    IQPTask* kickoff = TaskNamed(u"Kick-off meeting");
+    ASSERT_NE(kickoff, nullptr);
+    const double start = kickoff->GetDesignStartDate();
+    // Only the phases' rows are shown, with the chart's empty part below them.
+    main->SendCommand(kGanttCmdHideAllSubtasks);
+    const int shaded = HatchPixels(sunday);
+    ASSERT_GT(shaded, 20);
+    IQPCalendarMS* calendar =
+        GetCalendarManager(document->GetObjectManager())->GetDefaultCalendar();
+    document->GetKernel()->BeginTransaction();
+    calendar->SetExceptedDay(sunday, true);
+    calendar->SetExceptedDayWorking(sunday, true);
+    calendar->AddExceptedDayInterval(sunday, 8.0 / 24.0, 12.0 / 24.0);
+    document->GetKernel()->EndTransaction();
+    ASSERT_NEAR(kickoff->GetDesignStartDate(), start, 1e-9);
+    EXPECT_EQ(HatchPixels(sunday), 0);
+    EXPECT_GE(HatchPixels(sunday + 6), shaded * 8 / 10);  // the next Saturday
+    EXPECT_TRUE(main->grab().save(QStringLiteral("working-sunday.png")));
+
+    ASSERT_TRUE(document->Undo());
+    EXPECT_GE(HatchPixels(sunday), shaded * 8 / 10);
+    ASSERT_TRUE(document->Redo());
+    EXPECT_EQ(HatchPixels(sunday), 0);
 }
 
 }  // namespace

@@ -1,17 +1,23 @@
 // The Gantt controller: rows, bars and links follow the model in one pass per edit; cell texts,
-// bar labels and handles; chart drags become model changes, each one undo step.
+// bar labels and handles; chart drags become model changes, each one undo step; a change of the
+// chart's working time repaints its shading.
 
 #include "tests/gantt/gantt_controller_fixture.h"
 
 #include <cmath>
 
 #include "drawing/draw_kernel_event.h"
+#include "drawing/draw_manager_view.h"
 #include "framework/services/date_time.h"
 #include "framework/services/filter.h"
 #include "framework/services/filter_item.h"
 #include "gantt/bkgr_draw.h"
 #include "gantt/gantt_link.h"
 #include "gantt/task_drawing.h"
+#include "model/scheduling/calendar_manager_ms_interface.h"
+#include "model/scheduling/calendar_ms_interface.h"
+#include "tests/support/fake_view_window.h"
+#include "tests/support/recording_graphics.h"
 #include "views/filter_items.h"
 #include "views/popup_menu.h"
 
@@ -512,6 +518,82 @@ TEST_F(GanttController, TheCompletionHandleAlignsToTheStartOnlyWhenNothingIsDone
     const double start_x =
         scale->DateToX(scale->SnapStartToWorkingTime(task->GetDesignStartDate()));
     EXPECT_NEAR(bar->GetOrigin().x + bar->GetCompleteLength(), start_x, 1e-6);
+}
+
+// The chart shown in a 400 x 300 window: what a calendar edit, its undo and its redo make the
+// window repaint, and which days the chart then shades.
+class ChartShading : public GanttFixture {
+protected:
+    ChartShading() {
+        Chart().GetView().AttachHost(&host);
+        calendar = GetCalendarManager(doc.GetKernel()->GetObjectManager())->GetDefaultCalendar();
+    }
+    ~ChartShading() override { Chart().GetView().DetachHost(); }
+
+    // The days of the first two weeks whose column is shaded, 0 being the project's Monday.
+    std::vector<int> ShadedDays() {
+        CQPTimeScale* scale = controller->GetTimeScale();
+        const double right = scale->DateToX(kMonday + 14);
+        hmp::test::CKVRecordingGraphics g;
+        Chart().Paint(g, CZRRect(scale->DateToX(kMonday), 0, right, 300));
+        std::vector<int> days;
+        std::vector<double> rect;
+        for (const hmp::test::RecordedCall& call : g.calls) {
+            if (call.name == "AddRectangle") {
+                rect = call.args;
+            } else if (call.name == "FillPath" && call.brush &&
+                       call.brush->kind == hmp::ui::kBrushHatch) {
+                for (int day = 0; day < 14; ++day) {
+                    if (std::fabs(rect.at(0) - scale->DateToX(kMonday + day)) < 1e-6) {
+                        days.push_back(day);
+                    }
+                }
+            }
+        }
+        return days;
+    }
+    // Whether the window was asked to repaint all of itself since the last call.
+    bool RepaintedWhole() {
+        const bool whole =
+            std::any_of(host.invalidated.begin(), host.invalidated.end(), [this](const CZRRect& r) {
+                return r.left <= host.client.left && r.top <= host.client.top &&
+                       r.right >= host.client.right && r.bottom >= host.client.bottom;
+            });
+        host.invalidated.clear();
+        return whole;
+    }
+
+    hmp::test::FakeViewHost host;
+    IQPCalendarMS* calendar = nullptr;
+};
+
+TEST_F(ChartShading, AWorkingTimeEditRepaintsTheWholeChartAndItsUndoAndRedoDoToo) {
+    ASSERT_NE(calendar, nullptr);
+    ASSERT_EQ(controller->GetTimeScale()->GetCalendar(), calendar);
+    ASSERT_EQ(controller->GetTimeScale()->GetBottomTierUnits(), kQPUnitDays);
+    EXPECT_EQ(ShadedDays(), (std::vector<int>{5, 6, 12, 13}));
+    const int32_t steps = doc.Undo().GetUndoCount();
+    host.invalidated.clear();
+
+    // Mondays made non-working: no bar moves, yet every Monday column changes.
+    Edit([&] { calendar->SetWeekDayWorking(1, false); });
+    ASSERT_EQ(doc.Undo().GetUndoCount(), steps + 1);
+    EXPECT_TRUE(RepaintedWhole());
+    EXPECT_EQ(ShadedDays(), (std::vector<int>{0, 5, 6, 7, 12, 13}));
+
+    ASSERT_TRUE(doc.Undo().Undo());
+    EXPECT_TRUE(RepaintedWhole());
+    EXPECT_EQ(ShadedDays(), (std::vector<int>{5, 6, 12, 13}));
+    ASSERT_TRUE(doc.Undo().Redo());
+    EXPECT_TRUE(RepaintedWhole());
+    EXPECT_EQ(ShadedDays(), (std::vector<int>{0, 5, 6, 7, 12, 13}));
+
+    // A task edit repaints its row, not the whole chart.
+    IQPTask* task = AddTask(u"Survey", kMonday + 1);
+    host.invalidated.clear();
+    Edit([&] { task->SetName(u"Site survey"); });
+    EXPECT_FALSE(host.invalidated.empty());
+    EXPECT_FALSE(RepaintedWhole());
 }
 
 }  // namespace
