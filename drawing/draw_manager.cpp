@@ -12,6 +12,7 @@
 #include "drawing/draw_manager_view.h"
 #include "drawing/drawing.h"
 #include "drawing/drawing_grid_index.h"
+#include "drawing/drawing_tool_states.h"
 #include "drawing/handle_zones.h"
 #include "drawing/layer.h"
 #include "drawing/layout_generation.h"
@@ -605,15 +606,47 @@ void CZRDDrawManager::SelectDrawing(CZRDDrawing* drawing) {
 }
 
 void CZRDDrawManager::DeselectDrawing(CZRDDrawing* drawing) {
-    if (selection_) {
-        selection_->Remove(drawing);
+    if (!selection_) {
+        return;
     }
+    if (dynamic_cast<CZRDShapeDrawing*>(drawing)) {
+        drawing->InvalidateBounds();
+    }
+    selection_->Remove(drawing);
 }
 
 void CZRDDrawManager::ClearSelection() {
-    if (selection_) {
-        selection_->ClearSelection(0);
+    if (!selection_) {
+        return;
     }
+    RepaintSelectedShapes();
+    selection_->ClearSelection(0);
+}
+
+void CZRDDrawManager::RepaintSelectedShapes() {
+    if (!selection_) {
+        return;
+    }
+    for (CZRDDrawing* drawing : selection_->GetDrawings()) {
+        if (dynamic_cast<CZRDShapeDrawing*>(drawing)) {
+            drawing->InvalidateBounds();
+        }
+    }
+}
+
+void CZRDDrawManager::SetDrawingToolId(int32_t id) {
+    if (id < 0 || id > 4) {
+        return;
+    }
+    tool_id_ = id;
+    RepaintSelectedShapes();
+}
+
+CZRDShapeBezier* CZRDDrawManager::CreateBezierShape() {
+    CZRObjectManagerT<const ClassID*>* objects = GetObjectManager();
+    return objects
+               ? dynamic_cast<CZRDShapeBezier*>(objects->CreateObject(ZR_CLASS_ID(CZRDShapeBezier)))
+               : nullptr;
 }
 
 void CZRDDrawManager::SelectAll() {
@@ -821,7 +854,16 @@ int32_t CZRDDrawManager::OnKeyUp(int32_t key, uint32_t flags) {
     if (key != kEscape) {
         return 0;
     }
-    // The drawing-tool states (9 to 12) come with the shape tools.
+    const int32_t state = states_ ? states_->GetCurrentStateId() : CZRDStateManager::kNothing;
+    if (state >= CZRDStateManager::kLineTo && state <= CZRDStateManager::kSplineTo) {
+        if (auto* tool = dynamic_cast<CZRDStateDrawingTool*>(states_->GetCurrentState())) {
+            CZRRect bounds = tool->GetFeedbackBounds();
+            tool->Reset();
+            states_->SetState(CZRDStateManager::kNothing);
+            InvalidateRect(&bounds, false);
+        }
+        return 0;
+    }
     if (tool_id_ >= 1 && tool_id_ <= 4) {
         tool_id_ = 0;
         RepaintSelectedShapes();

@@ -17,6 +17,7 @@
 #include "drawing/drawing_storage.h"
 #include "drawing/layer.h"
 #include "drawing/manager.h"
+#include "drawing/shape_drawing.h"
 #include "ui/controls/inplace_edit_base.h"
 
 class CZRDDrawing;
@@ -181,9 +182,16 @@ public:
     // The drawing tool: 0 none, 1 line, 2 rectangle, 3 ellipse, 4 spline.
     int32_t GetToolId() const { return tool_id_; }
     void SetToolId(int32_t id) { tool_id_ = id; }
-    // Repaints the selected shape drawings (their point handles follow the tool); there are
-    // no shape drawings yet.
-    void RepaintSelectedShapes() {}
+    // Arms a tool (0 disarms); the selected shape drawings show or hide their point handles.
+    // Any other id changes nothing.
+    void SetDrawingToolId(int32_t id);
+    // Repaints the selected shape drawings (their point handles follow the tool).
+    void RepaintSelectedShapes();
+    // The look of the shapes the tools draw.
+    const CZRDShapeStyleRecord& GetNewShapeStyle() const { return new_shape_style_; }
+    void SetNewShapeStyle(const CZRDShapeStyleRecord& look) { new_shape_style_ = look; }
+    // A new Bezier primitive; null without an object manager.
+    CZRDShapeBezier* CreateBezierShape();
     // The mouse-tool state machine, made on first use.
     CZRDStateManager* GetStateManager();
     CZRDState* GetCurrentState();
@@ -209,8 +217,8 @@ public:
     int32_t OnLButtonDblClk(double x, double y, uint32_t flags);
     int32_t OnRButtonDown(double x, double y, uint32_t flags);
     int32_t OnRButtonUp(double x, double y, uint32_t flags);
-    // Escape drops an armed drawing tool. A letter, digit or space (or any character above
-    // 255) opens the first selected drawing's text editor with that character.
+    // Escape drops the stroke under way, else an armed drawing tool. A letter, digit or space (or
+    // any character above 255) opens the first selected drawing's text editor with that character.
     int32_t OnKeyUp(int32_t key, uint32_t flags);
     int32_t OnChar(int32_t character, uint32_t flags);
     // In-place editing of what the zone's drawing names for it; null (and nothing) when it
@@ -306,6 +314,9 @@ private:
     CZRDDrawing* highlighted_ = nullptr;
     uint32_t key_flags_ = 0;
     int32_t tool_id_ = 0;
+    CZRDShapeStyleRecord new_shape_style_{
+        static_cast<int32_t>(0xFF808080u), 1, 2, static_cast<int32_t>(0x88C0C0C0u),
+        static_cast<int32_t>(0x88000000u), 1, 0, 0};
     const CZRPrintingProperties* print_properties_ = nullptr;
     CZRSize paper_;
     CZRRect page_rect_;

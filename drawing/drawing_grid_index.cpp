@@ -30,7 +30,14 @@ void Widen(CZRRect& reach, bool& any, const CZRRect& rect) {
 
 // The drawing, its zones and its children, down to a depth that no sound kernel reaches.
 void Reach(const CZRDDrawing& drawing, CZRRect& reach, bool& any, int depth) {
-    Widen(reach, any, drawing.GetBounds());
+    // Painting and hit tests may reach out by the line extent (line widths, curves' control
+    // points).
+    CZRRect bounds = drawing.GetBounds();
+    const double extent = drawing.GetLineExtent();
+    if (extent > 0.0 && std::isfinite(extent)) {
+        bounds.InflateBy(extent, extent, extent, extent);
+    }
+    Widen(reach, any, bounds);
     for (int32_t i = 0; i < drawing.GetZoneCount(); ++i) {
         if (const CZRDActiveZone* zone = drawing.GetZone(i)) {
             Widen(reach, any, zone->GetBounds());

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "drawing/draw_manager.h"
+#include "drawing/draw_manager_view.h"
+#include "drawing/layout_generation.h"
 #include "drawing/style.h"
 #include "drawing/style_manager.h"
 #include "framework/persistence/arch.h"
@@ -462,6 +465,8 @@ void CZRDShapeDrawing::UpdatePaintMargin() {
     const double margin = std::max(std::fabs(h), std::fabs(v)) + 12.0;
     SetLineExtent(std::max(margin, last_shape_margin_));
     last_shape_margin_ = margin;
+    // The spatial index takes the extent in.
+    hmp::drawing::BumpLayoutGeneration();
 }
 
 // --- Points ---
@@ -595,6 +600,49 @@ void CZRDShapeDrawing::Paint(IKVGraphics& graphics) {
             figure->Paint(&graphics, w, h, pen, brush, start_end, end_end);
         }
     }
+    if (IsSelected()) {
+        PaintSelection(graphics, w, h);
+    }
+}
+
+bool CZRDShapeDrawing::IsToolArmed() const {
+    CZRDDrawManager* manager = GetDrawManager();
+    return manager && manager->GetToolId() != 0;
+}
+
+void CZRDShapeDrawing::PaintSelection(IKVGraphics& graphics, double w, double h) {
+    CZRDDrawManager* manager = GetDrawManager();
+    const bool tool = IsToolArmed();
+    // With a tool armed the tint gives way to the point handles.
+    KV_COLOR tint;
+    KV_COLOR::FromRGB(tint, tool ? 0x00FFFFFFu : 0x00008000u, tool ? 0 : 48);
+    const CKVBrush brush(hmp::ui::kBrushSolid, tint, tint);
+    KV_COLOR green;
+    green.value[2] = 255;
+    const CKVPen pen(green, 1.0, hmp::ui::kPenSolid);
+    CZRRect frame(-2.0, -2.0, w + 2.0, h + 2.0);
+    frame.Normalize();
+    IZRViewController* host = manager ? manager->GetViewController() : nullptr;
+    if (IZRViewService* service = host ? host->GetViewService() : nullptr) {
+        service->DrawSelectionRect(&graphics, frame, &pen, &brush);
+    }
+    if (!tool) {
+        return;
+    }
+    const ZRViewScale* scale = manager->GetView().GetScale();
+    const double zoom = scale && scale->x > 0.0 ? scale->x : 1.0;
+    const CZRRect box(0.0, 0.0, w, h);
+    ForEachLineOrCurve([&](int32_t, int32_t, CZRDShape& shape) {
+        const CZRPoint start = Map(shape.GetStartPoint(), box);
+        const CZRPoint end = Map(shape.GetEndPoint(), box);
+        DrawPointHandle(graphics, start, zoom);
+        DrawPointHandle(graphics, end, zoom);
+        if (auto* curve = dynamic_cast<CZRDShapeBezier*>(&shape)) {
+            DrawControlHandle(graphics, Map(curve->GetControlPoint1(), box), start, zoom);
+            DrawControlHandle(graphics, Map(curve->GetControlPoint2(), box), end, zoom);
+        }
+        return true;
+    });
 }
 
 CZRDActiveZone* CZRDShapeDrawing::HitTest(const CZRPoint& point) {
@@ -629,7 +677,8 @@ CZRDActiveZone* CZRDShapeDrawing::HitTest(const CZRPoint& point) {
     if (on_point) {
         return this;
     }
-    if (CZRDActiveZone* zone = CZRDDrawing::HitTest(point); zone && zone != this && IsSelected()) {
+    if (CZRDActiveZone* zone = CZRDDrawing::HitTest(point);
+        zone && zone != this && IsSelected() && !IsToolArmed()) {
         return zone;
     }
     const CZRSize size = GetSize();

@@ -141,6 +141,9 @@ public:
     void MarkFiguresDeleted();
 
 private:
+    bool IsToolArmed() const;
+    // The tinted selection frame; with a tool armed, the point handles instead of the tint.
+    void PaintSelection(IKVGraphics& graphics, double w, double h);
     // The last figure, made first when there is none.
     CZRDShapeFigure* LastFigure();
     // The figure an insert goes into.

@@ -7,6 +7,7 @@
 #include "drawing/draw_kernel_event.h"
 #include "drawing/draw_manager.h"
 #include "drawing/drawing.h"
+#include "drawing/drawing_tool_states.h"
 #include "drawing/handle_zones.h"
 #include "drawing/inner_message.h"
 #include "drawing/selection_manager.h"
@@ -100,7 +101,13 @@ public:
         CZRDStateManager::PressPoint() = point;
         CZRDDrawing* drawing = HotDrawing();
         SendSelectedToBack(drawing);
-        if (DrawManager().GetToolId() != 0) {
+        if (auto* shape = dynamic_cast<CZRDShapeDrawing*>(Hot());
+            shape && DrawManager().GetToolId() != 0) {
+            // Off its points a selected shape drawing is held (and moved) as any drawing.
+            const bool on_point = shape->FindPointsAt(point)->count > 0;
+            Manager().SetState(on_point || !shape->IsSelected() ? CZRDStateManager::kBeginDraw
+                                                                : CZRDStateManager::kHolding);
+        } else if (DrawManager().GetToolId() != 0) {
             Manager().SetState(CZRDStateManager::kBeginDraw);
         } else {
             if (drawing && !drawing->IsSelected() && !Modified(flags)) {
@@ -755,6 +762,11 @@ bool& CZRDStateManager::ProcessHighlight() {
     return on;
 }
 
+std::unique_ptr<CZRDShapePointHits>& CZRDStateManager::ControlPoints() {
+    static std::unique_ptr<CZRDShapePointHits> points;
+    return points;
+}
+
 bool CZRDStateManager::OnNotify(CZRBroadcaster* broadcaster, CZRNotification* message) {
     auto* deleted = dynamic_cast<CZRDInnerMessageDeleteDrawing*>(message);
     CZRDActiveZone* hot = GetHotZone();
@@ -787,6 +799,9 @@ std::unique_ptr<CZRDState> CZRDStateManager::MakeState(int32_t id) {
         case kProcessRelation:
             return std::make_unique<CZRDStateProcessRelation>(*this);
         default:
+            if (std::unique_ptr<CZRDState> tool = MakeDrawingToolState(id, *this)) {
+                return tool;
+            }
             return std::make_unique<CZRDStateNothing>(*this);
     }
 }

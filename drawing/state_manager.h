@@ -9,8 +9,8 @@
 //
 // Ids: 0 nothing, 1 pointer over a zone, 2 holding a drawing, 3 moving or resizing, 4 rubber
 // band, 5 holding an edit-text zone, 6 application drag, 7 hand scroll, 14 relation tool armed,
-// 15 drawing a relation. Ids 8-13 belong to the shape tools; until they exist (and for any
-// other id) the state does nothing.
+// 15 drawing a relation; 8-13 are the drawing tools (drawing/drawing_tool_states.h). Any other
+// id gives a state that does nothing.
 
 #include <cstdint>
 #include <map>
@@ -25,6 +25,7 @@ class CZRDDrawManager;
 class CZRDDrawing;
 class CZRDStateManager;
 class IKVGraphics;
+struct CZRDShapePointHits;
 
 class CZRDState {
 public:
@@ -74,6 +75,11 @@ public:
     static constexpr int32_t kUserDrag = 6;
     static constexpr int32_t kHandScroll = 7;
     static constexpr int32_t kBeginDraw = 8;
+    static constexpr int32_t kLineTo = 9;
+    static constexpr int32_t kEllipseTo = 10;
+    static constexpr int32_t kRectTo = 11;
+    static constexpr int32_t kSplineTo = 12;
+    static constexpr int32_t kActivePointDrag = 13;
     static constexpr int32_t kPrepareRelation = 14;
     static constexpr int32_t kProcessRelation = 15;
     // A move farther than this from the press point starts a drag.
@@ -104,6 +110,9 @@ public:
     static CZRPoint& PressPoint();
     static bool& PrepareHighlight();
     static bool& ProcessHighlight();
+    // The points of the selected shape drawing under the last tool press (empty when there was
+    // none); the point drag and the strokes that extend a figure read it.
+    static std::unique_ptr<CZRDShapePointHits>& ControlPoints();
 
 private:
     std::unique_ptr<CZRDState> MakeState(int32_t id);

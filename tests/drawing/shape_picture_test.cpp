@@ -296,13 +296,22 @@ TEST(ShapePicture, ShapeDrawingsWithShadowLineEndsAndATemporaryOne) {
         temporary->AddLineCoords(0, 1, 1, 0);
     });
     temporary->SetTemporary(true);
+    // Selected while a tool is armed: point handles on the ends, control handles on the curve.
+    CZRDShapeDrawing* selected = make(620, 40, look);
+    k.InBracket([&] {
+        selected->AddLineCoords(0, 0.9, 0.3, 0.1);
+        selected->AddBezier(CZRPoint(0.3, 0.1), CZRPoint(0.6, -0.2), CZRPoint(0.6, 1.2),
+                            CZRPoint(1, 0.8));
+    });
+    manager->SelectDrawing(selected);
+    manager->SetDrawingToolId(1);
 
-    QImage image(600, 200, QImage::Format_ARGB32_Premultiplied);
+    QImage image(800, 200, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     {
         CKVGdiPlusDraw g(&image);
         g.SetAntialias(true);
-        for (CZRDShapeDrawing* d : {shadowed, open, temporary}) {
+        for (CZRDShapeDrawing* d : {shadowed, open, temporary, selected}) {
             d->Draw(g, nullptr);
         }
     }
@@ -314,6 +323,14 @@ TEST(ShapePicture, ShapeDrawingsWithShadowLineEndsAndATemporaryOne) {
     const QColor faint = image.pixelColor(420 + 20, 40 + 30);
     EXPECT_NEAR(faint.red(), (190 + 255) / 2, 3);
     EXPECT_NEAR(faint.green(), (215 + 255) / 2, 3);
+    // Green handles on the selected drawing's points and control points; none on the others.
+    auto greenish = [&](double x, double y) {
+        const QColor c = image.pixelColor(static_cast<int>(x), static_cast<int>(y));
+        return c.green() > 200 && c.red() < 60 && c.blue() < 60;
+    };
+    EXPECT_TRUE(greenish(620 + 0.3 * 160, 40 + 0.1 * 120));  // a joint
+    EXPECT_TRUE(greenish(620 + 0.6 * 160, 40 + 1.2 * 120));  // control point 2
+    EXPECT_FALSE(greenish(220 + 0.3 * 160, 40 + 0.1 * 120));
 }
 
 }  // namespace

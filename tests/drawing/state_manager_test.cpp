@@ -352,8 +352,8 @@ TEST(StateMachine, HandScrollScrollsOnlyWithTheButtonDown) {
     EXPECT_EQ(k.host.cursorKind, 1);
 }
 
-TEST(StateMachine, ShapeToolIdsActAsTheNothingStateUntilTheToolsExist) {
-    for (int32_t id : {8, 9, 12, 13, 99}) {
+TEST(StateMachine, UnknownStateIdsActAsTheNothingState) {
+    for (int32_t id : {-1, 16, 99}) {
         SCOPED_TRACE(id);
         Machine k;
         k.Manager().GetStateManager()->SetState(id);
