@@ -459,8 +459,8 @@ TEST_F(ViewFramesTest, ClicksOnABoxsSectionHeadersCloseAndOpenTheSections) {
             corner.x += 230.0;
             corner.y += 140.0;
             view.ViewToWindow(corner);
-            if (viewport->rect().contains(QPoint(static_cast<int>(corner.x),
-                                                 static_cast<int>(corner.y)))) {
+            if (viewport->rect().contains(
+                    QPoint(static_cast<int>(corner.x), static_cast<int>(corner.y)))) {
                 box = node;
                 break;
             }
@@ -509,6 +509,22 @@ TEST_F(ViewFramesTest, ClicksOnABoxsSectionHeadersCloseAndOpenTheSections) {
     click(header(5.0));
     EXPECT_TRUE(box->IsSelected());
     EXPECT_EQ(box->GetSize().cy, 140.0);
+    // Zoomed in and scrolled, the headers are still where they are painted.
+    main->SendCommand(kCmdZoomIn);
+    main->SendCommand(kCmdZoomIn);
+    QApplication::processEvents();
+    ASSERT_EQ(controller->GetZoomSteps(), 2);
+    frame->ViewWindow()->horizontalScrollBar()->setValue(20);
+    frame->ViewWindow()->verticalScrollBar()->setValue(10);
+    QApplication::processEvents();
+    ASSERT_GT(frame->ViewWindow()->horizontalScrollBar()->value(), 0);
+    ASSERT_TRUE(viewport->rect().contains(header(70.0)));
+    click(header(70.0));
+    EXPECT_FALSE(box->IsDatesOpen());
+    EXPECT_EQ(box->GetSize().cy, 80.0);
+    click(header(20.0));
+    EXPECT_FALSE(box->IsTaskInfoOpen());
+    EXPECT_EQ(box->GetSize().cy, 40.0);
 }
 
 // Enter on the last resource row adds one resource with its row in one undo step; one Undo

@@ -12,6 +12,7 @@
 #include "framework/services/class_id.h"
 #include "net_diagram_fixture.h"
 #include "reports/format_manager.h"
+#include "tests/support/fake_view_window.h"
 #include "tests/support/recording_graphics.h"
 
 namespace hmp::gantt::test {
@@ -251,6 +252,43 @@ TEST_F(NetDiagramController, TheExtentGrowsByTenOnEachSide) {
     EXPECT_EQ(extent.top, -10);
     EXPECT_EQ(extent.right, 240);
     EXPECT_EQ(extent.bottom, 150);
+}
+
+// A press and release on a section header, given to the diagram's view after a move as the
+// window gives them, reach the header's zone through the mouse states.
+TEST_F(NetDiagramController, AClickOnASectionHeaderThroughTheViewTogglesItsSection) {
+    IQPTask* a = Task(u"A");
+    IQPTask* b = Task(u"B");
+    Link(a, b);
+    Controller().Rebuild();
+    hmp::test::FakeViewHost host;
+    host.client = CZRRect(0, 0, 800, 600);
+    CZRDDrawManagerView& view = Chart().GetView();
+    view.AttachHost(&host);
+    auto* box = dynamic_cast<CQLDNDItemDrawing*>(Record(b)->node);
+    ASSERT_NE(box, nullptr);
+    const CZRPoint origin = box->GetAbsoluteOrigin();
+    auto click = [&](double y) {
+        const double x = origin.x + 115.0;
+        view.OnMouseMove(x, origin.y + y, 0);
+        view.OnLButtonDown(x, origin.y + y, 0);
+        view.OnLButtonUp(x, origin.y + y, 0);
+    };
+    click(25.0);
+    EXPECT_FALSE(box->IsTaskInfoOpen());
+    EXPECT_TRUE(box->IsDatesOpen());
+    EXPECT_EQ(box->GetSize().cy, 100.0);
+    EXPECT_TRUE(box->IsSelected());
+    click(35.0);
+    EXPECT_FALSE(box->IsDatesOpen());
+    EXPECT_EQ(box->GetSize().cy, 40.0);
+    // The title bar selects without toggling; the other box keeps its sections.
+    click(10.0);
+    EXPECT_EQ(box->GetSize().cy, 40.0);
+    auto* other = dynamic_cast<CQLDNDItemDrawing*>(Record(a)->node);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->GetSize().cy, 140.0);
+    view.DetachHost();
 }
 
 TEST_F(NetDiagramController, FindsTheTaskOfABox) {
