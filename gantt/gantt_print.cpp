@@ -7,6 +7,7 @@
 #include "drawing/style_manager.h"
 #include "framework/services/date_time.h"
 #include "framework/services/keyed_texts.h"
+#include "framework/services/string_manager.h"
 #include "gantt/gantt_controller.h"
 #include "gantt/gantt_draw_manager.h"
 #include "gantt/task_drawing.h"
@@ -81,7 +82,8 @@ CZRRect CQPGanttController::GetPrintChartExtent(const CZRRect& grid_extent) {
 }
 
 std::u16string CQPGanttController::GetPrintViewName() const {
-    std::u16string text = KeyedText(hmp::services::texts::ViewNameGanttChart, u"Gantt Chart");
+    const char16_t* name = GetStringManager()->GetText(hmp::services::texts::ViewNameGanttChart);
+    std::u16string text = name != nullptr ? name : u"Gantt Chart";
     text += u" : ";
     if (m_project != nullptr) {
         text += m_project->GetName();

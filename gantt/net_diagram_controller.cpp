@@ -17,6 +17,7 @@
 #include "framework/services/class_id.h"
 #include "framework/services/date_time.h"
 #include "framework/services/keyed_texts.h"
+#include "framework/services/string_manager.h"
 #include "gantt/draw_kernel.h"
 #include "gantt/gantt_draw_manager.h"
 #include "gantt/gantt_link.h"
@@ -752,7 +753,9 @@ CZRRect CQPNetDiagramController::GetPrintChartExtent(const CZRRect&) {
 }
 
 std::u16string CQPNetDiagramController::GetPrintViewName() const {
-    return KeyedText(hmp::services::texts::ViewNameNetworkDiagram, u"Network Diagram");
+    const char16_t* name =
+        GetStringManager()->GetText(hmp::services::texts::ViewNameNetworkDiagram);
+    return name != nullptr ? name : u"Network Diagram";
 }
 
 // --- stored form ------------------------------------------------------------------------------

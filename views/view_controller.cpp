@@ -75,6 +75,11 @@ constexpr double kTenthsOfMillimetrePerInch = 254.0;
 // The size of the header font when the document has no default font source.
 constexpr double kFallbackFontSize = 8.0;
 
+std::u16string TextOf(int32_t key, const char16_t* fallback) {
+    const char16_t* text = GetStringManager()->GetText(key);
+    return text != nullptr ? text : fallback;
+}
+
 // Today's date at midnight, local time, as an OLE date.
 double TodayLocal() {
     const std::time_t now = std::time(nullptr);
@@ -354,7 +359,7 @@ void CQPViewController::LayoutPrintCanvas(const QPPrintCanvas& canvas, int32_t& 
     const double border_h = m_border_height / scale;
 
     const auto refuse = [&](int32_t text, const char16_t* fallback) {
-        ShowMessageBox(KeyedText(text, fallback), KeyedText(texts::ApplicationName, u""), 0x300);
+        ShowMessageBox(TextOf(text, fallback), TextOf(texts::ApplicationName, u""), 0x300);
         m_pages_across = 0;
         m_pages_down = 0;
         m_column_breaks.clear();
@@ -519,11 +524,6 @@ bool CQPViewController::ExpandHeaderFooterTags(const std::u16string& text, std::
         }
     }
     return true;
-}
-
-std::u16string CQPViewController::KeyedText(int32_t key, const char16_t* fallback) {
-    const char16_t* text = GetStringManager()->GetText(key);
-    return text != nullptr ? text : fallback;
 }
 
 void CQPViewController::CollectPrintInfo() {
@@ -785,7 +785,7 @@ void CQPViewController::PrintLegend(IKVGraphics& graphics, double left, double b
     for (const auto& s : samples) {
         DrawLegendSample(graphics, s.sample, CZRRect(s.x, s.y, s.x + s.width, s.y + 10.0));
         // A line of text is taller than the sample: its box keeps the sample's middle.
-        const std::u16string caption = KeyedText(s.key, s.fallback);
+        const std::u16string caption = TextOf(s.key, s.fallback);
         graphics.DrawTextBox(s.caption_x, s.y - 5.0, 100.0, 20.0, caption.c_str(),
                              static_cast<int32_t>(caption.size()), font, ink,
                              hmp::ui::TextAlignFlags(0, 1) | hmp::ui::kTextNoWrap);

@@ -180,10 +180,6 @@ public:
     IQPViewDocument* GetDocument() const { return m_document; }
 
 protected:
-    // A string-table text, the fallback when the table has none (view names, messages,
-    // captions).
-    static std::u16string KeyedText(int32_t key, const char16_t* fallback);
-
     IQPViewDocument* m_document;  // not owned
     int32_t m_active_filter = -1;
     CZRGridControl* m_printed_grid = nullptr;           // not owned
