@@ -16,6 +16,8 @@
 #include "framework/persistence/arch.h"
 #include "framework/services/class_id.h"
 #include "framework/services/date_time.h"
+#include "framework/services/keyed_texts.h"
+#include "framework/services/string_manager.h"
 #include "gantt/draw_kernel.h"
 #include "gantt/gantt_draw_manager.h"
 #include "gantt/gantt_link.h"
@@ -748,6 +750,12 @@ CZRRect CQPNetDiagramController::GetPrintChartExtent(const CZRRect&) {
     extent.left -= kExtentMargin;
     extent.top -= kExtentMargin;
     return extent;
+}
+
+std::u16string CQPNetDiagramController::GetPrintViewName() const {
+    const char16_t* name =
+        GetStringManager()->GetText(hmp::services::texts::ViewNameNetworkDiagram);
+    return name != nullptr ? name : u"Network Diagram";
 }
 
 // --- stored form ------------------------------------------------------------------------------

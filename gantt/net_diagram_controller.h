@@ -169,6 +169,8 @@ public:
     void OnEndPrinting() override;
     // The printed chart: the visible drawings' bounds with 10 more to the left and above.
     CZRRect GetPrintChartExtent(const CZRRect& grid_extent) override;
+    // "Network Diagram" after the document title in "&v".
+    std::u16string GetPrintViewName() const override;
 
     // --- stored form ---------------------------------------------------------------------------
     // The records: count, then per record the task id, box id, column, row, both marks and

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QTest>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -425,7 +426,9 @@ TEST_F(ViewFramesTest, TheExampleDiagramRunsLeftToRightWithoutOverlapsAndPrints)
     ASSERT_TRUE(text.waitForFinished(60000));
     ASSERT_EQ(text.exitCode(), 0);
     const QString printed = QString::fromUtf8(text.readAllStandardOutput());
-    for (const char* name : {"Kick-off meeting", "Survey the site", "Task Info Data"}) {
+    // The page's header names the document and the view; its footer counts the pages.
+    for (const char* name : {"Kick-off meeting", "Survey the site", "Task Info Data",
+                             "warehouse-fit-out : Network Diagram", "Page 1 of "}) {
         EXPECT_TRUE(printed.contains(QLatin1String(name))) << name;
     }
     QProcess pdftoppm;
@@ -436,6 +439,92 @@ TEST_F(ViewFramesTest, TheExampleDiagramRunsLeftToRightWithoutOverlapsAndPrints)
     ASSERT_TRUE(pdftoppm.waitForFinished(60000));
     ASSERT_EQ(pdftoppm.exitCode(), 0);
     EXPECT_FALSE(QImage(QStringLiteral("network-print.png")).isNull());
+}
+
+// Clicks on a box's section headers, sent to the diagram's window as a hand would (move, press,
+// release), close and open their sections: the box shrinks and grows and the second header
+// follows. Writes network-sections.png with the first section closed.
+TEST_F(ViewFramesTest, ClicksOnABoxsSectionHeadersCloseAndOpenTheSections) {
+    auto* frame = Show<CQPNetDiagramFrame>(kCmdNetworkDiagram, EQPFrameKind::kNetDiagram);
+    ASSERT_NE(frame, nullptr);
+    CQPNetDiagramController* controller = frame->GetNetDiagramController();
+    CZRView& view = controller->GetDrawManager()->GetView();
+    QWidget* viewport = frame->ViewWindow()->viewport();
+    // The first shown box whose header strips lie inside the window.
+    CQLDNDItemDrawing* box = nullptr;
+    for (const auto& entry : controller->GetRecords()) {
+        auto* node = dynamic_cast<CQLDNDItemDrawing*>(entry.second->node);
+        if (node != nullptr && node->GetVisibleState()) {
+            CZRPoint corner = node->GetAbsoluteOrigin();
+            corner.x += 230.0;
+            corner.y += 140.0;
+            view.ViewToWindow(corner);
+            if (viewport->rect().contains(
+                    QPoint(static_cast<int>(corner.x), static_cast<int>(corner.y)))) {
+                box = node;
+                break;
+            }
+        }
+    }
+    ASSERT_NE(box, nullptr) << "no whole box in the window";
+    ASSERT_EQ(box->GetSize().cy, 140.0);
+    const CZRPoint origin = box->GetAbsoluteOrigin();
+    // The middle of the strip from y to y + 10 of the box, in the window.
+    auto header = [&](double y) {
+        CZRPoint at(origin.x + 115.0, origin.y + y + 5.0);
+        view.ViewToWindow(at);
+        return QPoint(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
+    };
+    auto click = [&](const QPoint& at) {
+        QTest::mouseMove(viewport, at);
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+    };
+    const struct {
+        double strip;  // the clicked header's top in the box
+        bool task_info;
+        bool dates;
+        double height;
+        double dates_header;  // the second header's top in the box
+    } steps[] = {
+        {20.0, false, true, 100.0, 30.0},  // the first header closes its section
+        {30.0, false, false, 40.0, 30.0},  // the second, now right below it, closes too
+        {20.0, true, false, 80.0, 70.0},   // the first opens again, pushing the second down
+        {70.0, true, true, 140.0, 70.0},   // and the second opens
+    };
+    for (const auto& step : steps) {
+        click(header(step.strip));
+        EXPECT_EQ(box->IsTaskInfoOpen(), step.task_info) << "after the header at " << step.strip;
+        EXPECT_EQ(box->IsDatesOpen(), step.dates) << "after the header at " << step.strip;
+        EXPECT_EQ(box->GetSize().cy, step.height) << "after the header at " << step.strip;
+        CZRDActiveZone* toggle = box->GetDatesToggle();
+        ASSERT_NE(toggle, nullptr);
+        EXPECT_EQ(toggle->GetAbsoluteOrigin().y - origin.y, step.dates_header);
+        if (step.height == 100.0) {
+            EXPECT_TRUE(frame->grab().save(QStringLiteral("network-sections.png")));
+        }
+    }
+    // A click on the title bar selects the box and leaves its sections alone.
+    click(header(5.0));
+    EXPECT_TRUE(box->IsSelected());
+    EXPECT_EQ(box->GetSize().cy, 140.0);
+    // Zoomed in and scrolled, the headers are still where they are painted.
+    main->SendCommand(kCmdZoomIn);
+    main->SendCommand(kCmdZoomIn);
+    QApplication::processEvents();
+    ASSERT_EQ(controller->GetZoomSteps(), 2);
+    frame->ViewWindow()->horizontalScrollBar()->setValue(20);
+    frame->ViewWindow()->verticalScrollBar()->setValue(10);
+    QApplication::processEvents();
+    ASSERT_GT(frame->ViewWindow()->horizontalScrollBar()->value(), 0);
+    ASSERT_TRUE(viewport->rect().contains(header(70.0)));
+    click(header(70.0));
+    EXPECT_FALSE(box->IsDatesOpen());
+    EXPECT_EQ(box->GetSize().cy, 80.0);
+    click(header(20.0));
+    EXPECT_FALSE(box->IsTaskInfoOpen());
+    EXPECT_EQ(box->GetSize().cy, 40.0);
 }
 
 // Enter on the last resource row adds one resource with its row in one undo step; one Undo

@@ -2,6 +2,9 @@
 // texts, notifications, printing and the stored records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "drawing/selection_manager.h"
 #include "framework/kernel/application.h"
 #include "framework/persistence/arch.h"
@@ -9,6 +12,8 @@
 #include "framework/services/class_id.h"
 #include "net_diagram_fixture.h"
 #include "reports/format_manager.h"
+#include "tests/support/fake_view_window.h"
+#include "tests/support/recording_graphics.h"
 
 namespace hmp::gantt::test {
 namespace {
@@ -188,6 +193,56 @@ TEST_F(NetDiagramController, PrintsTheBoxesBoundsWithAMarginLeftAndAbove) {
     Controller().SetPrinterInfo(nullptr);
 }
 
+// A new document's header and footer on the printed page: the document title with the view's
+// name, the page of the page total; the project dates are the document's, no project title.
+TEST_F(NetDiagramController, ThePrintedPageCarriesTheViewTitleAndThePageNumber) {
+    CZRPrinterInfo printer;
+    printer.printer_dpi_x = printer.printer_dpi_y = 600.0;
+    printer.screen_dpi_x = printer.screen_dpi_y = 96.0;
+    printer.printable_width_pixels = 7016.0;
+    printer.printable_height_pixels = 4961.0;
+    Controller().SetPrinterInfo(&printer);
+    doc.print_setup.SetHeaderCenter(u"&v");
+    doc.print_setup.SetFooterCenter(u"Page &p of &r ");
+    Edit([&] { project->SetName(u"Fit-out"); });
+    IQPTask* a = Task(u"A");
+    IQPTask* b = Task(u"B");
+    Link(a, b);
+    Controller().Rebuild();
+    int32_t pages = 0;
+    Controller().GetPageCount(pages);
+    ASSERT_EQ(pages, 1);
+    const QPPrintInfo& info = Controller().GetPrintInfo();
+    std::u16string text;
+    ASSERT_TRUE(Controller().ExpandHeaderFooterTags(u"&v", text, &info));
+    EXPECT_EQ(text, u"Plan : Network Diagram");
+    ASSERT_TRUE(Controller().ExpandHeaderFooterTags(u"[&n]", text, &info));
+    EXPECT_EQ(text, u"[]");
+    EXPECT_FALSE(info.start_date.empty());
+
+    hmp::test::CKVRecordingGraphics paper;
+    Controller().PrintPage(1, &paper);
+    std::vector<std::u16string> drawn;
+    for (const auto& call : paper.calls) {
+        if (call.name == "DrawTextBox") {
+            drawn.push_back(call.text);
+        }
+    }
+    ASSERT_GE(drawn.size(), 2u);
+    EXPECT_EQ(drawn.front(), u"Plan : Network Diagram");
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), u"Page 1 of 1 "), drawn.end());
+    // The boxes print below the header band.
+    const double band = Controller().GetHeaderBandHeight();
+    const CZRRect page = Controller().GetPrintableRect();
+    for (const auto& call : paper.calls) {
+        if (call.name == "DrawTextBox" && call.text == u"A") {
+            ASSERT_FALSE(call.device.empty());
+            EXPECT_GT(call.device.front().y, page.top + band);
+        }
+    }
+    Controller().SetPrinterInfo(nullptr);
+}
+
 TEST_F(NetDiagramController, TheExtentGrowsByTenOnEachSide) {
     CZRRect extent(0, 0, 230, 140);
     CZRDrawKernelNotificationMessage message(CZRDrawKernelNotificationMessage::kContentRect,
@@ -197,6 +252,43 @@ TEST_F(NetDiagramController, TheExtentGrowsByTenOnEachSide) {
     EXPECT_EQ(extent.top, -10);
     EXPECT_EQ(extent.right, 240);
     EXPECT_EQ(extent.bottom, 150);
+}
+
+// A press and release on a section header, given to the diagram's view after a move as the
+// window gives them, reach the header's zone through the mouse states.
+TEST_F(NetDiagramController, AClickOnASectionHeaderThroughTheViewTogglesItsSection) {
+    IQPTask* a = Task(u"A");
+    IQPTask* b = Task(u"B");
+    Link(a, b);
+    Controller().Rebuild();
+    hmp::test::FakeViewHost host;
+    host.client = CZRRect(0, 0, 800, 600);
+    CZRDDrawManagerView& view = Chart().GetView();
+    view.AttachHost(&host);
+    auto* box = dynamic_cast<CQLDNDItemDrawing*>(Record(b)->node);
+    ASSERT_NE(box, nullptr);
+    const CZRPoint origin = box->GetAbsoluteOrigin();
+    auto click = [&](double y) {
+        const double x = origin.x + 115.0;
+        view.OnMouseMove(x, origin.y + y, 0);
+        view.OnLButtonDown(x, origin.y + y, 0);
+        view.OnLButtonUp(x, origin.y + y, 0);
+    };
+    click(25.0);
+    EXPECT_FALSE(box->IsTaskInfoOpen());
+    EXPECT_TRUE(box->IsDatesOpen());
+    EXPECT_EQ(box->GetSize().cy, 100.0);
+    EXPECT_TRUE(box->IsSelected());
+    click(35.0);
+    EXPECT_FALSE(box->IsDatesOpen());
+    EXPECT_EQ(box->GetSize().cy, 40.0);
+    // The title bar selects without toggling; the other box keeps its sections.
+    click(10.0);
+    EXPECT_EQ(box->GetSize().cy, 40.0);
+    auto* other = dynamic_cast<CQLDNDItemDrawing*>(Record(a)->node);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->GetSize().cy, 140.0);
+    view.DetachHost();
 }
 
 TEST_F(NetDiagramController, FindsTheTaskOfABox) {
