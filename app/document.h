@@ -189,6 +189,8 @@ public:
     std::u16string GetPrintTitle() const override { return title_; }
     IQLFormatManager* GetViewFormats() const override;
     CZRFilterManager* GetFilterManager() const override;
+    // The application's dialogs and panes; null without application data.
+    IQLDialogRegistry* GetDialogRegistry() const override;
     void SetDocumentModified() override { SetModified(true); }
 
 private:

@@ -415,8 +415,7 @@ void CQPGanttController::SetKernels(CQLDrawKernel* drawKernel, CZRGridKernel* gr
     }
     grid->AddListener(this);
     grid->SetPrintingDelegate(this);
-    hmp::views::InplaceEditorMap editors =
-        hmp::views::CreateTaskEditors(grid->GetHost(), FormatManager());
+    hmp::views::InplaceEditorMap editors = hmp::views::CreateTaskEditors(grid, FormatManager());
     for (auto& entry : editors) {
         m_editors[entry.first] = std::move(entry.second);
     }

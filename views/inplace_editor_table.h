@@ -41,8 +41,10 @@ enum ResourceColumn : int32_t {
 
 using InplaceEditorMap = std::map<int32_t, std::unique_ptr<CZRCustomInplaceEdit>>;
 
-// Each editor's control is made hidden over the grid's view; the format manager (not owned,
-// may be null) must outlive the editors.
+// Each editor's control is made hidden over the grid's view. Pass the grid itself, not its
+// host: an editor finds the window the grid is shown in each time it opens, so a grid built
+// before its frame, or moved to another frame, still edits in place. The format manager (not
+// owned, may be null) must outlive the editors.
 InplaceEditorMap CreateTaskEditors(IZRViewController* grid, IQLFormatManager* formats);
 InplaceEditorMap CreateProjectEditors(IZRViewController* grid, IQLFormatManager* formats);
 InplaceEditorMap CreateResourceEditors(IZRViewController* grid, IQLFormatManager* formats);

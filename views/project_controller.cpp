@@ -121,7 +121,7 @@ void CQPProjectController::FillRowTexts(CZRGridControlRow& row, IZRObject* objec
 }
 
 hmp::views::InplaceEditorMap CQPProjectController::CreateEditors(CZRGridControl* grid) {
-    return hmp::views::CreateProjectEditors(grid->GetHost(), Formats());
+    return hmp::views::CreateProjectEditors(grid, Formats());
 }
 
 bool CQPProjectController::SortValue(IZRObject* object, int32_t column, double& value) const {

@@ -142,7 +142,7 @@ void CQPResourceController::FillRowTexts(CZRGridControlRow& row, IZRObject* obje
 }
 
 hmp::views::InplaceEditorMap CQPResourceController::CreateEditors(CZRGridControl* grid) {
-    return hmp::views::CreateResourceEditors(grid->GetHost(), Formats());
+    return hmp::views::CreateResourceEditors(grid, Formats());
 }
 
 bool CQPResourceController::MatchesFilter(const CZRFilter& filter,

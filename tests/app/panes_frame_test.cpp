@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "app/application_data.h"
+#include "app/command_ids.h"
 #include "app/document.h"
 #include "app/gantt_frame_view_data.h"
 #include "app/qt/application.h"
@@ -25,10 +26,14 @@
 #include "app/qt/gantt_frame_maker.h"
 #include "app/qt/main_frame.h"
 #include "app/qt/program_dialogs.h"
+#include "app/qt/sheet_frame.h"
+#include "app/qt/view_frame_maker.h"
 #include "dialogs/line_dlg_controller.h"
 #include "dialogs/qt/color_button.h"
 #include "dialogs/qt/dlg_line_format.h"
+#include "dialogs/qt/dlg_project_pane.h"
 #include "dialogs/qt/dlg_resource_assignment_pane.h"
+#include "dialogs/qt/dlg_resource_pane.h"
 #include "dialogs/qt/pattern_combo.h"
 #include "dialogs/resource_assignment_dlg_controller.h"
 #include "drawing/draw_kernel_event.h"
@@ -36,6 +41,8 @@
 #include "gantt/gantt_controller.h"
 #include "gantt/gantt_draw_manager.h"
 #include "gantt/task_drawing.h"
+#include "model/class_ids.h"
+#include "model/outline/project_manager_interface.h"
 #include "model/outline/tree_item_interface.h"
 #include "model/resources/assignment_manager_interface.h"
 #include "model/resources/resource_manager_interface.h"
@@ -44,6 +51,9 @@
 #include "tests/framework/temp_folder.h"
 #include "tests/support/settings_fixture.h"
 #include "ui/grid/grid_control.h"
+#include "ui/grid/grid_control_row.h"
+#include "ui/qt/view_win.h"
+#include "views/sheet_controller.h"
 
 namespace {
 
@@ -150,6 +160,92 @@ TEST_F(PanesFrameTest, AColourChosenRecoloursTheSelectedBarAndUndoBringsItBack) 
 }
 
 // --- the Assign Resources pane ----------------------------------------------------------------
+
+// A click on a row of the resource sheet or the project list shows that row's resource or
+// project in the sheet's own pane; an edit there renames it.
+TEST_F(PanesFrameTest, TheSheetsShowTheClickedRowInTheirPaneAndTakeItsEdits) {
+    RegisterViewFrameMakers(main.get(), data.get());
+    ASSERT_TRUE(windows->OpenDocument(folder.Wide("warehouse-fit-out.xml")));
+    QApplication::processEvents();
+    auto* document = dynamic_cast<CQPDocument*>(main->AttachedDocument());
+    ASSERT_NE(document, nullptr);
+    auto* resources = dynamic_cast<IQPResourceManager*>(
+        document->GetObjectManager()->GetManagerByClassID(kQPClassResourceManager));
+    IQPResource* electrician = nullptr;
+    for (auto it = resources->CreateIterator(); !it.IsDone(); it.Next()) {
+        if (it.GetCurrent()->GetName() == u"Electrician") {
+            electrician = it.GetCurrent();
+        }
+    }
+    ASSERT_NE(electrician, nullptr);
+    IQPProjectManager* projects = GetProjectManager(document->GetObjectManager());
+    ASSERT_NE(projects, nullptr);
+    auto first = projects->CreateIterator();
+    ASSERT_FALSE(first.IsDone());
+    IQPProject* project = first.GetCurrent();
+
+    struct Case {
+        int32_t command;
+        int32_t pane;
+        IZRObject* object;
+        std::function<QLineEdit*(QDockWidget*)> name;
+        std::function<std::u16string()> model_name;
+        QString expected;
+    };
+    const Case cases[] = {
+        {kCmdResourceSheet, 101, electrician,
+         [](QDockWidget* dock) {
+             auto* pane = dock->findChild<CQPDlgResourcePane*>();
+             return pane != nullptr ? pane->GetName() : nullptr;
+         },
+         [electrician] { return electrician->GetName(); }, QStringLiteral("Electrician")},
+        {kCmdProjects, 1116, project,
+         [](QDockWidget* dock) {
+             auto* pane = dock->findChild<CQPDlgProjectPane*>();
+             return pane != nullptr ? pane->GetName() : nullptr;
+         },
+         [project] { return project->GetName(); }, QStringLiteral("Warehouse fit-out")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        main->SendCommand(c.command);
+        QApplication::processEvents();
+        auto* frame = dynamic_cast<CQPSheetFrame*>(main->GetActiveChildFrame());
+        ASSERT_NE(frame, nullptr);
+        QLineEdit* name = c.name(main->Pane(c.pane));
+        ASSERT_NE(name, nullptr);
+        CZRGridControl* grid = frame->GetSheetController()->GetGridControl();
+        CZRGridControlRow* row = frame->GetSheetController()->FindRow(c.object);
+        ASSERT_NE(row, nullptr);
+        CZRRect cell;
+        ASSERT_TRUE(grid->GetCellRect(row->GetShownPosition(), 1, cell, true));
+        grid->ViewRectToWindow(cell);
+        QTest::mouseClick(frame->ViewWindow()->viewport(), Qt::LeftButton, {},
+                          QPoint(static_cast<int>(cell.left + 4),
+                                 static_cast<int>((cell.top + cell.bottom) / 2)));
+        QApplication::processEvents();
+        EXPECT_EQ(frame->GetSheetController()->GetSelectedObjects(),
+                  std::vector<IZRObject*>{c.object});
+        ASSERT_TRUE(name->isEnabled());
+        EXPECT_EQ(name->text(), c.expected);
+
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, QStringLiteral("Renamed"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(c.model_name(), u"Renamed");
+        ASSERT_TRUE(document->Undo());
+        EXPECT_EQ(c.model_name(), c.expected.toStdU16String());
+    }
+    // The project list deactivated: the Project pane lets go of its project.
+    QLineEdit* project_name = cases[1].name(main->Pane(1116));
+    main->SendCommand(kCmdResourceSheet);
+    QApplication::processEvents();
+    EXPECT_NE(dynamic_cast<CQPResourceFrame*>(main->GetActiveChildFrame()), nullptr);
+    EXPECT_FALSE(project_name->isEnabled());
+    EXPECT_TRUE(project_name->text().isEmpty());
+}
 
 class AssignPaneFrameTest : public PanesFrameTest {
 protected:

@@ -6,13 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QDockWidget>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QProcess>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -28,6 +34,9 @@
 #include "app/qt/net_diagram_frame.h"
 #include "app/qt/sheet_frame.h"
 #include "app/qt/view_frame_maker.h"
+#include "dialogs/dialog_factory.h"
+#include "dialogs/grid_columns_customize_dlg_controller.h"
+#include "dialogs/qt/dlg_grid_columns_customize.h"
 #include "drawing/draw_manager_view.h"
 #include "framework/kernel/state_undo_manager.h"
 #include "framework/services/filter.h"
@@ -43,10 +52,13 @@
 #include "platform/message_box.h"
 #include "tests/framework/temp_folder.h"
 #include "tests/support/settings_fixture.h"
+#include "ui/controls/edit_base.h"
 #include "ui/grid/grid_control.h"
+#include "ui/qt/edit_windows.h"
 #include "ui/qt/view_win.h"
 #include "views/project_controller.h"
 #include "views/sheet_controller.h"
+#include "views/sheet_dialogs.h"
 
 namespace {
 
@@ -61,6 +73,8 @@ protected:
     void SetUp() override {
         SettingsTest::SetUp();
         hmp::platform::SetMessageBoxService(std::make_unique<hmp::platform::RecordingMessageBox>());
+        // The grids' in-place editors open real windows, as in the program.
+        QLSetEditWindowFactory(&edit_windows);
         data = std::make_unique<CQPApplicationData>();
         SetApplicationData(data.get());
         main = std::make_unique<CMainFrame>(data.get());
@@ -82,6 +96,7 @@ protected:
         main.reset();
         SetApplicationData(nullptr);
         data.reset();
+        QLSetEditWindowFactory(nullptr);
         hmp::platform::SetMessageBoxService(nullptr);
         SettingsTest::TearDown();
     }
@@ -118,6 +133,19 @@ protected:
         }
         return count;
     }
+    // The live resource with the highest object id: the one added last.
+    IQPResource* NewestResource() {
+        auto* resources = dynamic_cast<IQPResourceManager*>(
+            document->GetObjectManager()->GetManagerByClassID(kQPClassResourceManager));
+        IQPResource* last = nullptr;
+        for (auto it = resources->CreateIterator(); !it.IsDone(); it.Next()) {
+            if (!it.GetCurrent()->IsDeleted() &&
+                (last == nullptr || it.GetCurrent()->GetObjectID() > last->GetObjectID())) {
+                last = it.GetCurrent();
+            }
+        }
+        return last;
+    }
     static void SelectRows(CQPSheetController& sheet, const std::vector<int32_t>& rows) {
         CZRGridControl* grid = sheet.GetGridControl();
         grid->ClearSelection();
@@ -139,6 +167,7 @@ protected:
         EXPECT_GE(view.bottom(), frame->height() - 12);
     }
 
+    CQLQtEditWindowFactory edit_windows;
     hmp::test::TempFolder folder;
     std::unique_ptr<CQPApplicationData> data;
     std::unique_ptr<CMainFrame> main;
@@ -345,19 +374,65 @@ TEST_F(ViewFramesTest, ClosingTheDocumentWithAllThreeOpenClosesThemCleanly) {
     EXPECT_EQ(CQPViewController::GetActiveController(), nullptr);
 }
 
-TEST_F(ViewFramesTest, TheResourceSheetPrintsItsRowsToAPdfPage) {
-    auto* frame = Show<CQPResourceFrame>(kCmdResourceSheet, EQPFrameKind::kResourceSheet);
-    ASSERT_NE(frame, nullptr);
-    const QString pdf = QStringLiteral("resource-sheet-print.pdf");
-    QFile::remove(pdf);
-    ASSERT_TRUE(frame->ViewWindow()->PrintToPdf(pdf));
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(60000));
-    ASSERT_EQ(text.exitCode(), 0);
-    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
-    for (const char* name : {"Site manager", "Electrician", "Fitter", "Floor paint"}) {
-        EXPECT_TRUE(printed.contains(QLatin1String(name))) << name;
+// Each sheet prints its rows to a PDF page; the first page is written as a picture
+// (project-list-print.png, resource-sheet-print.png), and the project list's frame as
+// project-list.png.
+TEST_F(ViewFramesTest, EachSheetPrintsItsRowsToAPdfPageWrittenAsAPicture) {
+    struct Case {
+        int32_t command;
+        EQPFrameKind kind;
+        QString name;
+        std::vector<const char*> printed;
+    };
+    const Case cases[] = {
+        {kCmdProjects,
+         EQPFrameKind::kProjectList,
+         QStringLiteral("project-list"),
+         {"Warehouse fit-out", "Kestrovane Logistics", "Ana Ferreira", "Project Name"}},
+        {kCmdResourceSheet,
+         EQPFrameKind::kResourceSheet,
+         QStringLiteral("resource-sheet"),
+         {"Site manager", "Electrician", "Fitter", "Floor paint"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        auto* frame = Show<CQPViewFrame>(c.command, c.kind);
+        ASSERT_NE(frame, nullptr);
+        if (c.kind == EQPFrameKind::kProjectList) {
+            frame->resize(900, 300);
+            QApplication::processEvents();
+            EXPECT_TRUE(frame->grab().save(c.name + QStringLiteral(".png")));
+        }
+        const QString pdf = c.name + QStringLiteral("-print.pdf");
+        QFile::remove(pdf);
+        ASSERT_TRUE(frame->ViewWindow()->PrintToPdf(pdf));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        ASSERT_TRUE(text.waitForFinished(60000));
+        ASSERT_EQ(text.exitCode(), 0);
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        for (const char* name : c.printed) {
+            EXPECT_TRUE(printed.contains(QLatin1String(name))) << name;
+        }
+        const QString picture = c.name + QStringLiteral("-print");
+        QFile::remove(picture + QStringLiteral(".png"));
+        QProcess pdftoppm;
+        pdftoppm.start(QStringLiteral("pdftoppm"),
+                       {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                        QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-singlefile"),
+                        pdf, picture});
+        ASSERT_TRUE(pdftoppm.waitForFinished(60000));
+        ASSERT_EQ(pdftoppm.exitCode(), 0);
+        const QImage page(picture + QStringLiteral(".png"));
+        ASSERT_FALSE(page.isNull());
+        // Something is drawn on the page: not every pixel is the paper's white.
+        bool inked = false;
+        for (int y = 0; y < page.height() && !inked; y += 2) {
+            for (int x = 0; x < page.width() && !inked; x += 2) {
+                inked = qGray(page.pixel(x, y)) < 128;
+            }
+        }
+        EXPECT_TRUE(inked);
     }
 }
 
@@ -539,19 +614,7 @@ TEST_F(ViewFramesTest, EnterOnTheLastResourceRowAddsOneInOneUndoStep) {
     const int before = ResourceCount();
     const int rows = DataRows(sheet);
     const int32_t steps = undo->GetUndoCount();
-    auto newest = [this]() -> IQPResource* {
-        auto* resources = dynamic_cast<IQPResourceManager*>(
-            document->GetObjectManager()->GetManagerByClassID(kQPClassResourceManager));
-        IQPResource* last = nullptr;
-        for (auto it = resources->CreateIterator(); !it.IsDone(); it.Next()) {
-            if (!it.GetCurrent()->IsDeleted() &&
-                (last == nullptr || it.GetCurrent()->GetObjectID() > last->GetObjectID())) {
-                last = it.GetCurrent();
-            }
-        }
-        return last;
-    };
-    const int32_t last_id = newest()->GetObjectID();
+    const int32_t last_id = NewestResource()->GetObjectID();
 
     grid->SetFocusCell(grid->GetRowCount() - 1, 1, true, true);
     frame->ViewWindow()->setFocus();
@@ -560,13 +623,155 @@ TEST_F(ViewFramesTest, EnterOnTheLastResourceRowAddsOneInOneUndoStep) {
     ASSERT_EQ(ResourceCount(), before + 1);
     EXPECT_EQ(DataRows(sheet), rows + 1);
     EXPECT_EQ(undo->GetUndoCount(), steps + 1);
-    IQPResource* added = newest();
+    IQPResource* added = NewestResource();
     ASSERT_NE(added->GetObjectID(), last_id);
 
     EXPECT_TRUE(frame->grab().save(QStringLiteral("resource-sheet.png")));
     ASSERT_TRUE(document->Undo());
     EXPECT_EQ(ResourceCount(), before);
     EXPECT_EQ(DataRows(sheet), rows);
+}
+
+// The in-place editor of the focused cell opens inside the sheet's window over that cell, with
+// the typed character in it; returns the editor's line edit, or null.
+QLineEdit* OpenEditorByTyping(CQPSheetController& sheet, QWidget* viewport, int32_t row,
+                              int32_t column, char first) {
+    CZRGridControl* grid = sheet.GetGridControl();
+    grid->SetFocusCell(row, column, true, true);
+    QTest::keyClick(viewport, first);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->GetEditedCell(), std::make_pair(row, column));
+    QWidget* focus = QApplication::focusWidget();
+    auto* combo = qobject_cast<QComboBox*>(focus);
+    auto* edit = combo != nullptr ? combo->lineEdit() : qobject_cast<QLineEdit*>(focus);
+    if (edit == nullptr) {
+        ADD_FAILURE() << "no line edit has the focus";
+        return nullptr;
+    }
+    // The edit, or the combo box it belongs to, is a child of the sheet's viewport and covers
+    // the cell's middle.
+    QWidget* shown =
+        qobject_cast<QComboBox*>(edit->parentWidget()) != nullptr ? edit->parentWidget() : edit;
+    EXPECT_EQ(shown->parentWidget(), viewport);
+    EXPECT_TRUE(shown->isVisible());
+    CZRRect cell;
+    EXPECT_TRUE(grid->GetCellRect(row, column, cell, true));
+    grid->ViewRectToWindow(cell);
+    const QPoint middle(static_cast<int>((cell.left + cell.right) / 2),
+                        static_cast<int>((cell.top + cell.bottom) / 2));
+    EXPECT_TRUE(shown->geometry().contains(middle))
+        << shown->geometry().x() << "," << shown->geometry().y() << " " << shown->geometry().width()
+        << "x" << shown->geometry().height() << " does not cover " << middle.x() << ","
+        << middle.y();
+    EXPECT_EQ(edit->text(), QString(QLatin1Char(first)));
+    return edit;
+}
+
+// A name and a rate typed into a new resource row: each editor opens in the sheet, each stored
+// cell is one undo step, and three Undos leave the resources as they were. Writes
+// resource-sheet-typed.png with the typed row.
+TEST_F(ViewFramesTest, ANameAndARateTypedIntoANewResourceAreStoredOneUndoStepEach) {
+    auto* frame = Show<CQPResourceFrame>(kCmdResourceSheet, EQPFrameKind::kResourceSheet);
+    ASSERT_NE(frame, nullptr);
+    CQPSheetController& sheet = *frame->GetSheetController();
+    CZRGridControl* grid = sheet.GetGridControl();
+    CZRStateUndoManager* undo = document->GetStateUndoManager();
+    QWidget* viewport = frame->ViewWindow()->viewport();
+    const int before = ResourceCount();
+    const int32_t steps = undo->GetUndoCount();
+    const int32_t last_id = NewestResource()->GetObjectID();
+
+    grid->SetFocusCell(grid->GetRowCount() - 1, 1, true, true);
+    frame->ViewWindow()->setFocus();
+    QTest::keyClick(viewport, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(ResourceCount(), before + 1);
+    IQPResource* added = NewestResource();
+    ASSERT_NE(added->GetObjectID(), last_id);
+    const int32_t row = grid->GetRowCount() - 1;
+    const std::u16string default_name = added->GetName();
+
+    QLineEdit* name = OpenEditorByTyping(sheet, viewport, row, 1, 'W');
+    ASSERT_NE(name, nullptr);
+    QTest::keyClicks(name, QStringLiteral("elder"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->GetEditedCell().first, -1);
+    EXPECT_EQ(added->GetName(), u"Welder");
+    EXPECT_EQ(undo->GetUndoCount(), steps + 2);
+
+    QLineEdit* cost = OpenEditorByTyping(sheet, viewport, row, 3, '2');
+    ASSERT_NE(cost, nullptr);
+    QTest::keyClicks(cost, QStringLiteral("5"));
+    // A new resource's rate is per day; one step up the unit list is per hour.
+    ASSERT_EQ(added->GetRateUnit(), kQLDays);
+    QTest::keyClick(cost, Qt::Key_Up);
+    QApplication::processEvents();
+    EXPECT_TRUE(cost->text().contains(QLatin1String("25"))) << cost->text().toStdString();
+    QTest::keyClick(cost, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->GetEditedCell().first, -1);
+    EXPECT_DOUBLE_EQ(added->GetStandardRate(), 25.0);
+    EXPECT_EQ(added->GetRateUnit(), kQLHours);
+    EXPECT_EQ(undo->GetUndoCount(), steps + 3);
+    EXPECT_TRUE(frame->grab().save(QStringLiteral("resource-sheet-typed.png")));
+
+    ASSERT_TRUE(document->Undo());
+    EXPECT_DOUBLE_EQ(added->GetStandardRate(), 0.0);
+    EXPECT_EQ(added->GetName(), u"Welder");
+    ASSERT_TRUE(document->Undo());
+    EXPECT_EQ(added->GetName(), default_name);
+    ASSERT_TRUE(document->Undo());
+    EXPECT_EQ(ResourceCount(), before);
+    EXPECT_EQ(NewestResource()->GetObjectID(), last_id);
+    EXPECT_EQ(undo->GetUndoCount(), steps);
+}
+
+// Column Customization in either sheet runs the program's dialog on that sheet's grid: Deselect
+// All and OK leave the row number and the name column.
+TEST_F(ViewFramesTest, ColumnCustomizationRunsTheDialogOnEachSheetsGrid) {
+    auto controller = std::make_unique<CQPGridColumnsCustomizeDlgController>();
+    CQPGridColumnsCustomizeDlgController* columns = controller.get();
+    CQPDlgGridColumnsCustomize dialog;
+    columns->SetDialog(&dialog);
+    // The controller outlives the test in the registry: it lets go of the dialog first.
+    struct Release {
+        CQLDialogController* controller;
+        ~Release() { controller->SetDialog(nullptr); }
+    } release{columns};
+    data->GetDialogFactory().RegisterController(hmp::views::dialogs::kColumnCustomization,
+                                                std::move(controller));
+    const std::pair<int32_t, EQPFrameKind> sheets[] = {
+        {kCmdProjects, EQPFrameKind::kProjectList},
+        {kCmdResourceSheet, EQPFrameKind::kResourceSheet},
+    };
+    for (const auto& [command, kind] : sheets) {
+        SCOPED_TRACE(command);
+        auto* frame = Show<CQPSheetFrame>(command, kind);
+        ASSERT_NE(frame, nullptr);
+        CZRGridControl* grid = frame->GetSheetController()->GetGridControl();
+        ASSERT_GT(grid->GetDisplayOrder().size(), 2u);
+        ASSERT_TRUE(Enabled(kCmdColumnCustomization));
+        bool ran = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            ran = dialog.isVisible();
+            EXPECT_EQ(dialog.List()->topLevelItemCount(),
+                      static_cast<int>(grid->GetDisplayOrder().size()) - 2);
+            QTest::mouseClick(dialog.DeselectAllButton(), Qt::LeftButton);
+            QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+        });
+        QTimer::singleShot(10000, &dialog, [&] {
+            if (dialog.isVisible()) {
+                ADD_FAILURE() << "the dialog stayed open";
+                dialog.done(QDialog::Rejected);
+            }
+        });
+        main->SendCommand(kCmdColumnCustomization);
+        QApplication::processEvents();
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(columns->GetGrid(), grid);
+        EXPECT_EQ(grid->GetDisplayOrder(), (std::vector<int32_t>{0, 1}));
+    }
 }
 
 }  // namespace
