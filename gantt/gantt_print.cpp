@@ -82,8 +82,7 @@ CZRRect CQPGanttController::GetPrintChartExtent(const CZRRect& grid_extent) {
 }
 
 std::u16string CQPGanttController::GetPrintViewName() const {
-    const char16_t* name = GetStringManager()->GetText(hmp::services::texts::ViewNameGanttChart);
-    std::u16string text = name != nullptr ? name : u"Gantt Chart";
+    std::u16string text = KeyedText(hmp::services::texts::ViewNameGanttChart, u"Gantt Chart");
     text += u" : ";
     if (m_project != nullptr) {
         text += m_project->GetName();

@@ -753,9 +753,7 @@ CZRRect CQPNetDiagramController::GetPrintChartExtent(const CZRRect&) {
 }
 
 std::u16string CQPNetDiagramController::GetPrintViewName() const {
-    const char16_t* name =
-        GetStringManager()->GetText(hmp::services::texts::ViewNameNetworkDiagram);
-    return name != nullptr ? name : u"Network Diagram";
+    return KeyedText(hmp::services::texts::ViewNameNetworkDiagram, u"Network Diagram");
 }
 
 // --- stored form ------------------------------------------------------------------------------

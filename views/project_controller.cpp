@@ -2,6 +2,7 @@
 
 #include "framework/kernel/state_undo_manager.h"
 #include "framework/services/date_time.h"
+#include "framework/services/keyed_texts.h"
 #include "model/class_ids.h"
 #include "model/outline/project.h"
 #include "model/outline/project_events.h"
@@ -292,4 +293,8 @@ void CQPProjectController::EmptyPanes() {
     if (auto* pane = PaneOf<IQLLinePane>(dialogs, hmp::views::dialogs::kLinePane)) {
         pane->SetObjects({}, m_document);
     }
+}
+
+std::u16string CQPProjectController::GetPrintViewName() const {
+    return KeyedText(hmp::services::texts::ViewNameProjects, u"Projects");
 }

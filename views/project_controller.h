@@ -41,6 +41,7 @@ public:
     bool IsCollectingNewProjects() const { return m_collecting; }
 
     void UpdateDialogsFromSelection() override;
+    std::u16string GetPrintViewName() const override;
 
 protected:
     IZRObject* ObjectOfEvent(const Event& event) const override;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "framework/services/filter.h"
+#include "framework/services/keyed_texts.h"
 #include "model/class_ids.h"
 #include "model/outline/project_events.h"
 #include "model/resources/resource.h"
@@ -309,4 +310,8 @@ void CQPResourceController::EmptyPanes() {
     if (auto* pane = PaneOf<IQLLinePane>(dialogs, hmp::views::dialogs::kLinePane)) {
         pane->SetObjects({}, m_document);
     }
+}
+
+std::u16string CQPResourceController::GetPrintViewName() const {
+    return KeyedText(hmp::services::texts::ViewNameResourceSheet, u"Resource Sheet");
 }

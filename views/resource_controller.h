@@ -40,6 +40,7 @@ public:
 
     bool OnNotify(CZRBroadcaster* broadcaster, CZRNotification* message) override;
     void UpdateDialogsFromSelection() override;
+    std::u16string GetPrintViewName() const override;
 
 protected:
     IZRObject* ObjectOfEvent(const Event& event) const override;

@@ -76,8 +76,7 @@ constexpr double kTenthsOfMillimetrePerInch = 254.0;
 constexpr double kFallbackFontSize = 8.0;
 
 std::u16string TextOf(int32_t key, const char16_t* fallback) {
-    const char16_t* text = GetStringManager()->GetText(key);
-    return text != nullptr ? text : fallback;
+    return CQPViewController::KeyedText(key, fallback);
 }
 
 // Today's date at midnight, local time, as an OLE date.
@@ -880,4 +879,9 @@ void CQPViewController::SetActiveFilter(int32_t index) {
 
 const ClassID* CQPNotificationDocumentMessage::GetTypeDescriptor() const {
     return ZR_CLASS_ID(CQPNotificationDocumentMessage);
+}
+
+std::u16string CQPViewController::KeyedText(int32_t key, const char16_t* fallback) {
+    const char16_t* text = GetStringManager()->GetText(key);
+    return text != nullptr ? text : fallback;
 }

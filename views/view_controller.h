@@ -179,6 +179,9 @@ public:
 
     IQPViewDocument* GetDocument() const { return m_document; }
 
+    // The text under `key`, or `fallback` when the string table lacks it.
+    static std::u16string KeyedText(int32_t key, const char16_t* fallback);
+
 protected:
     IQPViewDocument* m_document;  // not owned
     int32_t m_active_filter = -1;

@@ -388,11 +388,13 @@ TEST_F(ViewFramesTest, EachSheetPrintsItsRowsToAPdfPageWrittenAsAPicture) {
         {kCmdProjects,
          EQPFrameKind::kProjectList,
          QStringLiteral("project-list"),
-         {"Warehouse fit-out", "Kestrovane Logistics", "Ana Ferreira", "Project Name"}},
+         {"Warehouse fit-out", "Kestrovane Logistics", "Ana Ferreira", "Project Name",
+          "warehouse-fit-out : Projects"}},
         {kCmdResourceSheet,
          EQPFrameKind::kResourceSheet,
          QStringLiteral("resource-sheet"),
-         {"Site manager", "Electrician", "Fitter", "Floor paint"}},
+         {"Site manager", "Electrician", "Fitter", "Floor paint",
+          "warehouse-fit-out : Resource Sheet"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
