@@ -1,5 +1,6 @@
 #include "mindmap/attached_object.h"
 
+#include "framework/kernel/record_storage.h"
 #include "mindmap/attached_object_manager.h"
 #include "mindmap/branch.h"
 
@@ -31,13 +32,7 @@ void CQMAttachedObject::Serialize(CZRArch& archive) {
         archive.SetFailed();
         return;
     }
-    if (archive.IsStoring()) {
-        archive << p->width << p->height;
-        objects->WriteObjectRef(archive, p->branch);
-        return;
-    }
-    archive >> p->width >> p->height;
-    objects->ReadObjectRef(archive, p->branch);
+    hmp::framework::SerializeFields(archive, *objects, CQMAttachedObjectProp::Fields(*p));
 }
 
 CQMAttachedObjectManager* CQMAttachedObject::Manager() const {
@@ -99,15 +94,7 @@ void CQMAttachedObjectPos::Serialize(CZRArch& archive) {
         archive.SetFailed();
         return;
     }
-    if (archive.IsStoring()) {
-        archive << p->x << p->y;
-        objects->WriteObjectRef(archive, p->attachedObject);
-        objects->WriteObjectRef(archive, p->branchPos);
-        return;
-    }
-    archive >> p->x >> p->y;
-    objects->ReadObjectRef(archive, p->attachedObject);
-    objects->ReadObjectRef(archive, p->branchPos);
+    hmp::framework::SerializeFields(archive, *objects, CQMAttachedObjectPosProp::Fields(*p));
 }
 
 CQMAttachedObject* CQMAttachedObjectPos::GetAttachedObjectObject() const {

@@ -21,11 +21,11 @@ public:
     double width = 0.0;
     double height = 0.0;
 
-    // Every field, once, doubles exactly.
+    // Every field, once, in stored order, doubles exactly.
     template <class Self>
     static auto Fields(Self& p) {
         using hmp::mindmap::ByRef;
-        return hmp::framework::FieldList(ByRef(p.branch), p.width, p.height);
+        return hmp::framework::FieldList(p.width, p.height, ByRef(p.branch));
     }
 
     bool IsEqual(const CZRStateUndoObjectData& other) const override;
@@ -69,11 +69,11 @@ public:
     double x = 0.0;
     double y = 0.0;
 
-    // Every field, once, doubles exactly.
+    // Every field, once, in stored order, doubles exactly.
     template <class Self>
     static auto Fields(Self& p) {
         using hmp::mindmap::ByRef;
-        return hmp::framework::FieldList(ByRef(p.attachedObject), ByRef(p.branchPos), p.x, p.y);
+        return hmp::framework::FieldList(p.x, p.y, ByRef(p.attachedObject), ByRef(p.branchPos));
     }
 
     bool IsEqual(const CZRStateUndoObjectData& other) const override;

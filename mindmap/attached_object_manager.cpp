@@ -1,6 +1,7 @@
 #include "mindmap/attached_object_manager.h"
 
 #include "framework/kernel/kernel_event_manager.h"
+#include "framework/kernel/record_storage.h"
 #include "mindmap/branch.h"
 #include "mindmap/event_manager.h"
 #include "mindmap/pages.h"
@@ -41,7 +42,8 @@ void CQMAttachedObjectManager::Serialize(CZRArch& archive) {
         archive.SetFailed();
         return;
     }
-    stored_.Serialize(archive, *objects, prop->branches, prop->positions);
+    hmp::framework::SerializeFields(archive, *objects, CQMAttachedObjectManagerProp::Fields(*prop),
+                                    stored_);
 }
 
 bool CQMAttachedObjectManager::OnCheckLoad() {

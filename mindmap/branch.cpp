@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/kernel/record_storage.h"
 #include "mindmap/branch_manager.h"
 #include "model/outline/tree_item.h"
 #include "model/tasks/task.h"
@@ -33,49 +34,7 @@ void CQMBranch::Serialize(CZRArch& archive) {
         archive.SetFailed();
         return;
     }
-    if (archive.IsStoring()) {
-        archive << p->width << p->height << p->auxPoint.x << p->auxPoint.y;
-        objects->WriteObjectRef(archive, p->task);
-        archive << p->flags << static_cast<int32_t>(p->attributes.size());
-        for (int32_t key : p->attributes) {
-            archive << key;
-        }
-        archive << static_cast<int32_t>(p->symbols.size());
-        for (int32_t symbol : p->symbols) {
-            archive << symbol;
-        }
-        archive << p->auxInteger1 << p->auxReal << p->auxInteger2 << p->horizontalSpacing
-                << p->verticalSpacing << p->direction << p->sortKind << p->numberingOff;
-        archive.WriteWString(p->outlineNumber);
-        return;
-    }
-    archive >> p->width >> p->height >> p->auxPoint.x >> p->auxPoint.y;
-    objects->ReadObjectRef(archive, p->task);
-    int32_t count = 0;
-    archive >> p->flags >> count;
-    p->attributes.clear();
-    if (!archive.CheckCount(count, 4)) {
-        archive.SetFailed();
-        return;
-    }
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t key = 0;
-        archive >> key;
-        p->attributes.insert(key);
-    }
-    archive >> count;
-    p->symbols.clear();
-    if (!archive.CheckCount(count, 4)) {
-        archive.SetFailed();
-        return;
-    }
-    p->symbols.resize(static_cast<size_t>(count));
-    for (int32_t& symbol : p->symbols) {
-        archive >> symbol;
-    }
-    archive >> p->auxInteger1 >> p->auxReal >> p->auxInteger2 >> p->horizontalSpacing >>
-        p->verticalSpacing >> p->direction >> p->sortKind >> p->numberingOff;
-    archive.ReadWString(p->outlineNumber);
+    hmp::framework::SerializeFields(archive, *objects, CQMBranchProp::Fields(*p));
 }
 
 CQMBranchManager* CQMBranch::Manager() const {
@@ -309,15 +268,7 @@ void CQMBranchPos::Serialize(CZRArch& archive) {
         archive.SetFailed();
         return;
     }
-    if (archive.IsStoring()) {
-        archive << p->x << p->y;
-        objects->WriteObjectRef(archive, p->treeItem);
-        archive << p->placedByLayout << p->subBranchesShown << p->visible;
-        return;
-    }
-    archive >> p->x >> p->y;
-    objects->ReadObjectRef(archive, p->treeItem);
-    archive >> p->placedByLayout >> p->subBranchesShown >> p->visible;
+    hmp::framework::SerializeFields(archive, *objects, CQMBranchPosProp::Fields(*p));
 }
 
 CQMBranchManager* CQMBranchPos::Manager() const {

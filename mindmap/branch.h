@@ -38,14 +38,15 @@ public:
     bool numberingOff = false;
     std::u16string outlineNumber;  // as stored; numbers are computed when asked
 
-    // Every field, once, doubles exactly. The attributes take part too: a new snapshot is a copy
-    // of the current one, so leaving them out would lose them at the next change.
+    // Every field, once, in stored order, doubles exactly. The attributes take part too: a new
+    // snapshot is a copy of the current one, so leaving them out would lose them at the next
+    // change.
     template <class Self>
     static auto Fields(Self& p) {
         using hmp::mindmap::ByRef;
         return hmp::framework::FieldList(
-            ByRef(p.task), p.flags, p.attributes, p.width, p.height, p.symbols, p.auxInteger1,
-            p.auxPoint.x, p.auxPoint.y, p.auxReal, p.auxInteger2, p.horizontalSpacing,
+            p.width, p.height, p.auxPoint.x, p.auxPoint.y, ByRef(p.task), p.flags, p.attributes,
+            p.symbols, p.auxInteger1, p.auxReal, p.auxInteger2, p.horizontalSpacing,
             p.verticalSpacing, p.direction, p.sortKind, p.numberingOff, p.outlineNumber);
     }
 
@@ -123,11 +124,11 @@ public:
     bool subBranchesShown = true;
     bool visible = true;
 
-    // Every field, once, doubles exactly.
+    // Every field, once, in stored order, doubles exactly.
     template <class Self>
     static auto Fields(Self& p) {
         using hmp::mindmap::ByRef;
-        return hmp::framework::FieldList(ByRef(p.treeItem), p.x, p.y, p.placedByLayout,
+        return hmp::framework::FieldList(p.x, p.y, ByRef(p.treeItem), p.placedByLayout,
                                          p.subBranchesShown, p.visible);
     }
 

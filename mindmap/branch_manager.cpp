@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "framework/kernel/kernel_event_manager.h"
+#include "framework/kernel/record_storage.h"
 #include "framework/services/keyed_texts.h"
 #include "framework/services/string_manager.h"
 #include "mindmap/branch_geometry_p.h"
@@ -77,7 +78,8 @@ void CQMBranchManager::Serialize(CZRArch& archive) {
         archive.SetFailed();
         return;
     }
-    stored_.Serialize(archive, *objects, prop->tasks, prop->treeItems);
+    hmp::framework::SerializeFields(archive, *objects, CQMBranchManagerProp::Fields(*prop),
+                                    stored_);
 }
 
 bool CQMBranchManager::OnCheckLoad() {

@@ -79,10 +79,12 @@ bool SameRefMap(const Map& a, const Map& b) {
 }
 
 // A reference, or a map of them, in a record's field list: compared as SameRef or SameRefMap
-// compare (same object and same id), copied by assignment.
+// compare (same object and same id), copied by assignment, stored as what it wraps.
 template <class T>
 struct RefField {
     T& value;
+
+    T& Inner() const { return value; }
 
     template <class U>
     bool operator==(const RefField<U>& other) const {
@@ -150,26 +152,25 @@ void FillRefMap(Map& map, PendingRefPairs<K, V>& pending) {
     pending.clear();
 }
 
-// The two reference maps a mind-map manager keeps in its record, stored one after the other,
-// and the pairs a load reads for them until the load has bound them.
+// The two reference maps a mind-map manager keeps in its record, and the pairs a load reads for
+// them until the load has bound them: the codec of the maps in the record's field list.
 template <class FirstMap, class SecondMap>
 class StoredRefMapPair {
 public:
-    // Writes both maps; or clears them and reads their stored pairs, the second map's only when
-    // the first read well.
-    void Serialize(CZRArch& archive, CZRObjectManagerT<ql_ClassID>& objects, FirstMap& first,
-                   SecondMap& second) {
-        if (archive.IsStoring()) {
-            StoreRefMap(archive, objects, first);
-            StoreRefMap(archive, objects, second);
-            return;
-        }
+    template <class Map>
+    void Store(CZRArch& archive, const CZRObjectManagerT<ql_ClassID>& objects, const Map& map) {
+        StoreRefMap(archive, objects, map);
+    }
+    // Clears the map and reads its stored pairs; a damaged count fails the archive.
+    void Load(CZRArch& archive, CZRObjectManagerT<ql_ClassID>& objects, FirstMap& first) {
         first.clear();
+        first_.clear();
+        LoadRefPairs(archive, objects, first_);
+    }
+    void Load(CZRArch& archive, CZRObjectManagerT<ql_ClassID>& objects, SecondMap& second) {
         second.clear();
-        Clear();
-        if (LoadRefPairs(archive, objects, first_)) {
-            LoadRefPairs(archive, objects, second_);
-        }
+        second_.clear();
+        LoadRefPairs(archive, objects, second_);
     }
     // The references are bound now: the maps can be ordered by the objects' new ids.
     void Bind(FirstMap& first, SecondMap& second) {

@@ -1,22 +1,11 @@
 #include "mindmap/relation.h"
 
+#include "framework/kernel/record_storage.h"
 #include "mindmap/branch.h"
 #include "mindmap/relation_manager.h"
 #include "model/outline/project.h"
 
 using hmp::mindmap::SameRef;
-
-namespace {
-
-void StorePoint(CZRArch& archive, const CZRPoint& point) {
-    archive << point.x << point.y;
-}
-
-void LoadPoint(CZRArch& archive, CZRPoint& point) {
-    archive >> point.x >> point.y;
-}
-
-}  // namespace
 
 bool CQMRelationProp::IsEqual(const CZRStateUndoObjectData& other) const {
     return hmp::framework::FieldsEqual(Fields(*this),
@@ -43,13 +32,7 @@ void CQMRelation::Serialize(CZRArch& archive) {
         archive.SetFailed();
         return;
     }
-    if (archive.IsStoring()) {
-        objects->WriteObjectRef(archive, p->from);
-        objects->WriteObjectRef(archive, p->to);
-        return;
-    }
-    objects->ReadObjectRef(archive, p->from);
-    objects->ReadObjectRef(archive, p->to);
+    hmp::framework::SerializeFields(archive, *objects, CQMRelationProp::Fields(*p));
 }
 
 CQMRelationManager* CQMRelation::Manager() const {
@@ -119,22 +102,10 @@ void CQMRelationPos::Serialize(CZRArch& archive) {
         archive.SetFailed();
         return;
     }
-    if (archive.IsStoring()) {
-        StorePoint(archive, p->fromPoint);
-        StorePoint(archive, p->toPoint);
-        StorePoint(archive, p->fromVector);
-        StorePoint(archive, p->toVector);
-        objects->WriteObjectRef(archive, p->relation);
-        objects->WriteObjectRef(archive, p->project);
-        return;
+    hmp::framework::SerializeFields(archive, *objects, CQMRelationPosProp::Fields(*p));
+    if (!archive.IsStoring()) {
+        p->relationFlag = false;
     }
-    LoadPoint(archive, p->fromPoint);
-    LoadPoint(archive, p->toPoint);
-    LoadPoint(archive, p->fromVector);
-    LoadPoint(archive, p->toVector);
-    objects->ReadObjectRef(archive, p->relation);
-    objects->ReadObjectRef(archive, p->project);
-    p->relationFlag = false;
 }
 
 CQMRelationManager* CQMRelationPos::Manager() const {

@@ -20,7 +20,7 @@ public:
     hmp::mindmap::Ref<CQMBranch> from;
     hmp::mindmap::Ref<CQMBranch> to;
 
-    // Every field, once.
+    // Every field, once, in stored order.
     template <class Self>
     static auto Fields(Self& p) {
         using hmp::mindmap::ByRef;
@@ -71,16 +71,16 @@ public:
     CZRPoint toPoint;
     CZRPoint fromVector;
     CZRPoint toVector;
-    bool relationFlag = false;  // not stored
+    bool relationFlag = false;  // not stored: a load clears it
 
-    // Every field, once, doubles exactly.
+    // Every field, once, in stored order, doubles exactly.
     template <class Self>
     static auto Fields(Self& p) {
         using hmp::mindmap::ByRef;
-        return hmp::framework::FieldList(ByRef(p.relation), ByRef(p.project), p.fromPoint.x,
-                                         p.fromPoint.y, p.toPoint.x, p.toPoint.y, p.fromVector.x,
-                                         p.fromVector.y, p.toVector.x, p.toVector.y,
-                                         p.relationFlag);
+        return hmp::framework::FieldList(p.fromPoint.x, p.fromPoint.y, p.toPoint.x, p.toPoint.y,
+                                         p.fromVector.x, p.fromVector.y, p.toVector.x, p.toVector.y,
+                                         ByRef(p.relation), ByRef(p.project),
+                                         hmp::framework::Unsaved(p.relationFlag));
     }
 
     bool IsEqual(const CZRStateUndoObjectData& other) const override;

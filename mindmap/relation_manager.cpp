@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/kernel/kernel_event_manager.h"
+#include "framework/kernel/record_storage.h"
 #include "mindmap/branch.h"
 #include "mindmap/event_manager.h"
 #include "mindmap/pages.h"
@@ -40,7 +41,8 @@ void CQMRelationManager::Serialize(CZRArch& archive) {
         archive.SetFailed();
         return;
     }
-    stored_.Serialize(archive, *objects, prop->branches, prop->relations);
+    hmp::framework::SerializeFields(archive, *objects, CQMRelationManagerProp::Fields(*prop),
+                                    stored_);
 }
 
 bool CQMRelationManager::OnCheckLoad() {

@@ -13,6 +13,7 @@
 
 #include "framework/kernel/iterator.h"
 #include "framework/kernel/object_manager.h"
+#include "framework/kernel/record_storage.h"
 #include "model/class_ids.h"
 
 class CZRArch;
@@ -44,6 +45,15 @@ auto ObjectAt(const std::vector<Ref>& list, int32_t index) -> decltype(list.fron
 // Documents of format 1 list the manager's object ids in its record; the list is rebuilt as the
 // objects load, so a load reads past it.
 void SkipOldObjectIdList(CZRArch& archive, CZRObjectManagerT<ql_ClassID>* objects);
+
+// A manager's stored form: an old document's id list, skipped, then the record's stored fields.
+template <class Prop>
+void SerializeManagerRecord(CZRArch& archive, CZRObjectManagerT<ql_ClassID>* objects, Prop* prop) {
+    SkipOldObjectIdList(archive, objects);
+    if (objects != nullptr && prop != nullptr) {
+        hmp::framework::SerializeFields(archive, *objects, Prop::Fields(*prop));
+    }
+}
 
 // Walks a manager's list by index, forward (direction 1) or backward (-1). Derived names the
 // list through static Count(const Manager&) and At(const Manager&, int32_t).

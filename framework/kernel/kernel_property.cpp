@@ -5,15 +5,43 @@
 
 #include "framework/kernel/kernel_event_manager.h"
 #include "framework/kernel/record_fields.h"
+#include "framework/kernel/record_storage.h"
 #include "framework/persistence/arch.h"
 
 namespace {
 
 // The property map in a field list: same ids with equal values (variant equality), pair by pair
-// in ascending id; copied by assignment.
+// in ascending id; copied by assignment. Stored as an int32 count, then int32 id and the variant
+// of each entry in ascending id; a load replaces the entries it reads and keeps the others.
 template <class Map>
 struct PropertyMapField {
     Map& value;
+
+    void StoreTo(CZRArch& archive) const {
+        archive << static_cast<int32_t>(value.size());
+        for (auto& [id, entry] : value) {
+            archive << id;
+            entry.Write(archive);
+        }
+    }
+    void LoadFrom(CZRArch& archive, int32_t) const {
+        int32_t count = 0;
+        archive >> count;
+        // An entry holds at least its id and the variant's type code.
+        if (!archive.CheckCount(count, 8)) {
+            return;
+        }
+        for (int32_t i = 0; i < count && !archive.IsFailed(); ++i) {
+            int32_t id = 0;
+            CZRVariant entry;
+            archive >> id;
+            entry.Write(archive);
+            // A value cut off by the end of the data is not taken.
+            if (!archive.IsFailed()) {
+                value[id] = entry;
+            }
+        }
+    }
 
     template <class Other>
     bool operator==(const PropertyMapField<Other>& other) const {
@@ -135,35 +163,11 @@ CZRVariant* CZRKernelProperty<T, ClassId>::GetProperty(int32_t id) {
 
 template <class T, int32_t ClassId>
 void CZRKernelProperty<T, ClassId>::Serialize(CZRArch& archive) {
-    CZRKernelPropertyProp* record = Record();
-    if (archive.IsStoring()) {
-        if (!record) {
-            archive << int32_t{0};
-            return;
-        }
-        archive << static_cast<int32_t>(record->properties.size());
-        for (auto& [id, value] : record->properties) {
-            archive << id;
-            value.Write(archive);
-        }
-        return;
-    }
-    int32_t count = 0;
-    archive >> count;
-    // An entry holds at least its id and the variant's type code.
-    if (!archive.CheckCount(count, 8)) {
-        return;
-    }
-    for (int32_t i = 0; i < count && !archive.IsFailed(); ++i) {
-        int32_t id = 0;
-        CZRVariant value;
-        archive >> id;
-        value.Write(archive);
-        // A value cut off by the end of the data is not taken.
-        if (!archive.IsFailed() && record) {
-            record->properties[id] = value;
-        }
-    }
+    // A deleted manager stores an empty map and reads past the stored one.
+    CZRKernelPropertyProp none;
+    CZRKernelPropertyProp* record = Record() ? Record() : &none;
+    hmp::framework::NoObjectRefs objects;
+    hmp::framework::SerializeFields(archive, objects, Fields(*record));
 }
 
 template class CZRKernelProperty<ql_ClassID, kZRClassKernelProperty>;

@@ -6,8 +6,14 @@
 // In a list, a double wrapped in Band(...) compares within the model's tolerance; an object
 // reference, or a sequence of them, compares by object id; everything else compares with ==.
 // Copies assign.
+//
+// The list is also the record's stored form (record_storage.h): the fields are written in list
+// order. Since(version, field) marks a field older files do not hold, Unsaved(field) one that is
+// rebuilt after a load instead of stored, Finite(field) a double that loads as 0 when it is no
+// number. These marks change neither comparison nor copy.
 
 #include <cstddef>
+#include <cstdint>
 #include <tuple>
 #include <utility>
 
@@ -26,6 +32,58 @@ Banded<D> Band(D& value) {
     return {value};
 }
 
+// A field stored from the given format version on; older files leave it as it is, or set the
+// fallback when one is given.
+template <class F>
+struct SinceField {
+    F field;
+    int32_t version;
+    F& Inner() { return field; }
+    const F& Inner() const { return field; }
+};
+template <class F, class V>
+struct SinceOrField {
+    F field;
+    int32_t version;
+    V fallback;
+    F& Inner() { return field; }
+    const F& Inner() const { return field; }
+};
+
+template <class F>
+SinceField<F> Since(int32_t version, F&& field) {
+    return {std::forward<F>(field), version};
+}
+template <class F, class V>
+SinceOrField<F, V> Since(int32_t version, F&& field, V fallback) {
+    return {std::forward<F>(field), version, fallback};
+}
+
+// A field left out of the stored form: a load rebuilds it.
+template <class F>
+struct UnsavedField {
+    F field;
+    F& Inner() { return field; }
+    const F& Inner() const { return field; }
+};
+
+template <class F>
+UnsavedField<F> Unsaved(F&& field) {
+    return {std::forward<F>(field)};
+}
+
+// A double that loads as 0 when the stored value is not finite.
+template <class D>
+struct FiniteField {
+    D& value;
+    D& Inner() const { return value; }
+};
+
+template <class D>
+FiniteField<D> Finite(D& value) {
+    return {value};
+}
+
 // References to the fields, in order (a Band is held by value, the rest by reference).
 template <class... Fields>
 std::tuple<Fields...> FieldList(Fields&&... fields) {
@@ -39,9 +97,22 @@ struct IsBanded : std::false_type {};
 template <class D>
 struct IsBanded<Banded<D>> : std::true_type {};
 
+template <class T>
+struct IsMark : std::false_type {};
+template <class F>
+struct IsMark<SinceField<F>> : std::true_type {};
+template <class F, class V>
+struct IsMark<SinceOrField<F, V>> : std::true_type {};
+template <class F>
+struct IsMark<UnsavedField<F>> : std::true_type {};
+template <class D>
+struct IsMark<FiniteField<D>> : std::true_type {};
+
 template <class A, class B>
 bool FieldEqual(const A& a, const B& b) {
-    if constexpr (IsBanded<A>::value) {
+    if constexpr (IsMark<A>::value) {
+        return FieldEqual(a.Inner(), b.Inner());
+    } else if constexpr (IsBanded<A>::value) {
         return NearlyEqual(a.value, b.value);
     } else if constexpr (requires { a.GetObjectID(); }) {
         return a.GetObjectID() == b.GetObjectID();
@@ -62,7 +133,10 @@ bool FieldEqual(const A& a, const B& b) {
 
 template <class A, class B>
 void FieldCopy(A& to, const B& from) {
-    if constexpr (IsBanded<std::remove_const_t<A>>::value) {
+    if constexpr (IsMark<std::remove_const_t<A>>::value) {
+        auto& inner = to.Inner();
+        FieldCopy(inner, from.Inner());
+    } else if constexpr (IsBanded<std::remove_const_t<A>>::value) {
         to.value = from.value;
     } else {
         to = from;

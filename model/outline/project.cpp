@@ -1,6 +1,7 @@
 #include "model/outline/project.h"
 
 #include "framework/kernel/kernel_property.h"
+#include "framework/kernel/record_storage.h"
 #include "framework/persistence/arch.h"
 #include "model/outline/event_manager.h"
 #include "model/outline/project_manager.h"
@@ -26,17 +27,10 @@ void CQPProject::Serialize(CZRArch& archive) {
     }
     if (archive.IsStoring()) {
         objects->WriteObjectRef(archive, tree_manager_);
-        archive << prop->finishDate << prop->startDate;
-        archive.WriteWString(prop->author);
-        archive.WriteWString(prop->company);
-        archive.WriteWString(prop->name);
     } else {
         objects->ReadObjectRef(archive, tree_manager_);
-        archive >> prop->finishDate >> prop->startDate;
-        archive.ReadWString(prop->author);
-        archive.ReadWString(prop->company);
-        archive.ReadWString(prop->name);
     }
+    hmp::framework::SerializeFields(archive, *objects, CQPProjectProp::Fields(*prop));
 }
 
 void CQPProject::OnCreated() {

@@ -7,6 +7,7 @@
 #include "framework/kernel/kernel_property.h"
 #include "framework/persistence/arch.h"
 #include "framework/services/numeric.h"
+#include "model/manager_list.h"
 #include "model/outline/event_manager.h"
 #include "model/outline/project_alg_full.h"
 #include "model/outline/tree_item_manager.h"
@@ -26,12 +27,7 @@ CZRObjectT<ql_ClassID>* CQPProjectManager::Create(CZRContextT<ql_ClassID>* conte
 }
 
 void CQPProjectManager::Serialize(CZRArch& archive) {
-    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
-    // Documents of object-manager version 1 and below carry a project list that is dropped.
-    if (!archive.IsStoring() && objects != nullptr && objects->GetLoadedFormatVersion() < 2) {
-        std::vector<CZRObjectPtrT<CQPProject, ql_ClassID>> dropped;
-        objects->ReadObjectRefList(archive, dropped);
-    }
+    SerializeManagerRecord(archive, GetObjectManager(), GetCurrentStateAs<CQPProjectManagerProp>());
 }
 
 void CQPProjectManager::GetClassCreators(CreatorMap& creators) {

@@ -14,10 +14,10 @@ public:
     double startDate = 0.0;
     double finishDate = 0.0;
 
-    // Every field, once: the dates compare exactly.
+    // Every field, once, in stored order: the dates compare exactly.
     template <class Self>
     static auto Fields(Self& p) {
-        return hmp::framework::FieldList(p.name, p.author, p.company, p.startDate, p.finishDate);
+        return hmp::framework::FieldList(p.finishDate, p.startDate, p.author, p.company, p.name);
     }
 
     bool IsEqual(const CZRStateUndoObjectData& other) const override {

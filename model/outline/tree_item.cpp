@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "framework/kernel/record_storage.h"
 #include "framework/persistence/arch.h"
 #include "model/outline/project.h"
 #include "model/outline/tree_item_manager.h"
@@ -22,20 +23,10 @@ void CQPTreeItem::Serialize(CZRArch& archive) {
     }
     if (archive.IsStoring()) {
         objects->WriteObjectRef(archive, manager_);
-        objects->WriteObjectRef(archive, prop->parent);
-        objects->WriteObjectRef(archive, prop->object);
-        objects->WriteObjectRef(archive, prop->master);
-        objects->WriteObjectRefList(archive, prop->children);
-        objects->WriteObjectRefList(archive, prop->linkedItems);
-        archive << prop->position;
+        hmp::framework::StoreFields(archive, *objects, CQPTreeItemProp::Fields(*prop));
     } else {
         objects->ReadObjectRef(archive, manager_);
-        objects->ReadObjectRef(archive, prop->parent);
-        objects->ReadObjectRef(archive, prop->object);
-        objects->ReadObjectRef(archive, prop->master);
-        objects->ReadObjectRefList(archive, prop->children);
-        objects->ReadObjectRefList(archive, prop->linkedItems);
-        archive >> prop->position;
+        hmp::framework::LoadFields(archive, *objects, CQPTreeItemProp::Fields(*prop));
         // A live item never lists a missing child or mirror: such an entry is damage.
         const auto missing = [](const auto& ref) { return ref.GetObjectID() == -1; };
         if (std::any_of(prop->children.begin(), prop->children.end(), missing) ||

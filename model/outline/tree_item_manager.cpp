@@ -5,6 +5,7 @@
 
 #include "framework/kernel/kernel.h"
 #include "framework/kernel/kernel_event_manager.h"
+#include "framework/kernel/record_storage.h"
 #include "framework/persistence/arch.h"
 #include "model/outline/event_manager.h"
 #include "model/outline/project.h"
@@ -27,11 +28,10 @@ void CQPTreeItemManager::Serialize(CZRArch& archive) {
     }
     if (archive.IsStoring()) {
         objects->WriteObjectRef(archive, project_);
-        objects->WriteObjectRef(archive, prop->rootItem);
     } else {
         objects->ReadObjectRef(archive, project_);
-        objects->ReadObjectRef(archive, prop->rootItem);
     }
+    hmp::framework::SerializeFields(archive, *objects, CQPTreeItemManagerProp::Fields(*prop));
 }
 
 void CQPTreeItemManager::OnCreated() {

@@ -17,10 +17,10 @@ public:
     CZRObjectPtrT<CQPTreeItem, ql_ClassID> master;                    // empty on a master
     int32_t position = -1;  // 1-based outline position, 0 for the root
 
-    // Every field, once: object references by id.
+    // Every field, once, in stored order: object references by id.
     template <class Self>
     static auto Fields(Self& p) {
-        return hmp::framework::FieldList(p.object, p.parent, p.children, p.linkedItems, p.master,
+        return hmp::framework::FieldList(p.parent, p.object, p.master, p.children, p.linkedItems,
                                          p.position);
     }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "framework/kernel/record_storage.h"
 #include "framework/persistence/arch.h"
 #include "model/outline/event_manager.h"
 #include "model/resources/assignment_alg.h"
@@ -37,30 +38,22 @@ void CQPAssignment::Serialize(CZRArch& archive) {
     if (objects == nullptr || p == nullptr) {
         return;
     }
-    if (archive.IsStoring()) {
-        objects->WriteObjectRef(archive, p->task);
-        objects->WriteObjectRef(archive, p->resource);
-        archive << p->units << p->work << static_cast<int32_t>(p->periods.size());
-        for (const auto& [start, rest] : p->periods) {
-            archive << start << rest.first << rest.second;
-        }
-        return;
+    if (!archive.IsStoring()) {
+        p->periods.clear();
     }
-    objects->ReadObjectRef(archive, p->task);
-    objects->ReadObjectRef(archive, p->resource);
-    archive >> p->units;
-    p->periods.clear();
-    if (!std::isfinite(p->units)) {
-        p->units = 0.0;
+    hmp::framework::SerializeFields(archive, *objects, CQPAssignmentProp::Fields(*p));
+}
+
+void CQPAssignmentProp::StorePeriods(CZRArch& archive, const PeriodMap& periods) {
+    archive << static_cast<int32_t>(periods.size());
+    for (const auto& [start, rest] : periods) {
+        archive << start << rest.first << rest.second;
     }
-    if (objects->GetLoadedFormatVersion() < 5) {
-        return;
-    }
+}
+
+void CQPAssignmentProp::LoadPeriods(CZRArch& archive, PeriodMap& periods) {
     int32_t count = 0;
-    archive >> p->work >> count;
-    if (!std::isfinite(p->work)) {
-        p->work = 0.0;
-    }
+    archive >> count;
     if (!archive.CheckCount(count, 24)) {
         return;
     }
@@ -78,7 +71,7 @@ void CQPAssignment::Serialize(CZRArch& archive) {
             continue;
         }
         // A later period with the same start replaces the earlier one.
-        p->periods[start] = {finish, work};
+        periods[start] = {finish, work};
     }
 }
 

@@ -33,7 +33,8 @@ CQPAssignmentManager* GetAssignmentManagerObject(CZRObjectManagerT<ql_ClassID>* 
 }
 
 void CQPAssignmentManager::Serialize(CZRArch& archive) {
-    SkipOldObjectIdList(archive, GetObjectManager());
+    SerializeManagerRecord(archive, GetObjectManager(),
+                           GetCurrentStateAs<CQPAssignmentManagerProp>());
 }
 
 void CQPAssignmentManager::GetClassCreators(CreatorMap& creators) {

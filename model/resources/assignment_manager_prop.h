@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/kernel/record_fields.h"
 #include "framework/kernel/state_undo_object.h"
 #include "model/object_refs.h"
 
@@ -14,13 +15,21 @@ public:
     std::vector<CZRObjectPtrT<CQPAssignment, ql_ClassID>> assignments;
     int64_t stamp = 0;
 
+    // Every field, once: the list is rebuilt as the assignments load.
+    template <class Self>
+    static auto Fields(Self& p) {
+        using hmp::framework::Unsaved;
+        return hmp::framework::FieldList(Unsaved(p.stamp), Unsaved(p.assignments));
+    }
+
     bool IsEqual(const CZRStateUndoObjectData& other) const override {
-        const auto& o = static_cast<const CQPAssignmentManagerProp&>(other);
-        return stamp == o.stamp && hmp::model::SameObjectIDs(assignments, o.assignments);
+        return hmp::framework::FieldsEqual(
+            Fields(*this), Fields(static_cast<const CQPAssignmentManagerProp&>(other)));
     }
     void CopyFrom(const CZRStateUndoObjectData& other) override {
         const auto& o = static_cast<const CQPAssignmentManagerProp&>(other);
-        assignments = o.assignments;
-        stamp = o.stamp;
+        if (&o != this) {
+            hmp::framework::CopyFields(Fields(*this), Fields(o));
+        }
     }
 };

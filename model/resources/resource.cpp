@@ -1,6 +1,7 @@
 #include "model/resources/resource.h"
 
 #include "framework/kernel/kernel_property.h"
+#include "framework/kernel/record_storage.h"
 #include "framework/persistence/arch.h"
 #include "model/resources/resource_manager.h"
 #include "model/scheduling/calendar_manager_ms.h"
@@ -49,25 +50,7 @@ void CQPResource::Serialize(CZRArch& archive) {
     if (objects == nullptr || p == nullptr) {
         return;
     }
-    if (archive.IsStoring()) {
-        objects->WriteObjectRef(archive, p->calendar);
-        archive << p->standardRate << p->costAccrual << p->type;
-        archive.WriteWString(p->email);
-        archive.WriteWString(p->name);
-        archive.WriteWString(p->note);
-        archive << p->rateUnit;
-        archive.WriteWString(p->hyperlink);
-        return;
-    }
-    objects->ReadObjectRef(archive, p->calendar);
-    archive >> p->standardRate >> p->costAccrual >> p->type;
-    archive.ReadWString(p->email);
-    archive.ReadWString(p->name);
-    archive.ReadWString(p->note);
-    archive >> p->rateUnit;
-    if (objects->GetLoadedFormatVersion() >= 10) {
-        archive.ReadWString(p->hyperlink);
-    }
+    hmp::framework::SerializeFields(archive, *objects, CQPResourceProp::Fields(*p));
 }
 
 void CQPResource::SetCalendarMS(CQPCalendarMS* calendar) {

@@ -38,7 +38,8 @@ CQPResourceManager* GetResourceManagerObject(CZRObjectManagerT<ql_ClassID>* obje
 }
 
 void CQPResourceManager::Serialize(CZRArch& archive) {
-    SkipOldObjectIdList(archive, GetObjectManager());
+    SerializeManagerRecord(archive, GetObjectManager(),
+                           GetCurrentStateAs<CQPResourceManagerProp>());
 }
 
 void CQPResourceManager::GetClassCreators(CreatorMap& creators) {

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "framework/kernel/record_fields.h"
 #include "framework/kernel/state_undo_object.h"
 #include "model/object_refs.h"
 
@@ -10,11 +11,21 @@ class CQPResourceManagerProp : public CZRStateUndoObjectData {
 public:
     std::vector<CZRObjectPtrT<CQPResource, ql_ClassID>> resources;
 
+    // Every field, once: the list is rebuilt as the resources load.
+    template <class Self>
+    static auto Fields(Self& p) {
+        using hmp::framework::Unsaved;
+        return hmp::framework::FieldList(Unsaved(p.resources));
+    }
+
     bool IsEqual(const CZRStateUndoObjectData& other) const override {
-        return hmp::model::SameObjectIDs(
-            resources, static_cast<const CQPResourceManagerProp&>(other).resources);
+        return hmp::framework::FieldsEqual(
+            Fields(*this), Fields(static_cast<const CQPResourceManagerProp&>(other)));
     }
     void CopyFrom(const CZRStateUndoObjectData& other) override {
-        resources = static_cast<const CQPResourceManagerProp&>(other).resources;
+        const auto& o = static_cast<const CQPResourceManagerProp&>(other);
+        if (&o != this) {
+            hmp::framework::CopyFields(Fields(*this), Fields(o));
+        }
     }
 };

@@ -23,11 +23,12 @@ public:
     int32_t costAccrual = 1;
     CZRObjectPtrT<CQPCalendarMS, ql_ClassID> calendar;
 
-    // Every field, once: the rate compares exactly.
+    // Every field, once, in stored order: the rate compares exactly.
     template <class Self>
     static auto Fields(Self& p) {
-        return hmp::framework::FieldList(p.name, p.note, p.hyperlink, p.email, p.standardRate,
-                                         p.rateUnit, p.type, p.costAccrual, p.calendar);
+        return hmp::framework::FieldList(p.calendar, p.standardRate, p.costAccrual, p.type, p.email,
+                                         p.name, p.note, p.rateUnit,
+                                         hmp::framework::Since(10, p.hyperlink));
     }
 
     bool IsEqual(const CZRStateUndoObjectData& other) const override {

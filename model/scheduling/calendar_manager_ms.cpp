@@ -7,6 +7,7 @@
 #include "framework/kernel/kernel_event_manager.h"
 #include "framework/kernel/kernel_property.h"
 #include "framework/persistence/arch.h"
+#include "model/manager_list.h"
 #include "model/outline/event_manager.h"
 #include "model/scheduling/calendar_alg_full.h"
 
@@ -48,22 +49,7 @@ const CQPCalendarManagerMSProp* CQPCalendarManagerMS::Record() const {
 }
 
 void CQPCalendarManagerMS::Serialize(CZRArch& archive) {
-    if (archive.IsStoring()) {
-        return;
-    }
-    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
-    if (objects != nullptr && objects->GetLoadedFormatVersion() <= 1) {
-        // Old documents list the calendars here; the list is rebuilt as they load.
-        int32_t count = 0;
-        archive >> count;
-        if (!archive.CheckCount(count, 4)) {
-            return;
-        }
-        for (int32_t i = 0; i < count; ++i) {
-            int32_t id = 0;
-            archive >> id;
-        }
-    }
+    SerializeManagerRecord(archive, GetObjectManager(), Record());
 }
 
 void CQPCalendarManagerMS::GetClassCreators(CreatorMap& creators) {

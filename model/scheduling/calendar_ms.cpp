@@ -1,5 +1,6 @@
 #include "model/scheduling/calendar_ms.h"
 
+#include "framework/kernel/record_storage.h"
 #include "framework/persistence/arch.h"
 #include "model/scheduling/calendar_alg_full.h"
 #include "model/scheduling/calendar_manager_ms.h"
@@ -12,14 +13,14 @@ const CQPCalendarMSData& EmptyCalendarData() {
     return data;
 }
 
-void SerializeDay(CZRArch& archive, SQPCalendarDay& day, bool withDefault) {
-    if (archive.IsStoring()) {
-        archive << day.isDefault << day.isWorking << static_cast<int32_t>(day.intervals.size());
-        for (const SQPWorkingInterval& interval : day.intervals) {
-            archive << interval.start << interval.end;
-        }
-        return;
+void StoreDay(CZRArch& archive, const SQPCalendarDay& day) {
+    archive << day.isDefault << day.isWorking << static_cast<int32_t>(day.intervals.size());
+    for (const SQPWorkingInterval& interval : day.intervals) {
+        archive << interval.start << interval.end;
     }
+}
+
+void LoadDay(CZRArch& archive, SQPCalendarDay& day, bool withDefault) {
     if (withDefault) {
         archive >> day.isDefault;
     }
@@ -76,40 +77,26 @@ void CQPCalendarMS::OnCreated() {
     }
 }
 
-void CQPCalendarMS::Serialize(CZRArch& archive) {
-    CQPCalendarMSProp* record = GetCurrentState();
-    if (record == nullptr) {
-        return;
+void CQPCalendarMSProp::StoreData(CZRArch& archive, const CQPCalendarMSData& data) {
+    archive.WriteWString(data.name);
+    archive << int32_t{7};
+    for (const SQPCalendarDay& day : data.weekDays) {
+        StoreDay(archive, day);
     }
-    CZRObjectManagerT<ql_ClassID>* objects =
-        GetContext() ? GetContext()->GetObjectManager() : nullptr;
-    CQPCalendarMSData& data = record->data;
-    if (archive.IsStoring()) {
-        archive.WriteWString(data.name);
-        archive << int32_t{7};
-        for (SQPCalendarDay& day : data.weekDays) {
-            SerializeDay(archive, day, true);
-        }
-        archive << static_cast<int32_t>(data.exceptedDays.size());
-        for (auto& [number, day] : data.exceptedDays) {
-            archive << number;
-            SerializeDay(archive, day, true);
-        }
-        if (objects != nullptr) {
-            objects->WriteObjectRef(archive, record->baseCalendar);
-        } else {
-            archive << int32_t{-1};
-        }
-        return;
+    archive << static_cast<int32_t>(data.exceptedDays.size());
+    for (const auto& [number, day] : data.exceptedDays) {
+        archive << number;
+        StoreDay(archive, day);
     }
+}
 
-    const int32_t version = objects ? objects->GetLoadedFormatVersion() : 11;
+void CQPCalendarMSProp::LoadData(CZRArch& archive, CQPCalendarMSData& data, int32_t version) {
     const bool withDefault = version > 3;
     archive.ReadWString(data.name);
     int32_t seven = 0;
     archive >> seven;  // always 7; not needed to read
     for (SQPCalendarDay& day : data.weekDays) {
-        SerializeDay(archive, day, withDefault);
+        LoadDay(archive, day, withDefault);
     }
     int32_t count = 0;
     archive >> count;
@@ -121,22 +108,33 @@ void CQPCalendarMS::Serialize(CZRArch& archive) {
     for (int32_t i = 0; i < count && !archive.IsFailed(); ++i) {
         int32_t number = 0;
         archive >> number;
-        SerializeDay(archive, data.exceptedDays[number], withDefault);
+        LoadDay(archive, data.exceptedDays[number], withDefault);
     }
-    if (version >= 4) {
-        if (objects != nullptr) {
-            objects->ReadObjectRef(archive, record->baseCalendar);
-        } else {
-            int32_t id = -1;
-            archive >> id;
-            record->baseCalendar = CZRObjectPtrT<CQPCalendarMS, ql_ClassID>();
-            data.baseCalendarId = id;
-            return;
-        }
-    } else {
-        record->baseCalendar = CZRObjectPtrT<CQPCalendarMS, ql_ClassID>();
+}
+
+void CQPCalendarMS::Serialize(CZRArch& archive) {
+    CQPCalendarMSProp* record = GetCurrentState();
+    if (record == nullptr) {
+        return;
     }
-    data.baseCalendarId = record->baseCalendar.GetObjectID();
+    CZRObjectManagerT<ql_ClassID>* objects =
+        GetContext() ? GetContext()->GetObjectManager() : nullptr;
+    if (objects != nullptr) {
+        hmp::framework::SerializeFields(archive, *objects, CQPCalendarMSProp::Fields(*record));
+        record->data.baseCalendarId = record->baseCalendar.GetObjectID();
+        return;
+    }
+    // Outside a kernel the base calendar goes by id alone.
+    if (archive.IsStoring()) {
+        CQPCalendarMSProp::StoreData(archive, record->data);
+        archive << int32_t{-1};
+        return;
+    }
+    CQPCalendarMSProp::LoadData(archive, record->data, 11);
+    int32_t id = -1;
+    archive >> id;
+    record->baseCalendar = CZRObjectPtrT<CQPCalendarMS, ql_ClassID>();
+    record->data.baseCalendarId = id;
 }
 
 bool CQPCalendarMS::AddWorkingTime(double start, double work, double& finish,

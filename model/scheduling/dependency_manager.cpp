@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/kernel/kernel_event_manager.h"
+#include "framework/kernel/record_storage.h"
 #include "framework/kernel/state_undo_manager.h"
 #include "model/outline/project.h"
 #include "model/outline/tree_item.h"
@@ -93,6 +94,13 @@ CQPDependencyManager::CQPDependencyManager(CZRContextT<ql_ClassID>* context)
 
 CZRObjectT<ql_ClassID>* CQPDependencyManager::Create(CZRContextT<ql_ClassID>* context) {
     return new CQPDependencyManager(context);
+}
+
+void CQPDependencyManager::Serialize(CZRArch& archive) {
+    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
+    if (CQPDependencyManagerProp* prop = Record(); objects != nullptr && prop != nullptr) {
+        hmp::framework::SerializeFields(archive, *objects, CQPDependencyManagerProp::Fields(*prop));
+    }
 }
 
 void CQPDependencyManager::OnCreated() {

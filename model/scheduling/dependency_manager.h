@@ -51,8 +51,8 @@ public:
     std::unique_ptr<CZRStateUndoObjectData> CreateStateData() const override {
         return std::make_unique<CQPDependencyManagerProp>();
     }
-    // The graph is never stored.
-    void Serialize(CZRArch&) override {}
+    // The graph is never stored; the record's stored fields are.
+    void Serialize(CZRArch& archive) override;
     void OnCreated() override;
     // Rebuilds the graph (and, for a kernel older than format 10, recalculates the project
     // through the hook below).

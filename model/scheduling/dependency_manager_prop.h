@@ -6,16 +6,28 @@
 
 #include <cstdint>
 
+#include "framework/kernel/record_fields.h"
 #include "framework/kernel/state_undo_object.h"
 
 class CQPDependencyManagerProp : public CZRStateUndoObjectData {
 public:
     int64_t stamp = 0;
 
+    // Every field, once: the stamp is the graph's, never stored.
+    template <class Self>
+    static auto Fields(Self& p) {
+        using hmp::framework::Unsaved;
+        return hmp::framework::FieldList(Unsaved(p.stamp));
+    }
+
     bool IsEqual(const CZRStateUndoObjectData& other) const override {
-        return stamp == static_cast<const CQPDependencyManagerProp&>(other).stamp;
+        return hmp::framework::FieldsEqual(
+            Fields(*this), Fields(static_cast<const CQPDependencyManagerProp&>(other)));
     }
     void CopyFrom(const CZRStateUndoObjectData& other) override {
-        stamp = static_cast<const CQPDependencyManagerProp&>(other).stamp;
+        const auto& o = static_cast<const CQPDependencyManagerProp&>(other);
+        if (&o != this) {
+            hmp::framework::CopyFields(Fields(*this), Fields(o));
+        }
     }
 };

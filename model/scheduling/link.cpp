@@ -1,5 +1,6 @@
 #include "model/scheduling/link.h"
 
+#include "framework/kernel/record_storage.h"
 #include "framework/persistence/arch.h"
 #include "model/scheduling/calendar_manager_ms_interface.h"
 #include "model/scheduling/link_manager.h"
@@ -25,22 +26,7 @@ void CQPLink::Serialize(CZRArch& archive) {
     if (objects == nullptr || p == nullptr) {
         return;
     }
-    if (archive.IsStoring()) {
-        objects->WriteObjectRef(archive, p->fromTask);
-        objects->WriteObjectRef(archive, p->toTask);
-        archive << p->lag << p->lagUnit << p->type;
-        return;
-    }
-    objects->ReadObjectRef(archive, p->fromTask);
-    objects->ReadObjectRef(archive, p->toTask);
-    archive >> p->lag;
-    // Older kernels knew no lag unit: the lag was shown in days.
-    if (objects->GetLoadedFormatVersion() >= 3) {
-        archive >> p->lagUnit;
-    } else {
-        p->lagUnit = 2;
-    }
-    archive >> p->type;
+    hmp::framework::SerializeFields(archive, *objects, CQPLinkProp::Fields(*p));
 }
 
 CQPTask* CQPLink::GetFrom() const {

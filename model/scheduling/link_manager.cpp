@@ -4,6 +4,7 @@
 
 #include "framework/kernel/kernel_event_manager.h"
 #include "framework/persistence/arch.h"
+#include "model/manager_list.h"
 #include "model/outline/event_manager.h"
 #include "model/outline/project.h"
 #include "model/outline/tree_item_manager.h"
@@ -27,20 +28,7 @@ CZRObjectT<ql_ClassID>* CQPLinkManager::Create(CZRContextT<ql_ClassID>* context)
 }
 
 void CQPLinkManager::Serialize(CZRArch& archive) {
-    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
-    if (archive.IsStoring() || objects == nullptr || objects->GetLoadedFormatVersion() > 1) {
-        return;
-    }
-    // The old list of link ids; the list is rebuilt as the links are loaded.
-    int32_t count = 0;
-    archive >> count;
-    if (!archive.CheckCount(count, 4)) {
-        return;
-    }
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t id = -1;
-        archive >> id;
-    }
+    SerializeManagerRecord(archive, GetObjectManager(), GetCurrentStateAs<CQPLinkManagerProp>());
 }
 
 void CQPLinkManager::GetClassCreators(CreatorMap& creators) {

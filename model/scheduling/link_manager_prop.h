@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/kernel/record_fields.h"
 #include "framework/kernel/state_undo_object.h"
 #include "model/object_refs.h"
 
@@ -14,13 +15,21 @@ public:
     std::vector<CZRObjectPtrT<CQPLink, ql_ClassID>> links;
     int64_t stamp = 0;
 
+    // Every field, once: the list is rebuilt as the links load.
+    template <class Self>
+    static auto Fields(Self& p) {
+        using hmp::framework::Unsaved;
+        return hmp::framework::FieldList(Unsaved(p.stamp), Unsaved(p.links));
+    }
+
     bool IsEqual(const CZRStateUndoObjectData& other) const override {
-        const auto& o = static_cast<const CQPLinkManagerProp&>(other);
-        return stamp == o.stamp && hmp::model::SameObjectIDs(links, o.links);
+        return hmp::framework::FieldsEqual(Fields(*this),
+                                           Fields(static_cast<const CQPLinkManagerProp&>(other)));
     }
     void CopyFrom(const CZRStateUndoObjectData& other) override {
         const auto& o = static_cast<const CQPLinkManagerProp&>(other);
-        links = o.links;
-        stamp = o.stamp;
+        if (&o != this) {
+            hmp::framework::CopyFields(Fields(*this), Fields(o));
+        }
     }
 };

@@ -15,10 +15,12 @@ public:
     double lag = 0.0;  // model days
     int32_t lagUnit = 2;
 
-    // Every field, once: the lag compares exactly.
+    // Every field, once, in stored order: the lag compares exactly. Older files knew no lag
+    // unit: their lags are in days.
     template <class Self>
     static auto Fields(Self& p) {
-        return hmp::framework::FieldList(p.fromTask, p.toTask, p.type, p.lag, p.lagUnit);
+        return hmp::framework::FieldList(p.fromTask, p.toTask, p.lag,
+                                         hmp::framework::Since(3, p.lagUnit, int32_t{2}), p.type);
     }
 
     bool IsEqual(const CZRStateUndoObjectData& other) const override {

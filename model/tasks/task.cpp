@@ -1,6 +1,7 @@
 #include "model/tasks/task.h"
 
 #include "framework/kernel/kernel_property.h"
+#include "framework/kernel/record_storage.h"
 #include "framework/persistence/arch.h"
 #include "model/outline/project.h"
 #include "model/outline/tree_item_manager.h"
@@ -47,33 +48,10 @@ void CQPTask::Serialize(CZRArch& archive) {
     }
     if (archive.IsStoring()) {
         objects->WriteObjectRef(archive, tree_item_);
-        archive << p->hasDeadline << p->milestone << p->baseCost << p->duration << p->finish
-                << p->start << p->complete << p->cost << p->deadline << p->designDuration
-                << p->designFinish << p->designStart << p->earlyStart << p->earlyFinish
-                << p->lateStart << p->lateFinish << p->esefSlack << p->lslfSlack << p->criticalPath;
-        archive.WriteWString(p->name);
-        archive.WriteWString(p->note);
-        archive << p->lastEditedItem << p->previouslyEditedItem << p->durationUnit;
-        archive.WriteWString(p->hyperlink);
-        archive << p->hyperlinkValue;
-        return;
+    } else {
+        objects->ReadObjectRef(archive, tree_item_);
     }
-    const int32_t version = objects->GetLoadedFormatVersion();
-    objects->ReadObjectRef(archive, tree_item_);
-    archive >> p->hasDeadline >> p->milestone >> p->baseCost >> p->duration >> p->finish >>
-        p->start >> p->complete >> p->cost >> p->deadline >> p->designDuration >> p->designFinish >>
-        p->designStart;
-    if (version >= 10) {
-        archive >> p->earlyStart >> p->earlyFinish >> p->lateStart >> p->lateFinish >>
-            p->esefSlack >> p->lslfSlack >> p->criticalPath;
-    }
-    archive.ReadWString(p->name);
-    archive.ReadWString(p->note);
-    archive >> p->lastEditedItem >> p->previouslyEditedItem >> p->durationUnit;
-    if (version >= 11) {
-        archive.ReadWString(p->hyperlink);
-        archive >> p->hyperlinkValue;
-    }
+    hmp::framework::SerializeFields(archive, *objects, CQPTaskProp::Fields(*p));
 }
 
 CQPTaskManager* CQPTask::Manager() const {

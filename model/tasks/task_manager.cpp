@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/kernel/record_storage.h"
 #include "framework/persistence/arch.h"
 #include "framework/services/numeric.h"
 #include "model/outline/event_manager.h"
@@ -45,11 +46,7 @@ void CQPTaskManager::Serialize(CZRArch& archive) {
     if (objects == nullptr || prop == nullptr) {
         return;
     }
-    if (archive.IsStoring()) {
-        objects->WriteObjectRefList(archive, prop->tasks);
-    } else {
-        objects->ReadObjectRefList(archive, prop->tasks);
-    }
+    hmp::framework::SerializeFields(archive, *objects, CQPTaskManagerProp::Fields(*prop));
 }
 
 // ---------------------------------------------------------------------------------------------

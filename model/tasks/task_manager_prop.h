@@ -21,10 +21,12 @@ public:
     CQPTaskIdSet startTasks;                                // no incoming dependency-graph edge
     CQPTaskIdSet endTasks;                                  // no outgoing edge
 
-    // Every field, once: the task list by object id.
+    // Every field, once, in stored order: the task list by object id; the start and end tasks
+    // are worked out again by the next recalculation.
     template <class Self>
     static auto Fields(Self& p) {
-        return hmp::framework::FieldList(p.tasks, p.startTasks, p.endTasks);
+        using hmp::framework::Unsaved;
+        return hmp::framework::FieldList(p.tasks, Unsaved(p.startTasks), Unsaved(p.endTasks));
     }
 
     bool IsEqual(const CZRStateUndoObjectData& other) const override {

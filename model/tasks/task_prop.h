@@ -42,18 +42,22 @@ public:
     double lslfSlack = -1.0;
     bool criticalPath = false;
 
-    // Every field, once: texts, integers, flags and the two costs compare exactly, every other
-    // double within the tolerance. The record base (snapshot id) stays each record's own.
+    // Every field, once, in stored order: texts, integers, flags and the two costs compare
+    // exactly, every other double within the tolerance. The record base (snapshot id) stays each
+    // record's own.
     template <class Self>
     static auto Fields(Self& p) {
         using hmp::framework::Band;
+        using hmp::framework::Since;
         return hmp::framework::FieldList(
-            p.name, p.note, p.hyperlink, p.hyperlinkValue, Band(p.start), Band(p.finish),
-            Band(p.duration), p.durationUnit, p.lastEditedItem, p.previouslyEditedItem,
-            Band(p.designStart), Band(p.designFinish), Band(p.designDuration), Band(p.complete),
-            p.baseCost, p.cost, p.milestone, p.hasDeadline, Band(p.deadline), Band(p.earlyStart),
-            Band(p.earlyFinish), Band(p.lateStart), Band(p.lateFinish), Band(p.esefSlack),
-            Band(p.lslfSlack), p.criticalPath);
+            p.hasDeadline, p.milestone, p.baseCost, Band(p.duration), Band(p.finish), Band(p.start),
+            Band(p.complete), p.cost, Band(p.deadline), Band(p.designDuration),
+            Band(p.designFinish), Band(p.designStart), Since(10, Band(p.earlyStart)),
+            Since(10, Band(p.earlyFinish)), Since(10, Band(p.lateStart)),
+            Since(10, Band(p.lateFinish)), Since(10, Band(p.esefSlack)),
+            Since(10, Band(p.lslfSlack)), Since(10, p.criticalPath), p.name, p.note,
+            p.lastEditedItem, p.previouslyEditedItem, p.durationUnit, Since(11, p.hyperlink),
+            Since(11, p.hyperlinkValue));
     }
 
     bool IsEqual(const CZRStateUndoObjectData& other) const override {

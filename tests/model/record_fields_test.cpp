@@ -14,9 +14,14 @@
 #include "model/outline/project.h"
 #include "model/outline/project_manager.h"
 #include "model/outline/tree_item.h"
+#include "model/outline/tree_item_manager.h"
+#include "model/resources/assignment.h"
+#include "model/resources/assignment_manager.h"
 #include "model/resources/resource.h"
 #include "model/resources/resource_manager.h"
+#include "model/scheduling/calendar_manager_ms.h"
 #include "model/scheduling/calendar_ms.h"
+#include "model/scheduling/dependency_manager.h"
 #include "model/scheduling/link.h"
 #include "model/scheduling/link_manager.h"
 #include "model/tasks/task.h"
@@ -81,18 +86,20 @@ protected:
 
     template <class Object, class P>
     void ExpectEachFieldUndoesAlone(Object* object, const std::vector<FieldChange<P>>& changes) {
+        ASSERT_NE(object, nullptr);
+        const auto state = [object] { return object->template ReadStateAs<P>(); };
         for (const FieldChange<P>& c : changes) {
             SCOPED_TRACE(c.name);
-            const P before = *object->State();  // a copy of every member, list or not
+            const P before = *state();  // a copy of every member, list or not
             const int32_t steps = undo.GetUndoCount();
             kernel->BeginTransaction();
-            c.change(*object->GetCurrentState());
+            c.change(*object->template GetCurrentStateAs<P>());
             kernel->EndTransaction();
-            ASSERT_FALSE(c.same(*object->State(), before)) << "the change did not take";
+            ASSERT_FALSE(c.same(*state(), before)) << "the change did not take";
             EXPECT_EQ(undo.GetUndoCount(), steps + 1) << "the change made no undo step";
             ASSERT_TRUE(undo.DoUndo());
-            EXPECT_TRUE(c.same(*object->State(), before)) << "undo left the field changed";
-            EXPECT_TRUE(object->State()->IsEqual(before));
+            EXPECT_TRUE(c.same(*state(), before)) << "undo left the field changed";
+            EXPECT_TRUE(state()->IsEqual(before));
         }
     }
 
@@ -213,6 +220,105 @@ TEST_F(RecordFieldsTest, TreeItemFields) {
             REF_FIELD(P, master, other),
             FIELD(P, position, 42),
         });
+}
+
+TEST_F(RecordFieldsTest, AssignmentFields) {
+    using P = CQPAssignmentProp;
+    CQPAssignment* assignment =
+        GetAssignmentManagerObject(objects)->AddAssignment(resource, first, 1.0);
+    ASSERT_NE(assignment, nullptr);
+    undo.ClearAll();
+    ExpectEachFieldUndoesAlone<CQPAssignment, P>(
+        assignment, {
+                        REF_FIELD(P, task, second),
+                        REF_FIELD(P, resource, static_cast<CQPResource*>(nullptr)),
+                        FIELD(P, units, 0.25),
+                        FIELD(P, work, 12.0),
+                        FIELD(P, periods, (P::PeriodMap{{45001.0, {45002.0, 8.0}}})),
+                    });
+}
+
+TEST_F(RecordFieldsTest, CalendarFields) {
+    using P = CQPCalendarMSProp;
+    CQPCalendarMS* calendar = resource->GetCalendarMS();
+    CQPCalendarMS* standard = GetCalendarManagerMS(objects)->GetCalendarAt(0);
+    ASSERT_NE(calendar, nullptr);
+    ASSERT_NE(calendar, standard);
+    const auto sameData = [](const P& a, const P& b) { return a.data.IsEqual(b.data); };
+    ExpectEachFieldUndoesAlone<CQPCalendarMS, P>(
+        calendar, {
+                      {"name", [](P& p) { p.data.name = u"Night"; }, sameData},
+                      {"weekDays", [](P& p) { p.data.weekDays[3].isWorking ^= true; }, sameData},
+                      {"exceptedDays", [](P& p) { p.data.exceptedDays[45000] = {}; }, sameData},
+                      {"baseCalendar",
+                       [standard](P& p) {
+                           p.baseCalendar = p.baseCalendar.Get() == standard ? nullptr : standard;
+                       },
+                       [](const P& a, const P& b) {
+                           return a.baseCalendar.GetObjectID() == b.baseCalendar.GetObjectID();
+                       }},
+                  });
+}
+
+// The managers' records: their object lists and the stamps of their indexes.
+TEST_F(RecordFieldsTest, ManagerFields) {
+    const auto sameIds = [](auto member) {
+        return [member](const auto& a, const auto& b) { return Ids(a.*member) == Ids(b.*member); };
+    };
+    {
+        using P = CQPTreeItemManagerProp;
+        ExpectEachFieldUndoesAlone<CQPTreeItemManager, P>(
+            project->GetOutline(), {REF_FIELD(P, rootItem, first->GetTreeItem())});
+    }
+    {
+        using P = CQPProjectManagerProp;
+        auto* projects =
+            dynamic_cast<CQPProjectManager*>(objects->GetManagerByClassID(kQPClassProjectManager));
+        ExpectEachFieldUndoesAlone<CQPProjectManager, P>(
+            projects, {{"projects", [](P& p) { p.projects.clear(); }, sameIds(&P::projects)}});
+    }
+    {
+        using P = CQPResourceManagerProp;
+        ExpectEachFieldUndoesAlone<CQPResourceManager, P>(
+            GetResourceManagerObject(objects),
+            {{"resources", [](P& p) { p.resources.clear(); }, sameIds(&P::resources)}});
+    }
+    {
+        using P = CQPCalendarManagerMSProp;
+        ExpectEachFieldUndoesAlone<CQPCalendarManagerMS, P>(
+            GetCalendarManagerMS(objects),
+            {{"calendars", [](P& p) { p.calendars.pop_back(); }, sameIds(&P::calendars)}});
+    }
+    {
+        using P = CQPLinkManagerProp;
+        ExpectEachFieldUndoesAlone<CQPLinkManager, P>(
+            GetLinkManagerObject(objects),
+            {{"links", [](P& p) { p.links.clear(); }, sameIds(&P::links)}, FIELD(P, stamp, 12345)});
+    }
+    {
+        using P = CQPAssignmentManagerProp;
+        GetAssignmentManagerObject(objects)->AddAssignment(resource, first, 1.0);
+        undo.ClearAll();
+        ExpectEachFieldUndoesAlone<CQPAssignmentManager, P>(
+            GetAssignmentManagerObject(objects),
+            {{"assignments", [](P& p) { p.assignments.clear(); }, sameIds(&P::assignments)},
+             FIELD(P, stamp, 12345)});
+    }
+    {
+        using P = CQPDependencyManagerProp;
+        ExpectEachFieldUndoesAlone<CQPDependencyManager, P>(GetDependencyManagerObject(objects),
+                                                            {FIELD(P, stamp, 12345)});
+    }
+    {
+        using P = CQPTaskManagerProp;
+        ExpectEachFieldUndoesAlone<CQPTaskManager, P>(
+            GetTaskManagerObject(objects),
+            {{"tasks", [](P& p) { p.tasks.pop_back(); }, sameIds(&P::tasks)},
+             {"startTasks", [this](P& p) { p.startTasks.insert(second); },
+              [](const P& a, const P& b) { return a.startTasks == b.startTasks; }},
+             {"endTasks", [this](P& p) { p.endTasks.insert(first); },
+              [](const P& a, const P& b) { return a.endTasks == b.endTasks; }}});
+    }
 }
 
 }  // namespace
