@@ -379,6 +379,11 @@ CZRFilterManager* CQPDocument::GetFilterManager() const {
     return application != nullptr ? &application->GetFilterManager() : nullptr;
 }
 
+IQLDialogRegistry* CQPDocument::GetDialogRegistry() const {
+    CQPApplicationData* application = GetApplicationData();
+    return application != nullptr ? &application->GetDialogFactory() : nullptr;
+}
+
 void CQPDocument::SetTitle(const std::u16string& title) {
     const size_t dot = title.rfind(u'.');
     title_ = dot == std::u16string::npos || dot == 0 ? title : title.substr(0, dot);

@@ -188,6 +188,8 @@ public:
     CQPPrintingProperties* GetPrintingProperties() override { return &print_setup_; }
     std::u16string GetPrintTitle() const override { return title_; }
     IQLFormatManager* GetViewFormats() const override;
+    // The sheets hand their selection to the application's panes.
+    IQLDialogRegistry* GetDialogRegistry() const override;
     CZRFilterManager* GetFilterManager() const override;
     void SetDocumentModified() override { SetModified(true); }
 
