@@ -958,6 +958,14 @@ bool CQPGanttController::OnNotify(CZRBroadcaster* broadcaster, CZRNotification* 
         }
         return false;
     }
+    if (auto* document = dynamic_cast<CQPNotificationDocumentMessage*>(message)) {
+        // The workspace's formats may have changed: every cell text again.
+        if (document->GetCode() == CQPNotificationDocumentMessage::kWorkspaceChanged &&
+            !CZRStateUndoObject::IsDeleted()) {
+            RefreshAllRows();
+        }
+        return false;
+    }
     return CQPViewController::OnNotify(broadcaster, message);
 }
 
@@ -1947,10 +1955,14 @@ int32_t CQPGanttController::AppendRow(int32_t status) {
     if (m_appendTask) {
         m_appendTask();
     }
-    // The new row keeps the column the focus was in.
-    const int32_t row = grid != nullptr ? grid->GetFocusCell().first : -1;
-    if (grid != nullptr && row >= 0 && column >= 0 && column != grid->GetFocusColumn()) {
-        grid->SetFocusCell(row, column, true, true);
+    if (grid == nullptr || grid->GetFocusCell().first < 0) {
+        return status;
+    }
+    // The last shown row alone, in the column the focus was in.
+    const int32_t last = grid->GetRowCount() - 1;
+    if (last >= grid->GetFirstDataRow()) {
+        grid->ClearSelection();
+        grid->SetFocusCell(last, column >= 0 ? column : grid->GetFocusColumn(), true, true);
     }
     return status;
 }

@@ -169,7 +169,9 @@ bool CQLGanttNotifications::OnNotify(CZRBroadcaster* broadcaster, CZRNotificatio
     if (auto* scroll = dynamic_cast<CZRNotificationScroll*>(message)) {
         CZRView* chart = ChartView(controller_);
         CZRGridControl* grid = controller_->GetGridControl();
-        if (scroll->kind == CZRNotificationScroll::kMovedV) {
+        if (scroll->kind == CZRNotificationScroll::kValidateV) {
+            RepaintHeaderBands(scroll->position);
+        } else if (scroll->kind == CZRNotificationScroll::kMovedV) {
             if (broadcaster == grid) {
                 controller_->SyncChartScrollToGrid();
             } else if (broadcaster == chart && grid) {
@@ -264,6 +266,24 @@ bool CQLGanttNotifications::OnGridNotification(CZRNotification* message) {
             return true;
         default:
             return false;
+    }
+}
+
+void CQLGanttNotifications::RepaintHeaderBands(double position) {
+    // The header rows of both panes stay at the top while the rows under them move: a move
+    // up by d uncovers d more below them, so that much is painted again with them.
+    CZRView* chart = ChartView(controller_);
+    CZRGridControl* grid = controller_->GetGridControl();
+    const CZRGridControlRow* header = grid ? grid->GetRow(0) : nullptr;
+    if (!chart || !header) {
+        return;
+    }
+    const double d = std::max(0.0, chart->GetScrollOrigin().y - position);
+    const double bottom = header->GetHeight() + d;
+    for (CZRView* view : {static_cast<CZRView*>(grid), chart}) {
+        CZRRect band = view->GetClientRect();
+        band.bottom = band.top + bottom;
+        view->InvalidateRect(band);
     }
 }
 

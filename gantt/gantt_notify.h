@@ -1,8 +1,9 @@
 #pragma once
 // What the Gantt view does with the notifications its controller's own dispatch leaves to
 // others: right clicks and note tips of the grid, rows dropped in the grid, Enter on the grid,
-// filter changes, the scroll coupling of grid and chart, the chart's endless time axis, bar
-// tooltips and the dialogs' refresh after undo and redo.
+// filter changes, the scroll coupling of grid and chart (with the header bands painted again
+// before a vertical scroll), the chart's endless time axis, bar tooltips and the dialogs'
+// refresh after undo and redo.
 //
 // It listens beside the controller (on the grid, the chart's draw manager and view, the filter
 // manager and the undo manager) and answers false for everything but the grid notifications
@@ -79,6 +80,8 @@ private:
     void OnChartResized(double width);
     void OnPointerEntered(void* drawing);
     void SetTimeScaleRange(const CZRRect& bounds);
+    // Before a vertical scroll to the position: the header bands of grid and chart.
+    void RepaintHeaderBands(double position);
 
     IQLGanttCommandView* controller_;  // not owned
     CQLGanttTaskCommands* commands_;   // not owned

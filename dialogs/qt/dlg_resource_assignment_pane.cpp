@@ -332,6 +332,10 @@ bool CQPDlgResourceAssignmentPane::OnListKey(QKeyEvent* event) {
 }
 
 void CQPDlgResourceAssignmentPane::OnDoubleClick(QMouseEvent* event) {
+    // The window delivers the second press of a double-click before the double-click itself;
+    // that press has already made the row current.
+    const int before = press_held_ ? current_before_first_press_ : current_before_press_;
+    press_held_ = false;
     CQPResourceAssignmentDlgController* controller = Controller();
     if (controller == nullptr || !list_->isEnabled()) {
         return;
@@ -341,7 +345,7 @@ void CQPDlgResourceAssignmentPane::OnDoubleClick(QMouseEvent* event) {
         controller->AddResource(true);
         return;
     }
-    if (index.row() != current_before_press_) {
+    if (index.row() != before) {
         list_->setCurrentCell(index.row(), index.column());
         return;
     }
@@ -366,6 +370,10 @@ bool CQPDlgResourceAssignmentPane::eventFilter(QObject* watched, QEvent* event) 
     if (watched == list_ && event->type() == QEvent::KeyPress) {
         return OnListKey(static_cast<QKeyEvent*>(event));
     }
+    if (watched == list_->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        press_held_ = false;
+        return false;
+    }
     if (watched == list_->viewport() && (event->type() == QEvent::MouseButtonPress ||
                                          event->type() == QEvent::MouseButtonDblClick)) {
         auto* mouse = static_cast<QMouseEvent*>(event);
@@ -379,7 +387,9 @@ bool CQPDlgResourceAssignmentPane::eventFilter(QObject* watched, QEvent* event) 
                     OpenMenu(mouse->globalPosition().toPoint());
                     return true;
                 }
+                current_before_first_press_ = current_before_press_;
                 current_before_press_ = list_->currentRow();
+                press_held_ = true;
                 return false;
             case QEvent::MouseButtonDblClick:
                 if (mouse->button() == Qt::LeftButton) {

@@ -79,7 +79,11 @@ private:
     int32_t edit_resource_ = -1;
     QString edit_previous_;
     bool ending_ = false;
+    // The current row before the last left press and before the one ahead of it, and whether
+    // the last press is still held (a double-click then came as its second press).
     int current_before_press_ = -1;
+    int current_before_first_press_ = -1;
+    bool press_held_ = false;
     std::function<void(int32_t)> send_;
     std::function<void(QMenu*)> menu_hook_;
 };

@@ -13,10 +13,12 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <filesystem>
 #include <memory>
 
 #include "app/application_data.h"
+#include "app/child_frame.h"
 #include "app/command_ids.h"
 #include "app/document.h"
 #include "app/gantt_frame_view_data.h"
@@ -48,6 +50,7 @@
 #include "model/resources/resource_manager_interface.h"
 #include "model/tasks/task_interface.h"
 #include "platform/message_box.h"
+#include "tests/app/screen_pixels.h"
 #include "tests/framework/temp_folder.h"
 #include "tests/support/settings_fixture.h"
 #include "ui/grid/grid_control.h"
@@ -515,6 +518,116 @@ TEST_F(AssignPaneFrameTest, KeysMenuAndDoubleClickOnTwoSelectedTasks) {
     EXPECT_EQ(UnitsText(electrician), QStringLiteral("---"));
     EXPECT_TRUE(pane->grab().save(QStringLiteral("assign-resources.png")));
     EXPECT_TRUE(main->grab().save(QStringLiteral("assign-resources-in-frame.png")));
+}
+
+TEST_F(AssignPaneFrameTest, ADoubleClickOnAnotherRowOnlySelectsItAndOnTheFocusedOneActs) {
+    IQPTask* kickoff = Tasks()[0];
+    IQPResource* electrician = ResourceNamed(u"Electrician");
+    IQPResource* paint = ResourceNamed(u"Floor paint");
+    ASSERT_TRUE(electrician && paint);
+    SelectBars({kickoff});
+    ClickRow(electrician);
+    // Through the window, as the desktop delivers it: press, release, press, double-click.
+    const auto double_click = [&](IQPResource* resource, int column) {
+        const QPoint at = list->viewport()->mapTo(main.get(), CellCentre(RowOf(resource), column));
+        QTest::mouseDClick(main->windowHandle(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+    };
+    const int32_t steps = history->GetUndoCount();
+    struct Case {
+        const char* what;
+        IQPResource* resource;
+        int column;
+    };
+    const Case others[] = {{"the name of another row", paint, 1},
+                           {"the units of another row", electrician, 0}};
+    for (const Case& c : others) {
+        double_click(c.resource, c.column);
+        EXPECT_EQ(list->currentRow(), RowOf(c.resource)) << c.what;
+        EXPECT_EQ(pane->GetEditor(), nullptr) << c.what;
+        EXPECT_EQ(history->GetUndoCount(), steps) << c.what;
+        EXPECT_EQ(UnitsOf(paint, kickoff), -1.0) << c.what;
+        EXPECT_EQ(UnitsOf(electrician, kickoff), -1.0) << c.what;
+    }
+    // The focused row: its units open for editing, its name assigns.
+    double_click(electrician, 0);
+    ASSERT_NE(pane->GetEditor(), nullptr);
+    QTest::keyClick(pane->GetEditor(), Qt::Key_Escape);
+    EXPECT_EQ(history->GetUndoCount(), steps);
+    double_click(paint, 1);
+    EXPECT_EQ(UnitsOf(paint, kickoff), -1.0) << "another row again";
+    double_click(paint, 1);
+    EXPECT_EQ(UnitsOf(paint, kickoff), 1.0);
+    EXPECT_EQ(history->GetUndoCount(), steps + 1);
+}
+
+TEST_F(AssignPaneFrameTest, OpenResourceSheetShowsTheSheetAndThePaneAsksForTheGanttView) {
+    RegisterViewFrameMakers(main.get(), data.get());
+    SelectBars({Tasks()[0]});
+    ASSERT_TRUE(list->isEnabled());
+    bool offered = false;
+    pane->SetMenuHook([&offered](QMenu* menu) {
+        for (QAction* action : menu->actions()) {
+            if (action->data().toInt() == CQPDlgResourceAssignmentPane::kCmdOpenResourceSheet) {
+                offered = action->isEnabled();
+                QTimer::singleShot(0, menu, [menu, action] {
+                    menu->setActiveAction(action);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                });
+            }
+        }
+    });
+    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, CellCentre(0, 1));
+    pane->SetMenuHook(nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(offered);
+    ASSERT_EQ(main->GetChildFrames().size(), 2u);
+    IQPChildFrame* active = main->GetActiveChildFrame();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->GetFrameKind(), EQPFrameKind::kResourceSheet);
+    EXPECT_TRUE(pane->GetMessage()->isVisible());
+    EXPECT_TRUE(pane->GetMessage()->text().startsWith(
+        QStringLiteral("To assign resources, please, switch to the Gantt view.")))
+        << pane->GetMessage()->text().toStdString();
+    EXPECT_FALSE(list->isEnabled());
+}
+
+TEST_F(AssignPaneFrameTest, AnEditRepaintsThePanesRowAndTheTasksGridRow) {
+    using hmp::app::test::StalePixels;
+    IQPTask* kickoff = Tasks()[0];
+    IQPResource* manager = ResourceNamed(u"Site manager");
+    ASSERT_NE(manager, nullptr);
+    ASSERT_EQ(UnitsOf(manager, kickoff), 100.0);
+    SelectBars({kickoff});
+    QWidget* grid = nullptr;
+    for (QWidget* widget : main->findChildren<QWidget*>()) {
+        auto* frame = dynamic_cast<CQPGanttFrame*>(widget);
+        if (frame != nullptr) {
+            grid = frame->GridWindow()->viewport();
+        }
+    }
+    ASSERT_NE(grid, nullptr);
+    QApplication::processEvents();
+    ASSERT_EQ(StalePixels(list->viewport()), 0);
+    ASSERT_EQ(StalePixels(grid), 0);
+    const double finish = kickoff->GetDesignFinishDate();
+
+    ClickRow(manager);
+    QTest::keyClick(list, Qt::Key_F2);
+    ASSERT_NE(pane->GetEditor(), nullptr);
+    pane->GetEditor()->setText(QStringLiteral("50"));
+    QTest::keyClick(pane->GetEditor(), Qt::Key_Return);
+    QApplication::processEvents();
+
+    EXPECT_EQ(UnitsText(manager), QStringLiteral("50 %"));
+    EXPECT_EQ(StalePixels(list->viewport()), 0) << "the pane's row";
+    EXPECT_EQ(StalePixels(grid), 0) << "the task's grid row";
+    EXPECT_TRUE(main->grab().save(QStringLiteral("assign-resources-edited.png")));
+    ASSERT_TRUE(document->Undo());
+    QApplication::processEvents();
+    EXPECT_EQ(kickoff->GetDesignFinishDate(), finish);
+    EXPECT_EQ(StalePixels(list->viewport()), 0) << "the pane's row after Undo";
+    EXPECT_EQ(StalePixels(grid), 0) << "the task's grid row after Undo";
 }
 
 TEST_F(AssignPaneFrameTest, AMessageTakesThePlaceOfTheList) {

@@ -1,5 +1,6 @@
 // What the Gantt view does with notifications beside its controller: the right-click menus of
-// the grid, Enter, filter deletion, the chart's endless time axis and rows dropped in the grid.
+// the grid, Enter, filter deletion, the header bands repainted before a vertical scroll, the
+// chart's endless time axis and rows dropped in the grid.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +9,8 @@
 #include "gantt/gantt_notify.h"
 #include "platform/message_box.h"
 #include "tests/gantt/gantt_command_fixture.h"
+#include "ui/grid/grid_control_row.h"
+#include "ui/view/view.h"
 #include "ui/view/view_notifications.h"
 #include "views/popup_menu.h"
 
@@ -110,6 +113,53 @@ TEST_F(GanttNotifyTest, ScrollingNearTheRightBoundMovesItOnce) {
     const int32_t sets = host.scrollAreaSets;
     notifications.OnNotify(&chart, &moved);
     EXPECT_EQ(host.scrollAreaSets, sets);
+}
+
+TEST_F(GanttNotifyTest, AVerticalScrollRepaintsBothHeaderBandsAndWhatAMoveUpUncovers) {
+    hmp::test::FakeViewHost grid_host;
+    grid_host.client = CZRRect(0.0, 0.0, 300.0, 200.0);
+    CZRView grid_window{&grid_host};
+    grid_window.AddListener(&Grid());
+    auto& chart_host = view.host_;
+    CZRView& chart = view.GetDrawManager()->GetView();
+    const double header = Grid().GetRow(0)->GetHeight();
+    ASSERT_GT(header, 0.0);
+    struct Case {
+        const char* what;
+        int32_t kind;
+        double from, to;
+        double bottom;  // of both bands; 0: nothing repainted
+    } cases[] = {
+        {"up by 40", CZRNotificationScroll::kValidateV, 100.0, 60.0, header + 40.0},
+        {"down by 60", CZRNotificationScroll::kValidateV, 100.0, 160.0, header},
+        {"to the top", CZRNotificationScroll::kValidateV, 30.0, 0.0, header + 30.0},
+        {"a horizontal scroll", CZRNotificationScroll::kValidateH, 100.0, 60.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        chart_host.origin = CZRPoint(0.0, c.from);
+        chart_host.invalidated.clear();
+        grid_host.invalidated.clear();
+        CZRNotificationScroll validate(c.kind, CZRNotificationScroll::kLine, c.to);
+        EXPECT_FALSE(notifications.OnNotify(&chart, &validate)) << c.what;
+        EXPECT_EQ(validate.result, c.to) << c.what << ": the position is left as it is";
+        if (c.bottom == 0.0) {
+            EXPECT_TRUE(chart_host.invalidated.empty()) << c.what;
+            EXPECT_TRUE(grid_host.invalidated.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(chart_host.invalidated.size(), 1u) << c.what;
+        ASSERT_EQ(grid_host.invalidated.size(), 1u) << c.what;
+        const CZRRect& band = chart_host.invalidated[0];
+        EXPECT_EQ(band.left, 0.0) << c.what;
+        EXPECT_EQ(band.right, 400.0) << c.what;
+        EXPECT_EQ(band.top, 0.0) << c.what;
+        EXPECT_EQ(band.bottom, c.bottom) << c.what;
+        const CZRRect& grid_band = grid_host.invalidated[0];
+        EXPECT_EQ(grid_band.right, 300.0) << c.what;
+        EXPECT_EQ(grid_band.top, 0.0) << c.what;
+        EXPECT_EQ(grid_band.bottom, c.bottom) << c.what;
+    }
+    grid_window.RemoveListener(&Grid());
 }
 
 TEST_F(GanttNotifyTest, TheContentBoundsReachAWidthBeforeAndTwoWidthsPastTheScroll) {
