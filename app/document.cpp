@@ -15,6 +15,8 @@
 #include "framework/persistence/safe_save.h"
 #include "framework/services/keyed_texts.h"
 #include "framework/services/string_manager.h"
+#include "gantt/gantt_controller.h"
+#include "gantt/gantt_view_data.h"
 #include "gantt/gantt_view_manager.h"
 #include "gantt/net_diagram_controller.h"
 #include "gantt/net_diagram_view_data.h"
@@ -314,6 +316,17 @@ bool CQPDocument::InitDocument() {
                                            -> std::unique_ptr<IQPProjectTimeScale> {
         return scales != nullptr ? scales->TakeTimeScale(project->GetObjectID()) : nullptr;
     });
+    // A pasted project arrives whole, after its Gantt view was made for it: the chart draws
+    // its outline inside the paste's undo step.
+    project_view_->SetPastedProjectsHandler(
+        [views = gantt_views_.get()](const std::vector<IQPProject*>& projects) {
+            for (IQPProject* project : projects) {
+                CQPGanttViewData* data = views->GetOrCreateViewData(project->GetObjectID());
+                if (CQPGanttController* controller = data ? data->GetController() : nullptr) {
+                    controller->RebuildAll();
+                }
+            }
+        });
     fonts_hook_ = std::make_unique<FontsHook>(font_data_.get(), gantt_views_.get());
     document_property_->SetFonts(fonts_hook_.get());
     RegisterSections();

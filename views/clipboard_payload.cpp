@@ -1,6 +1,7 @@
 #include "views/clipboard_payload.h"
 
 #include <limits>
+#include <set>
 
 #include "framework/kernel/state_undo_manager.h"
 #include "framework/services/clipboard_controller.h"
@@ -9,6 +10,7 @@
 #include "model/outline/project_interface.h"
 #include "model/outline/tree_item_interface.h"
 #include "model/outline/tree_item_manager_interface.h"
+#include "model/resources/assignment_interface.h"
 #include "model/resources/resource_interface.h"
 #include "model/tasks/task_interface.h"
 #include "platform/message_box.h"
@@ -93,13 +95,35 @@ bool NoneRefused(CZRObjectManagerT<ql_ClassID>& objects,
 
 }  // namespace
 
-bool HoldsOnlyOutline(CZRObjectManagerT<ql_ClassID>& objects,
-                      const std::map<int32_t, int32_t>& translation) {
-    return NoneRefused(objects, translation, [](CZRObjectT<ql_ClassID>* object) {
-        return dynamic_cast<IQPProject*>(object) != nullptr ||
-               dynamic_cast<IQPResource*>(object) != nullptr ||
-               dynamic_cast<IQPTreeItemManager*>(object) != nullptr;
+bool AssignmentsHoldTogether(CZRObjectManagerT<ql_ClassID>& objects,
+                             const std::map<int32_t, int32_t>& translation) {
+    // References outside the payload came back empty, so an assignment that still names its
+    // task and resource names pasted ones.
+    std::set<const IQPResource*> assigned;
+    for (const auto& entry : translation) {
+        auto* assignment =
+            dynamic_cast<IQPAssignment*>(objects.FindObjectById(entry.second, false));
+        if (assignment == nullptr) {
+            continue;
+        }
+        if (assignment->GetTask() == nullptr || assignment->GetResource() == nullptr) {
+            return false;
+        }
+        assigned.insert(assignment->GetResource());
+    }
+    return NoneRefused(objects, translation, [&assigned](CZRObjectT<ql_ClassID>* object) {
+        const auto* resource = dynamic_cast<IQPResource*>(object);
+        return resource != nullptr && assigned.count(resource) == 0;
     });
+}
+
+bool HoldsOnlyTasks(CZRObjectManagerT<ql_ClassID>& objects,
+                    const std::map<int32_t, int32_t>& translation) {
+    return AssignmentsHoldTogether(objects, translation) &&
+           NoneRefused(objects, translation, [](CZRObjectT<ql_ClassID>* object) {
+               return dynamic_cast<IQPProject*>(object) != nullptr ||
+                      dynamic_cast<IQPTreeItemManager*>(object) != nullptr;
+           });
 }
 
 bool HoldsNoOutline(CZRObjectManagerT<ql_ClassID>& objects,
@@ -108,14 +132,8 @@ bool HoldsNoOutline(CZRObjectManagerT<ql_ClassID>& objects,
         return dynamic_cast<IQPProject*>(object) != nullptr ||
                dynamic_cast<IQPTreeItem*>(object) != nullptr ||
                dynamic_cast<IQPTreeItemManager*>(object) != nullptr ||
-               dynamic_cast<IQPTask*>(object) != nullptr;
-    });
-}
-
-bool HoldsNoResource(CZRObjectManagerT<ql_ClassID>& objects,
-                     const std::map<int32_t, int32_t>& translation) {
-    return NoneRefused(objects, translation, [](CZRObjectT<ql_ClassID>* object) {
-        return dynamic_cast<IQPResource*>(object) != nullptr;
+               dynamic_cast<IQPTask*>(object) != nullptr ||
+               dynamic_cast<IQPAssignment*>(object) != nullptr;
     });
 }
 
@@ -134,10 +152,10 @@ bool CheckProjectBlock(CZRArch& archive, PayloadKind kind) {
     bool allowed = false;
     switch (kind) {
         case PayloadKind::kTasks:
-            allowed = HoldsOnlyOutline(*objects, translation);
+            allowed = HoldsOnlyTasks(*objects, translation);
             break;
         case PayloadKind::kProjects:
-            allowed = HoldsNoResource(*objects, translation);
+            allowed = AssignmentsHoldTogether(*objects, translation);
             break;
         case PayloadKind::kResources:
             allowed = HoldsNoOutline(*objects, translation);

@@ -57,15 +57,18 @@ void WriteLinkList(CZRArch& archive, const PayloadLinks& links);
 // than the bytes left can hold.
 bool ReadLinkList(CZRArch& archive, std::vector<std::pair<int32_t, int32_t>>& links);
 
-// What a block of the project kernel may bring, by payload: a task payload brings outline
-// items and tasks but no project or resource; a resource payload nothing of an outline; a
-// project payload no resource. Another program's block that passes the reader is refused here.
-bool HoldsOnlyOutline(CZRObjectManagerT<ql_ClassID>& objects,
-                      const std::map<int32_t, int32_t>& translation);
+// What a block of the project kernel may bring, by payload. Tasks and projects bring their
+// assignments with the assigned resources: every assignment names its task and resource among
+// the pasted objects, and every resource is one an assignment of the payload names
+// (AssignmentsHoldTogether). A task payload brings no project besides; a resource payload
+// nothing of an outline and no assignment. Another program's block that passes the reader is
+// refused here.
+bool AssignmentsHoldTogether(CZRObjectManagerT<ql_ClassID>& objects,
+                             const std::map<int32_t, int32_t>& translation);
+bool HoldsOnlyTasks(CZRObjectManagerT<ql_ClassID>& objects,
+                    const std::map<int32_t, int32_t>& translation);
 bool HoldsNoOutline(CZRObjectManagerT<ql_ClassID>& objects,
                     const std::map<int32_t, int32_t>& translation);
-bool HoldsNoResource(CZRObjectManagerT<ql_ClassID>& objects,
-                     const std::map<int32_t, int32_t>& translation);
 
 enum class PayloadKind { kTasks, kProjects, kResources };
 // Reads a project-kernel block into a scratch kernel: the archive ends up behind the block when

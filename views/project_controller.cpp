@@ -233,6 +233,11 @@ void CQPProjectController::Paste() {
     m_collecting = true;
     CQPSheetController::Paste();
     m_collecting = false;
+    m_new_projects.clear();
+}
+
+void CQPProjectController::FinishPaste() {
+    m_collecting = false;
     const std::vector<IQPProject*> pasted = std::move(m_new_projects);
     m_new_projects.clear();
     if (m_pasted && !pasted.empty()) {

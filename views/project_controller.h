@@ -33,8 +33,10 @@ public:
     int32_t GetSelectedProjectId() const;
     void InsertObject() override { InsertProject(); }
     void DeleteSelected() override { DeleteSelectedProjects(); }
-    // Collects the projects whose rows the paste added and hands them to the handler.
+    // Collects the projects whose rows the paste added and hands them to the handler, inside
+    // the paste's undo step.
     void Paste() override;
+    void FinishPaste() override;
     void SetPastedProjectsHandler(std::function<void(const std::vector<IQPProject*>&)> handler) {
         m_pasted = std::move(handler);
     }

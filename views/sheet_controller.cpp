@@ -584,7 +584,7 @@ void CQPSheetController::CutSelected() {
 
 void CQPSheetController::Paste() {
     if (m_clipboard != nullptr && CanPaste()) {
-        m_clipboard->Paste(m_document);
+        m_clipboard->Paste(m_document, [this] { FinishPaste(); });
     }
 }
 

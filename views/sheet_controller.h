@@ -145,6 +145,8 @@ public:
     // Copies, then deletes.
     void CutSelected();
     virtual void Paste();
+    // Runs inside a paste's undo step once the pasted objects have their rows.
+    virtual void FinishPaste() {}
     void SelectAllRows();
     void CustomizeColumns();
     // Not printing, a row selected and no cell being edited.

@@ -5,6 +5,7 @@
 // clipboard payloads are the sheets' view data's (CQPSheetPayload).
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "framework/kernel/kernel.h"
@@ -69,6 +70,7 @@ public:
     // Whether the clipboard holds this sheet's format.
     virtual bool CanPaste() const = 0;
     // Adds the clipboard's objects to the document in one undo step; false when the payload
-    // was missing or bad (the document is then as it was).
-    virtual bool Paste(IQPViewDocument* document) = 0;
+    // was missing or bad (the document is then as it was). `finish` runs inside that step once
+    // the objects and their rows are in.
+    virtual bool Paste(IQPViewDocument* document, const std::function<void()>& finish = {}) = 0;
 };

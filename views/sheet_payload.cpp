@@ -85,7 +85,7 @@ bool CQPSheetPayload::Copy(const std::vector<IZRObject*>& objects, IQPViewDocume
     return hmp::views::PutPayloadOnClipboard(GetClipboardController(), Format(), writer.Bytes());
 }
 
-bool CQPSheetPayload::Paste(IQPViewDocument* document) {
+bool CQPSheetPayload::Paste(IQPViewDocument* document, const std::function<void()>& finish) {
     CZRKernel<ql_ClassID>* kernel = document ? document->GetKernel() : nullptr;
     CZRObjectManagerT<ql_ClassID>* model = kernel ? kernel->GetObjectManager() : nullptr;
     if (model == nullptr || document->IsPrinting()) {
@@ -143,6 +143,9 @@ bool CQPSheetPayload::Paste(IQPViewDocument* document) {
             }
         }
         if (read) {
+            if (finish) {
+                finish();
+            }
             group.Commit();
         }
     }

@@ -38,7 +38,7 @@ public:
     // Adds the clipboard's objects to the document in one undo step, with their row styles.
     // False when the clipboard offers nothing or the payload is bad; the document is then as
     // it was, no undo step remains and a bad payload is reported.
-    bool Paste(IQPViewDocument* document) override;
+    bool Paste(IQPViewDocument* document, const std::function<void()>& finish = {}) override;
 
     int32_t Format() const;
 

@@ -126,8 +126,18 @@ CQPProjectController* CQPProjectViewData::GetController() const {
     return static_cast<CQPProjectController*>(GetSheetController());
 }
 
+void CQPProjectViewData::SetPastedProjectsHandler(
+    std::function<void(const std::vector<IQPProject*>&)> handler) {
+    m_pasted = std::move(handler);
+    if (CQPProjectController* controller = GetController()) {
+        controller->SetPastedProjectsHandler(m_pasted);
+    }
+}
+
 std::unique_ptr<CQPSheetController> CQPProjectViewData::MakeController() {
-    return std::make_unique<CQPProjectController>(m_document);
+    auto controller = std::make_unique<CQPProjectController>(m_document);
+    controller->SetPastedProjectsHandler(m_pasted);
+    return controller;
 }
 
 void CQPProjectViewData::AddMissingRowData() {

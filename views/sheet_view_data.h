@@ -10,7 +10,9 @@
 // a row, in the model's order.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "framework/persistence/serialization_manager.h"
 #include "views/clipboard_payload.h"
@@ -75,6 +77,9 @@ public:
     void SetStoredTimeScales(CQPProjectDataManager::StoredTimeScales stored) {
         m_stored_time_scales = std::move(stored);
     }
+    // Hears, inside a paste's undo step, of the projects it added; every controller made gets
+    // it.
+    void SetPastedProjectsHandler(std::function<void(const std::vector<IQPProject*>&)> handler);
 
 protected:
     std::unique_ptr<CQPSheetController> MakeController() override;
@@ -82,6 +87,7 @@ protected:
 
 private:
     CQPProjectDataManager::StoredTimeScales m_stored_time_scales;
+    std::function<void(const std::vector<IQPProject*>&)> m_pasted;
 };
 
 class CQPResourceViewData : public CQPSheetViewData {

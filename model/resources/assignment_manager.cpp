@@ -56,6 +56,11 @@ void CQPAssignmentManager::OnBeginLoad() {
     }
 }
 
+bool CQPAssignmentManager::OnCheckLoad() {
+    indexStamp_ = -1;
+    return true;
+}
+
 void CQPAssignmentManager::OnEndLoad() {
     // The loaded assignments' tasks and resources are bound only now.
     indexStamp_ = -1;

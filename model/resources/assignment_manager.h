@@ -63,6 +63,9 @@ public:
     void OnBeginLoad() override;
     // Documents before kernel version 5 carry no work or periods: both are made here.
     void OnEndLoad() override;
+    // Drops the index built while the assignments were read, before their references were
+    // bound, so that the managers hearing of a paste find a pasted task's assignments.
+    bool OnCheckLoad() override;
 
     // IQPAssignmentManager
     IQPAssignment* AddAssignment(IQPResource* resource, IQPTask* task, double units) override;

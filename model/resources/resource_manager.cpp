@@ -120,7 +120,9 @@ void CQPResourceManager::OnObjectsLoaded(std::vector<int32_t> object_ids,
         auto* resource = object && object->IsKindOfClass(kQPClassResource)
                              ? dynamic_cast<CQPResource*>(object)
                              : nullptr;
-        if (resource == nullptr) {
+        // A pasted resource equal to one already here has gone again (the task manager binds
+        // its assignments to that one): it gets neither a row nor a new calendar.
+        if (resource == nullptr || GetResourceIndex(resource) < 0) {
             continue;
         }
         if (events != nullptr) {

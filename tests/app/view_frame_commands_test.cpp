@@ -14,11 +14,15 @@
 #include "app/document.h"
 #include "app/document_commands.h"
 #include "framework/services/clipboard_controller.h"
+#include "gantt/gantt_controller.h"
+#include "gantt/gantt_view_data.h"
+#include "gantt/gantt_view_manager.h"
 #include "gantt/net_diagram_controller.h"
 #include "gantt/net_diagram_view_data.h"
 #include "model/class_ids.h"
 #include "model/outline/project.h"
 #include "model/outline/project_manager_interface.h"
+#include "model/outline/tree_item_manager_interface.h"
 #include "model/resources/resource_interface.h"
 #include "model/resources/resource_manager_interface.h"
 #include "model/tasks/task_interface.h"
@@ -203,6 +207,49 @@ TEST_F(ViewFrameCommandsTest, CopyAndPasteOfTheResourceSheetGoThroughItsClipboar
     EXPECT_EQ(ResourceCount(), before);
     table->RunCommand(kCmdEditPaste);
     EXPECT_EQ(ResourceCount(), before + 1);
+}
+
+// A project pasted into its own document comes with a new id, its whole outline and a Gantt
+// chart that shows it; one undo takes all of it back.
+TEST_F(ViewFrameCommandsTest, APastedProjectComesWithItsOutlineAndGanttRowsInOneUndoStep) {
+    IQPProject* alpha = nullptr;
+    Edit([&] {
+        alpha = Projects()->AddProject();
+        alpha->SetName(u"Alpha");
+        alpha->GetRootTask()->AddChildTask(-1)->AddChildTask(-1);
+        alpha->GetRootTask()->AddChildTask(-1);
+    });
+    const auto items = [](IQPProject* project) {
+        size_t count = 0;
+        for (auto it = project->GetTreeItemManager()->CreateIterator(nullptr, false); !it.IsDone();
+             it.Next()) {
+            ++count;
+        }
+        return count;
+    };
+    std::unique_ptr<CQPSheetFrameCommands> table = SheetCommands(EQPSheetKind::kProjects, true);
+    CQPSheetController* sheet = Sheet(EQPSheetKind::kProjects);
+    ASSERT_NE(sheet->FindRow(alpha), nullptr);
+    SelectRows(*sheet, {sheet->FindRow(alpha)->GetShownPosition()});
+    table->RunCommand(kCmdEditCopy);
+    const std::vector<IQPProject*> before = AllProjects();
+    const int32_t steps = document.GetStateUndoManager()->GetUndoCount();
+    ASSERT_TRUE(Enabled(*table, kCmdEditPaste));
+
+    table->RunCommand(kCmdEditPaste);
+
+    const std::vector<IQPProject*> after = AllProjects();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    IQPProject* copy = after.back();
+    EXPECT_NE(copy, alpha);
+    EXPECT_EQ(copy->GetName(), u"Alpha");
+    EXPECT_EQ(items(copy), items(alpha));
+    CQPGanttViewData* chart = document.GetGanttViewManager()->FindViewData(copy->GetObjectID());
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->GetController()->GetRecord()->tasks.size(), items(copy));
+    EXPECT_EQ(document.GetStateUndoManager()->GetUndoCount(), steps + 1);
+    document.Undo();
+    EXPECT_EQ(AllProjects(), before);
 }
 
 TEST_F(ViewFrameCommandsTest, ShowProjectNeedsOneSelectedRowAndOpensThatProjectsGanttView) {

@@ -2,6 +2,7 @@
 // the row and bar styles that travel with it, and payloads that must change nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -13,6 +14,9 @@
 #include "framework/services/clipboard_controller.h"
 #include "gantt/gantt_rows.h"
 #include "gantt/task_drawing.h"
+#include "model/resources/assignment_interface.h"
+#include "model/scheduling/calendar_manager_ms.h"
+#include "model/scheduling/calendar_ms_interface.h"
 #include "platform/clipboard.h"
 #include "tests/gantt/gantt_controller_fixture.h"
 #include "ui/grid/grid_control_style.h"
@@ -22,6 +26,7 @@
 
 namespace {
 
+using hmp::gantt::test::GanttPlan;
 using hmp::gantt::test::kMonday;
 
 class GanttClipboardTest : public hmp::gantt::test::GanttFixture {
@@ -113,6 +118,61 @@ protected:
     }
     IZRStyle* GridDefault() { return Grid().GetStyleManager()->GetDefaultStyle(); }
     IZRStyle* ChartDefault() { return chart.GetStyleManager()->GetDefaultStyle(); }
+
+    // Resources and assignments of a plan (this fixture's own or another document's).
+    static CZRObjectManagerT<ql_ClassID>* Objects(GanttPlan& plan) {
+        return plan.doc.GetKernel()->GetObjectManager();
+    }
+    static IQPResource* AddResource(GanttPlan& plan, const std::u16string& name, double rate) {
+        IQPResource* resource = nullptr;
+        plan.doc.GetKernel()->BeginTransaction();
+        resource = GetResourceManager(Objects(plan))->CreateResource(kQPResourceWork, true);
+        resource->SetName(name);
+        resource->SetStandardRate(rate);
+        plan.doc.GetKernel()->EndTransaction();
+        return resource;
+    }
+    static void Assign(GanttPlan& plan, IQPResource* resource, IQPTask* task) {
+        plan.doc.GetKernel()->BeginTransaction();
+        ASSERT_NE(GetAssignmentManager(Objects(plan))->AddAssignment(resource, task, 100.0),
+                  nullptr);
+        plan.doc.GetKernel()->EndTransaction();
+    }
+    static std::vector<IQPResource*> ResourceList(GanttPlan& plan) {
+        std::vector<IQPResource*> list;
+        for (auto it = GetResourceManager(Objects(plan))->CreateIterator(); !it.IsDone();
+             it.Next()) {
+            list.push_back(it.GetCurrent());
+        }
+        return list;
+    }
+    // By object id: a pasted task lists its assignments in another order than the original.
+    static std::vector<IQPResource*> AssignedTo(GanttPlan& plan, IQPTask* task) {
+        std::vector<IQPResource*> list;
+        for (auto it = GetAssignmentManager(Objects(plan))->CreateIteratorByTask(task);
+             !it.IsDone(); it.Next()) {
+            list.push_back(it.GetCurrent()->GetResource());
+        }
+        std::sort(list.begin(), list.end(), [](IQPResource* a, IQPResource* b) {
+            return a->GetObjectID() < b->GetObjectID();
+        });
+        return list;
+    }
+    static int32_t AssignmentCount(GanttPlan& plan) {
+        int32_t count = 0;
+        for (auto it = GetAssignmentManager(Objects(plan))->CreateIterator(); !it.IsDone();
+             it.Next()) {
+            ++count;
+        }
+        return count;
+    }
+    static int32_t CalendarCount(GanttPlan& plan) {
+        return GetCalendarManagerMS(Objects(plan))->GetCalendarCount();
+    }
+    // The task of the n-th shown row of a plan.
+    static IQPTask* ShownIn(GanttPlan& plan, int32_t position) {
+        return hmp::gantt::TaskOfRow(plan.grid_kernel.GetGridControl()->GetShownRow(position));
+    }
 };
 
 TEST_F(GanttClipboardTest, APhaseCopiedWithOneOfItsTasksComesBackAsItsSubtreeOnce) {
@@ -314,6 +374,169 @@ TEST_F(GanttClipboardTest, BadPayloadsChangeNothing) {
     Grid().ClearSelection();
     EXPECT_TRUE(controller->PasteTasks());
     EXPECT_EQ(Rows(), rows + " " + rows);
+}
+
+// Pasted tasks keep their resources. In the document they were copied from, that is the very
+// resource, with nothing added; the whole paste, assignments included, is one undo step.
+TEST_F(GanttClipboardTest, AssignedTasksPastedInTheirOwnDocumentKeepTheirResources) {
+    IQPResource* crew = AddResource(*this, u"Crew", 50.0);
+    IQPResource* crane = AddResource(*this, u"Crane", 80.0);
+    IQPTask* a = AddTask(u"A");
+    IQPTask* b = AddTask(u"B");
+    Assign(*this, crew, a);
+    Assign(*this, crane, a);
+    Assign(*this, crew, b);
+    const int32_t calendars = CalendarCount(*this);
+    Select({a, b});
+    controller->CopySelectedTasks();
+    Grid().ClearSelection();
+    const int32_t steps = Steps();
+
+    ASSERT_TRUE(controller->PasteTasks());
+
+    ASSERT_EQ(Rows(), "A B A B");
+    IQPTask* a_copy = Shown(3);
+    IQPTask* b_copy = Shown(4);
+    ASSERT_NE(a_copy, a);
+    EXPECT_EQ(AssignedTo(*this, a_copy), AssignedTo(*this, a));
+    EXPECT_EQ(AssignedTo(*this, b_copy), std::vector<IQPResource*>{crew});
+    EXPECT_EQ(ResourceList(*this), (std::vector<IQPResource*>{crew, crane}));
+    EXPECT_EQ(CalendarCount(*this), calendars);
+    EXPECT_EQ(AssignmentCount(*this), 6);
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_TRUE(messages->Calls().empty());
+
+    ASSERT_TRUE(doc.Undo().Undo());
+    EXPECT_EQ(Rows(), "A B");
+    EXPECT_EQ(AssignmentCount(*this), 3);
+    EXPECT_EQ(ResourceList(*this), (std::vector<IQPResource*>{crew, crane}));
+    EXPECT_EQ(CalendarCount(*this), calendars);
+    ASSERT_TRUE(doc.Undo().Redo());
+    EXPECT_EQ(Rows(), "A B A B");
+    EXPECT_EQ(AssignedTo(*this, Shown(3)), AssignedTo(*this, a));
+}
+
+// Into another document, a pasted assignment takes the resource there that equals its own in
+// name, hyperlink, e-mail, rate, type, accrual and rate unit; without one, its resource comes
+// along as a new resource of that document, with a calendar of its own. One undo takes back
+// tasks, assignments and the new resource alike.
+TEST_F(GanttClipboardTest,
+       AssignedTasksPastedInAnotherDocumentBindToItsEqualResourceOrBringTheirs) {
+    IQPResource* crew = AddResource(*this, u"Crew", 50.0);
+    IQPTask* a = AddTask(u"A");
+    Assign(*this, crew, a);
+    Select({a});
+    controller->CopySelectedTasks();
+
+    struct Case {
+        const char* name;
+        // The resources the other document has before the paste: name and rate.
+        std::vector<std::pair<std::u16string, double>> before;
+        // Which of them the pasted task gets; -1: a new one.
+        int32_t bound;
+    } cases[] = {
+        {"no resources", {}, -1},
+        {"an equal one among others", {{u"Crane", 80.0}, {u"Crew", 50.0}, {u"Cook", 20.0}}, 1},
+        {"the same name at another rate", {{u"Crew", 70.0}}, -1},
+    };
+    for (const Case& c : cases) {
+        GanttPlan other;
+        std::vector<IQPResource*> theirs;
+        for (const auto& [name, rate] : c.before) {
+            theirs.push_back(AddResource(other, name, rate));
+        }
+        other.doc.Undo().ClearAll();
+        const int32_t calendars = CalendarCount(other);
+
+        ASSERT_TRUE(other.controller->PasteTasks()) << c.name;
+
+        IQPTask* pasted = ShownIn(other, 1);
+        ASSERT_NE(pasted, nullptr) << c.name;
+        EXPECT_EQ(pasted->GetName(), u"A") << c.name;
+        const std::vector<IQPResource*> assigned = AssignedTo(other, pasted);
+        ASSERT_EQ(assigned.size(), 1u) << c.name;
+        IQPResource* resource = assigned.front();
+        const std::vector<IQPResource*> now = ResourceList(other);
+        if (c.bound >= 0) {
+            EXPECT_EQ(resource, theirs[static_cast<size_t>(c.bound)]) << c.name;
+            EXPECT_EQ(now, theirs) << c.name;
+            EXPECT_EQ(CalendarCount(other), calendars) << c.name;
+        } else {
+            EXPECT_EQ(std::count(theirs.begin(), theirs.end(), resource), 0) << c.name;
+            ASSERT_EQ(now.size(), theirs.size() + 1) << c.name;
+            EXPECT_EQ(now.back(), resource) << c.name;
+            EXPECT_EQ(resource->GetName(), u"Crew") << c.name;
+            EXPECT_EQ(resource->GetStandardRate(), 50.0) << c.name;
+            EXPECT_EQ(resource->GetType(), kQPResourceWork) << c.name;
+            ASSERT_NE(resource->GetCalendar(), nullptr) << c.name;
+            EXPECT_EQ(resource->GetCalendar()->GetName(), u"Crew") << c.name;
+            EXPECT_EQ(CalendarCount(other), calendars + 1) << c.name;
+        }
+        // The copy in this document is untouched.
+        EXPECT_EQ(AssignedTo(*this, a), std::vector<IQPResource*>{crew}) << c.name;
+        EXPECT_EQ(other.doc.Undo().GetUndoCount(), 1) << c.name;
+
+        ASSERT_TRUE(other.doc.Undo().Undo()) << c.name;
+        EXPECT_EQ(other.grid_kernel.GetGridControl()->GetRowCount(), 1) << c.name;
+        EXPECT_EQ(AssignmentCount(other), 0) << c.name;
+        EXPECT_EQ(ResourceList(other), theirs) << c.name;
+        EXPECT_EQ(CalendarCount(other), calendars) << c.name;
+    }
+}
+
+// An assignment block that does not hold together is refused whole, like any bad payload.
+TEST_F(GanttClipboardTest, ABadAssignmentBlockIsRefusedAndChangesNothing) {
+    IQPResource* crew = AddResource(*this, u"Crew", 50.0);
+    IQPResource* outsider = AddResource(*this, u"Outsider", 10.0);
+    IQPTask* a = AddTask(u"A");
+    IQPTask* b = AddTask(u"B");
+    Assign(*this, crew, a);
+    Select({a});
+    controller->CopySelectedTasks();
+    const std::vector<uint8_t> good = Payload();
+    // The assignment's record starts with its task and resource references.
+    const int32_t pair[2] = {a->GetObjectID(), crew->GetObjectID()};
+    const auto found = std::search(good.begin(), good.end(), reinterpret_cast<const uint8_t*>(pair),
+                                   reinterpret_cast<const uint8_t*>(pair) + 8);
+    ASSERT_NE(found, good.end());
+    const size_t at = static_cast<size_t>(found - good.begin());
+    const auto with = [&good](size_t offset, int32_t value) {
+        std::vector<uint8_t> bytes = good;
+        std::memcpy(bytes.data() + offset, &value, 4);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"no task", with(at, -1)},
+        {"a task outside the payload", with(at, b->GetObjectID())},
+        {"no resource", with(at + 4, -1)},
+        {"a resource outside the payload", with(at + 4, outsider->GetObjectID())},
+        {"period count 2^31-1", with(at + 8 + 16, 0x7FFFFFFF)},
+        {"cut inside the assignment", std::vector<uint8_t>(good.begin(), found + 12)},
+    };
+    Grid().ClearSelection();
+    const std::string rows = Rows();
+    const int32_t assignments = AssignmentCount(*this);
+    const std::vector<IQPResource*> resources = ResourceList(*this);
+    const int32_t calendars = CalendarCount(*this);
+    const int32_t steps = Steps();
+    for (const Case& c : cases) {
+        PutRaw(c.bytes);
+        const size_t shown = messages->Calls().size();
+        EXPECT_FALSE(controller->PasteTasks()) << c.name;
+        EXPECT_EQ(Rows(), rows) << c.name;
+        EXPECT_EQ(AssignmentCount(*this), assignments) << c.name;
+        EXPECT_EQ(ResourceList(*this), resources) << c.name;
+        EXPECT_EQ(CalendarCount(*this), calendars) << c.name;
+        EXPECT_EQ(Steps(), steps) << c.name;
+        EXPECT_EQ(messages->Calls().size(), shown + 1) << c.name;
+        EXPECT_FALSE(GetClipboardController().IsOpen()) << c.name;
+    }
+    PutRaw(good);
+    EXPECT_TRUE(controller->PasteTasks());
+    EXPECT_EQ(AssignedTo(*this, Shown(3)), std::vector<IQPResource*>{crew});
 }
 
 }  // namespace

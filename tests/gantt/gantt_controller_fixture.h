@@ -88,9 +88,11 @@ private:
 // 2 Jan 2023 (a Monday) as an OLE date.
 inline constexpr double kMonday = 44928.0;
 
-class GanttFixture : public ::testing::Test {
-protected:
-    GanttFixture() : grid_kernel(&doc.Undo()), chart(&doc.Undo()) {
+// One document with its Gantt controller on a project starting on kMonday, and an empty undo
+// history.
+class GanttPlan {
+public:
+    GanttPlan() : grid_kernel(&doc.Undo()), chart(&doc.Undo()) {
         grid_kernel.Init();
         doc.Undo().BeginGroup();
         chart.CreateDefaultStyles();
@@ -99,20 +101,35 @@ protected:
         controller->SetKernels(&chart, &grid_kernel);
         controller->RebuildGrid();
         doc.Undo().EndGroup();
-        Begin();
-        project = Projects()->AddProject();
+        doc.GetKernel()->BeginTransaction();
+        project =
+            dynamic_cast<IQPProjectManager*>(
+                doc.GetKernel()->GetObjectManager()->GetManagerByClassID(kQPClassProjectManager))
+                ->AddProject();
         project->SetStartDate(kMonday);
-        End();
+        doc.GetKernel()->EndTransaction();
         controller->SetProject(project);
         doc.Undo().ClearAll();
+    }
+    ~GanttPlan() { controller->SetKernels(nullptr, nullptr); }
+    GanttPlan(const GanttPlan&) = delete;
+    GanttPlan& operator=(const GanttPlan&) = delete;
+
+    GanttDocument doc;
+    CZRGridKernel grid_kernel;
+    CQLDrawKernel chart;
+    CQPGanttController* controller = nullptr;
+    IQPProject* project = nullptr;
+};
+
+class GanttFixture : public ::testing::Test, public GanttPlan {
+protected:
+    GanttFixture() {
         auto box = std::make_unique<hmp::platform::RecordingMessageBox>();
         messages = box.get();
         hmp::platform::SetMessageBoxService(std::move(box));
     }
-    ~GanttFixture() override {
-        hmp::platform::SetMessageBoxService(nullptr);
-        controller->SetKernels(nullptr, nullptr);
-    }
+    ~GanttFixture() override { hmp::platform::SetMessageBoxService(nullptr); }
 
     void Begin() { doc.GetKernel()->BeginTransaction(); }
     void End() { doc.GetKernel()->EndTransaction(); }
@@ -163,11 +180,6 @@ protected:
     size_t LinkEntries() { return controller->GetRecord()->links.size(); }
     int32_t RootRows() { return Grid().GetRoot()->GetChildCount(); }
 
-    GanttDocument doc;
-    CZRGridKernel grid_kernel;
-    CQLDrawKernel chart;
-    CQPGanttController* controller = nullptr;
-    IQPProject* project = nullptr;
     hmp::platform::RecordingMessageBox* messages = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -182,6 +183,51 @@ TEST(Resources, CopyingAResourceWithItsOwnCalendarCopiesTheCalendar) {
     ASSERT_NE(calendar, nullptr);
     EXPECT_FALSE(calendar->IsWeekDayWorking(1));
     EXPECT_EQ(target.events.Count(CQPEventResourceAdd::kId), 1);
+}
+
+// A pasted task's resource that equals one of the document's (name, hyperlink, e-mail, rate,
+// type, accrual and rate unit) is that one afterwards, and the pasted copy leaves no resource,
+// calendar or add event behind; an unequal one stays, with a calendar of its own.
+TEST(Resources, APastedTasksEqualResourceIsTheOneHereAndTheCopyLeavesNothingBehind) {
+    ResourceFixture k;
+    CQPResource* ada = k.AddResource();
+    ada->SetName(u"Ada");
+    CQPResource* bob = k.AddResource();
+    bob->SetName(u"Bob");
+    CQPTask* task = k.AddTask(kMonday + Hours(8), kMonday + Hours(17), 1.0);
+    k.Assign(ada, task, 100.0);
+    k.Assign(bob, task, 100.0);
+    CZRMemoryFile file(size_t{0}, 256);
+    CZRArch writer(&file, false);
+    ASSERT_TRUE(k.Objects().SaveObjects(writer, {task->GetTreeItem()->GetObjectID()}));
+    std::vector<uint8_t> bytes(file.GetBuffer(), file.GetBuffer() + file.Tell());
+    bob->SetStandardRate(99.0);
+    const int32_t calendars = k.calendars->GetCalendarCount();
+    k.events.ids.clear();
+
+    CZRArch reader(bytes.data(), bytes.size(), true);
+    std::map<int32_t, int32_t> translation;
+    ASSERT_TRUE(k.Objects().LoadObjects(reader, {{0, k.Root()->GetTreeItem()->GetObjectID()}},
+                                        translation));
+
+    auto* pasted =
+        dynamic_cast<CQPTask*>(k.Objects().FindObjectById(translation[task->GetObjectID()], false));
+    ASSERT_NE(pasted, nullptr);
+    std::vector<CQPResource*> assigned;
+    for (auto it = k.assignments->CreateIteratorByTask(pasted); !it.IsDone(); it.Next()) {
+        assigned.push_back(dynamic_cast<CQPResource*>(it.GetCurrent()->GetResource()));
+    }
+    ASSERT_EQ(assigned.size(), 2u);
+    EXPECT_EQ(std::count(assigned.begin(), assigned.end(), ada), 1);
+    EXPECT_EQ(std::count(assigned.begin(), assigned.end(), bob), 0);
+    ASSERT_EQ(k.resources->GetResourceCount(), 3);
+    CQPResource* copy = k.resources->GetResourceAt(2);
+    EXPECT_EQ(std::count(assigned.begin(), assigned.end(), copy), 1);
+    EXPECT_EQ(copy->GetName(), u"Bob");
+    ASSERT_NE(copy->GetCalendarMS(), nullptr);
+    EXPECT_NE(copy->GetCalendarMS(), bob->GetCalendarMS());
+    EXPECT_EQ(k.calendars->GetCalendarCount(), calendars + 1);
+    EXPECT_EQ(k.events.Count(CQPEventResourceAdd::kId), 1);
 }
 
 TEST(ResourcePersistence, RoundTripKeepsEveryFieldAndVersionNineHasNoHyperlink) {

@@ -16,6 +16,8 @@
 #include "model/outline/project_interface.h"
 #include "model/outline/project_manager_interface.h"
 #include "model/outline/tree_item_interface.h"
+#include "model/resources/assignment_interface.h"
+#include "model/resources/assignment_manager_interface.h"
 #include "model/resources/resource_interface.h"
 #include "model/resources/resource_manager_interface.h"
 #include "model/tasks/task_interface.h"
@@ -218,6 +220,41 @@ TEST_F(SheetPayloadTest, TwoProjectsOneStyledComeBackWithNewIdsOutlinesAndTheSty
 
     ASSERT_TRUE(doc.Undo().Undo());
     EXPECT_EQ(AllProjects().size(), 2u);
+}
+
+// A project's tasks keep their assignments: pasted into the same document they are bound to
+// the resources they had, and nothing is added to the resource list.
+TEST_F(SheetPayloadTest, AProjectsAssignmentsComeBackOnTheSameResources) {
+    IQPProject* project = AddProject(u"Assigned", 2);
+    IQPResource* crew = nullptr;
+    IQPTask* first = project->GetRootTask()->GetChildTask(0);
+    Edit([&] {
+        crew = Resources()->CreateResource(kQPResourceWork, true);
+        crew->SetName(u"Crew");
+        GetAssignmentManager(doc.GetKernel()->GetObjectManager())
+            ->AddAssignment(crew, first, 100.0);
+    });
+    RowOf(project);
+    doc.Undo().ClearAll();
+    CQPSheetPayload payload = Payload(PayloadKind::kProjects);
+    ASSERT_TRUE(payload.Copy({project}, &doc));
+
+    ASSERT_TRUE(payload.Paste(&doc));
+
+    EXPECT_TRUE(messages->Calls().empty());
+    std::vector<IQPProject*> all = AllProjects();
+    ASSERT_EQ(all.size(), 2u);
+    IQPTask* copy = all[1]->GetRootTask()->GetChildTask(0);
+    ASSERT_NE(copy, first);
+    IQPAssignmentManager* assignments = GetAssignmentManager(doc.GetKernel()->GetObjectManager());
+    auto it = assignments->CreateIteratorByTask(copy);
+    ASSERT_FALSE(it.IsDone());
+    EXPECT_EQ(it.GetCurrent()->GetResource(), crew);
+    EXPECT_EQ(AllResources(), std::vector<IQPResource*>{crew});
+    EXPECT_EQ(doc.Undo().GetUndoCount(), 1);
+    ASSERT_TRUE(doc.Undo().Undo());
+    EXPECT_EQ(AllProjects().size(), 1u);
+    EXPECT_TRUE(assignments->CreateIteratorByTask(copy).IsDone());
 }
 
 TEST_F(SheetPayloadTest, CutResourcesComeBackEqualUnderNewIds) {
