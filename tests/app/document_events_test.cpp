@@ -18,6 +18,7 @@
 #include "gantt/gantt_view_manager.h"
 #include "model/class_ids.h"
 #include "model/outline/project.h"
+#include "model/outline/project_events.h"
 #include "model/outline/project_manager.h"
 #include "model/tasks/task_interface.h"
 #include "platform/utf.h"
@@ -108,6 +109,43 @@ TEST(DocumentEvents, ProjectsGetTheirGanttViewDataRemovalsFirst) {
     kernel.EndTransaction();
     EXPECT_EQ(ids(), before);
     EXPECT_EQ(frame.removed.size(), 1u);
+}
+
+// A batch that tells of one project deleted and then made again (as an undo and redo pair can):
+// the old view data goes, its frame told, before fresh view data is made, whichever event came
+// first.
+TEST(DocumentEvents, AProjectDeletedAndAddedInOneBatchGetsFreshViewData) {
+    for (bool add_first : {false, true}) {
+        SCOPED_TRACE(add_first ? "add first" : "delete first");
+        std::unique_ptr<CQPDocument> document = NewDocument();
+        CQPGanttViewManager& views = *document->GetGanttViewManager();
+        document->GetKernel()->BeginTransaction();
+        auto* alpha = dynamic_cast<CQPProject*>(AddProject(*document, u"Alpha"));
+        document->GetKernel()->EndTransaction();
+        ASSERT_NE(alpha, nullptr);
+        const int32_t id = alpha->GetObjectID();
+        CQPGanttViewData* before = views.FindViewData(id);
+        ASSERT_NE(before, nullptr);
+        FakeFrame frame;
+        before->SetListener(&frame);
+
+        auto* events = document->GetKernel()->GetChainedEventManager();
+        std::vector<std::unique_ptr<CZREventT<CZREventEnum>>> batch;
+        batch.push_back(std::make_unique<CQPEventProjectDel>(alpha, id));
+        batch.push_back(std::make_unique<CQPEventProjectAdd>(alpha));
+        if (add_first) {
+            std::swap(batch[0], batch[1]);
+        }
+        for (auto& event : batch) {
+            events->PostEvent(std::move(event));
+        }
+        events->Flush();
+
+        EXPECT_EQ(frame.removed, std::vector<CQPGanttViewData*>{before});
+        ASSERT_NE(views.FindViewData(id), nullptr);
+        EXPECT_EQ(views.GetController(id)->GetProject(), alpha);
+        EXPECT_EQ(document->GetLastAddedProject(), alpha);
+    }
 }
 
 TEST(DocumentEvents, TheNetDiagramRebuildFlagFollowsItsEventsLoadsUndoAndRedo) {
