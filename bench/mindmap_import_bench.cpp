@@ -1,6 +1,6 @@
 // Importing a generated mind-map document of 10,000 topics into a project document against
-// reading the same bytes into a mind-map kernel alone. The import copies every task once more
-// into the workspace, so it should cost no more than a few times the bare read.
+// reading the same bytes into a mind-map kernel alone. Beyond the read, the import copies every
+// task once more into the workspace and builds each project's Gantt rows and bars.
 
 #include <benchmark/benchmark.h>
 
@@ -48,7 +48,8 @@ std::vector<uint8_t> MakeMindMapDocument() {
     CZRSerializationKernelItem<ql_ClassID> objects(kernel.get());
     sections.RegisterItem(&info);
     sections.RegisterItem(&objects);
-    CZRMemoryFile file(size_t{0}, 1 << 20);
+    // Room for the whole document up front: a memory file grows by each write's size alone.
+    CZRMemoryFile file(size_t{64} << 20, size_t{1} << 20);
     CZRArch archive(&file, false);
     sections.Serialize(archive);
     return std::vector<uint8_t>(file.GetBuffer(), file.GetBuffer() + file.Tell());

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QSessionManager>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -440,7 +441,27 @@ void CMainFrame::CreatePanes() {
             panes_[info.pane_id]->raise();
         }
     }
-    resizeDocks({panes_[PaneTable().front().pane_id]}, {220}, Qt::Horizontal);
+    resizeDocks({panes_[PaneTable().front().pane_id]}, {DockWidthForTabs()}, Qt::Horizontal);
+}
+
+int CMainFrame::DockWidthForTabs() const {
+    // Wide enough that no tab group cuts its captions short.
+    int width = 220;
+    for (const SQPPaneInfo& first : PaneTable()) {
+        if (first.tab_of != 0) {
+            continue;
+        }
+        QTabBar probe;
+        probe.setFont(font());
+        probe.addTab(Qs(first.title));
+        for (const SQPPaneInfo& info : PaneTable()) {
+            if (info.tab_of == first.pane_id) {
+                probe.addTab(Qs(info.title));
+            }
+        }
+        width = std::max(width, probe.sizeHint().width());
+    }
+    return width;
 }
 
 void CMainFrame::RegisterPaneControllers() {

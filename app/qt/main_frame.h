@@ -166,6 +166,7 @@ private:
     void CreateMenus();
     void CreateToolBars();
     void CreatePanes();
+    int DockWidthForTabs() const;
     void RegisterPaneControllers();
     void RegisterOwnCommands();
     void AttachPaneDialog(int32_t pane_id);

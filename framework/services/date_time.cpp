@@ -11,6 +11,7 @@
 #include <ctime>
 #include <limits>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -216,6 +217,58 @@ icu::Locale UserDateLocale() {
     return icu::Locale::getUS();
 }
 
+// The variables UserDateLocale reads, joined: a change of any of them makes new formatters.
+std::string DateLocaleKey() {
+    std::string key;
+    for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
+        const char* value = std::getenv(variable);
+        key += value != nullptr ? value : "";
+        key += '\n';
+    }
+    return key;
+}
+
+std::unique_ptr<icu::DateFormat> MakeDateFormat(int32_t form) {
+    const icu::Locale locale = UserDateLocale();
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateInstance(
+        form == kDateFormLong ? icu::DateFormat::kLong : icu::DateFormat::kShort, locale));
+    if (!format)
+        return nullptr;
+    UErrorCode status = U_ZERO_ERROR;
+    auto calendar =
+        std::make_unique<icu::GregorianCalendar>(icu::TimeZone::getGMT()->clone(), locale, status);
+    if (U_FAILURE(status))
+        return nullptr;
+    // Our dates are proleptic Gregorian, also before 1582.
+    calendar->setGregorianChange(-std::numeric_limits<double>::max(), status);
+    if (U_FAILURE(status))
+        return nullptr;
+    format->adoptCalendar(calendar.release());
+    return format;
+}
+
+// Making a formatter costs far more than formatting: each thread keeps one per form until the
+// locale variables change.
+icu::DateFormat* DateFormatFor(int32_t form) {
+    struct Cache {
+        std::string key;
+        std::unique_ptr<icu::DateFormat> formats[2];
+        bool made[2] = {false, false};
+    };
+    thread_local Cache cache;
+    std::string key = DateLocaleKey();
+    if (key != cache.key) {
+        cache = Cache{};
+        cache.key = std::move(key);
+    }
+    const int slot = form == kDateFormLong ? 0 : 1;
+    if (!cache.made[slot]) {
+        cache.formats[slot] = MakeDateFormat(form);
+        cache.made[slot] = true;
+    }
+    return cache.formats[slot].get();
+}
+
 }  // namespace
 
 void FormatOleDate(std::u16string& text, int32_t form, double date) {
@@ -229,22 +282,9 @@ void FormatOleDate(std::u16string& text, int32_t form, double date) {
     // the calendar date is shown whatever the time zone.
     const int64_t days = static_cast<int64_t>(std::llround(fields.ToOleDate())) - 25569;
 
-    const icu::Locale locale = UserDateLocale();
-    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateInstance(
-        form == kDateFormLong ? icu::DateFormat::kLong : icu::DateFormat::kShort, locale));
-    if (!format)
+    icu::DateFormat* format = DateFormatFor(form);
+    if (format == nullptr)
         return;
-    UErrorCode status = U_ZERO_ERROR;
-    auto calendar =
-        std::make_unique<icu::GregorianCalendar>(icu::TimeZone::getGMT()->clone(), locale, status);
-    if (U_FAILURE(status))
-        return;
-    // Our dates are proleptic Gregorian, also before 1582.
-    calendar->setGregorianChange(-std::numeric_limits<double>::max(), status);
-    if (U_FAILURE(status))
-        return;
-    format->adoptCalendar(calendar.release());
-
     icu::UnicodeString result;
     format->format(static_cast<UDate>(days) * 86400000.0, result);
     text.assign(reinterpret_cast<const char16_t*>(result.getBuffer()),

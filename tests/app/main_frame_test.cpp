@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -129,8 +130,21 @@ TEST_F(MainFrameTest, TheDefaultLayoutHasTwoTabGroupsAtTheRightAndTwoBarsOnOneRo
             EXPECT_TRUE(tabbed.contains(frame->Pane(tab))) << tab;
         }
     }
-    EXPECT_EQ(frame->Pane(1102)->windowTitle(), QStringLiteral("General"));
-    EXPECT_EQ(frame->Pane(1422)->windowTitle(), QStringLiteral("Assign Resources"));
+    const std::pair<int32_t, const char*> titles[] = {
+        {1102, "General"}, {1393, "Format"}, {1422, "Assign Resources"},
+        {101, "Resource"}, {1104, "Notes"},  {1116, "Project"}};
+    for (const auto& [pane, title] : titles) {
+        EXPECT_EQ(frame->Pane(pane)->windowTitle(), QString::fromLatin1(title)) << pane;
+    }
+    // Every tab shows its whole caption: each group's bar is as wide as it asks to be.
+    int tabs = 0;
+    for (QTabBar* bar : frame->findChildren<QTabBar*>()) {
+        if (!bar->isVisible())
+            continue;
+        tabs += bar->count();
+        EXPECT_GE(bar->width(), bar->sizeHint().width()) << bar->tabText(0).toStdString();
+    }
+    EXPECT_EQ(tabs, 6);
     EXPECT_LT(frame->Pane(1102)->geometry().bottom(), frame->Pane(101)->geometry().top());
     EXPECT_GT(frame->Pane(1102)->geometry().left(), frame->width() / 2);
 
