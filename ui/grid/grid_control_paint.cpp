@@ -401,12 +401,13 @@ void CZRGridControlCustom::PaintRichText(IKVGraphics* graphics, const CZRRect& c
         service->DrawText(graphics, text, content, nullptr);
         return;
     }
+    // Wholly on the page: unclipped; partly: clipped to the overlap; off it: not drawn.
     CZRRect clip;
-    if (ClipToPrintablePage(content, clip)) {
-        service->DrawText(graphics, text, content, nullptr);
-    } else if (clip.right > clip.left && clip.bottom > clip.top) {
-        service->DrawText(graphics, text, content, &clip);
+    if (!ClipToPrintablePage(content, clip)) {
+        return;
     }
+    const bool whole = clip.right <= clip.left || clip.bottom <= clip.top;
+    service->DrawText(graphics, text, content, whole ? nullptr : &clip);
 }
 
 bool CZRGridControlCustom::ClipToPrintablePage(const CZRRect& rect, CZRRect& out) const {
