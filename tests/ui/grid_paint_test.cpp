@@ -196,7 +196,9 @@ bool Same(const CZRRect& a, const CZRRect& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-std::vector<double> Edges(const CZRRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+std::vector<double> Edges(const CZRRect& r) {
+    return {r.left, r.top, r.right, r.bottom};
+}
 
 // The rectangles of the selection tint's path (the fill of alpha 30 before the focus frame),
 // as (left, top, right, bottom).
@@ -495,19 +497,39 @@ TEST(GridPaintTest, RowAndColumnHighlightsTintWholeBandsRightOfAndBelowTheFixedB
         bool framed = true;  // false: the focus cell is under a fixed band
     };
     const Case cases[] = {
-        {"row highlight", true, false, {{3, 2}, {5, 3}}, {0, 0},
+        {"row highlight",
+         true,
+         false,
+         {{3, 2}, {5, 3}},
+         {0, 0},
          {{50, 60, 400, 80}, {50, 100, 400, 120}}},
-        {"column highlight", false, true, {{3, 2}, {5, 3}}, {0, 0},
+        {"column highlight",
+         false,
+         true,
+         {{3, 2}, {5, 3}},
+         {0, 0},
          {{150, 20, 250, 300}, {250, 20, 350, 300}}},
-        {"both: rows first", true, true, {{3, 2}, {5, 3}}, {0, 0},
+        {"both: rows first",
+         true,
+         true,
+         {{3, 2}, {5, 3}},
+         {0, 0},
          {{50, 60, 400, 80}, {50, 100, 400, 120}, {150, 20, 250, 300}, {250, 20, 350, 300}}},
         // Scrolled 50 down: the header ends at 70; row 2 (40..60) is under it, row 3 (60..80)
         // shows from 70.
-        {"rows under the header band", true, false, {{2, 2}, {3, 2}, {5, 2}}, {0, 50},
+        {"rows under the header band",
+         true,
+         false,
+         {{2, 2}, {3, 2}, {5, 2}},
+         {0, 50},
          {{50, 70, 400, 80}, {50, 100, 400, 120}},
          false},
         // Scrolled 60 right: the fixed column ends at 110; column 1 (50..150) shows from 110.
-        {"columns under the fixed column", false, true, {{3, 1}, {5, 3}}, {60, 0},
+        {"columns under the fixed column",
+         false,
+         true,
+         {{3, 1}, {5, 3}},
+         {60, 0},
          {{110, 20, 150, 300}, {250, 20, 350, 300}}},
     };
     for (const Case& c : cases) {
@@ -590,9 +612,10 @@ TEST(GridPaintTest, CellImagesSitInTheContentRectangle) {
     }
 }
 
-// Printed, a rich-text cell wholly on the printable page is drawn unclipped, one partly on it
-// is clipped to the overlap and one off it is not drawn; on screen none is clipped.
-TEST(GridPaintTest, PrintedRichTextIsClippedToThePrintablePage) {
+// Rich text is clipped to its cell's content rectangle, so a text taller than the cell does not
+// run over the rows below. Printed, a cell partly on the printable page is clipped to the
+// overlap and one off it is not drawn.
+TEST(GridPaintTest, RichTextIsClippedToItsCellAndWhenPrintedToThePage) {
     Sheet t;
     auto service = std::make_unique<DrawingService>();
     DrawingService* rich = service.get();
@@ -601,21 +624,25 @@ TEST(GridPaintTest, PrintedRichTextIsClippedToThePrintablePage) {
         std::u16string text;
         int32_t row;
         int32_t column;
-        std::optional<CZRRect> clip;  // when printed
-        bool printed;
+        std::optional<CZRRect> printed_clip;  // none: not printed
     };
     // The page: 0..300 by 0..70. Contents: column 2 152..247, column 3 252..347.
     const Case cases[] = {
-        {u"inside", 1, 2, std::nullopt, true},
-        {u"below", 3, 2, CZRRect(152, 60, 247, 70), true},
-        {u"right", 2, 3, CZRRect(252, 40, 300, 59), true},
-        {u"off", 5, 2, std::nullopt, false},
+        {u"inside", 1, 2, CZRRect(152, 20, 247, 39)},
+        {u"below", 3, 2, CZRRect(152, 60, 247, 70)},
+        {u"right", 2, 3, CZRRect(252, 40, 300, 59)},
+        {u"off", 5, 2, std::nullopt},
     };
     for (const Case& c : cases) {
         CZRGridControlCell* cell = t.grid->GetRow(c.row)->GetCell(c.column);
         cell->SetText(c.text);
         cell->SetDisplayKind(1);
     }
+    const auto content = [](const Case& c) {
+        const double left = c.column == 2 ? 152 : 252;
+        const double top = 20.0 * c.row;
+        return std::vector<double>{left, top, left + 95, top + 19};
+    };
     t.grid->SetPrintableRect(CZRRect(0, 0, 300, 70));
     t.host.area = CZRRect(0, 0, 350, 180);
     Painter printer;
@@ -624,17 +651,13 @@ TEST(GridPaintTest, PrintedRichTextIsClippedToThePrintablePage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
         const DrawingService::Drawn* drawn = rich->Find(c.text);
-        ASSERT_EQ(drawn != nullptr, c.printed);
+        ASSERT_EQ(drawn != nullptr, c.printed_clip.has_value());
         if (!drawn) {
             continue;
         }
-        const double left = c.column == 2 ? 152 : 252;
-        const double top = 20.0 * c.row;
-        EXPECT_EQ(Edges(drawn->rect), (std::vector<double>{left, top, left + 95, top + 19}));
-        ASSERT_EQ(drawn->clip.has_value(), c.clip.has_value());
-        if (c.clip) {
-            EXPECT_EQ(Edges(*drawn->clip), Edges(*c.clip));
-        }
+        EXPECT_EQ(Edges(drawn->rect), content(c));
+        ASSERT_TRUE(drawn->clip.has_value());
+        EXPECT_EQ(Edges(*drawn->clip), Edges(*c.printed_clip));
         // Rich text is not drawn as plain text as well.
         EXPECT_EQ(printer.TextCall(c.text), nullptr);
     }
@@ -643,9 +666,11 @@ TEST(GridPaintTest, PrintedRichTextIsClippedToThePrintablePage) {
     Painter screen;
     t.Paint(screen, CZRRect(0, 0, 400, 300));
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
         const DrawingService::Drawn* drawn = rich->Find(c.text);
         ASSERT_NE(drawn, nullptr);
-        EXPECT_FALSE(drawn->clip.has_value());
+        ASSERT_TRUE(drawn->clip.has_value());
+        EXPECT_EQ(Edges(*drawn->clip), content(c));
     }
 }
 

@@ -397,17 +397,18 @@ void CZRGridControlCustom::PaintRichText(IKVGraphics* graphics, const CZRRect& c
     if (!service) {
         return;
     }
+    // The text never runs out of its cell into the rows below. Printed, a cell partly on the
+    // page is clipped to the overlap and one off the page is not drawn.
     if (!printing) {
-        service->DrawText(graphics, text, content, nullptr);
+        service->DrawText(graphics, text, content, &content);
         return;
     }
-    // Wholly on the page: unclipped; partly: clipped to the overlap; off it: not drawn.
     CZRRect clip;
     if (!ClipToPrintablePage(content, clip)) {
         return;
     }
     const bool whole = clip.right <= clip.left || clip.bottom <= clip.top;
-    service->DrawText(graphics, text, content, whole ? nullptr : &clip);
+    service->DrawText(graphics, text, content, whole ? &content : &clip);
 }
 
 bool CZRGridControlCustom::ClipToPrintablePage(const CZRRect& rect, CZRRect& out) const {
