@@ -709,4 +709,100 @@ TEST(GridPaintTest, TheMouseFeedbackIsPaintedBetweenTheGridLinesAndTheSelection)
     EXPECT_EQ(IndexOf(idle, "FillPath", alpha(150)), -1);
 }
 
+// Sizing feedback: a line 2 wide at the pointer across the view and the sized row or column
+// as a band, which shows only outside the fixed header row and fixed column; a grid that asks
+// for it gets a dashed line alone.
+TEST(GridPaintTest, SizingFeedbackIsTheLineAndTheSizedBandOutsideTheFixedPart) {
+    struct Case {
+        const char* what;
+        bool rows;
+        bool dashed;
+        CZRPoint origin;
+        CZRPoint divider;  // where the press is
+        CZRPoint to;       // where the pointer is while painting
+        std::vector<std::vector<double>> bands;
+        std::vector<double> line;  // the dashed line, empty for none
+    };
+    // Row 3 spans y 60..80; column 2 spans x 150..250, column 1 x 50..150.
+    const Case cases[] = {
+        {"row 3",
+         true,
+         false,
+         {0, 0},
+         {170, 80},
+         {170, 95},
+         {{0, 95, 400, 97}, {0, 60, 400, 80}},
+         {}},
+        {"row 3 scrolled 50 down: the band shows from the header's end at 70",
+         true,
+         false,
+         {0, 50},
+         {170, 80},
+         {170, 95},
+         {{0, 95, 400, 97}, {0, 70, 400, 80}},
+         {}},
+        {"row 3 dragged above its minimum: the line stays at the minimum",
+         true,
+         false,
+         {0, 0},
+         {170, 80},
+         {170, 30},
+         {{0, 80, 400, 82}, {0, 60, 400, 80}},
+         {}},
+        {"column 2",
+         false,
+         false,
+         {0, 0},
+         {250, 50},
+         {280, 50},
+         {{280, 0, 282, 300}, {150, 0, 250, 300}},
+         {}},
+        {"column 1 scrolled 60 right: the band shows from the fixed column's end at 110",
+         false,
+         false,
+         {60, 0},
+         {150, 50},
+         {170, 50},
+         {{170, 0, 172, 300}, {110, 0, 150, 300}},
+         {}},
+        {"column 2, dashed", false, true, {0, 0}, {250, 50}, {280, 50}, {}, {280, 0, 280, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sheet t;
+        t.SetOption(&CZRGridControlCustomProp::rows_resizable, 1);
+        t.grid->BeginUpdate();
+        for (int32_t column = 1; column < 4; ++column) {
+            t.grid->GetColumnHeader(column)->SetResizable(true);
+        }
+        t.grid->EndUpdate();
+        t.grid->SetDashedSizingLine(c.dashed);
+        t.host.origin = c.origin;
+        t.grid->OnMouseMove(c.divider.x, c.divider.y, 0);
+        t.grid->OnLButtonDown(c.divider.x, c.divider.y, 0);
+        t.grid->OnMouseMove(c.to.x, c.to.y, 0);
+        ASSERT_EQ(t.grid->GetMouseStates().GetCurrentStateId(),
+                  c.rows ? CZRGridControlStateManager::kRowSizing
+                         : CZRGridControlStateManager::kColSizing);
+        Painter painter;
+        t.grid->DrawFeedback(&painter);
+        std::vector<std::vector<double>> bands;
+        for (const RecordedCall* rect : painter.Calls("AddRectangle")) {
+            bands.push_back({rect->args[0], rect->args[1], rect->args[0] + rect->args[2],
+                             rect->args[1] + rect->args[3]});
+        }
+        EXPECT_EQ(bands, c.bands);
+        EXPECT_EQ(painter.Calls("FillPath").size(), c.bands.size());
+        const RecordedCall* line = painter.Last("AddLine");
+        ASSERT_EQ(line != nullptr, !c.line.empty());
+        if (line) {
+            EXPECT_EQ(
+                (std::vector<double>{line->args[0], line->args[1], line->args[2], line->args[3]}),
+                c.line);
+            EXPECT_EQ(painter.Calls("StrokePath").size(), 1u);
+        }
+        t.grid->OnLButtonUp(c.to.x, c.to.y, 0);
+    }
+}
+
 }  // namespace
