@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "dialogs/qt/dialog_buttons.h"
 #include "dialogs/qt/modal.h"
 
 namespace hmp::dialogs {
@@ -12,11 +13,7 @@ namespace hmp::dialogs {
 void ExportDialog::AddSubprojectsAndButtons(QVBoxLayout* fields) {
     subprojects_ = new QCheckBox(QStringLiteral("Include subprojects"), this);
     subprojects_->setObjectName(QStringLiteral("includeSubprojects"));
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    ok_->setObjectName(QStringLiteral("ok"));
-    ok_->setDefault(true);
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel_->setObjectName(QStringLiteral("cancel"));
+    MakeOkCancel(this, ok_, cancel_);
 
     fields->addWidget(subprojects_);
     fields->addStretch();
