@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "dialogs/qt/dialog_buttons.h"
 #include "dialogs/qt/modal.h"
 #include "dialogs/time_text.h"
 #include "framework/services/date_time.h"
@@ -70,11 +71,7 @@ CQPDlgEditCalendar::CQPDlgEditCalendar(QWidget* parent) : QDialog(parent) {
     top->addLayout(left);
     top->addLayout(kinds_box);
 
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    ok_->setObjectName(QStringLiteral("ok"));
-    ok_->setDefault(true);
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel_->setObjectName(QStringLiteral("cancel"));
+    hmp::dialogs::MakeOkCancel(this, ok_, cancel_);
     apply_ = new QPushButton(QStringLiteral("Apply"), this);
     apply_->setObjectName(QStringLiteral("apply"));
     auto* buttons = new QHBoxLayout;

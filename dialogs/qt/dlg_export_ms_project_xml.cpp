@@ -3,14 +3,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "dialogs/export_ms_project_xml_dlg_controller.h"
-#include "dialogs/qt/modal.h"
 
-CQPDlgExportMSProjectXML::CQPDlgExportMSProjectXML(QWidget* parent) : QDialog(parent) {
+CQPDlgExportMSProjectXML::CQPDlgExportMSProjectXML(QWidget* parent) : ExportDialog(parent) {
     setWindowTitle(QStringLiteral("Export to XML"));
     all_ = new QRadioButton(QStringLiteral("All Projects"), this);
     all_->setObjectName(QStringLiteral("allProjects"));
@@ -19,13 +17,6 @@ CQPDlgExportMSProjectXML::CQPDlgExportMSProjectXML(QWidget* parent) : QDialog(pa
     projects_ = new QComboBox(this);
     projects_->setObjectName(QStringLiteral("projects"));
     projects_->setMinimumWidth(200);
-    subprojects_ = new QCheckBox(QStringLiteral("Include subprojects"), this);
-    subprojects_->setObjectName(QStringLiteral("includeSubprojects"));
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    ok_->setObjectName(QStringLiteral("ok"));
-    ok_->setDefault(true);
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel_->setObjectName(QStringLiteral("cancel"));
 
     auto* fields = new QVBoxLayout;
     fields->addWidget(all_);
@@ -34,25 +25,25 @@ CQPDlgExportMSProjectXML::CQPDlgExportMSProjectXML(QWidget* parent) : QDialog(pa
     list->addSpacing(20);
     list->addWidget(projects_, 1);
     fields->addLayout(list);
-    fields->addWidget(subprojects_);
-    fields->addStretch();
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-    buttons->addStretch();
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(fields, 1);
-    layout->addLayout(buttons);
+    AddSubprojectsAndButtons(fields);
 
     auto follow = [this] { projects_->setEnabled(!all_->isChecked()); };
     connect(all_, &QRadioButton::clicked, this, follow);
     connect(named_, &QRadioButton::clicked, this, follow);
-    connect(ok_, &QPushButton::clicked, this, &CQPDlgExportMSProjectXML::accept);
-    connect(cancel_, &QPushButton::clicked, this, &CQPDlgExportMSProjectXML::reject);
 }
 
 CQPExportMSProjectXMLDlgController* CQPDlgExportMSProjectXML::Controller() const {
     return dynamic_cast<CQPExportMSProjectXMLDlgController*>(GetController());
+}
+
+CQLDialogController* CQPDlgExportMSProjectXML::OwnController() const {
+    return Controller();
+}
+
+void CQPDlgExportMSProjectXML::SetAnswer(bool ok) {
+    if (CQPExportMSProjectXMLDlgController* controller = Controller()) {
+        controller->SetAccepted(ok);
+    }
 }
 
 void CQPDlgExportMSProjectXML::DataToControls(CQLDlgData* data) {
@@ -71,7 +62,7 @@ void CQPDlgExportMSProjectXML::DataToControls(CQLDlgData* data) {
     if (projects_->count() > 0) {
         projects_->setCurrentIndex(0);
     }
-    subprojects_->setChecked(values->includeSubprojects);
+    IncludeSubprojects()->setChecked(values->includeSubprojects);
 }
 
 bool CQPDlgExportMSProjectXML::ControlsToData() {
@@ -80,7 +71,7 @@ bool CQPDlgExportMSProjectXML::ControlsToData() {
     if (data == nullptr) {
         return false;
     }
-    data->includeSubprojects = subprojects_->isChecked();
+    data->includeSubprojects = IncludeSubprojects()->isChecked();
     const int index = projects_->currentIndex();
     data->projectId = named_->isChecked() && index >= 0 ? projects_->itemData(index).toInt() : 0;
     return true;
@@ -90,29 +81,5 @@ void CQPDlgExportMSProjectXML::EnableControls(bool enable) {
     all_->setEnabled(enable);
     named_->setEnabled(enable);
     projects_->setEnabled(enable);
-    subprojects_->setEnabled(enable);
-}
-
-int32_t CQPDlgExportMSProjectXML::DoModal() {
-    EnableControls(true);
-    if (CQPExportMSProjectXMLDlgController* controller = Controller()) {
-        DataToControls(controller->GetData());
-    }
-    return hmp::dialogs::RunModal(*this);
-}
-
-void CQPDlgExportMSProjectXML::accept() {
-    ControlsToData();
-    if (CQPExportMSProjectXMLDlgController* controller = Controller()) {
-        controller->SetAccepted(true);
-    }
-    QDialog::accept();
-}
-
-void CQPDlgExportMSProjectXML::reject() {
-    ControlsToData();
-    if (CQPExportMSProjectXMLDlgController* controller = Controller()) {
-        controller->SetAccepted(false);
-    }
-    QDialog::reject();
+    IncludeSubprojects()->setEnabled(enable);
 }

@@ -4,17 +4,13 @@
 // subprojects". OK and Cancel (also the window's close box) both read the controls; only OK
 // accepts.
 
-#include <QDialog>
+#include "dialogs/qt/export_dialog.h"
 
-#include "dialogs/dialog.h"
-
-class QCheckBox;
 class QComboBox;
-class QPushButton;
 class QRadioButton;
 class CQPExportMSProjectXMLDlgController;
 
-class CQPDlgExportMSProjectXML : public QDialog, public CQLDialog {
+class CQPDlgExportMSProjectXML : public hmp::dialogs::ExportDialog {
     Q_OBJECT
 
 public:
@@ -23,18 +19,14 @@ public:
     bool ControlsToData() override;
     void DataToControls(CQLDlgData* data) override;
     void EnableControls(bool enable) override;
-    int32_t DoModal() override;
 
     QRadioButton* AllProjects() const { return all_; }
     QRadioButton* NamedProject() const { return named_; }
     QComboBox* Projects() const { return projects_; }
-    QCheckBox* IncludeSubprojects() const { return subprojects_; }
-    QPushButton* OkButton() const { return ok_; }
-    QPushButton* CancelButton() const { return cancel_; }
 
-public slots:
-    void accept() override;
-    void reject() override;
+protected:
+    CQLDialogController* OwnController() const override;
+    void SetAnswer(bool ok) override;
 
 private:
     CQPExportMSProjectXMLDlgController* Controller() const;
@@ -42,7 +34,4 @@ private:
     QRadioButton* all_ = nullptr;
     QRadioButton* named_ = nullptr;
     QComboBox* projects_ = nullptr;
-    QCheckBox* subprojects_ = nullptr;
-    QPushButton* ok_ = nullptr;
-    QPushButton* cancel_ = nullptr;
 };

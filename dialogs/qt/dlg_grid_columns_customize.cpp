@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/grid_columns_customize_dlg_controller.h"
+#include "dialogs/qt/dialog_buttons.h"
 #include "dialogs/qt/modal.h"
 
 CCustomListCtrl::CCustomListCtrl(CQPDlgGridColumnsCustomize* dialog, QWidget* parent)
@@ -34,11 +35,7 @@ CQPDlgGridColumnsCustomize::CQPDlgGridColumnsCustomize(QWidget* parent) : QDialo
     selectAll_->setObjectName(QStringLiteral("selectAll"));
     deselectAll_ = new QPushButton(QStringLiteral("Deselect All"), this);
     deselectAll_->setObjectName(QStringLiteral("deselectAll"));
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    ok_->setObjectName(QStringLiteral("ok"));
-    ok_->setDefault(true);
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel_->setObjectName(QStringLiteral("cancel"));
+    hmp::dialogs::MakeOkCancel(this, ok_, cancel_);
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(ok_);

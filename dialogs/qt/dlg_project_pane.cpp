@@ -4,25 +4,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <algorithm>
 
 #include "dialogs/project_dlg_controller.h"
 #include "ui/qt/edit_windows.h"
 
-namespace {
-constexpr int kLeft = 7;
-constexpr int kTop = 8;
-constexpr int kRowHeight = 24;
-constexpr int kRowStep = 30;
-constexpr int kLabelGap = 8;
-constexpr int kMinFieldWidth = 110;
-}  // namespace
-
 CQPDlgProjectPane::CQPDlgProjectPane(QWidget* parent) : CQPFieldPane(parent) {
     setObjectName(QStringLiteral("ProjectPane"));
     const QString texts[] = {tr("Name:"), tr("Start Date:"), tr("Company:"), tr("Author:")};
+    QLabel* labels[4] = {};
     for (int i = 0; i < 4; ++i) {
-        labels_[i] = new QLabel(texts[i], this);
+        labels[i] = new QLabel(texts[i], this);
     }
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("ProjectName"));
@@ -38,36 +29,10 @@ CQPDlgProjectPane::CQPDlgProjectPane(QWidget* parent) : CQPFieldPane(parent) {
                             static_cast<QWidget*>(company_), static_cast<QWidget*>(author_)}) {
         widget->installEventFilter(this);
     }
-    setMinimumHeight(kTop + 4 * kRowStep);
-    int labelWidth = 0;
-    for (QLabel* label : labels_) {
-        labelWidth = std::max(labelWidth, label->sizeHint().width());
-    }
-    setMinimumWidth(kLeft + labelWidth + kLabelGap + kMinFieldWidth + kRightMargin);
-    Layout();
+    SetRows({{labels[0], name_}, {labels[1], start_}, {labels[2], company_}, {labels[3], author_}});
 }
 
 CQPDlgProjectPane::~CQPDlgProjectPane() = default;
-
-void CQPDlgProjectPane::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    Layout();
-}
-
-void CQPDlgProjectPane::Layout() {
-    int labelWidth = 0;
-    for (QLabel* label : labels_) {
-        labelWidth = std::max(labelWidth, label->sizeHint().width());
-    }
-    const int fieldLeft = kLeft + labelWidth + kLabelGap;
-    const int fieldWidth = std::max(width() - kRightMargin - fieldLeft, 0);
-    QWidget* const fields[] = {name_, start_, company_, author_};
-    for (int i = 0; i < 4; ++i) {
-        const int y = kTop + i * kRowStep;
-        labels_[i]->setGeometry(kLeft, y, labelWidth, kRowHeight);
-        fields[i]->setGeometry(fieldLeft, y, fieldWidth, kRowHeight);
-    }
-}
 
 bool CQPDlgProjectPane::ControlsToData() {
     CQLDialogController* controller = GetController();

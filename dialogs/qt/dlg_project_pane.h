@@ -8,15 +8,12 @@
 #include "dialogs/qt/field_pane.h"
 
 class QDateEdit;
-class QLabel;
 class QLineEdit;
 
 class CQPDlgProjectPane : public CQPFieldPane {
     Q_OBJECT
 
 public:
-    static constexpr int kRightMargin = 15;
-
     explicit CQPDlgProjectPane(QWidget* parent = nullptr);
     ~CQPDlgProjectPane() override;
 
@@ -29,15 +26,9 @@ public:
     QLineEdit* GetCompany() const { return company_; }
     QLineEdit* GetAuthor() const { return author_; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    void Layout();
-
     QLineEdit* name_ = nullptr;
     QDateEdit* start_ = nullptr;
     QLineEdit* company_ = nullptr;
     QLineEdit* author_ = nullptr;
-    QLabel* labels_[4] = {};
 };

@@ -4,27 +4,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <algorithm>
 
 #include "dialogs/resource_pane_dlg_controller.h"
 #include "model/resources/resource_interface.h"
 #include "reports/format_manager.h"
 
 namespace {
-constexpr int kLeft = 7;
-constexpr int kTop = 8;
-constexpr int kRowHeight = 24;
-constexpr int kRowStep = 30;
-constexpr int kLabelGap = 8;
-constexpr int kMinFieldWidth = 110;
 constexpr int kWorkListHeight = 6;
 }  // namespace
 
 CQPDlgResourcePane::CQPDlgResourcePane(QWidget* parent) : CQPFieldPane(parent) {
     setObjectName(QStringLiteral("ResourcePane"));
     const QString texts[] = {tr("Name:"), tr("Type:"), tr("Cost:"), tr("Group:"), tr("E-Mail:")};
+    QLabel* labels[5] = {};
     for (int i = 0; i < 5; ++i) {
-        labels_[i] = new QLabel(texts[i], this);
+        labels[i] = new QLabel(texts[i], this);
     }
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("ResourceName"));
@@ -46,39 +40,17 @@ CQPDlgResourcePane::CQPDlgResourcePane(QWidget* parent) : CQPFieldPane(parent) {
     connect(cost_->lineEdit(), &QLineEdit::textEdited, this, &CQPDlgResourcePane::OnCostEdited);
     connect(cost_, &QComboBox::activated, this, &CQPDlgResourcePane::OnCostUnitPicked);
     connect(type_, &QComboBox::activated, this, &CQPDlgResourcePane::OnTypePicked);
-    setMinimumHeight(kTop + 5 * kRowStep);
-    int labelWidth = 0;
-    for (QLabel* label : labels_) {
-        labelWidth = std::max(labelWidth, label->sizeHint().width());
-    }
-    setMinimumWidth(kLeft + labelWidth + kLabelGap + kMinFieldWidth + kRightMargin);
-    Layout();
+    SetRows({{labels[0], name_},
+             {labels[1], type_},
+             {labels[2], cost_},
+             {labels[3], group_},
+             {labels[4], email_}});
 }
 
 CQPDlgResourcePane::~CQPDlgResourcePane() = default;
 
 CQPResourcePaneDlgController* CQPDlgResourcePane::Controller() const {
     return dynamic_cast<CQPResourcePaneDlgController*>(GetController());
-}
-
-void CQPDlgResourcePane::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    Layout();
-}
-
-void CQPDlgResourcePane::Layout() {
-    int labelWidth = 0;
-    for (QLabel* label : labels_) {
-        labelWidth = std::max(labelWidth, label->sizeHint().width());
-    }
-    const int fieldLeft = kLeft + labelWidth + kLabelGap;
-    const int fieldWidth = std::max(width() - kRightMargin - fieldLeft, 0);
-    QWidget* const fields[] = {name_, type_, cost_, group_, email_};
-    for (int i = 0; i < 5; ++i) {
-        const int y = kTop + i * kRowStep;
-        labels_[i]->setGeometry(kLeft, y, labelWidth, kRowHeight);
-        fields[i]->setGeometry(fieldLeft, y, fieldWidth, kRowHeight);
-    }
 }
 
 bool CQPDlgResourcePane::ControlsToData() {

@@ -13,7 +13,6 @@
 #include "dialogs/qt/field_pane.h"
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class CQPResourcePaneDlgController;
 
@@ -21,8 +20,6 @@ class CQPDlgResourcePane : public CQPFieldPane {
     Q_OBJECT
 
 public:
-    static constexpr int kRightMargin = 15;
-
     explicit CQPDlgResourcePane(QWidget* parent = nullptr);
     ~CQPDlgResourcePane() override;
 
@@ -40,12 +37,8 @@ public:
     double GetEditedRate() const { return rate_; }
     int32_t GetEditedUnit() const { return unit_; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     CQPResourcePaneDlgController* Controller() const;
-    void Layout();
     void OnCostEdited(const QString& text);
     void OnCostUnitPicked(int index);
     void OnUnitPickDone();
@@ -56,7 +49,6 @@ private:
     QComboBox* cost_ = nullptr;
     QLineEdit* group_ = nullptr;
     QLineEdit* email_ = nullptr;
-    QLabel* labels_[5] = {};
     double rate_ = 0.0;
     int32_t unit_ = 0;
     bool material_ = false;

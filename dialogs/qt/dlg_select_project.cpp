@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "dialogs/qt/dialog_buttons.h"
 #include "dialogs/qt/modal.h"
 #include "dialogs/select_project_dlg_controller.h"
 #include "model/outline/project_interface.h"
@@ -18,11 +19,7 @@ CQPDlgSelectProject::CQPDlgSelectProject(QWidget* parent) : QDialog(parent) {
     projects_->setMinimumWidth(220);
     subtask_ = new QCheckBox(QStringLiteral("Insert As SubTask"), this);
     subtask_->setObjectName(QStringLiteral("subtask"));
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    ok_->setObjectName(QStringLiteral("ok"));
-    ok_->setDefault(true);
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel_->setObjectName(QStringLiteral("cancel"));
+    hmp::dialogs::MakeOkCancel(this, ok_, cancel_);
 
     auto* fields = new QVBoxLayout;
     fields->addWidget(new QLabel(QStringLiteral("Select project for insert:"), this));

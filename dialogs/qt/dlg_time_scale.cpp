@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "dialogs/qt/dialog_buttons.h"
 #include "dialogs/qt/modal.h"
 #include "dialogs/qt/spin_row.h"
 #include "framework/services/keyed_texts.h"
@@ -82,11 +83,7 @@ CQPDlgTimeScale::CQPDlgTimeScale(QWidget* parent) : QDialog(parent) {
     grid->addWidget(Heading(this, "Align:"), 3, 4);
     grid->addWidget(bottomAlign_, 3, 5);
 
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    ok_->setObjectName(QStringLiteral("ok"));
-    ok_->setDefault(true);
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel_->setObjectName(QStringLiteral("cancel"));
+    hmp::dialogs::MakeOkCancel(this, ok_, cancel_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok_);

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "dialogs/currency_samples.h"
+#include "dialogs/qt/dialog_buttons.h"
 #include "dialogs/qt/modal.h"
 #include "dialogs/qt/spin_row.h"
 #include "dialogs/workspase_prop_dlg_controller.h"
@@ -119,11 +120,7 @@ CQPDlgWorkspaseProp::CQPDlgWorkspaseProp(QWidget* parent) : QDialog(parent) {
     grid->addWidget(Label(this, "Days per month:"), 7, 0);
     grid->addLayout(hmp::dialogs::SpinRow(*daysPerMonth_), 7, 1);
 
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    ok_->setObjectName(QStringLiteral("ok"));
-    ok_->setDefault(true);
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel_->setObjectName(QStringLiteral("cancel"));
+    hmp::dialogs::MakeOkCancel(this, ok_, cancel_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok_);

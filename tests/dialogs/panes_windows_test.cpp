@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDockWidget>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include "dialogs/qt/dlg_line_format.h"
 #include "dialogs/qt/dlg_note_for_all.h"
 #include "dialogs/qt/dlg_project_pane.h"
+#include "dialogs/qt/dlg_resource_pane.h"
 #include "dialogs/qt/pattern_combo.h"
 #include "tests/dialogs/pane_fixture.h"
 #include "ui/grid/grid_control.h"
@@ -233,6 +235,55 @@ TEST_F(PaneWindowsTest, ProjectFieldsAreWrittenOnFocusLossOrEnter) {
     EXPECT_FALSE(project_pane->GetStartDate()->isEnabled());
     EXPECT_TRUE(company->text().isEmpty());
     EXPECT_TRUE(project_pane->GetName()->text().isEmpty());
+}
+
+// Labels in a column from the left, each field beside its label to the right margin, a row
+// every 30 from the top; the least size shows every row with fields 110 wide.
+TEST(FieldPaneLayoutTest, LabelsInAColumnAndTheFieldsBesideThemToTheRightMargin) {
+    CQPDlgProjectPane project_pane;
+    CQPDlgResourcePane resource_pane;
+    struct Case {
+        QWidget* pane;
+        int right_margin;
+        std::vector<QWidget*> fields;
+    };
+    const Case cases[] = {
+        {&project_pane,
+         CQPDlgProjectPane::kRightMargin,
+         {project_pane.GetName(), project_pane.GetStartDate(), project_pane.GetCompany(),
+          project_pane.GetAuthor()}},
+        {&resource_pane,
+         CQPDlgResourcePane::kRightMargin,
+         {resource_pane.GetName(), resource_pane.GetType(), resource_pane.GetCost(),
+          resource_pane.GetGroup(), resource_pane.GetEmail()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pane->objectName().toStdString());
+        const int rows = static_cast<int>(c.fields.size());
+        std::vector<QLabel*> labels;
+        for (QLabel* label : c.pane->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            labels.push_back(label);
+        }
+        ASSERT_EQ(static_cast<int>(labels.size()), rows);
+        int label_width = 0;
+        for (QLabel* label : labels) {
+            label_width = std::max(label_width, label->sizeHint().width());
+        }
+        const int field_left = 7 + label_width + 8;
+        EXPECT_EQ(c.pane->minimumHeight(), 8 + 30 * rows);
+        EXPECT_EQ(c.pane->minimumWidth(), field_left + 110 + c.right_margin);
+        c.pane->show();  // a hidden widget hears of a resize only when shown
+        for (int width : {c.pane->minimumWidth(), 400}) {
+            c.pane->resize(width, 300);
+            for (int i = 0; i < rows; ++i) {
+                SCOPED_TRACE(i);
+                const int y = 8 + 30 * i;
+                EXPECT_EQ(labels[static_cast<size_t>(i)]->geometry(), QRect(7, y, label_width, 24));
+                EXPECT_EQ(c.fields[static_cast<size_t>(i)]->geometry(),
+                          QRect(field_left, y, width - c.right_margin - field_left, 24));
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -462,4 +462,51 @@ TEST_F(ExportOutlineWindowTest, TheCloseBoxIsCancel) {
     EXPECT_FALSE(controller.IsConfirmed());
 }
 
+// --- both export dialogs -----------------------------------------------------------------------
+
+// The widgets Tab visits from `first` until it comes back, by object name.
+std::vector<std::string> TabOrder(QWidget* first) {
+    std::vector<std::string> names;
+    QWidget* widget = first;
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus) {
+            names.push_back(widget->objectName().toStdString());
+        }
+        widget = widget->nextInFocusChain();
+    } while (widget != first);
+    return names;
+}
+
+TEST(ExportWindows, FieldsThenIncludeSubprojectsThenOkTheDefaultThenCancel) {
+    CQPDlgExportMSProjectXML xml;
+    EXPECT_EQ(xml.windowTitle(), QStringLiteral("Export to XML"));
+    EXPECT_EQ(TabOrder(xml.AllProjects()),
+              (std::vector<std::string>{"allProjects", "namedProject", "projects",
+                                        "includeSubprojects", "ok", "cancel"}));
+    CQPDlgExportOutline outline;
+    EXPECT_EQ(outline.windowTitle(), QStringLiteral("Export to Outline"));
+    EXPECT_EQ(
+        TabOrder(outline.Tabulation()),
+        (std::vector<std::string>{"tabulation", "space", "includeSubprojects", "ok", "cancel"}));
+    for (QDialog* dialog : std::vector<QDialog*>{&xml, &outline}) {
+        SCOPED_TRACE(dialog->windowTitle().toStdString());
+        auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("ok"));
+        auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("cancel"));
+        auto* subprojects = dialog->findChild<QCheckBox*>(QStringLiteral("includeSubprojects"));
+        ASSERT_NE(ok, nullptr);
+        ASSERT_NE(cancel, nullptr);
+        ASSERT_NE(subprojects, nullptr);
+        EXPECT_EQ(ok->text(), QStringLiteral("OK"));
+        EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
+        EXPECT_EQ(subprojects->text(), QStringLiteral("Include subprojects"));
+        EXPECT_TRUE(ok->isDefault());
+        EXPECT_FALSE(cancel->isDefault());
+        // The buttons stand in a column right of the fields, OK on top.
+        dialog->adjustSize();
+        EXPECT_LT(subprojects->geometry().right(), ok->geometry().left());
+        EXPECT_LT(ok->geometry().bottom(), cancel->geometry().top());
+        EXPECT_EQ(ok->geometry().left(), cancel->geometry().left());
+    }
+}
+
 }  // namespace

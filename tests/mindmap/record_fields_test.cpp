@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mind_map_fixture.h"
+#include "tests/support/field_undo.h"
 
 namespace mindmap_test {
 namespace {
@@ -17,20 +18,8 @@ using hmp::mindmap::MakeRef;
 using hmp::mindmap::SameRef;
 using hmp::mindmap::SameRefMap;
 
-// One field: how to change it, and whether two records hold the same value in it (read from
-// the field itself, not through the record's field list).
-template <class P>
-struct FieldChange {
-    const char* name;
-    std::function<void(P&)> change;
-    std::function<bool(const P&, const P&)> same;
-};
+using hmp_test::FieldChange;
 
-#define FIELD(P, field, value)                                                                \
-    FieldChange<P> {                                                                          \
-#field, [](P & p) { p.field = value; }, [](const P& a,                                \
-                                                   const P& b) { return a.field == b.field; } \
-    }
 #define REF_FIELD(P, field, object)                                                                \
     FieldChange<P> {                                                                               \
 #field,                                                                                    \
@@ -80,22 +69,7 @@ protected:
     template <class P>
     void ExpectEachFieldUndoesAlone(const std::function<P*()>& record,
                                     const std::vector<FieldChange<P>>& changes) {
-        for (const FieldChange<P>& c : changes) {
-            SCOPED_TRACE(c.name);
-            P before;
-            before.CopyFrom(*record());
-            ASSERT_TRUE(before.IsEqual(*record()));
-            const int32_t steps = undo.GetUndoCount();
-            Begin();
-            c.change(*record());
-            End();
-            ASSERT_FALSE(c.same(*record(), before)) << "the change did not take";
-            EXPECT_FALSE(record()->IsEqual(before)) << "comparison misses the field";
-            EXPECT_EQ(undo.GetUndoCount(), steps + 1) << "the change made no undo step";
-            ASSERT_TRUE(undo.DoUndo());
-            EXPECT_TRUE(c.same(*record(), before)) << "undo left the field changed";
-            EXPECT_TRUE(record()->IsEqual(before));
-        }
+        hmp_test::ExpectEachFieldUndoesAlone<P>(*kernel, undo, record, record, changes);
     }
 
     template <class P, class Object>

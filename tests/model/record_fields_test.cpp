@@ -26,23 +26,13 @@
 #include "model/scheduling/link_manager.h"
 #include "model/tasks/task.h"
 #include "model/tasks/task_manager.h"
+#include "tests/support/field_undo.h"
+#include "tests/support/project_records_fixture.h"
 
 namespace {
 
-// One field: how to change it, and whether two records hold the same value in it (read from
-// the field itself, not through the record's field list).
-template <class P>
-struct FieldChange {
-    const char* name;
-    std::function<void(P&)> change;
-    std::function<bool(const P&, const P&)> same;
-};
+using hmp_test::FieldChange;
 
-#define FIELD(P, field, value)                                                                \
-    FieldChange<P> {                                                                          \
-#field, [](P & p) { p.field = value; }, [](const P& a,                                \
-                                                   const P& b) { return a.field == b.field; } \
-    }
 #define REF_FIELD(P, field, object)                                                   \
     FieldChange<P> {                                                                  \
 #field, [o = object](P& p) { p.field = o; },                                        \
@@ -60,57 +50,20 @@ std::vector<int32_t> Ids(const Refs& refs) {
     return ids;
 }
 
-class RecordFieldsTest : public ::testing::Test {
+class RecordFieldsTest : public hmp_test::ProjectRecordsFixture {
 protected:
     void SetUp() override {
-        kernel = CreateProjectKernel(&undo);
-        ASSERT_NE(kernel, nullptr);
-        objects = kernel->GetObjectManager();
-        // Raw record changes here; the task manager would work dates out again.
-        GetTaskManagerObject(objects)->SetEnabled(false);
-        auto* projects =
-            dynamic_cast<CQPProjectManager*>(objects->GetManagerByClassID(kQPClassProjectManager));
-        project = dynamic_cast<CQPProject*>(projects->AddProject());
-        ASSERT_NE(project, nullptr);
-        first = dynamic_cast<CQPTask*>(project->GetTask()->AddChildTask(-1));
-        second = dynamic_cast<CQPTask*>(project->GetTask()->AddChildTask(-1));
-        ASSERT_NE(second, nullptr);
-        ASSERT_EQ(GetLinkManagerObject(objects)->AddLink(first, second, 2, 0.0, 2, false), 0);
-        link = dynamic_cast<CQPLink*>(GetLinkManagerObject(objects)->FindLink(first, second, 2));
-        resource = dynamic_cast<CQPResource*>(
-            GetResourceManagerObject(objects)->CreateResource(kQPResourceWork, true));
-        ASSERT_NE(link, nullptr);
-        ASSERT_NE(resource, nullptr);
+        ASSERT_NO_FATAL_FAILURE(ProjectRecordsFixture::SetUp());
         undo.ClearAll();
     }
 
     template <class Object, class P>
     void ExpectEachFieldUndoesAlone(Object* object, const std::vector<FieldChange<P>>& changes) {
         ASSERT_NE(object, nullptr);
-        const auto state = [object] { return object->template ReadStateAs<P>(); };
-        for (const FieldChange<P>& c : changes) {
-            SCOPED_TRACE(c.name);
-            const P before = *state();  // a copy of every member, list or not
-            const int32_t steps = undo.GetUndoCount();
-            kernel->BeginTransaction();
-            c.change(*object->template GetCurrentStateAs<P>());
-            kernel->EndTransaction();
-            ASSERT_FALSE(c.same(*state(), before)) << "the change did not take";
-            EXPECT_EQ(undo.GetUndoCount(), steps + 1) << "the change made no undo step";
-            ASSERT_TRUE(undo.DoUndo());
-            EXPECT_TRUE(c.same(*state(), before)) << "undo left the field changed";
-            EXPECT_TRUE(state()->IsEqual(before));
-        }
+        hmp_test::ExpectEachFieldUndoesAlone<P>(
+            *kernel, undo, [object] { return object->template ReadStateAs<P>(); },
+            [object] { return object->template GetCurrentStateAs<P>(); }, changes);
     }
-
-    CZRStateUndoManager undo;
-    std::unique_ptr<CZRKernel<ql_ClassID>> kernel;
-    CZRObjectManagerT<ql_ClassID>* objects = nullptr;
-    CQPProject* project = nullptr;
-    CQPTask* first = nullptr;
-    CQPTask* second = nullptr;
-    CQPLink* link = nullptr;
-    CQPResource* resource = nullptr;
 };
 
 TEST_F(RecordFieldsTest, TaskFields) {

@@ -26,6 +26,7 @@
 #include "model/scheduling/link_manager.h"
 #include "model/tasks/task.h"
 #include "model/tasks/task_manager.h"
+#include "tests/support/project_records_fixture.h"
 #include "tests/support/stored_bytes.h"
 
 namespace {
@@ -33,26 +34,10 @@ namespace {
 using hmp_test::Bytes;
 using hmp_test::StoredBytes;
 
-class StoredRecordsTest : public ::testing::Test {
+class StoredRecordsTest : public hmp_test::ProjectRecordsFixture {
 protected:
     void SetUp() override {
-        kernel = CreateProjectKernel(&undo);
-        ASSERT_NE(kernel, nullptr);
-        objects = kernel->GetObjectManager();
-        GetTaskManagerObject(objects)->SetEnabled(false);
-        auto* projects =
-            dynamic_cast<CQPProjectManager*>(objects->GetManagerByClassID(kQPClassProjectManager));
-        project = dynamic_cast<CQPProject*>(projects->AddProject());
-        ASSERT_NE(project, nullptr);
-        first = dynamic_cast<CQPTask*>(project->GetTask()->AddChildTask(-1));
-        second = dynamic_cast<CQPTask*>(project->GetTask()->AddChildTask(-1));
-        ASSERT_NE(second, nullptr);
-        ASSERT_EQ(GetLinkManagerObject(objects)->AddLink(first, second, 2, 0.0, 2, false), 0);
-        link = dynamic_cast<CQPLink*>(GetLinkManagerObject(objects)->FindLink(first, second, 2));
-        resource = dynamic_cast<CQPResource*>(
-            GetResourceManagerObject(objects)->CreateResource(kQPResourceWork, true));
-        ASSERT_NE(link, nullptr);
-        ASSERT_NE(resource, nullptr);
+        ASSERT_NO_FATAL_FAILURE(ProjectRecordsFixture::SetUp());
         assignment = GetAssignmentManagerObject(objects)->AddAssignment(resource, first, 0.5);
         ASSERT_NE(assignment, nullptr);
     }
@@ -76,14 +61,6 @@ protected:
         return !archive.IsFailed() && archive.Tell() == static_cast<int64_t>(bytes.size());
     }
 
-    CZRStateUndoManager undo;
-    std::unique_ptr<CZRKernel<ql_ClassID>> kernel;
-    CZRObjectManagerT<ql_ClassID>* objects = nullptr;
-    CQPProject* project = nullptr;
-    CQPTask* first = nullptr;
-    CQPTask* second = nullptr;
-    CQPLink* link = nullptr;
-    CQPResource* resource = nullptr;
     CQPAssignment* assignment = nullptr;
 };
 

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include "grid_test_support.h"
+#include "platform/bm_context.h"
 #include "tests/support/fake_view_window.h"
 #include "tests/support/recording_graphics.h"
 #include "ui/graphics/font.h"
@@ -78,7 +80,42 @@ public:
         }
         return nullptr;
     }
+    // Pictures by the calls that drew them.
+    bool DrawBitmapContext(double x, double y, const KVBMContext* context,
+                           const CZRRect* clip) override {
+        pictures.push_back(context);
+        return CKVRecordingGraphics::DrawBitmapContext(x, y, context, clip);
+    }
+    bool DrawBitmapContextRect(double x, double y, double width, double height,
+                               const KVBMContext* context, const CZRRect* clip) override {
+        pictures.push_back(context);
+        return CKVRecordingGraphics::DrawBitmapContextRect(x, y, width, height, context, clip);
+    }
     std::vector<std::pair<std::u16string, CKVFont>> fonts;
+    std::vector<const KVBMContext*> pictures;
+};
+
+// A service that records what it is asked to draw: the text, its rectangle and the clip.
+class DrawingService : public FakeMeasuringService {
+public:
+    struct Drawn {
+        std::u16string text;
+        CZRRect rect;
+        std::optional<CZRRect> clip;
+    };
+    void DrawText(IKVGraphics*, const std::u16string& text, const CZRRect& rect,
+                  const CZRRect* clip) override {
+        drawn.push_back({text, rect, clip ? std::optional<CZRRect>(*clip) : std::nullopt});
+    }
+    const Drawn* Find(const std::u16string& text) const {
+        for (const Drawn& d : drawn) {
+            if (d.text == text) {
+                return &d;
+            }
+        }
+        return nullptr;
+    }
+    std::vector<Drawn> drawn;
 };
 
 // A fixed column "Id" of 50 and three of 100, a header row, rows of 20: R1 with children R2
@@ -116,6 +153,13 @@ struct Sheet {
         grid->RemoveListener(&heard);
         window.RemoveListener(grid);
     }
+    void SetOption(uint8_t CZRGridControlCustomProp::*option, uint8_t value) {
+        kernel->GetContext()->BeginUpdate();
+        if (auto* prop = grid->GetCurrentStateAs<CZRGridControlCustomProp>()) {
+            prop->*option = value;
+        }
+        kernel->GetContext()->EndUpdate();
+    }
     void Paint(Painter& painter, const CZRRect& update) {
         host.service = Service();
         grid->Draw(&painter, update);
@@ -150,6 +194,50 @@ struct Sheet {
 
 bool Same(const CZRRect& a, const CZRRect& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+std::vector<double> Edges(const CZRRect& r) {
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+// The rectangles of the selection tint's path (the fill of alpha 30 before the focus frame),
+// as (left, top, right, bottom).
+std::vector<std::vector<double>> TintRects(const Painter& painter) {
+    std::vector<std::vector<double>> rects;
+    size_t fill = painter.calls.size();
+    for (size_t i = 0; i < painter.calls.size(); ++i) {
+        const RecordedCall& call = painter.calls[i];
+        if (call.name == "FillPath" && call.brush && call.brush->color1.value[0] == 30) {
+            fill = i;
+            break;
+        }
+    }
+    if (fill == painter.calls.size()) {
+        return rects;
+    }
+    size_t begin = fill;
+    while (begin > 0 && painter.calls[begin].name != "BeginPath") {
+        --begin;
+    }
+    for (size_t i = begin; i < fill; ++i) {
+        const RecordedCall& call = painter.calls[i];
+        if (call.name == "AddRectangle") {
+            rects.push_back({call.args[0], call.args[1], call.args[0] + call.args[2],
+                             call.args[1] + call.args[3]});
+        }
+    }
+    return rects;
+}
+
+// Where in the record the first call with the name and a matching brush stands; -1 without.
+template <class Match>
+std::ptrdiff_t IndexOf(const Painter& painter, const std::string& name, Match match) {
+    for (size_t i = 0; i < painter.calls.size(); ++i) {
+        if (painter.calls[i].name == name && match(painter.calls[i])) {
+            return static_cast<std::ptrdiff_t>(i);
+        }
+    }
+    return -1;
 }
 
 TEST(GridPaintTest, FixedBandsArePaintedOverTheScrolledCellsWithoutLinesOrTint) {
@@ -314,6 +402,34 @@ TEST(GridPaintTest, PrintingDrawsNoTintFrameOrButtonAndStyledHeaderBoxes) {
     }
     // Whole blocks: every row is visited.
     EXPECT_EQ(t.grid->GetPaintedCellCount(), 9 * 4);
+
+    // The box of the header cell over column 1 (50..149 by 0..19) in the style's colours,
+    // 1 further left so it shares its border with the box beside it.
+    ColorAttrib(*DefaultStyle(*t.kernel), 1)->SetColor(Rgb(2, 255, 10, 20, 30));
+    ColorAttrib(*DefaultStyle(*t.kernel), 5)->SetColor(Rgb(2, 255, 40, 50, 60));
+    Painter styled;
+    styled.SetOutputFlag(true);
+    t.grid->PaintGrid(&styled, nullptr);
+    const RecordedCall* box = nullptr;
+    for (const RecordedCall* rect : styled.Calls("AddRectangle")) {
+        if (rect->args == std::vector<double>{49, 0, 100, 19}) {
+            box = rect;
+        }
+    }
+    ASSERT_NE(box, nullptr);
+    const RecordedCall* drawn = box;
+    while (drawn < styled.calls.data() + styled.calls.size() &&
+           drawn->name != "FillAndStrokePath") {
+        ++drawn;
+    }
+    ASSERT_LT(drawn, styled.calls.data() + styled.calls.size());
+    ASSERT_TRUE(drawn->pen.has_value());
+    ASSERT_TRUE(drawn->brush.has_value());
+    const auto rgb = [](const KV_COLOR& color) {
+        return std::vector<int>{color.value[1], color.value[2], color.value[3]};
+    };
+    EXPECT_EQ(rgb(drawn->pen->color), (std::vector<int>{10, 20, 30}));
+    EXPECT_EQ(rgb(drawn->brush->color1), (std::vector<int>{40, 50, 60}));
 }
 
 TEST(GridPaintTest, TheSelectionIsATintOfAlpha30AndTheFocusAFrameOfWidth2) {
@@ -364,6 +480,328 @@ TEST(GridPaintTest, ClipToThePrintablePage) {
         CZRRect out(1, 2, 3, 4);
         EXPECT_EQ(t.grid->ClipToPrintablePage(c.rect, out), c.answer);
         EXPECT_TRUE(Same(out, c.out));
+    }
+}
+
+// Rows and columns as bands, cut at the fixed bands; everything selected is one rectangle.
+// Columns: Id 0..50 (fixed), 50..150, 150..250, 250..350; rows of 20 below a header of 20.
+TEST(GridPaintTest, RowAndColumnHighlightsTintWholeBandsRightOfAndBelowTheFixedBands) {
+    using Rects = std::vector<std::vector<double>>;
+    struct Case {
+        const char* what;
+        bool rows;
+        bool columns;
+        std::vector<std::pair<int32_t, int32_t>> cells;  // the first is the focus
+        CZRPoint origin;
+        Rects expected;
+        bool framed = true;  // false: the focus cell is under a fixed band
+    };
+    const Case cases[] = {
+        {"row highlight",
+         true,
+         false,
+         {{3, 2}, {5, 3}},
+         {0, 0},
+         {{50, 60, 400, 80}, {50, 100, 400, 120}}},
+        {"column highlight",
+         false,
+         true,
+         {{3, 2}, {5, 3}},
+         {0, 0},
+         {{150, 20, 250, 300}, {250, 20, 350, 300}}},
+        {"both: rows first",
+         true,
+         true,
+         {{3, 2}, {5, 3}},
+         {0, 0},
+         {{50, 60, 400, 80}, {50, 100, 400, 120}, {150, 20, 250, 300}, {250, 20, 350, 300}}},
+        // Scrolled 50 down: the header ends at 70; row 2 (40..60) is under it, row 3 (60..80)
+        // shows from 70.
+        {"rows under the header band",
+         true,
+         false,
+         {{2, 2}, {3, 2}, {5, 2}},
+         {0, 50},
+         {{50, 70, 400, 80}, {50, 100, 400, 120}},
+         false},
+        // Scrolled 60 right: the fixed column ends at 110; column 1 (50..150) shows from 110.
+        {"columns under the fixed column",
+         false,
+         true,
+         {{3, 1}, {5, 3}},
+         {60, 0},
+         {{110, 20, 150, 300}, {250, 20, 350, 300}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sheet t;
+        t.SetOption(&CZRGridControlCustomProp::row_highlight, c.rows ? 1 : 0);
+        t.SetOption(&CZRGridControlCustomProp::column_highlight, c.columns ? 1 : 0);
+        ASSERT_TRUE(t.grid->SetFocusCell(c.cells[0].first, c.cells[0].second, true, true));
+        for (size_t i = 1; i < c.cells.size(); ++i) {
+            ASSERT_GE(t.grid->SelectCell(c.cells[i].first, c.cells[i].second), 0);
+        }
+        t.host.origin = c.origin;
+        Painter painter;
+        t.Paint(painter, CZRRect(c.origin.x, c.origin.y, c.origin.x + 400, c.origin.y + 300));
+        EXPECT_EQ(TintRects(painter), c.expected);
+        // The focus cell is still framed, unless it is under the header band.
+        const RecordedCall* frame = painter.Last("FillAndStrokePath");
+        ASSERT_EQ(frame != nullptr, c.framed);
+        if (frame) {
+            ASSERT_TRUE(frame->pen.has_value());
+            EXPECT_EQ(frame->pen->width, 2.0);
+        }
+    }
+
+    // Everything selected is one rectangle down to the grid's bottom, highlights or not.
+    Sheet t;
+    t.SetOption(&CZRGridControlCustomProp::row_highlight, 1);
+    t.grid->SelectAll();
+    Painter painter;
+    t.Paint(painter, CZRRect(0, 0, 400, 300));
+    EXPECT_EQ(TintRects(painter), (Rects{{50, 20, 400, 180}}));
+}
+
+// Pictures of a cell in the grid of the sheet: the list side by side from the content's left,
+// vertically centred and never taller than the cell; the single pictures centred and moved 2
+// up and 2 left.
+TEST(GridPaintTest, CellImagesSitInTheContentRectangle) {
+    Sheet t;
+    KVBMContext flat;
+    flat.Create(40, 8);
+    KVBMContext tall;
+    tall.Create(40, 30);
+    KVBMContext third;
+    third.Create(40, 8);
+    KVBMContext icon;
+    icon.Create(10, 6);
+    KVBMContext square;
+    square.Create(20, 20);
+    // Row 1, column 2: content 152..247 by 20..39, 19 high.
+    t.grid->GetRow(1)->GetCell(2)->SetImageList({&flat, &tall, &third});
+    // Row 2, column 3: content 252..347 by 40..59.
+    t.grid->GetRow(2)->GetCell(3)->SetImage(0, &icon);
+    t.grid->GetRow(2)->GetCell(3)->SetImage(2, &square);
+    Painter painter;
+    t.Paint(painter, CZRRect(0, 0, 400, 300));
+
+    struct Expected {
+        const KVBMContext* picture;
+        std::string call;
+        std::vector<double> args;
+    };
+    const Expected expected[] = {
+        {&flat, "DrawBitmapContextRect", {153, 20 + 5.5, 40, 8}},
+        {&tall, "DrawBitmapContextRect", {152 + 40 + 1 + 1, 20, 40, 19}},
+        // The third would end at 275, past the content's right edge (247): not drawn.
+        {&icon, "DrawBitmapContext", {252 + 42.5 - 2, 40 + 6.5 - 2}},
+        {&square, "DrawBitmapContext", {252 + 37.5 - 2, 40 - 0.5 - 2}},
+    };
+    ASSERT_EQ(painter.pictures.size(), std::size(expected));
+    std::vector<const RecordedCall*> drawn = painter.Calls("DrawBitmapContextRect");
+    for (const RecordedCall* call : painter.Calls("DrawBitmapContext")) {
+        drawn.push_back(call);
+    }
+    ASSERT_EQ(drawn.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(painter.pictures[i], expected[i].picture);
+        EXPECT_EQ(drawn[i]->name, expected[i].call);
+        EXPECT_EQ(drawn[i]->args, expected[i].args);
+    }
+}
+
+// Rich text is clipped to its cell's content rectangle, so a text taller than the cell does not
+// run over the rows below. Printed, a cell partly on the printable page is clipped to the
+// overlap and one off it is not drawn.
+TEST(GridPaintTest, RichTextIsClippedToItsCellAndWhenPrintedToThePage) {
+    Sheet t;
+    auto service = std::make_unique<DrawingService>();
+    DrawingService* rich = service.get();
+    t.grid->SetRichTextService(std::move(service));
+    struct Case {
+        std::u16string text;
+        int32_t row;
+        int32_t column;
+        std::optional<CZRRect> printed_clip;  // none: not printed
+    };
+    // The page: 0..300 by 0..70. Contents: column 2 152..247, column 3 252..347.
+    const Case cases[] = {
+        {u"inside", 1, 2, CZRRect(152, 20, 247, 39)},
+        {u"below", 3, 2, CZRRect(152, 60, 247, 70)},
+        {u"right", 2, 3, CZRRect(252, 40, 300, 59)},
+        {u"off", 5, 2, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        CZRGridControlCell* cell = t.grid->GetRow(c.row)->GetCell(c.column);
+        cell->SetText(c.text);
+        cell->SetDisplayKind(1);
+    }
+    const auto content = [](const Case& c) {
+        const double left = c.column == 2 ? 152 : 252;
+        const double top = 20.0 * c.row;
+        return std::vector<double>{left, top, left + 95, top + 19};
+    };
+    t.grid->SetPrintableRect(CZRRect(0, 0, 300, 70));
+    t.host.area = CZRRect(0, 0, 350, 180);
+    Painter printer;
+    printer.SetOutputFlag(true);
+    t.grid->PaintGrid(&printer, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+        const DrawingService::Drawn* drawn = rich->Find(c.text);
+        ASSERT_EQ(drawn != nullptr, c.printed_clip.has_value());
+        if (!drawn) {
+            continue;
+        }
+        EXPECT_EQ(Edges(drawn->rect), content(c));
+        ASSERT_TRUE(drawn->clip.has_value());
+        EXPECT_EQ(Edges(*drawn->clip), Edges(*c.printed_clip));
+        // Rich text is not drawn as plain text as well.
+        EXPECT_EQ(printer.TextCall(c.text), nullptr);
+    }
+
+    rich->drawn.clear();
+    Painter screen;
+    t.Paint(screen, CZRRect(0, 0, 400, 300));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+        const DrawingService::Drawn* drawn = rich->Find(c.text);
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_TRUE(drawn->clip.has_value());
+        EXPECT_EQ(Edges(*drawn->clip), content(c));
+    }
+}
+
+// The mouse state's feedback comes after the grid lines and before the selection.
+TEST(GridPaintTest, TheMouseFeedbackIsPaintedBetweenTheGridLinesAndTheSelection) {
+    Sheet t;
+    t.grid->BeginUpdate();
+    t.grid->GetColumnHeader(2)->SetResizable(true);
+    t.grid->EndUpdate();
+    ASSERT_TRUE(t.grid->SetFocusCell(3, 2, true, true));
+    // Column 2 ends at 250: size it from its divider.
+    t.grid->OnMouseMove(250, 50, 0);
+    t.grid->OnLButtonDown(250, 50, 0);
+    t.grid->OnMouseMove(280, 50, 0);
+    ASSERT_EQ(t.grid->GetMouseStates().GetCurrentStateId(), CZRGridControlStateManager::kColSizing);
+    Painter painter;
+    t.Paint(painter, CZRRect(0, 0, 400, 300));
+    const auto alpha = [](int alpha) {
+        return [alpha](const RecordedCall& call) {
+            return call.brush && call.brush->color1.value[0] == alpha;
+        };
+    };
+    const std::ptrdiff_t feedback = IndexOf(painter, "FillPath", alpha(150));
+    const std::ptrdiff_t tint = IndexOf(painter, "FillPath", alpha(30));
+    ASSERT_GE(feedback, 0);
+    ASSERT_GE(tint, 0);
+    const RecordedCall* last_line = painter.Last("AddLine");
+    ASSERT_NE(last_line, nullptr);
+    EXPECT_LT(last_line - painter.calls.data(), feedback);
+    EXPECT_LT(feedback, tint);
+    t.grid->OnLButtonUp(280, 50, 0);
+
+    // Without a gesture nothing translucent but the tint is painted.
+    Painter idle;
+    t.Paint(idle, CZRRect(0, 0, 400, 300));
+    EXPECT_EQ(IndexOf(idle, "FillPath", alpha(150)), -1);
+}
+
+// Sizing feedback: a line 2 wide at the pointer across the view and the sized row or column
+// as a band, which shows only outside the fixed header row and fixed column; a grid that asks
+// for it gets a dashed line alone.
+TEST(GridPaintTest, SizingFeedbackIsTheLineAndTheSizedBandOutsideTheFixedPart) {
+    struct Case {
+        const char* what;
+        bool rows;
+        bool dashed;
+        CZRPoint origin;
+        CZRPoint divider;  // where the press is
+        CZRPoint to;       // where the pointer is while painting
+        std::vector<std::vector<double>> bands;
+        std::vector<double> line;  // the dashed line, empty for none
+    };
+    // Row 3 spans y 60..80; column 2 spans x 150..250, column 1 x 50..150.
+    const Case cases[] = {
+        {"row 3",
+         true,
+         false,
+         {0, 0},
+         {170, 80},
+         {170, 95},
+         {{0, 95, 400, 97}, {0, 60, 400, 80}},
+         {}},
+        {"row 3 scrolled 50 down: the band shows from the header's end at 70",
+         true,
+         false,
+         {0, 50},
+         {170, 80},
+         {170, 95},
+         {{0, 95, 400, 97}, {0, 70, 400, 80}},
+         {}},
+        {"row 3 dragged above its minimum: the line stays at the minimum",
+         true,
+         false,
+         {0, 0},
+         {170, 80},
+         {170, 30},
+         {{0, 80, 400, 82}, {0, 60, 400, 80}},
+         {}},
+        {"column 2",
+         false,
+         false,
+         {0, 0},
+         {250, 50},
+         {280, 50},
+         {{280, 0, 282, 300}, {150, 0, 250, 300}},
+         {}},
+        {"column 1 scrolled 60 right: the band shows from the fixed column's end at 110",
+         false,
+         false,
+         {60, 0},
+         {150, 50},
+         {170, 50},
+         {{170, 0, 172, 300}, {110, 0, 150, 300}},
+         {}},
+        {"column 2, dashed", false, true, {0, 0}, {250, 50}, {280, 50}, {}, {280, 0, 280, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sheet t;
+        t.SetOption(&CZRGridControlCustomProp::rows_resizable, 1);
+        t.grid->BeginUpdate();
+        for (int32_t column = 1; column < 4; ++column) {
+            t.grid->GetColumnHeader(column)->SetResizable(true);
+        }
+        t.grid->EndUpdate();
+        t.grid->SetDashedSizingLine(c.dashed);
+        t.host.origin = c.origin;
+        t.grid->OnMouseMove(c.divider.x, c.divider.y, 0);
+        t.grid->OnLButtonDown(c.divider.x, c.divider.y, 0);
+        t.grid->OnMouseMove(c.to.x, c.to.y, 0);
+        ASSERT_EQ(t.grid->GetMouseStates().GetCurrentStateId(),
+                  c.rows ? CZRGridControlStateManager::kRowSizing
+                         : CZRGridControlStateManager::kColSizing);
+        Painter painter;
+        t.grid->DrawFeedback(&painter);
+        std::vector<std::vector<double>> bands;
+        for (const RecordedCall* rect : painter.Calls("AddRectangle")) {
+            bands.push_back({rect->args[0], rect->args[1], rect->args[0] + rect->args[2],
+                             rect->args[1] + rect->args[3]});
+        }
+        EXPECT_EQ(bands, c.bands);
+        EXPECT_EQ(painter.Calls("FillPath").size(), c.bands.size());
+        const RecordedCall* line = painter.Last("AddLine");
+        ASSERT_EQ(line != nullptr, !c.line.empty());
+        if (line) {
+            EXPECT_EQ(
+                (std::vector<double>{line->args[0], line->args[1], line->args[2], line->args[3]}),
+                c.line);
+            EXPECT_EQ(painter.Calls("StrokePath").size(), 1u);
+        }
+        t.grid->OnLButtonUp(c.to.x, c.to.y, 0);
     }
 }
 

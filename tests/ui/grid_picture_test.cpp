@@ -1,8 +1,8 @@
 // The grid in a real host window, drawn offscreen into pictures/grid.png under the build folder
 // for a person to look at, and its first printed page into pictures/grid_page1.pdf and
 // pictures/grid_page1.png: a header row, a fixed column, two levels with a collapsed node, a
-// check-box column, a rich-text cell, a column sorted descending and a selection with its focus.
-// A few pixels are checked.
+// check-box column, a rich-text cell, a rich-text note too long for its cell, a picture in a
+// cell, a column sorted descending and a selection with its focus. A few pixels are checked.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "grid_test_support.h"
+#include "platform/bm_context.h"
 #include "ui/controls/rich_text_service.h"
 #include "ui/qt/gdi_plus_draw.h"
 #include "ui/qt/wnd_win.h"
@@ -77,7 +78,14 @@ struct Picture {
         grid->GetRow(1)->GetCell(4)->SetText(
             u"{\\rtf1{\\colortbl;\\red200\\green0\\blue0;}\\fs16 Plan \\b first\\b0 , "
             u"\\cf1 then\\cf0  build}");
+        grid->GetRow(4)->GetCell(4)->SetText(
+            u"{\\rtf1\\fs16 Sign off the sketch with the client, the architect and the "
+            u"site manager before ordering anything}");
         grid->SetRichTextService(CreateRichTextService(host.GetView()));
+        // An orange mark left of "Hand over", in the band its level leaves free.
+        const std::vector<uint32_t> orange(12 * 12, 0xFFFF8C00u);
+        mark.CreateFromPixels(12, 12, orange.data());
+        grid->GetRow(8)->GetCell(1)->SetImageList({&mark});
         grid->SetNodeExpanded(build, false);
         grid->SetRowsComparator(&sorter);
         grid->OnSortClick(3);
@@ -92,6 +100,7 @@ struct Picture {
     }
 
     CWZRWndWin host;
+    KVBMContext mark;
     std::unique_ptr<CZRGridKernel> kernel;
     CZRGridControl* grid = nullptr;
     Sorter sorter;
@@ -117,6 +126,23 @@ TEST(GridPictureTest, TheGridOnScreenAndItsFirstPrintedPage) {
     EXPECT_NE(screen.pixel(540, 8), background);
     // Below the last row the window shows its background.
     EXPECT_EQ(screen.pixel(300, 230), background);
+    // The mark is drawn 1 in from the content's left, centred in its row.
+    CZRRect hand_over;
+    ASSERT_TRUE(p.grid->GetCellRect(6, 1, hand_over, true));
+    EXPECT_EQ(screen.pixel(static_cast<int>(hand_over.left) + 2 + 1 + 6,
+                           static_cast<int>(hand_over.top) + 10),
+              qRgb(0xFF, 0x8C, 0x00));
+    // The note too long for its row stays in its cell: the note cell of the row below
+    // (collapsed "Build", shown row 5) is blank.
+    CZRRect below;
+    ASSERT_TRUE(p.grid->GetCellRect(5, 4, below, true));
+    int marked = 0;
+    for (int y = static_cast<int>(below.top) + 1; y < static_cast<int>(below.bottom) - 1; ++y) {
+        for (int x = static_cast<int>(below.left) + 1; x < static_cast<int>(below.right) - 1; ++x) {
+            marked += screen.pixel(x, y) != background ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(marked, 0);
 
     // Page 1 printed: once to PDF, once into a picture with the painter in printing mode.
     p.grid->SetPrinterPage(600, 400);

@@ -397,16 +397,18 @@ void CZRGridControlCustom::PaintRichText(IKVGraphics* graphics, const CZRRect& c
     if (!service) {
         return;
     }
+    // The text never runs out of its cell into the rows below. Printed, a cell partly on the
+    // page is clipped to the overlap and one off the page is not drawn.
     if (!printing) {
-        service->DrawText(graphics, text, content, nullptr);
+        service->DrawText(graphics, text, content, &content);
         return;
     }
     CZRRect clip;
-    if (ClipToPrintablePage(content, clip)) {
-        service->DrawText(graphics, text, content, nullptr);
-    } else if (clip.right > clip.left && clip.bottom > clip.top) {
-        service->DrawText(graphics, text, content, &clip);
+    if (!ClipToPrintablePage(content, clip)) {
+        return;
     }
+    const bool whole = clip.right <= clip.left || clip.bottom <= clip.top;
+    service->DrawText(graphics, text, content, whole ? &content : &clip);
 }
 
 bool CZRGridControlCustom::ClipToPrintablePage(const CZRRect& rect, CZRRect& out) const {

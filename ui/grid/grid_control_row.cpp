@@ -56,6 +56,15 @@ void ListenToStyleOnly(CZRListener& listener, CZRGridControlStyle* keep) {
     }
 }
 
+// Cells without a style of their own follow the row's.
+void SyncCellListening(const CZRGridControlRow& row) {
+    for (int32_t i = 0; i < row.GetCellCount(); ++i) {
+        if (CZRGridControlCell* cell = row.GetCell(i)) {
+            cell->SyncListening();
+        }
+    }
+}
+
 void SetFlag(bool* flags, int index) {
     if (flags) {
         flags[index] = true;
@@ -90,6 +99,55 @@ struct CZRGridStyleReference {
             return;
         }
         owner.ChangeEffectiveStyle([id](Prop& p) { p.style_id = id; });
+    }
+
+    // Moves the owner's registration from its effective style to the one after the change.
+    template <class Prop, class Owner, class Change>
+    static void Restyle(Owner& owner, Change change) {
+        if (CZRGridControlStyle* old = owner.GetStyle()) {
+            old->RemoveListener(&owner);
+        }
+        if (auto* record = owner.template GetCurrentStateAs<Prop>()) {
+            change(*record);
+        }
+        if (CZRGridControlStyle* now = owner.GetStyle()) {
+            now->AddListener(&owner);
+        }
+    }
+
+    // Made on first use, based on the style that applied, in one step: the new style and the
+    // reference to it. `listen` registers the owner once the reference is set.
+    template <class Prop, class Owner, class Listen>
+    static CZRGridControlStyle* GetOwnStyle(Owner& owner, Listen listen) {
+        const auto* record = owner.template ReadProp<Prop>();
+        if (!record) {
+            return nullptr;
+        }
+        if (CZRGridControlStyle* own = record->own_style.Get()) {
+            return own;
+        }
+        CZRGridControlStyleManager* styles = StyleManagerOf(owner);
+        if (!styles) {
+            return nullptr;
+        }
+        owner.BeginChange();
+        CZRGridControlStyle* applied = owner.GetStyle();
+        if (applied) {
+            applied->RemoveListener(&owner);
+        }
+        CZRGridControlStyle* own = styles->CreateDerivedStyle(applied, true);
+        if (auto* writable = owner.template GetCurrentStateAs<Prop>()) {
+            writable->own_style.Assign(own);
+        }
+        listen(own);
+        owner.EndChange();
+        return own;
+    }
+
+    template <class Prop, class Owner>
+    static bool HasOwnStyle(const Owner& owner) {
+        const auto* record = owner.template ReadProp<Prop>();
+        return record && !record->own_style.IsNull();
     }
 };
 
@@ -483,21 +541,8 @@ CZRGridControlStyle* CZRGridControlRow::GetStyle(bool /*own_only*/) const {
 
 template <class Change>
 void CZRGridControlRow::ChangeEffectiveStyle(Change change) {
-    if (CZRGridControlStyle* old = GetStyle()) {
-        old->RemoveListener(this);
-    }
-    if (auto* record = GetCurrentStateAs<CZRGridControlRowProp>()) {
-        change(*record);
-    }
-    if (CZRGridControlStyle* now = GetStyle()) {
-        now->AddListener(this);
-    }
-    // Cells without a style of their own follow the row's.
-    for (int32_t i = 0; i < GetCellCount(); ++i) {
-        if (CZRGridControlCell* cell = GetCell(i)) {
-            cell->SyncListening();
-        }
-    }
+    CZRGridStyleReference::Restyle<CZRGridControlRowProp>(*this, change);
+    SyncCellListening(*this);
     CZRGridControlCustom* grid = Grid();
     if (grid && row_index_ >= 0 && grid->GetRow(row_index_) == this) {
         grid->InvalidateRow(row_index_, false);
@@ -517,42 +562,17 @@ void CZRGridControlRow::SetStyleID(int32_t id) {
 }
 
 CZRGridControlStyle* CZRGridControlRow::GetOwnStyle() {
-    const auto* record = ReadProp<CZRGridControlRowProp>();
-    if (!record) {
-        return nullptr;
-    }
-    if (CZRGridControlStyle* own = record->own_style.Get()) {
-        return own;
-    }
-    CZRGridControlStyleManager* styles = StyleManager();
-    if (!styles) {
-        return nullptr;
-    }
-    // One step: the new style and the reference to it.
-    BeginChange();
-    CZRGridControlStyle* applied = GetStyle();
-    if (applied) {
-        applied->RemoveListener(this);
-    }
-    CZRGridControlStyle* own = styles->CreateDerivedStyle(applied, true);
-    if (auto* writable = GetCurrentStateAs<CZRGridControlRowProp>()) {
-        writable->own_style.Assign(own);
-    }
-    if (CZRGridControlStyle* now = GetStyle()) {
-        now->AddListener(this);
-    }
-    for (int32_t i = 0; i < GetCellCount(); ++i) {
-        if (CZRGridControlCell* cell = GetCell(i)) {
-            cell->SyncListening();
-        }
-    }
-    EndChange();
-    return own;
+    return CZRGridStyleReference::GetOwnStyle<CZRGridControlRowProp>(
+        *this, [this](CZRGridControlStyle*) {
+            if (CZRGridControlStyle* now = GetStyle()) {
+                now->AddListener(this);
+            }
+            SyncCellListening(*this);
+        });
 }
 
 bool CZRGridControlRow::HasOwnStyle() const {
-    const auto* record = ReadProp<CZRGridControlRowProp>();
-    return record && !record->own_style.IsNull();
+    return CZRGridStyleReference::HasOwnStyle<CZRGridControlRowProp>(*this);
 }
 
 void CZRGridControlRow::SyncListening() {
@@ -814,15 +834,7 @@ CZRGridControlStyle* CZRGridControlCell::GetStyle(bool own_only) const {
 
 template <class Change>
 void CZRGridControlCell::ChangeEffectiveStyle(Change change) {
-    if (CZRGridControlStyle* old = GetStyle()) {
-        old->RemoveListener(this);
-    }
-    if (auto* record = GetCurrentStateAs<CZRGridControlCellProp>()) {
-        change(*record);
-    }
-    if (CZRGridControlStyle* now = GetStyle()) {
-        now->AddListener(this);
-    }
+    CZRGridStyleReference::Restyle<CZRGridControlCellProp>(*this, change);
 }
 
 void CZRGridControlCell::SetStyle(IZRStyle* style) {
@@ -838,36 +850,16 @@ void CZRGridControlCell::SetStyleID(int32_t id) {
 }
 
 CZRGridControlStyle* CZRGridControlCell::GetOwnStyle() {
-    const auto* record = ReadProp<CZRGridControlCellProp>();
-    if (!record) {
-        return nullptr;
-    }
-    if (CZRGridControlStyle* own = record->own_style.Get()) {
-        return own;
-    }
-    CZRGridControlStyleManager* styles = StyleManagerOf(*this);
-    if (!styles) {
-        return nullptr;
-    }
-    BeginChange();
-    CZRGridControlStyle* applied = GetStyle();
-    if (applied) {
-        applied->RemoveListener(this);
-    }
-    CZRGridControlStyle* own = styles->CreateDerivedStyle(applied, true);
-    if (auto* writable = GetCurrentStateAs<CZRGridControlCellProp>()) {
-        writable->own_style.Assign(own);
-    }
-    if (own) {
-        own->AddListener(this);
-    }
-    EndChange();
-    return own;
+    return CZRGridStyleReference::GetOwnStyle<CZRGridControlCellProp>(
+        *this, [this](CZRGridControlStyle* own) {
+            if (own) {
+                own->AddListener(this);
+            }
+        });
 }
 
 bool CZRGridControlCell::HasOwnStyle() const {
-    const auto* record = ReadProp<CZRGridControlCellProp>();
-    return record && !record->own_style.IsNull();
+    return CZRGridStyleReference::HasOwnStyle<CZRGridControlCellProp>(*this);
 }
 
 void CZRGridControlCell::SyncListening() {

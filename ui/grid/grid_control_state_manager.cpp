@@ -592,65 +592,81 @@ int32_t CZRGridControlStateRowDivide::OnLButtonDown(uint32_t flags, double x, do
     return 1;
 }
 
-bool CZRGridControlStateRowSizing::OnEnter() {
-    CZRGridControlCustom& grid = Grid();
+CZRRect CZRGridControlStateSizing::Across(const CZRRect& client, double from, double to) const {
+    return rows_ ? CZRRect(client.left, from, client.right, to)
+                 : CZRRect(from, client.top, to, client.bottom);
+}
+
+bool CZRGridControlStateSizing::OnEnter() {
     CZRRect band;
-    if (!grid.GetRowRect(Pointer().press_row, band)) {
+    if (!GetBand(band)) {
         return false;
     }
-    minimum_ = band.top + grid.GetDefaultRowHeight();
-    current_ = std::max(minimum_, Pointer().last_y);
-    grid.InvalidateAll();
+    minimum_ = Start(band) + GetMinimumSize();
+    current_ = std::max(minimum_, Along(Pointer().last_x, Pointer().last_y));
+    Grid().InvalidateAll();
     return true;
 }
 
-int32_t CZRGridControlStateRowSizing::OnMouseMove(uint32_t, double x, double y) {
+int32_t CZRGridControlStateSizing::OnMouseMove(uint32_t, double x, double y) {
     CZRGridControlCustom& grid = Grid();
     CommitEdit();
-    const double next = std::max(minimum_, y);
+    const double next = std::max(minimum_, Along(x, y));
     if (next != current_) {
         const CZRRect client = grid.GetVisibleViewRect();
-        grid.InvalidateViewRect(CZRRect(client.left, current_ - 1, client.right, current_ + 3));
+        grid.InvalidateViewRect(Across(client, current_ - 1, current_ + 3));
         current_ = next;
-        grid.InvalidateViewRect(CZRRect(client.left, current_ - 1, client.right, current_ + 3));
+        grid.InvalidateViewRect(Across(client, current_ - 1, current_ + 3));
     }
     RecordLast(x, y);
     return 1;
 }
 
-int32_t CZRGridControlStateRowSizing::OnLButtonUp(uint32_t flags, double x, double y) {
-    CZRGridControlCustom& grid = Grid();
-    CZRGridPointerState& p = Pointer();
-    grid.InvalidateAll();
-    double left = 0.0;
-    double top = 0.0;
-    CZRGridControlRow* row = grid.GetShownRow(p.press_row);
-    if (row && grid.GetCellOrigin(p.press_row, std::max(p.press_column, 0), left, top, false)) {
-        const double height = std::max(minimum_, y) - top;
-        if (height != row->GetHeight()) {
-            grid.BeginUpdate();
-            row->SetHeight(height);
-            grid.EndUpdate();
-            grid.Notify(kNotifyRowResized, p.press_row);
-        }
-    }
+int32_t CZRGridControlStateSizing::OnLButtonUp(uint32_t flags, double x, double y) {
+    Grid().InvalidateAll();
+    Resize(std::max(minimum_, Along(x, y)));
     RecordLast(x, y);
     Manager().SetState(CZRGridControlStateManager::kNothing);
     return PassMove(flags, x, y);
 }
 
-void CZRGridControlStateRowSizing::DrawFeedback(IKVGraphics* graphics) {
+void CZRGridControlStateSizing::DrawFeedback(IKVGraphics* graphics) {
     CZRGridControlCustom& grid = Grid();
     const CZRRect client = grid.GetVisibleViewRect();
     const CKVBrush brush = FeedbackBrush(grid);
-    FillBand(graphics, brush, CZRRect(client.left, current_, client.right, current_ + 2));
+    FillBand(graphics, brush, Across(client, current_, current_ + 2));
     CZRRect band;
-    if (grid.GetRowRect(Pointer().press_row, band)) {
-        band.left = client.left;
-        band.right = client.right;
-        band.top = std::max(band.top, client.top + grid.GetFixedRowsHeight());
-        if (band.bottom > band.top) {
-            FillBand(graphics, brush, band);
+    if (GetBand(band)) {
+        // The band shows only below (right of) the fixed rows (columns).
+        const double fixed = rows_ ? grid.GetFixedRowsHeight() : grid.GetFixedColumnsWidth();
+        const double start = std::max(Start(band), Start(client) + fixed);
+        if (End(band) > start) {
+            FillBand(graphics, brush, Across(client, start, End(band)));
+        }
+    }
+}
+
+bool CZRGridControlStateRowSizing::GetBand(CZRRect& band) {
+    return Grid().GetRowRect(Pointer().press_row, band);
+}
+
+double CZRGridControlStateRowSizing::GetMinimumSize() const {
+    return Grid().GetDefaultRowHeight();
+}
+
+void CZRGridControlStateRowSizing::Resize(double edge) {
+    CZRGridControlCustom& grid = Grid();
+    const CZRGridPointerState& p = Pointer();
+    double left = 0.0;
+    double top = 0.0;
+    CZRGridControlRow* row = grid.GetShownRow(p.press_row);
+    if (row && grid.GetCellOrigin(p.press_row, std::max(p.press_column, 0), left, top, false)) {
+        const double height = edge - top;
+        if (height != row->GetHeight()) {
+            grid.BeginUpdate();
+            row->SetHeight(height);
+            grid.EndUpdate();
+            grid.Notify(kNotifyRowResized, p.press_row);
         }
     }
 }
@@ -674,40 +690,25 @@ int32_t CZRGridControlStateColDivide::OnLButtonDown(uint32_t, double x, double y
 }
 
 bool CZRGridControlStateColSizing::OnEnter() {
-    CZRGridControlCustom& grid = Grid();
-    CZRRect band;
-    if (!Pointer().HasCell1() || !grid.GetColumnRect(Pointer().cell1_column, band)) {
-        return false;
-    }
-    minimum_ = band.left + kMinColumnWidth;
-    current_ = std::max(minimum_, Pointer().last_x);
-    grid.InvalidateAll();
-    return true;
+    return Pointer().HasCell1() && CZRGridControlStateSizing::OnEnter();
 }
 
-int32_t CZRGridControlStateColSizing::OnMouseMove(uint32_t, double x, double y) {
-    CZRGridControlCustom& grid = Grid();
-    CommitEdit();
-    const double next = std::max(minimum_, x);
-    if (next != current_) {
-        const CZRRect client = grid.GetVisibleViewRect();
-        grid.InvalidateViewRect(CZRRect(current_ - 1, client.top, current_ + 3, client.bottom));
-        current_ = next;
-        grid.InvalidateViewRect(CZRRect(current_ - 1, client.top, current_ + 3, client.bottom));
-    }
-    RecordLast(x, y);
-    return 1;
+bool CZRGridControlStateColSizing::GetBand(CZRRect& band) {
+    return Grid().GetColumnRect(Pointer().cell1_column, band);
 }
 
-int32_t CZRGridControlStateColSizing::OnLButtonUp(uint32_t flags, double x, double y) {
+double CZRGridControlStateColSizing::GetMinimumSize() const {
+    return kMinColumnWidth;
+}
+
+void CZRGridControlStateColSizing::Resize(double edge) {
     CZRGridControlCustom& grid = Grid();
-    CZRGridPointerState& p = Pointer();
-    grid.InvalidateAll();
+    const CZRGridPointerState& p = Pointer();
     double left = 0.0;
     double top = 0.0;
     CZRGridControlColumnHeader* header = grid.GetColumnHeaderAt(p.cell1_column);
     if (header && grid.GetCellOrigin(std::max(p.cell1_row, 0), p.cell1_column, left, top, false)) {
-        const double width = std::max(minimum_, x) - left;
+        const double width = edge - left;
         if (width != header->GetWidth()) {
             grid.BeginUpdate();
             header->SetWidth(width);
@@ -715,9 +716,6 @@ int32_t CZRGridControlStateColSizing::OnLButtonUp(uint32_t flags, double x, doub
             grid.Notify(kNotifyColumnWidthFitted, header->GetIndex());
         }
     }
-    RecordLast(x, y);
-    Manager().SetState(CZRGridControlStateManager::kNothing);
-    return PassMove(flags, x, y);
 }
 
 int32_t CZRGridControlStateColSizing::OnLButtonDown(uint32_t, double x, double y) {
@@ -727,30 +725,20 @@ int32_t CZRGridControlStateColSizing::OnLButtonDown(uint32_t, double x, double y
 
 void CZRGridControlStateColSizing::DrawFeedback(IKVGraphics* graphics) {
     CZRGridControlCustom& grid = Grid();
-    const CZRRect client = grid.GetVisibleViewRect();
-    if (grid.IsDashedSizingLine()) {
-        CKVPen pen;
-        if (CZRGridControlStyleManager* styles = grid.GetStyleManager()) {
-            if (CZRGridControlStyle* style = styles->GetDefaultStyle()) {
-                style->MakePen(pen, 1, 4, 3, false);
-            }
-        }
-        graphics->BeginPath();
-        graphics->AddLine(current_, client.top, current_, client.bottom);
-        graphics->StrokePath(pen);
+    if (!grid.IsDashedSizingLine()) {
+        CZRGridControlStateSizing::DrawFeedback(graphics);
         return;
     }
-    const CKVBrush brush = FeedbackBrush(grid);
-    FillBand(graphics, brush, CZRRect(current_, client.top, current_ + 2, client.bottom));
-    CZRRect band;
-    if (grid.GetColumnRect(Pointer().cell1_column, band)) {
-        band.top = client.top;
-        band.bottom = client.bottom;
-        band.left = std::max(band.left, client.left + grid.GetFixedColumnsWidth());
-        if (band.right > band.left) {
-            FillBand(graphics, brush, band);
+    const CZRRect client = grid.GetVisibleViewRect();
+    CKVPen pen;
+    if (CZRGridControlStyleManager* styles = grid.GetStyleManager()) {
+        if (CZRGridControlStyle* style = styles->GetDefaultStyle()) {
+            style->MakePen(pen, 1, 4, 3, false);
         }
     }
+    graphics->BeginPath();
+    graphics->AddLine(GetLine(), client.top, GetLine(), client.bottom);
+    graphics->StrokePath(pen);
 }
 
 // --- pressed and range selection ---------------------------------------------------------------

@@ -59,42 +59,70 @@ public:
     int32_t GetCursorKind() const override { return 2; }
 };
 
-// Sizing: a line follows the pointer, never above the minimum; the release sets the size.
-class CZRGridControlStateRowSizing : public CZRGridControlState {
+// Sizing a row (the line runs across, following y) or a column (the line runs down,
+// following x): a line follows the pointer, never above the minimum; the release sets the size.
+class CZRGridControlStateSizing : public CZRGridControlState {
 public:
-    using CZRGridControlState::CZRGridControlState;
+    CZRGridControlStateSizing(CZRGridControlStateManager& manager, bool rows)
+        : CZRGridControlState(manager), rows_(rows) {}
     bool OnEnter() override;
     int32_t OnMouseMove(uint32_t flags, double x, double y) override;
     int32_t OnLButtonUp(uint32_t flags, double x, double y) override;
-    int32_t OnLButtonDown(uint32_t, double, double) override { return 1; }
     int32_t OnMouseLeave(uint32_t, double, double) override { return 1; }
     int32_t OnRButtonDown(uint32_t, double, double) override { return 0; }
     int32_t OnRButtonUp(uint32_t, double, double) override { return 0; }
-    int32_t GetCursorKind() const override { return 3; }
     void DrawFeedback(IKVGraphics* graphics) override;
 
+protected:
+    // The row or column being sized, in view coordinates; false when there is none.
+    virtual bool GetBand(CZRRect& band) = 0;
+    // The least size of the row or column.
+    virtual double GetMinimumSize() const = 0;
+    // Sets the new size from its far edge (at least the minimum); the grid is invalidated.
+    virtual void Resize(double edge) = 0;
+    // Where the line now is.
+    double GetLine() const { return current_; }
+
 private:
+    double Along(double x, double y) const { return rows_ ? y : x; }
+    double Start(const CZRRect& rect) const { return rows_ ? rect.top : rect.left; }
+    double End(const CZRRect& rect) const { return rows_ ? rect.bottom : rect.right; }
+    // The part of `client` from `from` to `to` along the sizing direction.
+    CZRRect Across(const CZRRect& client, double from, double to) const;
+
+    const bool rows_;
     double minimum_ = 0.0;
     double current_ = 0.0;
 };
 
-class CZRGridControlStateColSizing : public CZRGridControlState {
+class CZRGridControlStateRowSizing : public CZRGridControlStateSizing {
 public:
-    using CZRGridControlState::CZRGridControlState;
+    explicit CZRGridControlStateRowSizing(CZRGridControlStateManager& manager)
+        : CZRGridControlStateSizing(manager, true) {}
+    int32_t OnLButtonDown(uint32_t, double, double) override { return 1; }
+    int32_t GetCursorKind() const override { return 3; }
+
+protected:
+    bool GetBand(CZRRect& band) override;
+    double GetMinimumSize() const override;
+    void Resize(double edge) override;
+};
+
+class CZRGridControlStateColSizing : public CZRGridControlStateSizing {
+public:
+    explicit CZRGridControlStateColSizing(CZRGridControlStateManager& manager)
+        : CZRGridControlStateSizing(manager, false) {}
     bool OnEnter() override;
-    int32_t OnMouseMove(uint32_t flags, double x, double y) override;
-    int32_t OnLButtonUp(uint32_t flags, double x, double y) override;
     int32_t OnLButtonDown(uint32_t flags, double x, double y) override;
     int32_t OnLButtonDblClk(uint32_t, double, double) override { return 1; }
-    int32_t OnMouseLeave(uint32_t, double, double) override { return 1; }
-    int32_t OnRButtonDown(uint32_t, double, double) override { return 0; }
-    int32_t OnRButtonUp(uint32_t, double, double) override { return 0; }
     int32_t GetCursorKind() const override { return 2; }
+    // A dashed line alone when the grid asks for one.
     void DrawFeedback(IKVGraphics* graphics) override;
 
-private:
-    double minimum_ = 0.0;
-    double current_ = 0.0;
+protected:
+    bool GetBand(CZRRect& band) override;
+    double GetMinimumSize() const override;
+    void Resize(double edge) override;
 };
 
 // Pressed on a cell: a release is a click, a move of 5 units or more starts a drag.

@@ -1,0 +1,52 @@
+#include "dialogs/qt/export_dialog.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "dialogs/qt/dialog_buttons.h"
+#include "dialogs/qt/modal.h"
+
+namespace hmp::dialogs {
+
+void ExportDialog::AddSubprojectsAndButtons(QVBoxLayout* fields) {
+    subprojects_ = new QCheckBox(QStringLiteral("Include subprojects"), this);
+    subprojects_->setObjectName(QStringLiteral("includeSubprojects"));
+    MakeOkCancel(this, ok_, cancel_);
+
+    fields->addWidget(subprojects_);
+    fields->addStretch();
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+    buttons->addStretch();
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(fields, 1);
+    layout->addLayout(buttons);
+
+    connect(ok_, &QPushButton::clicked, this, &ExportDialog::accept);
+    connect(cancel_, &QPushButton::clicked, this, &ExportDialog::reject);
+}
+
+int32_t ExportDialog::DoModal() {
+    EnableControls(true);
+    if (CQLDialogController* controller = OwnController()) {
+        DataToControls(controller->GetData());
+    }
+    return RunModal(*this);
+}
+
+void ExportDialog::accept() {
+    ControlsToData();
+    SetAnswer(true);
+    QDialog::accept();
+}
+
+void ExportDialog::reject() {
+    ControlsToData();
+    SetAnswer(false);
+    QDialog::reject();
+}
+
+}  // namespace hmp::dialogs
