@@ -15,6 +15,7 @@
 #include "ui/graphics/color.h"
 #include "ui/graphics/graphics.h"
 #include "ui/graphics/pen.h"
+#include "ui/view/tool_tip_controller.h"
 
 namespace {
 
@@ -94,6 +95,10 @@ public:
                 notified_ = true;
             }
             return;
+        }
+        // Off every drawing: its tip goes.
+        if (IZRToolTipController* tips = GetToolTipController()) {
+            tips->RemoveToolTip(DrawManager().GetViewController());
         }
         Manager().SetState(CZRDStateManager::kNothing);
     }

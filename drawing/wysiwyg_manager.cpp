@@ -64,15 +64,25 @@ bool CZRDWYSIWYGManager::Delete(CZRDDrawing* copy) {
     return true;
 }
 
+namespace {
+
+// Out of the undo manager the object is registered with (the manager itself is in none).
+void Unregister(CZRStateUndoObject* object) {
+    if (CZRStateUndoManager* undo = object->GetUndoManager()) {
+        undo->UnregisterStateObject(object);
+    }
+}
+
+}  // namespace
+
 void CZRDWYSIWYGManager::DetachFromUndo(CZRDDrawing* drawing) {
-    CZRStateUndoManager* undo = GetUndoManager();
-    if (!drawing || !undo) {
+    if (!drawing) {
         return;
     }
-    undo->UnregisterStateObject(drawing);
+    Unregister(drawing);
     for (int32_t i = 0; i < drawing->GetZoneCount(); ++i) {
         if (CZRDActiveZone* zone = drawing->GetZone(i)) {
-            undo->UnregisterStateObject(zone);
+            Unregister(zone);
         }
     }
     for (CZRDDrawing* child : drawing->GetDrawings()) {
