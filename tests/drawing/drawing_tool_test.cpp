@@ -689,5 +689,39 @@ TEST(DrawingTools, AMovedShapesPreviewCarriesItsFiguresOutsideUndoAndTheSave) {
     EXPECT_EQ(k.Save(), before);
 }
 
+TEST(DrawingTools, RepaintingTheSelectedShapesRepaintsNoOtherDrawing) {
+    Tools k;
+    k.Manager().SetDrawingToolId(kRect);
+    k.Stroke(CZRPoint(100, 100), CZRPoint(160, 140));
+    k.Manager().SetDrawingToolId(0);
+    CZRDShapeDrawing* shape = k.Shapes()[0];
+    auto* box = dynamic_cast<Box*>(k.Manager().CreateDrawing(&g_box_record));
+    ASSERT_NE(box, nullptr);
+    k.InBracket([&] {
+        box->SetOrigin(CZRPoint(300, 300));
+        box->SetSize(CZRSize(40, 40));
+    });
+    k.Manager().SelectAll();
+    ASSERT_EQ(k.Selected().size(), 2u);
+
+    k.host.invalidated.clear();
+    k.Manager().RepaintSelectedShapes();
+    ASSERT_FALSE(k.host.invalidated.empty());
+    CZRRect around = shape->GetBounds();
+    around.InflateBy(20, 20, 20, 20);  // its handles and line extent
+    for (const CZRRect& r : k.host.invalidated) {
+        EXPECT_TRUE(r.left >= around.left && r.top >= around.top && r.right <= around.right &&
+                    r.bottom <= around.bottom)
+            << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    }
+    EXPECT_FALSE(box->GetBounds().Intersects(k.host.invalidated.front()));
+
+    // Nothing selected: nothing repaints.
+    k.Manager().ClearSelection();
+    k.host.invalidated.clear();
+    k.Manager().RepaintSelectedShapes();
+    EXPECT_TRUE(k.host.invalidated.empty());
+}
+
 }  // namespace
 }  // namespace hmp::drawing::test
