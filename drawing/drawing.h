@@ -148,6 +148,9 @@ public:
     void ClearLayer();
     // A new drawing of the same class, copied from this one, with no parent and in no list.
     virtual CZRDDrawing* Clone();
+    // Kernel objects the drawing owns besides its zones and children (a shape drawing's
+    // figures and their shapes); a copy shown for a gesture takes them out of undo with it.
+    virtual void CollectParts(std::vector<CZRDObject*>& parts) const {}
     bool IsSelected() const override { return selected_; }
     // Set and cleared by the selection.
     void SetSelected(bool selected) { selected_ = selected; }

@@ -115,13 +115,7 @@ void CZRDStateBeginDraw::OnMouseMove(uint32_t flags, const CZRPoint& point) {
 }
 
 void CZRDStateBeginDraw::OnLButtonUp(uint32_t flags, const CZRPoint& point) {
-    CZRDDrawing* drawing = HotDrawing();
-    if (drawing && !drawing->IsSelected()) {
-        CZRDSelectionManager* selection = DrawManager().GetSelectionManager();
-        if (selection && !selection->IsEmpty()) {
-            DrawManager().ClearSelection();
-        }
-        DrawManager().SelectDrawing(drawing);
+    if (SelectAlone(HotDrawing())) {
         PostChangeSelection();
         DrawManager().RefreshView();
     }
@@ -622,6 +616,30 @@ void CZRDStateSplineTo::OnLButtonUp(uint32_t flags, const CZRPoint& point) {
 
 // --- 13: dragging points ---------------------------------------------------------------------
 
+namespace {
+
+// One end of a line or curve moves to the point; a curve's control point beside that end moves
+// with it.
+void MoveShapeEnd(CZRDShape& shape, bool start, const CZRPoint& to) {
+    const CZRPoint from = start ? shape.GetStartPoint() : shape.GetEndPoint();
+    if (auto* curve = dynamic_cast<CZRDShapeBezier*>(&shape)) {
+        const CZRPoint c = start ? curve->GetControlPoint1() : curve->GetControlPoint2();
+        const CZRPoint moved(c.x + to.x - from.x, c.y + to.y - from.y);
+        if (start) {
+            curve->SetControlPoint1(moved);
+        } else {
+            curve->SetControlPoint2(moved);
+        }
+    }
+    if (start) {
+        shape.SetStartPoint(to);
+    } else {
+        shape.SetEndPoint(to);
+    }
+}
+
+}  // namespace
+
 void CZRDStateActivePointDrag::OnLButtonUp(uint32_t flags, const CZRPoint& point) {
     const CZRDShapePointHits* points = CZRDStateManager::ControlPoints().get();
     CZRDShapeDrawing* drawing = points ? points->drawing : nullptr;
@@ -637,31 +655,19 @@ void CZRDStateActivePointDrag::OnLButtonUp(uint32_t flags, const CZRPoint& point
             auto* curve = dynamic_cast<CZRDShapeBezier*>(shape);
             switch (hit.kind) {
                 case kShapePointJointStart:
-                case kShapePointFigureStart: {
-                    const CZRPoint old = shape->GetStartPoint();
-                    if (curve) {
-                        const CZRPoint c = curve->GetControlPoint1();
-                        curve->SetControlPoint1(CZRPoint(c.x + u.x - old.x, c.y + u.y - old.y));
-                    }
-                    shape->SetStartPoint(u);
+                case kShapePointFigureStart:
+                    MoveShapeEnd(*shape, true, u);
                     if (hit.kind == kShapePointFigureStart) {
                         figure->SetStartPoint(u);
                     }
                     break;
-                }
                 case kShapePointJointEnd:
-                case kShapePointFigureEnd: {
-                    const CZRPoint old = shape->GetEndPoint();
-                    if (curve) {
-                        const CZRPoint c = curve->GetControlPoint2();
-                        curve->SetControlPoint2(CZRPoint(c.x + u.x - old.x, c.y + u.y - old.y));
-                    }
-                    shape->SetEndPoint(u);
+                case kShapePointFigureEnd:
+                    MoveShapeEnd(*shape, false, u);
                     if (hit.kind == kShapePointFigureEnd) {
                         figure->SetEndPoint(u);
                     }
                     break;
-                }
                 case kShapePointControl1: {
                     if (!curve) {
                         break;

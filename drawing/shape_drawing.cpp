@@ -747,6 +747,11 @@ void CZRDShapeDrawing::ApplyShapeStyle(const CZRDShapeStyleRecord& record) {
 
 CZRDShapeDrawing* CZRDShapeDrawing::CopyShapesFrom(CZRDShapeDrawing& other) {
     CopyObjectValuesFrom(other);
+    AppendFigureClones(other);
+    return this;
+}
+
+void CZRDShapeDrawing::AppendFigureClones(const CZRDShapeDrawing& other) {
     const int32_t figures = other.GetFigureCount();
     for (int32_t i = 0; i < figures; ++i) {
         CZRDShapeFigure* figure = other.GetFigure(i).Get();
@@ -755,5 +760,38 @@ CZRDShapeDrawing* CZRDShapeDrawing::CopyShapesFrom(CZRDShapeDrawing& other) {
             prop->figures.emplace_back(clone);
         }
     }
-    return this;
+}
+
+void CZRDShapeDrawing::CopyFrom(CZRDDrawing& other) {
+    auto* shapes = dynamic_cast<CZRDShapeDrawing*>(&other);
+    if (&other == this || !IsAlive() || !other.IsAlive()) {
+        return;
+    }
+    Bracket bracket(GetContext());
+    CZRDDrawing::CopyFrom(other);
+    if (!shapes) {
+        return;
+    }
+    // The other's figures in place of its own.
+    MarkFiguresDeleted();
+    if (auto* prop = GetCurrentStateAs<CZRDShapeDrawingProp>()) {
+        prop->figures.clear();
+    }
+    AppendFigureClones(*shapes);
+}
+
+void CZRDShapeDrawing::CollectParts(std::vector<CZRDObject*>& parts) const {
+    const int32_t figures = GetFigureCount();
+    for (int32_t i = 0; i < figures; ++i) {
+        CZRDShapeFigure* figure = GetFigure(i).Get();
+        if (!figure) {
+            continue;
+        }
+        parts.push_back(figure);
+        for (int32_t j = 0; j < figure->GetShapeCount(); ++j) {
+            if (CZRDShape* shape = figure->GetShape(j).Get()) {
+                parts.push_back(shape);
+            }
+        }
+    }
 }

@@ -136,11 +136,16 @@ public:
                                    const CZRPoint& anchor, double zoom);
     // Takes the other's transient values and appends clones of its figures.
     virtual CZRDShapeDrawing* CopyShapesFrom(CZRDShapeDrawing& other);
+    // The drawing's copy; from a shape drawing, its figures become clones of the other's.
+    void CopyFrom(CZRDDrawing& other) override;
+    // The figures, each followed by its shapes.
+    void CollectParts(std::vector<CZRDObject*>& parts) const override;
 
     // The state-undo hook: marks every figure of the current list deleted.
     void MarkFiguresDeleted();
 
 private:
+    void AppendFigureClones(const CZRDShapeDrawing& other);
     bool IsToolArmed() const;
     // The tinted selection frame; with a tool armed, the point handles instead of the tint.
     void PaintSelection(IKVGraphics& graphics, double w, double h);

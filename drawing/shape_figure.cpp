@@ -291,11 +291,22 @@ void CZRDShapeFigure::Paint(IKVGraphics* graphics, double sx, double sy, const C
 int32_t CZRDShapeFigure::CrossingSum(const CZRPoint& point, double sx, double sy) const {
     const auto* prop = ReadStateAs<CZRDShapeFigureProp>();
     int32_t sum = 0;
-    if (prop) {
-        for (const CZRDShapeRef& shape : prop->shapes) {
-            if (shape) {
-                sum += shape->CountCrossings(point, sx, sy);
-            }
+    if (!prop) {
+        return sum;
+    }
+    // A ray through a joint or along an edge meets each shape ending there, so the sum says
+    // nothing about inside. A ray a hair lower sees the same inside and meets no joint.
+    CZRPoint ray = point;
+    for (const CZRDShapeRef& shape : prop->shapes) {
+        if (shape &&
+            (shape->GetStartPoint().y * sy == point.y || shape->GetEndPoint().y * sy == point.y)) {
+            ray.y += std::max(1.0, std::abs(point.y)) * 1e-9;
+            break;
+        }
+    }
+    for (const CZRDShapeRef& shape : prop->shapes) {
+        if (shape) {
+            sum += shape->CountCrossings(ray, sx, sy);
         }
     }
     return sum;

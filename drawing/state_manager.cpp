@@ -15,6 +15,7 @@
 #include "ui/graphics/color.h"
 #include "ui/graphics/graphics.h"
 #include "ui/graphics/pen.h"
+#include "ui/view/tool_tip_controller.h"
 
 namespace {
 
@@ -95,6 +96,10 @@ public:
             }
             return;
         }
+        // Off every drawing: its tip goes.
+        if (IZRToolTipController* tips = GetToolTipController()) {
+            tips->RemoveToolTip(DrawManager().GetViewController());
+        }
         Manager().SetState(CZRDStateManager::kNothing);
     }
     void OnLButtonDown(uint32_t flags, const CZRPoint& point) override {
@@ -121,13 +126,7 @@ public:
     }
     void OnRButtonUp(uint32_t flags, const CZRPoint& point) override {
         CZRDDrawing* drawing = HotDrawing();
-        if (drawing && !drawing->IsSelected()) {
-            CZRDSelectionManager* selection = DrawManager().GetSelectionManager();
-            if (selection && !selection->IsEmpty()) {
-                DrawManager().ClearSelection();
-            }
-            DrawManager().SelectDrawing(drawing);
-        }
+        SelectAlone(drawing);
         PostChangeSelection();
         DrawManager().RefreshView();
         SendSelectedToBack(drawing);
@@ -734,6 +733,18 @@ void CZRDState::PassOnAsMove(uint32_t flags, const CZRPoint& point) {
 
 void CZRDState::PostChangeSelection() {
     DrawManager().PostEvent(std::make_unique<CZRDDrawKernelEventChangeSelection>());
+}
+
+bool CZRDState::SelectAlone(CZRDDrawing* drawing) {
+    if (!drawing || drawing->IsSelected()) {
+        return false;
+    }
+    CZRDSelectionManager* selection = DrawManager().GetSelectionManager();
+    if (selection && !selection->IsEmpty()) {
+        DrawManager().ClearSelection();
+    }
+    DrawManager().SelectDrawing(drawing);
+    return true;
 }
 
 void CZRDState::RaiseMouseRightUp(const CZRPoint& point) {

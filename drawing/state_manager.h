@@ -59,6 +59,9 @@ protected:
     void PassOnAsMove(uint32_t flags, const CZRPoint& point);
     // A selection change, delivered at once unless a delivery is under way.
     void PostChangeSelection();
+    // An unselected drawing becomes the only selected one; false (and nothing) for a selected
+    // drawing or none.
+    bool SelectAlone(CZRDDrawing* drawing);
 
 private:
     CZRDStateManager& manager_;

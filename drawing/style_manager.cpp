@@ -78,8 +78,17 @@ void CZRDStyleManager::Serialize(CZRArch& archive) {
             archive.SetFailed();
             return;
         }
-        objects->WriteObjectRefList(archive, prop->styles);
-        objects->WriteObjectRefList(archive, prop->second_styles);
+        // The own styles of copies shown for a gesture are not written (nor are the copies).
+        const auto lasting = [](std::vector<CZRDStyleRef> list) {
+            list.erase(std::remove_if(list.begin(), list.end(),
+                                      [](const CZRDStyleRef& style) {
+                                          return style && style->IsTemporaryPart();
+                                      }),
+                       list.end());
+            return list;
+        };
+        objects->WriteObjectRefList(archive, lasting(prop->styles));
+        objects->WriteObjectRefList(archive, lasting(prop->second_styles));
         objects->WriteObjectRef(archive, prop->default_style);
         objects->WriteObjectRef(archive, prop->current_style);
         return;

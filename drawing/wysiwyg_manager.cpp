@@ -4,6 +4,7 @@
 
 #include "drawing/draw_manager.h"
 #include "drawing/drawing.h"
+#include "drawing/style.h"
 
 void CZRDWYSIWYGManagerProp::CopyFrom(const CZRStateUndoObjectData& other) {
     CZRDObjectProp::CopyFrom(other);
@@ -64,16 +65,31 @@ bool CZRDWYSIWYGManager::Delete(CZRDDrawing* copy) {
     return true;
 }
 
+namespace {
+
+// Out of the undo manager the object is registered with (the manager itself is in none).
+void Unregister(CZRStateUndoObject* object) {
+    if (CZRStateUndoManager* undo = object->GetUndoManager()) {
+        undo->UnregisterStateObject(object);
+    }
+}
+
+}  // namespace
+
 void CZRDWYSIWYGManager::DetachFromUndo(CZRDDrawing* drawing) {
-    CZRStateUndoManager* undo = GetUndoManager();
-    if (!drawing || !undo) {
+    if (!drawing) {
         return;
     }
-    undo->UnregisterStateObject(drawing);
+    Unregister(drawing);
     for (int32_t i = 0; i < drawing->GetZoneCount(); ++i) {
         if (CZRDActiveZone* zone = drawing->GetZone(i)) {
-            undo->UnregisterStateObject(zone);
+            Unregister(zone);
         }
+    }
+    std::vector<CZRDObject*> parts;
+    drawing->CollectParts(parts);
+    for (CZRDObject* part : parts) {
+        Unregister(part);
     }
     for (CZRDDrawing* child : drawing->GetDrawings()) {
         DetachFromUndo(child);
@@ -91,6 +107,8 @@ void CZRDWYSIWYGManager::DestroyCopy(CZRDDrawing* drawing) {
             zones.push_back(zone);
         }
     }
+    std::vector<CZRDObject*> parts;
+    drawing->CollectParts(parts);
     for (CZRDDrawing* child : drawing->GetDrawings()) {
         DestroyCopy(child);
     }
@@ -98,6 +116,10 @@ void CZRDWYSIWYGManager::DestroyCopy(CZRDDrawing* drawing) {
         drawing->MarkDeleted();
     }
     // The objects map owns kernel objects: out of it, they are ours to end.
+    for (CZRDObject* part : parts) {
+        objects->UnregisterObject(part->GetObjectID());
+        std::unique_ptr<CZRDObject> owned(part);
+    }
     for (CZRDActiveZone* zone : zones) {
         objects->UnregisterObject(zone->GetObjectID());
         std::unique_ptr<CZRDActiveZone> owned(zone);
@@ -133,6 +155,15 @@ CZRDDrawing* CZRDWYSIWYGManager::AddCopy(CZRDDrawing* drawing) {
     copy->SetTemporary(true);
     copy->CZRDObject::SetParent(this);
     DetachFromUndo(copy);
+    // Its parts and its own style are the temporary copy's too: no save writes them.
+    std::vector<CZRDObject*> parts;
+    copy->CollectParts(parts);
+    if (CZRDStyle* own = copy->GetStyle(true)) {
+        parts.push_back(own);
+    }
+    for (CZRDObject* part : parts) {
+        part->SetParent(copy);
+    }
     if (context) {
         context->EndUpdate();
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,40 @@ TEST(DrawManagerView, TheExtentIsTheUnionOfVisibleDrawingsAndListenersMayEnlarge
     k.Manager().GetView().GetScale()->x = 2.0;
     k.Manager().ZoomToDrawings();
     EXPECT_TRUE(SameRect(k.host.scrollArea, CZRRect(20, 5, 220, 60)));
+}
+
+TEST(DrawManagerView, OnlyBracketsThatChangeTheDrawingsLayoutRecomputeTheExtent) {
+    struct Case {
+        const char* what;
+        std::function<void(ShownKernel&, Box*)> change;
+        bool recomputed;
+        CZRRect extent;
+    };
+    const Case cases[] = {
+        {"moved", [](ShownKernel&, Box* a) { a->SetOrigin(CZRPoint(50, 0)); }, true,
+         CZRRect(20, 0, 60, 30)},
+        {"resized", [](ShownKernel&, Box* a) { a->SetSize(CZRSize(100, 10)); }, true,
+         CZRRect(0, 0, 100, 30)},
+        {"hidden", [](ShownKernel&, Box* a) { a->HideDrawing(); }, true, CZRRect(20, 20, 30, 30)},
+        {"removed", [](ShownKernel& k, Box* a) { k.Manager().Delete(a); }, true,
+         CZRRect(20, 20, 30, 30)},
+        {"added", [](ShownKernel& k, Box*) { Place(k, -10, -10, 5, 5); }, true,
+         CZRRect(-10, -10, 30, 30)},
+        {"nothing", [](ShownKernel&, Box*) {}, false, CZRRect(0, 0, 30, 30)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShownKernel k;
+        Box* a = Place(k, 0, 0, 10, 10);
+        Place(k, 20, 20, 10, 10);
+        ASSERT_TRUE(SameRect(k.host.scrollArea, CZRRect(0, 0, 30, 30)));
+        const int32_t sets = k.host.scrollAreaSets;
+        k.InBracket([&] { c.change(k, a); });
+        EXPECT_EQ(k.host.scrollAreaSets > sets, c.recomputed);
+        EXPECT_TRUE(SameRect(k.host.scrollArea, c.extent))
+            << k.host.scrollArea.left << "," << k.host.scrollArea.top << ","
+            << k.host.scrollArea.right << "," << k.host.scrollArea.bottom;
+    }
 }
 
 TEST(DrawManagerView, UndoAndRedoRepaintTheWholeViewAndRecomputeTheExtent) {

@@ -17,6 +17,7 @@
 #include "drawing/shape.h"
 #include "drawing/shape_drawing.h"
 #include "drawing/state_manager.h"
+#include "drawing/wysiwyg_manager.h"
 #include "drawing_fixture.h"
 #include "tests/support/fake_view_window.h"
 #include "tests/support/recording_graphics.h"
@@ -646,6 +647,80 @@ TEST(DrawingTools, AResizeHandleStretchesTheShapesInOneUndoStep) {
     EXPECT_EQ(k.Steps(), steps + 1);
     ASSERT_TRUE(k.Undo().Undo());
     EXPECT_EQ(d->GetSize().cx, 60.0);
+}
+
+TEST(DrawingTools, AMovedShapesPreviewCarriesItsFiguresOutsideUndoAndTheSave) {
+    Tools k;
+    k.Manager().SetDrawingToolId(kRect);
+    k.Stroke(CZRPoint(100, 100), CZRPoint(160, 140));
+    k.Manager().SetDrawingToolId(kSpline);
+    k.Path(SPath(CZRPoint(60, 150)));
+    k.Manager().SetDrawingToolId(0);
+    ASSERT_EQ(k.Shapes().size(), 2u);
+    k.Manager().SelectAll();
+    const Bytes before = k.Save();
+    const int32_t steps = k.Steps();
+
+    k.Manager().BeginWYSIWYG(k.Shapes()[0]);  // a move: copies of the whole selection
+    CZRDWYSIWYGManager* copies = k.Manager().GetWYSIWYGManager();
+    ASSERT_EQ(copies->GetCount(), 2);
+    for (int32_t i = 0; i < 2; ++i) {
+        CZRDShapeDrawing* d = k.Shapes()[static_cast<size_t>(i)];
+        auto* copy = dynamic_cast<CZRDShapeDrawing*>(copies->GetAt(i));
+        ASSERT_NE(copy, nullptr);
+        ASSERT_EQ(copy->GetFigureCount(), d->GetFigureCount());
+        EXPECT_NE(copy->GetFigure(0).Get(), d->GetFigure(0).Get());  // its own
+        EXPECT_EQ(ShapeCount(copy, 0), ShapeCount(d, 0));
+        ExpectPoint(ShapeOf(copy, 0, 0)->GetEndPoint(), ShapeOf(d, 0, 0)->GetEndPoint().x,
+                    ShapeOf(d, 0, 0)->GetEndPoint().y, "same geometry");
+        // The preview paints the shapes, not only a frame.
+        CKVRecordingGraphics original;
+        CKVRecordingGraphics preview;
+        d->Paint(original);
+        copy->Paint(preview);
+        EXPECT_GT(preview.calls.size(), 0u);
+        EXPECT_EQ(preview.calls.size(), original.calls.size());
+    }
+    // A save during the gesture writes neither the copies nor their figures and styles.
+    EXPECT_EQ(k.Save(), before);
+    k.Manager().EndWYSIWYG();
+    EXPECT_EQ(copies->GetCount(), 0);
+    EXPECT_EQ(k.Steps(), steps);
+    EXPECT_EQ(k.Save(), before);
+}
+
+TEST(DrawingTools, RepaintingTheSelectedShapesRepaintsNoOtherDrawing) {
+    Tools k;
+    k.Manager().SetDrawingToolId(kRect);
+    k.Stroke(CZRPoint(100, 100), CZRPoint(160, 140));
+    k.Manager().SetDrawingToolId(0);
+    CZRDShapeDrawing* shape = k.Shapes()[0];
+    auto* box = dynamic_cast<Box*>(k.Manager().CreateDrawing(&g_box_record));
+    ASSERT_NE(box, nullptr);
+    k.InBracket([&] {
+        box->SetOrigin(CZRPoint(300, 300));
+        box->SetSize(CZRSize(40, 40));
+    });
+    k.Manager().SelectAll();
+    ASSERT_EQ(k.Selected().size(), 2u);
+
+    k.host.invalidated.clear();
+    k.Manager().RepaintSelectedShapes();
+    ASSERT_FALSE(k.host.invalidated.empty());
+    CZRRect around = shape->GetBounds();
+    around.InflateBy(20, 20, 20, 20);  // its handles and line extent
+    for (const CZRRect& r : k.host.invalidated) {
+        EXPECT_TRUE(r.left >= around.left && r.top >= around.top && r.right <= around.right &&
+                    r.bottom <= around.bottom)
+            << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    }
+    EXPECT_FALSE(box->GetBounds().Intersects(k.host.invalidated.front()));
+
+    // Nothing selected: nothing repaints.
+    k.Manager().ClearSelection();
+    k.host.invalidated.clear();
+    k.Manager().RepaintSelectedShapes();
+    EXPECT_TRUE(k.host.invalidated.empty());
 }
 
 }  // namespace

@@ -23,34 +23,10 @@
 #include "drawing_fixture.h"
 #include "ui/qt/view_win.h"
 #include "ui/view/window_view.h"
+#include "window_pictures.h"
 
 namespace hmp::drawing::test {
 namespace {
-
-QString PicturePath(const char* name) {
-    QDir().mkpath(QStringLiteral("pictures"));
-    return QDir(QStringLiteral("pictures")).absoluteFilePath(QString::fromLatin1(name));
-}
-
-// Some pixel within the radius of the point has the colour (each channel within 40).
-bool ColourNear(const QImage& image, CZRPoint p, QColor colour, int radius) {
-    for (int dy = -radius; dy <= radius; ++dy) {
-        for (int dx = -radius; dx <= radius; ++dx) {
-            const int x = static_cast<int>(std::lround(p.x)) + dx;
-            const int y = static_cast<int>(std::lround(p.y)) + dy;
-            if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) {
-                continue;
-            }
-            const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - colour.red()) < 40 &&
-                std::abs(c.green() - colour.green()) < 40 &&
-                std::abs(c.blue() - colour.blue()) < 40) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
 
 class ToolWindow : public ::testing::Test {
 protected:

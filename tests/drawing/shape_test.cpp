@@ -611,9 +611,18 @@ TEST(ShapeFigure, HitsInsideClosedFiguresAndOnEveryOutline) {
     CZRDShapeFigure* open = nullptr;
     CZRDShapeFigure* empty = nullptr;
     CZRDShapeFigure* ring = nullptr;
+    CZRDShapeFigure* square = nullptr;
+    CZRDShapeFigure* diamond = nullptr;
     k.InBracket([&] {
         triangle = k.FigureOf({k.Line(0, 0, 1, 0), k.Line(1, 0, 0.5, 1)});
         triangle->Close(true);
+        // As the rectangle tool makes them: four lines, top edge at 0.2, bottom at 0.8.
+        square = k.FigureOf({k.Line(0.2, 0.2, 0.8, 0.2), k.Line(0.8, 0.2, 0.8, 0.8),
+                             k.Line(0.8, 0.8, 0.2, 0.8), k.Line(0.2, 0.8, 0.2, 0.2)});
+        square->Close(true);
+        diamond = k.FigureOf({k.Line(0, 0.5, 0.5, 0), k.Line(0.5, 0, 1, 0.5),
+                              k.Line(1, 0.5, 0.5, 1), k.Line(0.5, 1, 0, 0.5)});
+        diamond->Close(true);
         open = k.FigureOf({k.Line(0, 0, 1, 0), k.Line(1, 0, 0.5, 1)});
         empty = k.Figure();
         // Two ellipses, one inside the other: the crossing sum is 2 between them.
@@ -638,6 +647,13 @@ TEST(ShapeFigure, HitsInsideClosedFiguresAndOnEveryOutline) {
         {"on the inner ring (sum 2)", ring, {25.2, 50}, true},
         {"inside the inner ring (sum 2)", ring, {50, 50}, false},
         {"empty figure", empty, {0, 0}, false},
+        // Rays along an edge or through a joint.
+        {"level with the square's top, right of it", square, {90, 20}, false},
+        {"level with the square's bottom, right of it", square, {90, 80}, false},
+        {"level with the square's top, left of it", square, {10, 20}, false},
+        {"inside the square", square, {50, 50}, true},
+        {"the diamond's centre, level with two corners", diamond, {50, 50}, true},
+        {"level with the diamond's corners, right of it", diamond, {105, 50}, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.figure->HitTest(c.point, 100, 100, 1), c.hit) << c.what;

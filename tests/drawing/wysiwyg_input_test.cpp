@@ -98,6 +98,7 @@ TEST(WYSIWYG, AddCopyMakesTemporaryCopiesOutsideUndo) {
     const int32_t steps = k.Steps();
     CZRDDrawing* first = copies->AddCopy(a);
     CZRDDrawing* second = copies->AddCopy(a);
+    EXPECT_EQ(k.Steps(), steps);  // outside any bracket, still no undo step
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(first, second);
@@ -107,12 +108,10 @@ TEST(WYSIWYG, AddCopyMakesTemporaryCopiesOutsideUndo) {
     EXPECT_EQ(first->GetParent(), copies);
     EXPECT_EQ(first->GetZoneCount(), 8);         // its zones come along
     EXPECT_EQ(copies->AddCopy(first), nullptr);  // a copy is not copied again
-    // Clearing destroys them; undoing what was recorded meanwhile leaves the drawing alone.
+    // Clearing destroys them and records nothing either.
     copies->Clear();
     EXPECT_TRUE(copies->IsEmpty());
-    while (k.Steps() > steps) {
-        ASSERT_TRUE(k.Undo().Undo());
-    }
+    EXPECT_EQ(k.Steps(), steps);
     EXPECT_TRUE(a->IsAlive());
     EXPECT_EQ(a->GetZoneCount(), 8);
 }

@@ -62,7 +62,10 @@ public:
         log.push_back("OnResize(" + Num(w) + "," + Num(h) + ")");
     }
     void GetPageCount(int32_t& n) override { n = pages; }
-    void OnBeginPrinting() override { log.push_back("Begin"); }
+    void OnBeginPrinting() override {
+        IKVGraphics* g = GetGraphics();
+        log.push_back(!g ? "Begin" : g->GetOutputFlag() ? "Begin(printing)" : "Begin(measuring)");
+    }
     void OnEndPrinting() override { log.push_back("End"); }
     void PrintPage(int32_t page, IKVGraphics* g) override {
         log.push_back("PrintPage(" + Num(page) + "," + (g == GetGraphics() ? "current" : "?") +
@@ -455,6 +458,18 @@ TEST_F(BridgeTest, PrintingAsksThePageCountAndPrintsEachPage) {
     EXPECT_DOUBLE_EQ(preview.Transform().m11, 600.0 / 96.0);
     EXPECT_DOUBLE_EQ(preview.Transform().m22, 600.0 / 96.0);
     EXPECT_FALSE(preview.GetOutputFlag());
+}
+
+TEST_F(BridgeTest, ThePrintersPainterMeasuresForTheLayoutWithoutPrinting) {
+    CKVRecordingGraphics printer;
+    printer.SetOutputFlag(true);
+    bridge_->BeginPrinting(&printer);
+    EXPECT_EQ(view_.Take(), (std::vector<std::string>{"Begin(measuring)"}));
+    EXPECT_FALSE(bridge_->IsPainting()) << "the painter is lent for the layout only";
+    bridge_->PrintOnePage(&printer, 1, false, true);
+    EXPECT_EQ(view_.Take(), (std::vector<std::string>{"PrintPage(1,current)"}));
+    EXPECT_TRUE(printer.GetOutputFlag());
+    bridge_->EndPrinting();
 }
 
 TEST_F(BridgeTest, WithoutAPrintingDelegateOnePageIsPrinted) {

@@ -280,7 +280,7 @@ bool CWZRViewWin::PrintTo(QPrinter& printer, bool preview) {
         return false;
     }
     CKVGdiPlusDraw graphics(&painter, true);
-    bridge->BeginPrinting();
+    bridge->BeginPrinting(&graphics);
     for (int32_t p = 1; p <= pages; ++p) {
         if (p > 1) {
             printer.newPage();

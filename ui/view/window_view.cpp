@@ -841,9 +841,15 @@ int32_t CWZRView::PreparePrinting(const CZRPrinterInfo& info) {
     return std::clamp(n.argument, 0, 0xFFFF);
 }
 
-void CWZRView::BeginPrinting() {
+void CWZRView::BeginPrinting(IKVGraphics* graphics) {
+    IKVGraphics* remembered = painter_;
+    if (graphics != nullptr) {
+        graphics->SetOutputFlag(false);
+        painter_ = graphics;
+    }
     CZRNotificationPrint n(CZRNotificationPrint::kBegin, 0);
     BroadcastMessage(&n);
+    painter_ = remembered;
 }
 
 void CWZRView::EndPrinting() {

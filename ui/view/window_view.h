@@ -148,7 +148,9 @@ public:
     // Printing, driven by the host. Fills the printer information, asks the views for the page
     // count (1 unless a view answers; 0 when a view refused its layout) and answers it.
     int32_t PreparePrinting(const CZRPrinterInfo& info);
-    void BeginPrinting();
+    // The views lay their pages out; the printer's painter, when given, is their graphics
+    // meanwhile (to measure text with), not yet printing.
+    void BeginPrinting(IKVGraphics* graphics = nullptr);
     // One page through the given painter; in a preview the painter is scaled by printer over
     // screen resolution first.
     void PrintOnePage(IKVGraphics* graphics, int32_t page, bool preview, bool printing);
