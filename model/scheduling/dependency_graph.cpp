@@ -1,5 +1,6 @@
 #include "model/scheduling/dependency_graph.h"
 
+#include <atomic>
 #include <vector>
 
 #include "model/tasks/task.h"
@@ -8,12 +9,22 @@ int32_t CQPDependencyGraph::IdOf(const CQPTask* task) {
     return task->GetObjectID();
 }
 
+uint64_t CQPDependencyGraph::NextVersion() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void CQPDependencyGraph::Changed() {
+    ++changes_;
+    version_ = NextVersion();
+}
+
 void CQPDependencyGraph::AddEdge(CQPTask* from, CQPTask* to, CQPLink* link) {
     if (from == nullptr || to == nullptr || FindEdge(from, to) != -1) {
         return;
     }
     const int32_t id = nextEdgeId_++;
-    ++changes_;
+    Changed();
     edges_.emplace(id, CQPGraphItem{from, to, link});
     fromIndex_.emplace(IdOf(from), id);
     toIndex_.emplace(IdOf(to), id);
@@ -35,7 +46,7 @@ void CQPDependencyGraph::Erase(int32_t edge) {
     linkToIndex_.erase({to, edge});
     pairs_.erase({from, to});
     edges_.erase(found);
-    ++changes_;
+    Changed();
 }
 
 void CQPDependencyGraph::RemoveEdge(CQPTask* from, CQPTask* to) {
@@ -77,7 +88,7 @@ const CQPGraphItem* CQPDependencyGraph::FindItem(const TaskIndex::value_type& en
 }
 
 void CQPDependencyGraph::Clear() {
-    ++changes_;
+    Changed();
     edges_.clear();
     fromIndex_.clear();
     toIndex_.clear();

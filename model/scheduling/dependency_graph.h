@@ -61,6 +61,9 @@ public:
     // Counts the changes (an edge added or erased, a clear), so an owner can tell whether a
     // pass changed the graph.
     uint64_t GetChangeCount() const { return changes_; }
+    // Unique in the process to this graph's current edges: a new graph and every change draw a
+    // new value, so a reader may keep what it derived from the edges while the value holds.
+    uint64_t GetVersion() const { return version_; }
 
     // The same edge ids, each with the same from and to tasks.
     bool IsEqual(const CQPDependencyGraph& other) const {
@@ -107,5 +110,10 @@ private:
     TaskIndex linkToIndex_;                                 // the entering edges that carry a link
     std::map<std::pair<int32_t, int32_t>, int32_t> pairs_;  // (from id, to id) -> edge id
     int32_t nextEdgeId_ = 0;
+    void Changed();
+
     uint64_t changes_ = 0;
+    uint64_t version_ = NextVersion();
+
+    static uint64_t NextVersion();
 };

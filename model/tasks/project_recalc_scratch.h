@@ -1,6 +1,8 @@
 #pragma once
 // The working arrays of a whole-project recalculation. The task manager keeps them between runs,
-// so recalculating a large project does not allocate (and fault in) them each time.
+// so recalculating a large project does not allocate (and fault in) them each time, and while the
+// dependency graph and the task list stay as they were, the nodes, edges and their order are
+// used again: only the durations and the links' types and lags are read anew.
 
 #include <cstdint>
 #include <span>
@@ -58,11 +60,14 @@ struct CQPProjectRecalcScratch {
         const auto& entry = index[SlotOf(task)];
         return entry.first == task && task != nullptr ? entry.second : -1;
     }
-    // The edges entering node i, and those leaving it, in the graph's order.
+    // The edges entering node i, and those leaving it (as positions in `edges`), in the graph's
+    // order.
     std::span<const Edge> Entering(int32_t i) const { return Group(edges, inBegin, i); }
-    std::span<const Edge> Leaving(int32_t i) const { return Group(outEdges, outBegin, i); }
+    std::span<const int32_t> Leaving(int32_t i) const { return Group(outEdges, outBegin, i); }
 
-    std::vector<CQPTask*> listed;
+    std::vector<CQPTask*> listed;   // the task list the nodes were built from
+    std::vector<CQPTask*> listing;  // the task list of the running recalculation
+    uint64_t graphVersion = 0;      // the graph version the nodes were built from; 0 for none
     std::vector<std::pair<const CQPTask*, int32_t>> index;
     std::vector<Node> nodes;
     std::vector<Edge> linked;
@@ -74,16 +79,17 @@ struct CQPProjectRecalcScratch {
     std::vector<std::pair<int32_t, CQPTask*>> starts;  // by object id
     std::vector<std::pair<int32_t, CQPTask*>> ends;
     std::vector<int32_t> outBegin;
-    std::vector<Edge> outEdges;
+    std::vector<int32_t> outEdges;
     std::vector<int32_t> order;
     std::vector<int32_t> pending;
 
 private:
     // The part of an array grouped by node that belongs to node i: list[begin[i] .. begin[i + 1]).
-    static std::span<const Edge> Group(const std::vector<Edge>& list,
-                                       const std::vector<int32_t>& begin, int32_t i) {
+    template <class T>
+    static std::span<const T> Group(const std::vector<T>& list, const std::vector<int32_t>& begin,
+                                    int32_t i) {
         const auto from = static_cast<size_t>(begin[static_cast<size_t>(i)]);
         const auto to = static_cast<size_t>(begin[static_cast<size_t>(i) + 1]);
-        return std::span<const Edge>(list).subspan(from, to - from);
+        return std::span<const T>(list).subspan(from, to - from);
     }
 };

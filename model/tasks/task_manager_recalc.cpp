@@ -449,21 +449,39 @@ void CQPTaskManager::RecalculateProject() {
     End();
 }
 
-void CQPTaskManager::BuildRecalcGraph(const CQPDependencyGraph& graph, CQPTaskManagerProp& prop) {
-    CQPProjectRecalcScratch& w = Scratch();
-    using Node = CQPProjectRecalcScratch::Node;
-    using Edge = CQPProjectRecalcScratch::Edge;
-    prop.startTasks.clear();
-    prop.endTasks.clear();
+namespace {
 
-    // The listed tasks, each once, in list order (a task listed twice keeps its first place).
-    std::vector<CQPTask*>& listed = w.listed;
-    listed.clear();
-    for (auto it = CreateConcreteTaskIterator(true); !it.IsDone(); it.Next()) {
-        if (CQPTask* task = it.GetCurrent(); Alive(task)) {
-            listed.push_back(task);
+// The nodes and edges of the last build with their durations, types and lags read again.
+void RefreshRecalcGraph(CQPProjectRecalcScratch& w) {
+    using Node = CQPProjectRecalcScratch::Node;
+    std::vector<Node>& nodes = w.nodes;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        PrefetchTasks(nodes, i, [](const Node& ahead) { return ahead.task; });
+        Node node;
+        node.task = nodes[i].task;
+        node.phase = node.task->IsPhase();
+        node.duration = node.task->GetDesignDuration();
+        nodes[i] = node;
+    }
+    std::vector<CQPProjectRecalcScratch::Edge>& edges = w.edges;
+    for (size_t i = 0; i < edges.size(); ++i) {
+        if (i + 8 < edges.size() && edges[i + 8].link != nullptr) {
+            __builtin_prefetch(edges[i + 8].link->State());
+        }
+        CQPProjectRecalcScratch::Edge& edge = edges[i];
+        if (edge.link != nullptr) {
+            edge.type = edge.link->GetType();
+            edge.lag = edge.link->GetLag();
         }
     }
+}
+
+// The nodes, edges, start and end tasks and topological order of the listed tasks, which depend
+// only on the graph and the task list.
+void BuildRecalcTopology(CQPProjectRecalcScratch& w, const CQPDependencyGraph& graph) {
+    using Node = CQPProjectRecalcScratch::Node;
+    using Edge = CQPProjectRecalcScratch::Edge;
+    const std::vector<CQPTask*>& listed = w.listed;
     w.ResetIndex(listed.size());
     std::vector<Node>& nodes = w.nodes;
     nodes.clear();
@@ -560,13 +578,6 @@ void CQPTaskManager::BuildRecalcGraph(const CQPDependencyGraph& graph, CQPTaskMa
             std::sort(tasks->begin(), tasks->end());
         }
     }
-    for (const auto& entry : starts) {
-        prop.startTasks.insert(prop.startTasks.end(), entry.second);
-    }
-    for (const auto& entry : ends) {
-        prop.endTasks.insert(prop.endTasks.end(), entry.second);
-    }
-
     std::vector<int32_t>& outBegin = w.outBegin;
     outBegin.assign(static_cast<size_t>(n) + 1, 0);
     for (const Edge& edge : edges) {
@@ -575,12 +586,12 @@ void CQPTaskManager::BuildRecalcGraph(const CQPDependencyGraph& graph, CQPTaskMa
     for (int32_t i = 0; i < n; ++i) {
         outBegin[static_cast<size_t>(i) + 1] += outBegin[static_cast<size_t>(i)];
     }
-    // Copies, so the backward pass reads them in order.
-    std::vector<Edge>& outEdges = w.outEdges;
+    std::vector<int32_t>& outEdges = w.outEdges;
     outEdges.resize(edges.size());
     fill.assign(outBegin.begin(), outBegin.end() - 1);
-    for (const Edge& edge : edges) {
-        outEdges[static_cast<size_t>(fill[static_cast<size_t>(edge.from)]++)] = edge;
+    for (size_t e = 0; e < edges.size(); ++e) {
+        outEdges[static_cast<size_t>(fill[static_cast<size_t>(edges[e].from)]++)] =
+            static_cast<int32_t>(e);
     }
 
     // Topological order (Kahn), ties by list position. A task on a cycle, which the link check
@@ -597,8 +608,8 @@ void CQPTaskManager::BuildRecalcGraph(const CQPDependencyGraph& graph, CQPTaskMa
         }
     }
     for (size_t head = 0; head < order.size(); ++head) {
-        for (const Edge& edge : w.Leaving(order[head])) {
-            const int32_t to = edge.to;
+        for (const int32_t e : w.Leaving(order[head])) {
+            const int32_t to = w.edges[static_cast<size_t>(e)].to;
             if (--pending[static_cast<size_t>(to)] == 0) {
                 order.push_back(to);
             }
@@ -610,6 +621,44 @@ void CQPTaskManager::BuildRecalcGraph(const CQPDependencyGraph& graph, CQPTaskMa
                 order.push_back(i);
             }
         }
+    }
+    // Only a build reads these; the runs that use the build again do not need them.
+    std::vector<std::pair<const CQPTask*, int32_t>>().swap(w.index);
+    std::vector<Edge>().swap(linked);
+    std::vector<int32_t>().swap(pending);
+    std::vector<int32_t>().swap(fill);
+    std::vector<char>().swap(hasIn);
+    std::vector<char>().swap(hasOut);
+}
+
+}  // namespace
+
+void CQPTaskManager::BuildRecalcGraph(const CQPDependencyGraph& graph, CQPTaskManagerProp& prop) {
+    CQPProjectRecalcScratch& w = Scratch();
+    prop.startTasks.clear();
+    prop.endTasks.clear();
+
+    // The listed tasks, each once, in list order (a task listed twice keeps its first place).
+    std::vector<CQPTask*>& listing = w.listing;
+    listing.clear();
+    for (auto it = CreateConcreteTaskIterator(true); !it.IsDone(); it.Next()) {
+        if (CQPTask* task = it.GetCurrent(); Alive(task)) {
+            listing.push_back(task);
+        }
+    }
+    if (w.graphVersion != 0 && w.graphVersion == graph.GetVersion() && listing == w.listed) {
+        RefreshRecalcGraph(w);
+    } else {
+        w.listed.swap(listing);
+        w.graphVersion = 0;
+        BuildRecalcTopology(w, graph);
+        w.graphVersion = graph.GetVersion();
+    }
+    for (const auto& entry : w.starts) {
+        prop.startTasks.insert(prop.startTasks.end(), entry.second);
+    }
+    for (const auto& entry : w.ends) {
+        prop.endTasks.insert(prop.endTasks.end(), entry.second);
     }
 }
 
@@ -724,7 +773,8 @@ void CQPTaskManager::BackwardPass(double projectFinish) {
             PlaceSpan(pinnedCalendar_, lateWork(p), p.lateStart, p.lateFinish, true);
             p.lateDone = true;
         }
-        for (const Edge& edge : leavingEdges) {
+        for (const int32_t e : leavingEdges) {
+            const Edge& edge = w.edges[static_cast<size_t>(e)];
             const Node& t = w.nodes[static_cast<size_t>(edge.to)];
             if (!t.lateDone) {
                 continue;

@@ -5,6 +5,7 @@
 #include <pthread.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "model/resources/assignment_manager.h"
 #include "model/resources/resource_manager.h"
 #include "model/scheduling/calendar_manager_ms.h"
+#include "model/scheduling/dependency_manager.h"
 #include "model/scheduling/link_manager_interface.h"
 #include "model/tasks/task_manager.h"
 #include "tests/model/calendar_test_support.h"
@@ -363,4 +365,88 @@ TEST(ProjectRecalcTest, OlderDocumentsAreRecalculatedAfterLoading) {
         ASSERT_TRUE(LoadKernel(*k.kernel, OldSettingsOnly(version)));
         EXPECT_EQ(b->IsCriticalPath(), version < 10);
     }
+}
+
+namespace {
+
+// A, B, C under the root, A -> B finish-start; durations scheduled.
+struct SmallNetwork {
+    SmallNetwork() {
+        for (CQPTask** task : {&a, &b, &c}) {
+            *task = k.Add(k.root);
+        }
+        EXPECT_EQ(k.Link(a, b, 2, 0), 0);
+        aToB = k.links->FindLink(a, b, 2);
+        EXPECT_NE(aToB, nullptr);
+        k.Schedule(a, Days(2));
+        k.Schedule(b, Days(3));
+        k.Schedule(c, Days(1));
+        k.undo.ClearAll();
+    }
+    std::vector<double> Dates() { return Values({k.root, a, b, c}); }
+    // The dates of a recalculation over a graph built anew from the model.
+    std::vector<double> DatesFromAFreshGraph() {
+        GetDependencyManagerObject(k.objects)->BuildGraph(true);
+        k.tasks->RecalculateProject();
+        return Dates();
+    }
+
+    ProjectKernel k;
+    CQPTask* a = nullptr;
+    CQPTask* b = nullptr;
+    CQPTask* c = nullptr;
+    IQPLink* aToB = nullptr;
+};
+
+}  // namespace
+
+// The edits of the test below, one undo step each; every one moves some date.
+std::vector<std::function<void(SmallNetwork&)>> NetworkEdits() {
+    return {
+        [](SmallNetwork& n) { ASSERT_EQ(n.k.Link(n.b, n.c, 2, 0), 0); },
+        [](SmallNetwork& n) { n.aToB->SetLag(Days(2), 2); },
+        [](SmallNetwork& n) { n.aToB->SetType(0); },
+        [](SmallNetwork& n) { n.b->SetDuration(Days(5), 2); },
+        [](SmallNetwork& n) { n.k.links->DeleteLink(n.b, n.c, 2); },
+    };
+}
+
+// The recalculation keeps what it derived from the graph between runs; after every edit, whether
+// it changes the graph or not, and after its undo and redo, the dates must be those a graph built
+// anew gives.
+TEST(ProjectRecalcTest, EditsBetweenRecalculationsGiveTheDatesOfAFreshGraph) {
+    const auto edits = NetworkEdits();
+    {
+        SmallNetwork n;
+        std::vector<double> last = n.DatesFromAFreshGraph();
+        for (size_t step = 0; step < edits.size(); ++step) {
+            SCOPED_TRACE(step);
+            edits[step](n);
+            const std::vector<double> dates = n.Dates();
+            EXPECT_EQ(dates, n.DatesFromAFreshGraph());
+            EXPECT_NE(dates, last);
+            last = dates;
+        }
+    }
+
+    // The same edits recalculated only as they end, then undone and redone: each step gives the
+    // dates it gave on the way forward.
+    SmallNetwork n;
+    std::vector<std::vector<double>> forward = {n.Dates()};
+    for (const auto& edit : edits) {
+        edit(n);
+        forward.push_back(n.Dates());
+        EXPECT_NE(forward.back(), forward[forward.size() - 2]);
+    }
+    for (size_t step = edits.size(); step > 0; --step) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(n.k.undo.Undo());
+        EXPECT_EQ(n.Dates(), forward[step - 1]);
+    }
+    for (size_t step = 1; step <= edits.size(); ++step) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(n.k.undo.Redo());
+        EXPECT_EQ(n.Dates(), forward[step]);
+    }
+    EXPECT_EQ(n.Dates(), n.DatesFromAFreshGraph());
 }
