@@ -275,8 +275,9 @@ void CZRDDrawManager::DrawContent(IKVGraphics& graphics, const CZRRect* clip) {
     if (background_) {
         background_->Draw(graphics, drawing_rect, visible);
         if (on_screen) {
-            graphics.PushClipRect(visible.left, visible.top, visible.right - visible.left,
-                                  visible.bottom - visible.top);
+            const CZRRect drawings = DrawingsClip(visible);
+            graphics.PushClipRect(drawings.left, drawings.top, drawings.right - drawings.left,
+                                  drawings.bottom - drawings.top);
             clipped = true;
         }
     } else if (on_screen && !drawing_rect.IsEmpty()) {

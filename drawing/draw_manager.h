@@ -98,6 +98,9 @@ public:
     // connectors first (links lie under boxes), then its other drawings, in list order,
     // antialiased; then the rubber band.
     void DrawContent(IKVGraphics& graphics, const CZRRect* clip);
+    // On screen, the part of the visible rectangle the drawings are clipped to when a
+    // background listener paints first; the whole of it here.
+    virtual CZRRect DrawingsClip(const CZRRect& visible) { return visible; }
     // The view's paint: the content, then the current mouse-tool state's feedback.
     virtual void Paint(IKVGraphics& graphics, const CZRRect& update);
 

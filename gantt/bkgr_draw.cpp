@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -92,9 +93,9 @@ void CQPBkgrDraw::Draw(IKVGraphics& graphics, const CZRRect& area, const CZRRect
     KV_COLOR highlight;
     KV_COLOR::FromRGB(highlight, selection, 30);
     const CKVBrush highlightBrush(hmp::ui::kBrushSolid, highlight, highlight);
-    const CKVPen tierPen(KV_COLOR(Rgb(0, 0, 0)), 1.0, hmp::ui::kPenDashDot);
+    CKVPen tierPen(KV_COLOR(Rgb(0, 0, 0)), 1.0, hmp::ui::kPenDashDot);
     const CKVPen rowPen(KV_COLOR(Rgb(222, 222, 222)), 1.0, hmp::ui::kPenSolid);
-    const CKVPen todayPen(KV_COLOR(Rgb(8, 8, 228)), 1.0, hmp::ui::kPenDot);
+    CKVPen todayPen(KV_COLOR(Rgb(8, 8, 228)), 1.0, hmp::ui::kPenDot);
     const CKVPen printPen;
     const CKVFont labelFont(u"Arial", 8.0, 0, hmp::ui::kUnitPoint);
 
@@ -116,13 +117,16 @@ void CQPBkgrDraw::Draw(IKVGraphics& graphics, const CZRRect& area, const CZRRect
     const double y0 = paper ? area.top : origin.y;
     const bool firstPageRow = paper && std::fabs(area.top) < kOnFirstPageRow;
     const bool band = !paper || firstPageRow;
-    // Lines through the chart start below the band, on a lower page at the page's top.
+    // Lines through the chart start below the band, on a lower page at the page's top. Their
+    // dashes are anchored at the rows' top, so that they stay in step wherever a line starts.
     const double chartTop = band ? y0 + H : y0;
+    tierPen.dashOffset = chartTop - H;
+    todayPen.dashOffset = chartTop - H;
 
     // 3. Background.
     CZRRect back = area;
-    if (!paper && m_chartView != nullptr) {
-        const CZRRect client = m_chartView->GetClientRect();
+    const CZRRect client = m_chartView != nullptr ? m_chartView->GetClientRect() : CZRRect();
+    if (!paper && !client.IsEmpty()) {
         back = CZRRect(client.left + origin.x, client.top + origin.y, client.right + origin.x,
                        client.bottom + origin.y);
     }
@@ -212,8 +216,23 @@ void CQPBkgrDraw::Draw(IKVGraphics& graphics, const CZRRect& area, const CZRRect
         return;
     }
     const std::vector<CZRGridControlCustom::ShownRow>& rows = m_grid->GetShownRows();
-    double y = H;
-    for (size_t position = 0; position < rows.size(); ++position) {
+    // The header rows lead the list; the chart's rows follow from y = H with the grid's
+    // heights, so a row's place is its top in the grid moved by the same amount. The rows
+    // ending above the area are passed over by their tops, not one by one.
+    size_t position = 0;
+    while (position < rows.size() &&
+           (rows[position].row == nullptr || IsHeaderRow(*m_grid, rows[position].row))) {
+        ++position;
+    }
+    const double shift = position < rows.size() ? H - rows[position].top : 0.0;
+    position = static_cast<size_t>(
+        std::lower_bound(rows.begin() + static_cast<std::ptrdiff_t>(position), rows.end(), area.top,
+                         [shift](const CZRGridControlCustom::ShownRow& shown, double top) {
+                             return shown.top + shift + shown.height < top;
+                         }) -
+        rows.begin());
+    double y = position < rows.size() ? rows[position].top + shift : H;
+    for (; position < rows.size(); ++position) {
         const CZRGridControlCustom::ShownRow& shown = rows[position];
         if (shown.row == nullptr || IsHeaderRow(*m_grid, shown.row)) {
             continue;

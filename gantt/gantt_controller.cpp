@@ -402,7 +402,8 @@ void CQPGanttController::SetKernels(CQLDrawKernel* drawKernel, CZRGridKernel* gr
     m_background.reset();
     CZRGridControl* grid = GetGridControl();
     if (CQLGanttDrawManager* manager = GetDrawManager()) {
-        m_background = std::make_unique<CQPBkgrDraw>(grid, manager->GetView().GetHost());
+        // The view, not its host of the moment: the frame that shows the chart comes later.
+        m_background = std::make_unique<CQPBkgrDraw>(grid, &manager->GetView());
         m_background->SetTimeScale(GetTimeScale());
         manager->GetEventManager().AddListener(&m_listeners->chart);
         manager->AddListener(this);
@@ -462,6 +463,8 @@ void CQPGanttController::RebuildGrid() {
     grid->SetExtendedDataHub(this);
     GridBracket bracket(grid);
     grid->SetTreeColumn(kColName);
+    // The column-header row is fixed: it stays at the top while the rows scroll under it.
+    grid->ShowHeaderRow(true);
     if (CZRGridControlRow* header = grid->GetRow(0)) {
         header->SetHeight(kHeaderHeight);
     }
@@ -1012,6 +1015,7 @@ void CQPGanttController::ApplyChanges() {
     }
     CQLGanttDrawManager* manager = GetDrawManager();
     CZRGridControl* grid = GetGridControl();
+    m_lastUpdates = UpdateCounts();
     hmp::drawing::UpdateBracket chart_lock(manager ? manager->GetContext() : nullptr,
                                            manager != nullptr);
     std::vector<IQPTreeItem*> added;
@@ -1257,6 +1261,7 @@ void CQPGanttController::UpdateChangedTasks() {
             continue;
         }
         FillRow(entry->row, change.first);
+        ++m_lastUpdates.rows;
         if (grid && manager && entry->row && entry->row->GetHeldRow()) {
             CZRRect rect;
             if (grid->GetRowRect(entry->row->GetHeldRow()->GetShownPosition(), rect)) {
@@ -1281,6 +1286,7 @@ void CQPGanttController::UpdateChangedTasks() {
             }
         }
         UpdateTaskBar(entry->bar, change.first);
+        ++m_lastUpdates.bars;
     }
 }
 

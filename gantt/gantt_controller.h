@@ -235,6 +235,12 @@ public:
     // Shows the filter message a batch left pending, once the delivery is over.
     int32_t OnFlushEnd() override;
     void ApplyChanges();
+    // What the last ApplyChanges brought up to date: rows filled again and bars updated.
+    struct UpdateCounts {
+        int32_t rows = 0;
+        int32_t bars = 0;
+    };
+    const UpdateCounts& GetLastUpdateCounts() const { return m_lastUpdates; }
     void RebuildAll();
     void RelayoutTaskBars();
     // After an undo or a redo: the bars follow the restored model without filing a step.
@@ -351,6 +357,7 @@ private:
     std::unique_ptr<CQPBkgrDraw> m_background;
     std::map<IQPTreeItem*, int32_t, hmp::gantt::ByObjectId> m_taskChanges;
     std::map<IQPLink*, int32_t, hmp::gantt::ByObjectId> m_linkChanges;
+    UpdateCounts m_lastUpdates;
     bool m_rowCentresStale = true;
     // The time scale's calendar changed in the batch: the non-working shading is repainted.
     bool m_shadingStale = false;

@@ -298,6 +298,12 @@ void CQLGanttDrawManager::Paint(IKVGraphics& graphics, const CZRRect& update) {
 
 // --- the header strip -------------------------------------------------------------------------
 
+CZRRect CQLGanttDrawManager::DrawingsClip(const CZRRect& visible) {
+    CZRRect below = visible;
+    below.top = std::min(below.bottom, below.top + header_height_);
+    return below;
+}
+
 bool CQLGanttDrawManager::InHeaderStrip(double x, double y) {
     CZRPoint window(x, y);
     GetView().ViewToWindow(window);

@@ -88,6 +88,8 @@ public:
 
     // The kernel's paint, then the rubber band of a link drag.
     void Paint(IKVGraphics& graphics, const CZRRect& update) override;
+    // Below the header strip: bars and links scrolled under the date band stay hidden by it.
+    CZRRect DrawingsClip(const CZRRect& visible) override;
 
     // Mouse input in view coordinates, through the header-strip filter.
     int32_t OnMouseMove(double x, double y, uint32_t flags) override;

@@ -1,6 +1,7 @@
 #include "gantt/gantt_notify.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "drawing/draw_kernel_event.h"
@@ -271,14 +272,16 @@ bool CQLGanttNotifications::OnGridNotification(CZRNotification* message) {
 
 void CQLGanttNotifications::RepaintHeaderBands(double position) {
     // The header rows of both panes stay at the top while the rows under them move: a move
-    // up by d uncovers d more below them, so that much is painted again with them.
+    // up by d uncovers d more below them, so that much is painted again with them. A move down
+    // takes as much: the window system moves what is pending repaint along with the pixels,
+    // which would leave the band's lowest d pixels as they were copied.
     CZRView* chart = ChartView(controller_);
     CZRGridControl* grid = controller_->GetGridControl();
     const CZRGridControlRow* header = grid ? grid->GetRow(0) : nullptr;
     if (!chart || !header) {
         return;
     }
-    const double d = std::max(0.0, chart->GetScrollOrigin().y - position);
+    const double d = std::fabs(chart->GetScrollOrigin().y - position);
     const double bottom = header->GetHeight() + d;
     for (CZRView* view : {static_cast<CZRView*>(grid), chart}) {
         CZRRect band = view->GetClientRect();

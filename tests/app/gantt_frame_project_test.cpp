@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <QProcess>
@@ -52,10 +53,15 @@
 #include "model/scheduling/link_interface.h"
 #include "model/scheduling/link_manager_interface.h"
 #include "model/tasks/task_interface.h"
+#include "tests/app/screen_pixels.h"
 #include "tests/support/settings_fixture.h"
+#include "ui/controls/edit_base.h"
+#include "ui/graphics/font.h"
 #include "ui/grid/grid_control.h"
+#include "ui/grid/grid_control_header_manager.h"
 #include "ui/grid/grid_kernel.h"
 #include "ui/grid/grid_notification.h"
+#include "ui/qt/edit_windows.h"
 #include "ui/qt/view_win.h"
 #include "ui/view/view.h"
 #include "ui/view/window_view.h"
@@ -88,6 +94,8 @@ class GanttFrameProjectTest : public hmp::test::SettingsTest {
 protected:
     void SetUp() override {
         SettingsTest::SetUp();
+        // The cell editors get Qt controls, as in the program.
+        QLSetEditWindowFactory(&edit_windows);
         document = std::make_unique<CQPDocument>();
         ASSERT_TRUE(document->InitDocument());
         ASSERT_NE(document->ImportMSProjectXml(kExample.u16string().c_str()),
@@ -123,6 +131,7 @@ protected:
     void TearDown() override {
         mdi.reset();
         document.reset();
+        QLSetEditWindowFactory(nullptr);
         SettingsTest::TearDown();
     }
 
@@ -243,6 +252,7 @@ protected:
     }
     int32_t UndoSteps() const { return document->GetStateUndoManager()->GetUndoCount(); }
 
+    CQLQtEditWindowFactory edit_windows;
     std::unique_ptr<CQPDocument> document;
     CQPProject* project = nullptr;
     CZRGridKernel* grid_kernel = nullptr;
@@ -960,4 +970,197 @@ TEST_F(GanttFrameProjectTest, CtrlCOnThreeRowsAndCtrlVOnAnotherInsertCopiesBefor
     ASSERT_TRUE(document->Undo());
     EXPECT_EQ(Describe(), before);
     ExpectRowsAndBarsMatchTheModel("after the undo");
+}
+
+namespace {
+
+// The shown position of the first plain task whose duration is not 7 days; -1 when none.
+int32_t FirstPlainTaskRow(CZRGridControl& grid) {
+    for (int32_t position = 1; position < grid.GetRowCount(); ++position) {
+        IQPTask* task = hmp::gantt::TaskOfRow(grid.GetShownRow(position));
+        if (task != nullptr && !task->IsPhase() && !task->IsMilestone() &&
+            std::fabs(task->GetDurationInUnit() - 7.0) > 1e-9) {
+            return position;
+        }
+    }
+    return -1;
+}
+
+// The display column captioned so; -1 when none.
+int32_t ColumnCaptioned(const CZRGridControl& grid, const std::u16string& caption) {
+    const auto& layout = grid.GetColumnLayout();
+    for (size_t i = 0; i < layout.size(); ++i) {
+        if (layout[i].column != nullptr && layout[i].column->GetCaption() == caption) {
+            return static_cast<int32_t>(i);
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+TEST_F(GanttFrameProjectTest, SevenTypedOnADurationCellAndEnterStoreSevenDaysInOneStep) {
+    CZRGridControl* grid = controller->GetGridControl();
+    const int32_t row = FirstPlainTaskRow(*grid);
+    ASSERT_GT(row, 0);
+    const int32_t column = ColumnCaptioned(*grid, u"Duration");
+    ASSERT_GT(column, 0);
+    IQPTask* task = hmp::gantt::TaskOfRow(grid->GetShownRow(row));
+    const double duration = task->GetDurationInUnit();
+    const int32_t unit = task->GetDurationUnit();
+    CQLDTaskDrawing* bar = nullptr;
+    for (const ShownBar& shown : BarsInRowOrder()) {
+        bar = shown.task == task ? shown.bar : bar;
+    }
+    ASSERT_NE(bar, nullptr);
+    const double width = bar->GetBounds().right - bar->GetBounds().left;
+    const int32_t steps = UndoSteps();
+
+    grid->SetFocusCell(row, column, true, true);
+    frame->GridWindow()->setFocus();
+    QTest::keyClick(frame->GridWindow()->viewport(), Qt::Key_7);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->GetEditedCell(), std::make_pair(row, column));
+    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(edit, nullptr) << "no line edit has the focus";
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_EQ(edit->text(), QStringLiteral("7"));
+    EXPECT_EQ(edit->cursorPosition(), 1);
+    EXPECT_FALSE(edit->hasSelectedText());
+    // The editor lies over the cell, in the grid's own window.
+    CZRRect cell;
+    ASSERT_TRUE(grid->GetCellRect(row, column, cell, true));
+    grid->ViewRectToWindow(cell);
+    EXPECT_TRUE(frame->GridWindow()->viewport()->isAncestorOf(edit));
+    EXPECT_TRUE(edit->geometry().contains(QPoint(static_cast<int>((cell.left + cell.right) / 2),
+                                                 static_cast<int>((cell.top + cell.bottom) / 2))));
+
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->GetEditedCell().first, -1);
+    EXPECT_NEAR(task->GetDurationInUnit(), 7.0, 1e-9);
+    EXPECT_EQ(task->GetDurationUnit(), kQLDays);
+    EXPECT_EQ(UndoSteps(), steps + 1);
+    // The bar follows: seven working days are longer or shorter than the old duration.
+    EXPECT_NE(bar->GetBounds().right - bar->GetBounds().left, width);
+    mdi->grab().save(QStringLiteral("gantt-frame-duration-typed.png"));
+
+    ASSERT_TRUE(document->Undo());
+    EXPECT_NEAR(task->GetDurationInUnit(), duration, 1e-9);
+    EXPECT_EQ(task->GetDurationUnit(), unit);
+    EXPECT_DOUBLE_EQ(bar->GetBounds().right - bar->GetBounds().left, width);
+    EXPECT_EQ(UndoSteps(), steps);
+}
+
+namespace {
+
+// Pixels in which the rows [top, bottom) of two pictures differ, the second taken from `shift`
+// rows further down; -1 when the pictures differ in size.
+int DifferingRows(const QImage& a, const QImage& b, int top, int bottom, int shift = 0) {
+    if (a.size() != b.size()) {
+        return -1;
+    }
+    int differing = 0;
+    for (int y = top; y < bottom && y + shift < b.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            differing += a.pixel(x, y) != b.pixel(x, y + shift);
+        }
+    }
+    return differing;
+}
+
+QImage Picture(QWidget* widget) {
+    return widget->grab().toImage();
+}
+
+}  // namespace
+
+// Scrolled by the grid's scroll bar, the grid's column header and the chart's date band stay at
+// the top, and what the windows show is what they would paint afresh. Writes
+// gantt-frame-scrolled.png after a page down.
+TEST_F(GanttFrameProjectTest, ScrolledDownBothHeadersStayAtTheTopAndNothingIsLeftStale) {
+    using hmp::app::test::StalePixels;
+    QWidget* grid_window = frame->GridWindow()->viewport();
+    QWidget* chart_window = frame->ChartWindow()->viewport();
+    // The header rows above their last pixel row, which the rows' lines may share.
+    const int band = static_cast<int>(controller->GetGridControl()->GetRow(0)->GetHeight()) - 2;
+    const QImage grid_top = Picture(grid_window);
+    const QImage chart_top = Picture(chart_window);
+    ASSERT_EQ(StalePixels(grid_window), 0);
+    ASSERT_EQ(StalePixels(chart_window), 0);
+
+    struct Case {
+        QAbstractSlider::SliderAction action;
+        const char* what;
+    };
+    const Case cases[] = {
+        {QAbstractSlider::SliderSingleStepAdd, "a line down"},
+        {QAbstractSlider::SliderSingleStepAdd, "another line down"},
+        {QAbstractSlider::SliderPageStepAdd, "a page down"},
+        {QAbstractSlider::SliderSingleStepSub, "a line up"},
+        {QAbstractSlider::SliderToMaximum, "to the bottom"},
+        {QAbstractSlider::SliderPageStepSub, "a page up"},
+        {QAbstractSlider::SliderToMinimum, "to the top"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame->GridWindow()->verticalScrollBar()->triggerAction(c.action);
+        QApplication::processEvents();
+        EXPECT_EQ(DifferingRows(grid_top, Picture(grid_window), 0, band), 0) << "column header";
+        EXPECT_EQ(DifferingRows(chart_top, Picture(chart_window), 0, band), 0) << "date band";
+        QRect where;
+        EXPECT_EQ(StalePixels(grid_window, &where), 0)
+            << "grid " << where.x() << "," << where.y() << " " << where.width() << "x"
+            << where.height();
+        EXPECT_EQ(StalePixels(chart_window, &where), 0)
+            << "chart " << where.x() << "," << where.y() << " " << where.width() << "x"
+            << where.height();
+        if (c.action == QAbstractSlider::SliderPageStepAdd) {
+            EXPECT_GT(ChartView().GetScrollOrigin().y, 0.0);
+            mdi->grab().save(QStringLiteral("gantt-frame-scrolled.png"));
+        }
+    }
+}
+
+// The chart's dotted lines belong to the chart: scrolled down, its rows part shows the same
+// picture moved up, dashes included.
+TEST_F(GanttFrameProjectTest, TheChartsDottedLinesMoveWithItsRowsWhenScrolled) {
+    QWidget* chart_window = frame->ChartWindow()->viewport();
+    const int band = static_cast<int>(controller->GetGridControl()->GetRow(0)->GetHeight());
+    const QImage before = Picture(chart_window);
+    const double top = ChartView().GetScrollOrigin().y;
+    frame->GridWindow()->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QApplication::processEvents();
+    const int moved = static_cast<int>(ChartView().GetScrollOrigin().y - top);
+    // The tier lines' dash-dot repeats every 6 pixels: a move by a multiple would hide a shift.
+    ASSERT_GT(moved, 0);
+    ASSERT_NE(moved % 6, 0);
+    const QImage after = Picture(chart_window);
+    EXPECT_EQ(DifferingRows(after, before, band, after.height() - moved, moved), 0);
+}
+
+// The rows' fonts from the document's Gantt font: the project's own row bold italic, a phase
+// bold, any other task regular.
+TEST_F(GanttFrameProjectTest, ThePhaseRowsAreBoldAndTheOthersRegular) {
+    CZRGridControl* grid = controller->GetGridControl();
+    int phases = 0;
+    int plain = 0;
+    for (int32_t position = 1; position < grid->GetRowCount(); ++position) {
+        CZRGridControlRow* row = grid->GetShownRow(position);
+        IQPTask* task = hmp::gantt::TaskOfRow(row);
+        ASSERT_NE(task, nullptr) << position;
+        const std::string name = QString::fromStdU16String(task->GetName()).toStdString();
+        const CKVFont* font = controller->GetRowFont(row->GetRowIndex(), 1, false);
+        ASSERT_NE(font, nullptr) << name;
+        IQPTreeItem* item = task->GetTreeItemInProject(project);
+        ASSERT_NE(item, nullptr) << name;
+        const bool root = item->GetParent() == nullptr;
+        const bool bold = root || task->IsPhase();
+        EXPECT_EQ((font->Style() & hmp::ui::kFontBold) != 0, bold) << name;
+        EXPECT_EQ((font->Style() & hmp::ui::kFontItalic) != 0, root) << name;
+        phases += task->IsPhase() ? 1 : 0;
+        plain += task->IsPhase() ? 0 : 1;
+    }
+    EXPECT_GT(phases, 0);
+    EXPECT_GT(plain, 0);
 }

@@ -550,4 +550,37 @@ TEST_F(BackgroundTest, PicturesOfTwoWeeksOnScreenAndOnTheSecondRowOfPages) {
     EXPECT_GT(grey, 0);  // the shading starts at the page's top
 }
 
+// Scrolled down by s, the rows part shows the chart unscrolled moved up by s: the shading and
+// the dotted lines through the chart keep their places, their dashes included, whatever line
+// start the band's new place gives them.
+TEST_F(BackgroundTest, ScrolledTheRowsPartIsTheSameChartMovedUpDashesIncluded) {
+    static const double today = D(2008, 1, 9);
+    hmp::gantt::SetClock([]() { return SecondsOf(today); });
+    // A header row of 41, as in the pictures: the band's labels stay inside it.
+    gridKernel->GetContext()->BeginUpdate();
+    grid->GetHeldRow()->SetHeight(41);
+    gridKernel->GetContext()->EndUpdate();
+    const double width = X(D(2008, 1, 21));
+    const int height = 200;
+    auto shown = [&](double scroll) {
+        view.origin = CZRPoint(0, scroll);
+        view.client = CZRRect(0, 0, width, height);
+        const CZRRect area(0, scroll, width, scroll + height);
+        return Picture(*painter, area, false);
+    };
+    const QImage top = shown(0);
+    const int band = 41;
+    for (const int scroll : {1, 7, 20, 33}) {
+        SCOPED_TRACE(scroll);
+        const QImage scrolled = shown(scroll);
+        int differing = 0;
+        for (int y = band; y + scroll < height; ++y) {
+            for (int x = 0; x < scrolled.width(); ++x) {
+                differing += scrolled.pixel(x, y) != top.pixel(x, y + scroll);
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 }  // namespace

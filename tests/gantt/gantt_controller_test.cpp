@@ -5,6 +5,7 @@
 #include "tests/gantt/gantt_controller_fixture.h"
 
 #include <cmath>
+#include <set>
 
 #include "drawing/draw_kernel_event.h"
 #include "drawing/draw_manager_view.h"
@@ -14,8 +15,10 @@
 #include "gantt/bkgr_draw.h"
 #include "gantt/gantt_link.h"
 #include "gantt/task_drawing.h"
+#include "model/outline/project_events.h"
 #include "model/scheduling/calendar_manager_ms_interface.h"
 #include "model/scheduling/calendar_ms_interface.h"
+#include "model/tasks/task.h"
 #include "tests/support/fake_view_window.h"
 #include "tests/support/recording_graphics.h"
 #include "views/filter_items.h"
@@ -594,6 +597,84 @@ TEST_F(ChartShading, AWorkingTimeEditRepaintsTheWholeChartAndItsUndoAndRedoDoToo
     Edit([&] { task->SetName(u"Site survey"); });
     EXPECT_FALSE(host.invalidated.empty());
     EXPECT_FALSE(RepaintedWhole());
+}
+
+// The tasks that post events in a delivery, as the model sends them.
+class TaskEventLog : public CZREventListenerT<CZREventEnum> {
+public:
+    int32_t OnBatchBegin(const Batch&) override {
+        tasks.clear();
+        return 0;
+    }
+    int32_t OnEvent(const Event& event) override {
+        if (const auto* task = dynamic_cast<const CQPEventTask*>(&event)) {
+            tasks.insert(task->GetObject());
+        }
+        return 0;
+    }
+    std::set<const CQPTask*> tasks;
+};
+
+// An edit brings up to date the rows and bars of the items whose tasks posted events, and no
+// others: a rename posts for its task alone; a duration edit posts for every task the
+// recalculation visits (the critical-path mark is posted for each), and the successors of a
+// chain move along.
+TEST_F(GanttController, AnEditUpdatesTheRowsAndBarsOfTheTasksThatPostedEventsOnly) {
+    std::vector<IQPTask*> tasks;
+    for (int i = 0; i < 40; ++i) {
+        tasks.push_back(AddTask(u"T" + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)),
+                                kMonday + (i % 5), 2.0));
+    }
+    Edit([&] {
+        Links()->AddLink(tasks[20], tasks[21], 2, 0.0, 2, true);
+        Links()->AddLink(tasks[21], tasks[22], 2, 0.0, 2, true);
+        Links()->AddLink(tasks[22], tasks[23], 2, 0.0, 2, true);
+    });
+    TaskEventLog log;
+    doc.GetKernel()->GetChainedEventManager()->AddListener(&log);
+    struct Case {
+        const char* what;
+        int task;
+        double days;     // 0: a rename
+        size_t moved;    // tasks whose start changed
+        int32_t posted;  // -1: as many as posted
+    };
+    const Case cases[] = {
+        {"a rename", 5, 0.0, 0, 1},
+        {"a duration", 5, 4.0, 0, -1},
+        {"a duration with three successors", 20, 5.0, 3, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<double> starts;
+        for (IQPTask* task : tasks) {
+            starts.push_back(task->GetDesignStartDate());
+        }
+        IQPTask* edited = tasks[static_cast<size_t>(c.task)];
+        Edit([&] {
+            if (c.days == 0.0) {
+                edited->SetName(u"Renamed");
+            } else {
+                edited->SetDurationInUnit(c.days, 2);
+            }
+        });
+        size_t moved = 0;
+        for (size_t i = 0; i < tasks.size(); ++i) {
+            moved += tasks[i]->GetDesignStartDate() != starts[i] ? 1 : 0;
+        }
+        EXPECT_EQ(moved, c.moved);
+        // The counted items: those of the project whose tasks posted events.
+        int32_t posted = 0;
+        for (const CQPTask* task : log.tasks) {
+            posted += controller->FindTaskEntry(const_cast<CQPTask*>(task)) != nullptr ? 1 : 0;
+        }
+        ASSERT_GE(posted, static_cast<int32_t>(1 + c.moved));
+        if (c.posted >= 0) {
+            EXPECT_EQ(posted, c.posted);
+        }
+        EXPECT_EQ(controller->GetLastUpdateCounts().rows, posted);
+        EXPECT_EQ(controller->GetLastUpdateCounts().bars, posted);
+    }
 }
 
 }  // namespace

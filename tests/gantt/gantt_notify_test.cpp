@@ -115,7 +115,7 @@ TEST_F(GanttNotifyTest, ScrollingNearTheRightBoundMovesItOnce) {
     EXPECT_EQ(host.scrollAreaSets, sets);
 }
 
-TEST_F(GanttNotifyTest, AVerticalScrollRepaintsBothHeaderBandsAndWhatAMoveUpUncovers) {
+TEST_F(GanttNotifyTest, AVerticalScrollRepaintsBothHeaderBandsAndAsMuchBelowAsTheMove) {
     hmp::test::FakeViewHost grid_host;
     grid_host.client = CZRRect(0.0, 0.0, 300.0, 200.0);
     CZRView grid_window{&grid_host};
@@ -131,7 +131,7 @@ TEST_F(GanttNotifyTest, AVerticalScrollRepaintsBothHeaderBandsAndWhatAMoveUpUnco
         double bottom;  // of both bands; 0: nothing repainted
     } cases[] = {
         {"up by 40", CZRNotificationScroll::kValidateV, 100.0, 60.0, header + 40.0},
-        {"down by 60", CZRNotificationScroll::kValidateV, 100.0, 160.0, header},
+        {"down by 60", CZRNotificationScroll::kValidateV, 100.0, 160.0, header + 60.0},
         {"to the top", CZRNotificationScroll::kValidateV, 30.0, 0.0, header + 30.0},
         {"a horizontal scroll", CZRNotificationScroll::kValidateH, 100.0, 60.0, 0.0},
     };

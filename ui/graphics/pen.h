@@ -50,4 +50,8 @@ public:
     double width = 1.0;
     KV_COLOR color;
     std::vector<double> dashes;
+    // How far into its dash pattern a dashed line starts, in pixels: lines begun at different
+    // places of one picture keep their dashes in step when each is offset by its distance from
+    // a common anchor.
+    double dashOffset = 0.0;
 };

@@ -4,6 +4,7 @@
 #include <QLinearGradient>
 #include <QList>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 
 namespace hmp::ui {
@@ -91,6 +92,11 @@ QPen CreateQtPen(const CKVPen& pen) {
     }
     if (!dashes.isEmpty()) {
         qpen.setDashPattern(dashes);
+        // Qt counts the offset in widths, as the pattern.
+        const double width = std::max(std::fabs(pen.width), 1.0);
+        if (std::isfinite(pen.dashOffset) && pen.dashOffset != 0.0) {
+            qpen.setDashOffset(pen.dashOffset / width);
+        }
     }
     return qpen;
 }

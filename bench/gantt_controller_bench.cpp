@@ -1,0 +1,258 @@
+// The Gantt view of generated MS Project files, measured on the release build:
+//
+// - BM_ImportModelOnly against BM_OpenIntoGanttView: the XML import into a bare project kernel,
+//   and the document's import of the same file with the project's grid rows, task bars and link
+//   drawings built. Goal: opening into the view costs at most 2 times the import.
+// - BM_DurationEdit at 1,000 and 10,000 tasks: one duration typed into the last task, stored in
+//   one step, with the rows and bars it changed brought up to date. Goal: at most 2 times as
+//   much at 10,000.
+// - BM_PaintChartScreen at 100 and 100,000 tasks: one 1000 x 600 screen of the chart over the
+//   middle rows, background included, painted into a painter that records nothing. Goal: the
+//   larger costs at most 1.5 times the smaller.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/document.h"
+#include "bench/support/ms_project_xml_generator.h"
+#include "bench/support/null_graphics.h"
+#include "drawing/draw_manager_view.h"
+#include "framework/kernel/kernel.h"
+#include "framework/kernel/state_undo_manager.h"
+#include "gantt/gantt_controller.h"
+#include "gantt/gantt_draw_manager.h"
+#include "gantt/gantt_view_data.h"
+#include "gantt/gantt_view_manager.h"
+#include "model/kernel_factory.h"
+#include "model/outline/project.h"
+#include "model/outline/tree_item_interface.h"
+#include "model/outline/tree_item_manager_interface.h"
+#include "model/tasks/task_interface.h"
+#include "msproject/ms_project_import.h"
+#include "platform/utf.h"
+#include "ui/grid/grid_control.h"
+#include "ui/view/view_interfaces.h"
+
+namespace {
+
+class NoCurrency : public IQPImportCurrencySettings {
+public:
+    void BeginUpdate() override {}
+    void EndUpdate() override {}
+    void SetCurrencyPosition(int32_t) override {}
+    void SetCurrencyDigits(int32_t) override {}
+    void SetCurrencySymbol(std::u16string) override {}
+};
+
+// A generated file per task count, written once per run and removed at exit.
+class GeneratedFiles {
+public:
+    ~GeneratedFiles() {
+        for (const auto& file : paths_) {
+            std::remove(file.second.c_str());
+        }
+    }
+    std::u16string Path(int32_t tasks) {
+        std::string& path = paths_[tasks];
+        if (path.empty()) {
+            path = "/tmp/hmp-gantt-bench-" + std::to_string(::getpid()) + "-" +
+                   std::to_string(tasks) + ".xml";
+            std::ofstream(path, std::ios::binary) << hmp::bench::MakeMSProjectXml(tasks);
+        }
+        return hmp::platform::FromUtf8(path);
+    }
+
+private:
+    std::map<int32_t, std::string> paths_;
+};
+
+GeneratedFiles& Files() {
+    static GeneratedFiles files;
+    return files;
+}
+
+// A document that imported a generated file, with its project's Gantt view built.
+struct OpenDocument {
+    explicit OpenDocument(int32_t tasks) : document(std::make_unique<CQPDocument>()) {
+        if (!document->InitDocument() ||
+            document->ImportMSProjectXml(Files().Path(tasks).c_str()) ==
+                CQPDocument::XmlImport::kFailed) {
+            return;
+        }
+        project = document->GetLastAddedProject();
+        CQPGanttViewData* data =
+            project != nullptr
+                ? document->GetGanttViewManager()->FindViewData(project->GetObjectID())
+                : nullptr;
+        controller = data != nullptr ? data->GetController() : nullptr;
+    }
+    bool Ok() const { return controller != nullptr && controller->GetDrawManager() != nullptr; }
+
+    std::unique_ptr<CQPDocument> document;
+    CQPProject* project = nullptr;
+    CQPGanttController* controller = nullptr;
+};
+
+void BM_ImportModelOnly(benchmark::State& state) {
+    const std::u16string path = Files().Path(static_cast<int32_t>(state.range(0)));
+    NoCurrency currency;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto undo = std::make_unique<CZRStateUndoManager>();
+        auto kernel = CreateProjectKernel(undo.get());
+        state.ResumeTiming();
+        const bool imported = ImportMSProjectXml(path.c_str(), kernel.get(), &currency);
+        state.PauseTiming();
+        if (!imported) {
+            state.SkipWithError("the import failed");
+        }
+        kernel.reset();
+        undo.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ImportModelOnly)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_OpenIntoGanttView(benchmark::State& state) {
+    const std::u16string path = Files().Path(static_cast<int32_t>(state.range(0)));
+    size_t rows = 0;
+    size_t links = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = std::make_unique<CQPDocument>();
+        if (!document->InitDocument()) {
+            state.SkipWithError("the document could not be made");
+            return;
+        }
+        state.ResumeTiming();
+        const bool imported =
+            document->ImportMSProjectXml(path.c_str()) != CQPDocument::XmlImport::kFailed;
+        state.PauseTiming();
+        CQPProject* project = document->GetLastAddedProject();
+        CQPGanttViewData* data =
+            imported && project != nullptr
+                ? document->GetGanttViewManager()->FindViewData(project->GetObjectID())
+                : nullptr;
+        if (data == nullptr || data->GetController()->GetRecord() == nullptr) {
+            state.SkipWithError("no Gantt view after the import");
+            return;
+        }
+        rows = data->GetController()->GetRecord()->tasks.size();
+        links = data->GetController()->GetRecord()->links.size();
+        document.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["links"] = static_cast<double>(links);
+}
+BENCHMARK(BM_OpenIntoGanttView)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The last task of the outline that is neither a phase nor a milestone.
+IQPTask* LastPlainTask(CQPProject& project) {
+    IQPTask* last = nullptr;
+    for (auto it = project.GetTreeItemManager()->CreateIterator(nullptr, false); !it.IsDone();
+         it.Next()) {
+        IQPTask* task = it.GetCurrent()->GetObject();
+        if (!task->IsPhase() && !task->IsMilestone()) {
+            last = task;
+        }
+    }
+    return last;
+}
+
+void BM_DurationEdit(benchmark::State& state) {
+    OpenDocument open(static_cast<int32_t>(state.range(0)));
+    IQPTask* task = open.Ok() ? LastPlainTask(*open.project) : nullptr;
+    if (task == nullptr) {
+        state.SkipWithError("no task to edit");
+        return;
+    }
+    CZRKernel<ql_ClassID>& kernel = *open.document->GetKernel();
+    CZRStateUndoManager& undo = *open.document->GetStateUndoManager();
+    const double duration = task->GetDurationInUnit();
+    const int32_t unit = task->GetDurationUnit();
+    int64_t edits = 0;
+    for (auto _ : state) {
+        // Alternately a day longer and back, so that every edit changes the task.
+        kernel.BeginTransaction();
+        task->SetDurationInUnit(duration + static_cast<double>(++edits % 2), unit);
+        kernel.EndTransaction();
+        if (edits % 64 == 0) {
+            state.PauseTiming();
+            undo.ClearAll();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["tasks"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_DurationEdit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// A window of fixed size and scroll position for the chart's view.
+class ScreenHost : public IZRViewController {
+public:
+    ScreenHost(double width, double height, CZRPoint origin)
+        : client_(0, 0, width, height), origin_(origin) {}
+    IZRDocument* GetDocument() override { return nullptr; }
+    IZRView* GetView() override { return nullptr; }
+    IZRViewService* GetViewService() override { return nullptr; }
+    IKVGraphics* GetGraphics() override { return nullptr; }
+    bool IsVisible() override { return true; }
+    void Show(bool) override {}
+    void SetFocus() override {}
+    CZRRect GetClientRect() override { return client_; }
+    void ReservedRect(CZRRect) override {}
+    CZRRect GetScrollArea() override { return area_; }
+    void SetScrollArea(CZRRect area) override { area_ = area; }
+    void SetScrollBars(bool, bool) override {}
+    void ScrollTo(double x, double y) override { origin_ = CZRPoint(x, y); }
+    CZRPoint GetScrollOrigin() override { return origin_; }
+    bool SetCursorPos(double, double) override { return true; }
+    int32_t GetCursorKind() override { return 0; }
+    void SetCursorKind(int32_t) override {}
+    void InvalidateRect(CZRRect) override {}
+    void InvalidateAll() override {}
+    void RedrawRect(CZRRect) override {}
+    void UpdateWindow() override {}
+    bool IsPainting() override { return true; }
+    bool IsPointInUpdateRegion(CZRPoint) override { return true; }
+    bool IsRectInUpdateRegion(CZRRect) override { return true; }
+    void DoDragDrop(const int32_t*, int32_t) override {}
+    void HideDragImage() override {}
+    void ShowDragImage() override {}
+
+private:
+    CZRRect client_;
+    CZRRect area_;
+    CZRPoint origin_;
+};
+
+void BM_PaintChartScreen(benchmark::State& state) {
+    OpenDocument open(static_cast<int32_t>(state.range(0)));
+    if (!open.Ok()) {
+        state.SkipWithError("no Gantt view");
+        return;
+    }
+    CQLGanttDrawManager& manager = *open.controller->GetDrawManager();
+    CZRGridControl& grid = *open.controller->GetGridControl();
+    // The screen over the middle row, from the project's start.
+    const auto& rows = grid.GetShownRows();
+    const CZRGridControlCustom::ShownRow& middle = rows[rows.size() / 2];
+    ScreenHost host(1000, 600, CZRPoint(0, middle.top));
+    manager.GetView().AttachHost(&host);
+    const CZRRect screen = manager.GetVisibleRect();
+    hmp::bench::NullGraphics graphics;
+    for (auto _ : state) {
+        manager.Paint(graphics, screen);
+    }
+    manager.GetView().DetachHost();
+    state.counters["rows"] = static_cast<double>(rows.size());
+}
+BENCHMARK(BM_PaintChartScreen)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
