@@ -93,4 +93,6 @@ private:
     IQLFormatManager* formats_ = nullptr;      // not owned
     int32_t startPage_ = kPageGeneral;
     CQLFormatManager defaultFormats_;
+    // The candidate table's buffer, kept between loads.
+    std::vector<int32_t> candidateSlots_;
 };

@@ -1,8 +1,7 @@
 // The predecessor and resource rows of the task information controller: loading them from the
 // model and writing the edited rows back.
-#include <set>
+#include <algorithm>
 #include <string>
-#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -70,6 +69,75 @@ I* FindById(CZRKernel<ql_ClassID>* kernel, int32_t id) {
     return object != nullptr && !object->IsDeleted() ? object : nullptr;
 }
 
+// The candidate list without repeats: an open-addressing table of list indices, hashed by
+// task id, in a buffer the controller keeps from one load to the next (no allocation per
+// candidate).
+class CandidateSet {
+public:
+    CandidateSet(std::vector<SQPLinkCandidate>& list, std::vector<int32_t>& slots)
+        : list_(list), slots_(slots) {
+        // The size the last load grew to, so a load of the same outline does not grow again.
+        Reset(slots_.size());
+    }
+
+    // Appends the candidate unless one with the same task id, number and name is listed.
+    void Add(SQPLinkCandidate candidate) {
+        if ((list_.size() + 1) * 2 > slots_.size()) {
+            Reset(slots_.size() * 2);
+            for (size_t i = 0; i < list_.size(); ++i) {
+                slots_[FreeSlot(list_[i])] = static_cast<int32_t>(i);
+            }
+        }
+        size_t slot = Slot(candidate.taskId);
+        for (; slots_[slot] >= 0; slot = (slot + 1) & (slots_.size() - 1)) {
+            const SQPLinkCandidate& listed = list_[static_cast<size_t>(slots_[slot])];
+            if (listed.taskId == candidate.taskId && listed.number == candidate.number &&
+                listed.name == candidate.name) {
+                return;
+            }
+        }
+        slots_[slot] = static_cast<int32_t>(list_.size());
+        list_.push_back(std::move(candidate));
+    }
+
+private:
+    void Reset(size_t size) { slots_.assign(std::max<size_t>(size, 64), -1); }
+    size_t Slot(int32_t taskId) const {
+        return (static_cast<uint32_t>(taskId) * 2654435761u) & (slots_.size() - 1);
+    }
+    size_t FreeSlot(const SQPLinkCandidate& candidate) const {
+        size_t slot = Slot(candidate.taskId);
+        while (slots_[slot] >= 0) {
+            slot = (slot + 1) & (slots_.size() - 1);
+        }
+        return slot;
+    }
+
+    std::vector<SQPLinkCandidate>& list_;
+    std::vector<int32_t>& slots_;
+};
+
+// The item itself, its ancestors and every item below it: none of them can be a predecessor.
+// Each item is taken once, so a damaged outline that loops cannot hang the walk.
+std::unordered_set<const IQPTreeItem*> RelatedItems(IQPTreeItem* item) {
+    std::unordered_set<const IQPTreeItem*> related{item};
+    for (IQPTreeItem* up = item->GetParent(); up != nullptr && related.insert(up).second;
+         up = up->GetParent()) {
+    }
+    std::vector<IQPTreeItem*> open{item};
+    while (!open.empty()) {
+        IQPTreeItem* parent = open.back();
+        open.pop_back();
+        for (int32_t i = 0; i < parent->GetChildCount(); ++i) {
+            IQPTreeItem* child = parent->GetChild(i);
+            if (child != nullptr && related.insert(child).second) {
+                open.push_back(child);
+            }
+        }
+    }
+    return related;
+}
+
 }  // namespace
 
 bool CQPTaskInfoDlgController::FillLinkCandidates(IQPTreeItem* item, CQPTaskInfoDlgData* data) {
@@ -83,23 +151,23 @@ bool CQPTaskInfoDlgController::FillLinkCandidates(IQPTreeItem* item, CQPTaskInfo
             }
         }
         // One entry per task id, number and name.
-        std::set<std::tuple<int32_t, int32_t, std::u16string>> listed;
+        CandidateSet listed(data->candidates, candidateSlots_);
         for (IQPTreeItem* own : outlines) {
             IQPTreeItemManager* tree = own->GetTreeItemManager();
             if (tree == nullptr) {
                 continue;
             }
+            // The items above and below this one, gathered once instead of asked per item.
+            const std::unordered_set<const IQPTreeItem*> related = RelatedItems(own);
             for (auto it = tree->CreateIterator(nullptr, false); !it.IsDone(); it.Next()) {
                 IQPTreeItem* candidate = it.GetCurrent();
-                IQPTask* other = candidate != nullptr ? candidate->GetObject() : nullptr;
-                if (other == nullptr || other == task || candidate->HasAncestor(own) ||
-                    own->HasAncestor(candidate)) {
+                if (candidate == nullptr || related.count(candidate) != 0) {
                     continue;
                 }
-                SQPLinkCandidate entry{other->GetObjectID(), candidate->GetPosition(),
-                                       other->GetName()};
-                if (listed.emplace(entry.taskId, entry.number, entry.name).second) {
-                    data->candidates.push_back(std::move(entry));
+                IQPTask* other = candidate->GetObject();
+                if (other != nullptr && other != task) {
+                    listed.Add(SQPLinkCandidate{other->GetObjectID(), candidate->GetPosition(),
+                                                other->GetName()});
                 }
             }
         }
@@ -143,6 +211,8 @@ void CQPTaskInfoDlgController::ApplyLinks() {
     }
     IQPTask* to = tasks.front();
     std::u16string report;
+    // The first candidate of each task id, filled at the first refusal that needs it.
+    std::unordered_map<int32_t, size_t> listed;
     const auto refused = [&](const SQPLinkRow& row, IQPTask* from, int32_t code) {
         if (report.empty()) {
             report = Text(texts::MsgLinkErrorProlog) + u"\"" +
@@ -153,13 +223,15 @@ void CQPTaskInfoDlgController::ApplyLinks() {
             who = NumberAndName(NumberOf(from), from->GetName());
         } else {
             // A task that is gone is named as the sheet listed it.
-            who = NumberAndName(0, u"");
-            for (const SQPLinkCandidate& candidate : data->candidates) {
-                if (candidate.taskId == row.fromTaskId) {
-                    who = NumberAndName(candidate.number, candidate.name);
-                    break;
+            if (listed.empty()) {
+                for (size_t i = data->candidates.size(); i-- > 0;) {
+                    listed[data->candidates[i].taskId] = i;
                 }
             }
+            const auto found = listed.find(row.fromTaskId);
+            who = found != listed.end() ? NumberAndName(data->candidates[found->second].number,
+                                                        data->candidates[found->second].name)
+                                        : NumberAndName(0, u"");
         }
         report +=
             Text(texts::MsgLinkLineStart) + u"\"" + who + u"\" : " + LinkErrorMessage(code) + u"\n";

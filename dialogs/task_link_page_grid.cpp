@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "dialogs/grid_fill_p.h"
@@ -86,13 +87,19 @@ void CQPTaskLinkPageGrid::Fill(CQPTaskInfoDlgData* data, IQLFormatManager* forma
     data_ = data;
     formats_ = formats;
     RemoveRows();
+    fromTexts_.clear();
     auto* from = dynamic_cast<FromEditor*>(fromEditor_);
     if (from != nullptr) {
         from->ResetContent();
-        if (data != nullptr) {
-            for (const SQPLinkCandidate& candidate : data->candidates) {
-                from->AddItem(candidate.taskId, CandidateText(candidate));
+    }
+    if (data != nullptr) {
+        for (const SQPLinkCandidate& candidate : data->candidates) {
+            std::u16string text = CandidateText(candidate);
+            if (from != nullptr) {
+                from->AddItem(candidate.taskId, text);
             }
+            // A task listed twice shows as its first entry.
+            fromTexts_.emplace(candidate.taskId, std::move(text));
         }
     }
     if (auto* lag = dynamic_cast<LagEditor*>(lagEditor_)) {
@@ -127,16 +134,8 @@ void CQPTaskLinkPageGrid::WriteRow(CZRGridControlRow* row) {
         return;
     }
     const SQPLinkRow& link = *rowData->GetRow();
-    std::u16string from;
-    if (data_ != nullptr) {
-        for (const SQPLinkCandidate& candidate : data_->candidates) {
-            if (candidate.taskId == link.fromTaskId) {
-                from = CandidateText(candidate);
-                break;
-            }
-        }
-    }
-    row->GetCell(kColumnFrom)->SetText(from);
+    const auto from = fromTexts_.find(link.fromTaskId);
+    row->GetCell(kColumnFrom)->SetText(from != fromTexts_.end() ? from->second : u"");
     row->GetCell(kColumnType)->SetText(TypeText(link.type));
     row->GetCell(kColumnLag)
         ->SetText(formats_ != nullptr ? formats_->FormatDuration(link.lag, link.lagUnit) : u"");
@@ -207,17 +206,19 @@ void CQPTaskLinkPageGrid::DeleteSelectedRows() {
 
 void CQPTaskLinkPageGrid::StoreRows(CQPTaskInfoDlgData* data) {
     if (data != nullptr) {
+        std::unordered_set<const SQPLinkRow*> listed;
+        for (const std::unique_ptr<SQPLinkRow>& own : data->linkRows) {
+            listed.insert(own.get());
+        }
         for (const std::unique_ptr<CZRInplaceEditBaseData>& held : GetRowData()) {
             auto* linkData = dynamic_cast<const CQPLinkGridData*>(held.get());
             if (linkData == nullptr) {
                 continue;
             }
             SQPLinkRow* row = linkData->GetRow();
-            const bool listed = std::any_of(
-                data->linkRows.begin(), data->linkRows.end(),
-                [row](const std::unique_ptr<SQPLinkRow>& own) { return own.get() == row; });
-            if (!listed) {
+            if (listed.count(row) == 0) {
                 data->linkRows.push_back(std::make_unique<SQPLinkRow>(*row));
+                listed.insert(data->linkRows.back().get());
             }
         }
     }

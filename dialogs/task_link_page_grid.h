@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "dialogs/page_grid.h"
 #include "dialogs/task_info_dlg_data.h"
@@ -61,5 +62,7 @@ private:
     CZRCustomInplaceEdit* lagEditor_ = nullptr;   // owned by the base
     CQPTaskInfoDlgData* data_ = nullptr;          // not owned
     IQLFormatManager* formats_ = nullptr;         // not owned
+    // The "Task From" text of each candidate task id, from the last fill.
+    std::unordered_map<int32_t, std::u16string> fromTexts_;
     bool firstBuild_ = true;
 };

@@ -1,6 +1,7 @@
 #include "dialogs/task_resource_page_grid_data.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "dialogs/grid_fill_p.h"
 #include "framework/services/keyed_texts.h"
@@ -143,12 +144,14 @@ void CQPTaskResourcePageGridData::StoreRows(CQPTaskInfoDlgData* data) {
     }
     std::vector<std::unique_ptr<SQPResourceRow>> before = std::move(data->resourceRows);
     data->resourceRows.clear();
-    const auto take = [&before, data](SQPResourceRow* wanted) {
-        for (std::unique_ptr<SQPResourceRow>& owned : before) {
-            if (owned.get() == wanted) {
-                data->resourceRows.push_back(std::move(owned));
-                return;
-            }
+    std::unordered_map<const SQPResourceRow*, size_t> indexOf;
+    for (size_t i = 0; i < before.size(); ++i) {
+        indexOf.emplace(before[i].get(), i);
+    }
+    const auto take = [&before, &indexOf, data](SQPResourceRow* wanted) {
+        const auto found = indexOf.find(wanted);
+        if (found != indexOf.end() && before[found->second] != nullptr) {
+            data->resourceRows.push_back(std::move(before[found->second]));
         }
     };
     for (CZRGridControlRow* row : grid->WalkRows()) {

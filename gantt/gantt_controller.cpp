@@ -1566,6 +1566,15 @@ void CQPGanttController::ClearChart() {
                 rows.emplace_back(entry.second.row->GetHeldRow()->GetRowIndex(), entry.second.row);
             }
         }
+        // Bars and links no tie holds (a tie dropped on load left its drawing behind) go too.
+        if (manager != nullptr) {
+            for (CZRDDrawing* drawing : manager->GetDrawings()) {
+                if (dynamic_cast<CQLDTaskDrawing*>(drawing) != nullptr ||
+                    dynamic_cast<CQLDGanttLink*>(drawing) != nullptr) {
+                    manager->Delete(drawing);
+                }
+            }
+        }
         std::stable_sort(rows.begin(), rows.end(),
                          [](const auto& a, const auto& b) { return a.first > b.first; });
         for (const auto& row : rows) {

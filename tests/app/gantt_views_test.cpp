@@ -15,15 +15,22 @@
 #include "framework/persistence/memory_file.h"
 #include "gantt/draw_kernel.h"
 #include "gantt/gantt_controller.h"
+#include "gantt/gantt_draw_manager.h"
 #include "gantt/gantt_view_data.h"
 #include "gantt/gantt_view_manager.h"
+#include "gantt/task_drawing.h"
 #include "gantt/time_scale.h"
 #include "gantt/time_scale_manager.h"
 #include "model/class_ids.h"
 #include "model/outline/project_manager_interface.h"
+#include "model/outline/tree_item_interface.h"
+#include "model/outline/tree_item_manager_interface.h"
 #include "model/tasks/task_interface.h"
 #include "tests/app/document_file.h"
 #include "tests/app/document_fixture.h"
+#include "ui/grid/grid_control.h"
+#include "ui/grid/grid_control_node.h"
+#include "ui/grid/grid_control_row.h"
 #include "ui/grid/grid_kernel.h"
 #include "views/project_data.h"
 #include "views/project_data_manager.h"
@@ -107,6 +114,53 @@ void ExpectOneViewPerProject(CQPDocument& document) {
         EXPECT_TRUE(controller->IsHandlingEvents());
     }
     EXPECT_EQ(Keys(views), ids);
+}
+
+// Gives every task of every project its row and bar, as a shown document has them.
+void TieEveryTask(CQPDocument& document) {
+    document.GetKernel()->BeginTransaction();
+    for (IQPProject* project : ProjectList(document)) {
+        document.GetGanttViewManager()->GetController(project->GetObjectID())->RebuildAll();
+    }
+    document.GetKernel()->EndTransaction();
+}
+
+// The ASCII names of the fixtures, for failure messages.
+std::string Narrow(const std::u16string& text) {
+    return std::string(text.begin(), text.end());
+}
+
+// The project's rows and bars follow its model: each task item is tied to a row holding its
+// name and to a bar on that row's centre; the grid's top level holds those rows and the chart
+// no other task bar.
+void ExpectRowsAndBarsFollowTheModel(CQPGanttController& controller, IQPProject* project) {
+    std::vector<IQPTreeItem*> items;
+    for (auto it = project->GetTreeItemManager()->CreateIterator(nullptr, false); !it.IsDone();
+         it.Next()) {
+        items.push_back(it.GetCurrent());
+    }
+    for (IQPTreeItem* item : items) {
+        IQPTask* task = item->GetObject();
+        ASSERT_NE(task, nullptr);
+        const QPGanttTaskEntry* entry = controller.FindTaskEntry(task);
+        ASSERT_NE(entry, nullptr) << Narrow(task->GetName());
+        ASSERT_NE(entry->bar, nullptr);
+        ASSERT_NE(entry->row, nullptr);
+        ASSERT_NE(entry->row->GetHeldRow(), nullptr);
+        EXPECT_EQ(entry->row->GetHeldRow()->GetCell(CQPGanttController::kColName)->GetText(),
+                  task->GetName());
+        const CZRRect bounds = entry->bar->GetBounds();
+        EXPECT_DOUBLE_EQ((bounds.top + bounds.bottom) / 2.0, controller.GetRowCentre(item))
+            << Narrow(task->GetName());
+    }
+    EXPECT_EQ(controller.GetRecord()->tasks.size(), items.size());
+    EXPECT_EQ(controller.GetGridKernel()->GetGridControl()->GetRoot()->GetChildCount(),
+              static_cast<int32_t>(items.size()));
+    size_t bars = 0;
+    for (CZRDDrawing* drawing : controller.GetDrawManager()->GetDrawings()) {
+        bars += dynamic_cast<CQLDTaskDrawing*>(drawing) != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(bars, items.size());
 }
 
 TEST(GanttViews, OneViewDataPerIdAndUnknownIdsGiveNone) {
@@ -263,6 +317,101 @@ TEST(GanttViews, AnEntryNamingNoProjectIsReadInFullAndDropped) {
     EXPECT_EQ(views.FindViewData(123456), nullptr);
 }
 
+TEST(GanttViews, AReopenedDocumentUndoesAnInsertedTasksRowAndBarAndRedoBringsTheSameBack) {
+    TwoProjects source;
+    TieEveryTask(*source.document);
+    std::unique_ptr<CQPDocument> fresh = NewDocument();
+    ASSERT_TRUE(LoadBytes(*fresh, SaveBytes(*source.document)));
+    const std::vector<IQPProject*> projects = ProjectList(*fresh);
+    ASSERT_EQ(projects.size(), 2u);
+    CQPGanttViewManager& views = *fresh->GetGanttViewManager();
+    for (IQPProject* project : projects) {
+        SCOPED_TRACE(Narrow(project->GetName()));
+        ExpectRowsAndBarsFollowTheModel(*views.GetController(project->GetObjectID()), project);
+    }
+    CQPGanttController& beta = *views.GetController(projects[1]->GetObjectID());
+
+    fresh->GetKernel()->BeginTransaction();
+    IQPTask* added = projects[1]->GetRootTask()->AddChildTask(-1);
+    added->SetName(u"Railing");
+    fresh->GetKernel()->EndTransaction();
+    ASSERT_NE(beta.FindTaskEntry(added), nullptr);
+    const QPGanttTaskEntry tied = *beta.FindTaskEntry(added);
+    ExpectRowsAndBarsFollowTheModel(beta, projects[1]);
+
+    ASSERT_TRUE(fresh->Undo());
+    EXPECT_EQ(beta.FindTaskEntry(added), nullptr);
+    EXPECT_TRUE(tied.bar->IsDeleted());
+    EXPECT_TRUE(tied.row->IsDeleted());
+    ExpectRowsAndBarsFollowTheModel(beta, projects[1]);
+
+    ASSERT_TRUE(fresh->Redo());
+    ASSERT_NE(beta.FindTaskEntry(added), nullptr);
+    EXPECT_EQ(*beta.FindTaskEntry(added), tied);
+    EXPECT_FALSE(tied.bar->IsDeleted());
+    EXPECT_FALSE(tied.row->IsDeleted());
+    ExpectRowsAndBarsFollowTheModel(beta, projects[1]);
+    // Alpha never moved.
+    ExpectRowsAndBarsFollowTheModel(*views.GetController(projects[0]->GetObjectID()), projects[0]);
+}
+
+TEST(GanttViews, ATieNamingADeletedItemIsDroppedAndTheChartRebuilt) {
+    TwoProjects source;
+    CQPDocument& document = *source.document;
+    TieEveryTask(document);
+    CQPGanttController& beta = *source.Views().GetController(source.beta->GetObjectID());
+    // A task deleted after its tie was taken: the saved tie names an item no longer stored,
+    // with a row and a bar of its own.
+    CZRKernel<ql_ClassID>& kernel = *document.GetKernel();
+    kernel.BeginTransaction();
+    IQPTask* gone = source.beta->GetRootTask()->AddChildTask(-1);
+    gone->SetName(u"Gone");
+    kernel.EndTransaction();
+    IQPTreeItem* gone_item = gone->GetTreeItemInProject(source.beta);
+    ASSERT_NE(gone_item, nullptr);
+    ASSERT_NE(beta.FindTaskEntry(gone), nullptr);
+    kernel.BeginTransaction();
+    source.beta->GetRootTask()->DeleteChildTask(2);
+    kernel.EndTransaction();
+    ASSERT_EQ(beta.FindTaskEntry(gone), nullptr);
+    kernel.BeginTransaction();
+    CQLGanttDrawManager& chart = *beta.GetDrawManager();
+    beta.GetGridKernel()->GetContext()->BeginUpdate();
+    CZRGridControlNode* row = beta.GetGridKernel()->GetGridControl()->GetRoot()->InsertChild(-1);
+    beta.GetGridKernel()->GetContext()->EndUpdate();
+    chart.GetContext()->BeginUpdate();
+    CQLDTaskDrawing* bar = chart.CreateTaskDrawing();
+    bar->SetText(u"Gone");
+    chart.GetContext()->EndUpdate();
+    beta.GetCurrentStateAs<CQPGanttControllerProp>()->tasks[gone_item] = QPGanttTaskEntry{bar, row};
+    kernel.EndTransaction();
+    ASSERT_EQ(beta.GetRecord()->tasks.size(), 3u);
+
+    std::unique_ptr<CQPDocument> fresh = NewDocument();
+    ASSERT_TRUE(LoadBytes(*fresh, SaveBytes(document)));
+    const std::vector<IQPProject*> projects = ProjectList(*fresh);
+    ASSERT_EQ(projects.size(), 2u);
+    CQPGanttController& reopened =
+        *fresh->GetGanttViewManager()->GetController(projects[1]->GetObjectID());
+    // Piers and Deck only, each on its row; the stray row and bar are gone.
+    ExpectRowsAndBarsFollowTheModel(reopened, projects[1]);
+    for (CZRDDrawing* drawing : reopened.GetDrawManager()->GetDrawings()) {
+        if (auto* task_bar = dynamic_cast<CQLDTaskDrawing*>(drawing)) {
+            EXPECT_NE(std::u16string(task_bar->GetText()), u"Gone");
+        }
+    }
+    // The rebuilt view reads back the same, and from then on saves the same bytes.
+    std::unique_ptr<CQPDocument> again = NewDocument();
+    ASSERT_TRUE(LoadBytes(*again, SaveBytes(*fresh)));
+    ExpectRowsAndBarsFollowTheModel(
+        *again->GetGanttViewManager()->GetController(ProjectList(*again)[1]->GetObjectID()),
+        ProjectList(*again)[1]);
+    const Bytes resaved = SaveBytes(*again);
+    std::unique_ptr<CQPDocument> third = NewDocument();
+    ASSERT_TRUE(LoadBytes(*third, resaved));
+    EXPECT_EQ(SaveBytes(*third), resaved);
+}
+
 // Run under AddressSanitizer: a failed load leaves the open document's views as they were and
 // still following the model.
 TEST(GanttViews, ADamagedSectionFailsTheLoadAndTheOpenViewsKeepHearing) {
@@ -377,10 +526,29 @@ TEST(GanttViews, AVersionNineDocumentGetsFreshViewsAttributesTimeScalesAndRowDat
         }
     }
 
+    // A duration edit afterwards reaches the row and the bar.
+    CQPGanttController& beta_view =
+        *document->GetGanttViewManager()->GetController(projects[1]->GetObjectID());
+    IQPTask* deck = projects[1]->GetRootTask()->GetChildTask(1);
+    ASSERT_NE(beta_view.FindTaskEntry(deck), nullptr);
+    const QPGanttTaskEntry deck_entry = *beta_view.FindTaskEntry(deck);
+    CZRGridControlRow* deck_row = deck_entry.row->GetHeldRow();
+    ASSERT_NE(deck_row, nullptr);
+    const std::u16string duration_before =
+        deck_row->GetCell(CQPGanttController::kColDuration)->GetText();
+    const CZRRect bar_before = deck_entry.bar->GetBounds();
     document->GetKernel()->BeginTransaction();
-    projects[1]->GetRootTask()->GetChildTask(1)->SetDuration(5, 2);
+    deck->SetDuration(5, 2);
     document->GetKernel()->EndTransaction();
+    EXPECT_NE(deck_row->GetCell(CQPGanttController::kColDuration)->GetText(), duration_before);
+    EXPECT_NE(deck_row->GetCell(CQPGanttController::kColDuration)->GetText().find(u"5"),
+              std::u16string::npos);
+    EXPECT_GT(deck_entry.bar->GetBounds().right - deck_entry.bar->GetBounds().left,
+              bar_before.right - bar_before.left);
+    EXPECT_EQ(*beta_view.FindTaskEntry(deck), deck_entry);
     ASSERT_TRUE(document->Undo());
+    EXPECT_EQ(deck_row->GetCell(CQPGanttController::kColDuration)->GetText(), duration_before);
+    EXPECT_DOUBLE_EQ(deck_entry.bar->GetBounds().right, bar_before.right);
     // Saved now, it is a current document that reads back the same.
     const Bytes saved = SaveBytes(*document);
     std::unique_ptr<CQPDocument> again = NewDocument();

@@ -3,7 +3,9 @@
 // predecessor rows with their one error message, and the resource rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "task_info_fixture.h"
 
@@ -376,6 +378,51 @@ TEST_F(TaskInfoControllerTest, CandidatesLeaveOutTheOwnPhaseAndSubtasks) {
     }
     EXPECT_EQ(ids, (std::vector<int32_t>{sibling->GetObjectID(), other->GetObjectID()}));
     (void)sub;
+}
+
+TEST_F(TaskInfoControllerTest, ABigOutlineListsEveryOtherTaskOnceInOutlineOrderLoadAfterLoad) {
+    // Phases of 30 tasks, each task with two levels of subtasks: far more candidates than the
+    // first size of the lookup, and the ancestors and descendants of the selected task lie more
+    // than one level away.
+    std::vector<IQPTask*> outline;
+    IQPTask* selected = nullptr;
+    std::vector<IQPTask*> excluded;
+    for (int32_t p = 0; p < 4; ++p) {
+        IQPTask* phase = AddTask(u"Phase");
+        outline.push_back(phase);
+        for (int32_t t = 0; t < 30; ++t) {
+            IQPTask* task = AddTask(u"Task", phase);
+            IQPTask* sub = AddTask(u"Sub", task);
+            IQPTask* leaf = AddTask(u"Leaf", sub);
+            outline.insert(outline.end(), {task, sub, leaf});
+            if (p == 2 && t == 7) {
+                selected = sub;
+                excluded = {phase, task, sub, leaf};
+            }
+        }
+    }
+    ASSERT_NE(selected, nullptr);
+    std::vector<int32_t> expected;
+    for (IQPTask* task : outline) {
+        if (std::find(excluded.begin(), excluded.end(), task) == excluded.end()) {
+            expected.push_back(task->GetObjectID());
+        }
+    }
+    // The second load reuses what the first grew; a load of another task in between shrinks
+    // nothing it needs.
+    for (IQPTask* shown : {selected, outline.front(), selected}) {
+        Select({shown});
+        std::vector<int32_t> ids;
+        for (const SQPLinkCandidate& candidate : Data().candidates) {
+            ids.push_back(candidate.taskId);
+        }
+        if (shown == selected) {
+            EXPECT_EQ(ids, expected);
+        } else {
+            // The first phase: everything outside it.
+            EXPECT_EQ(ids.size(), outline.size() - 1 - 30 * 3);
+        }
+    }
 }
 
 TEST_F(TaskInfoControllerTest, CandidatesEqualInNameAndNumberButNotIdAreBothListed) {
