@@ -5,6 +5,7 @@
 
 #include "dialogs/time_text.h"
 #include "framework/services/keyed_texts.h"
+#include "framework/services/numeric.h"
 #include "framework/services/string_manager.h"
 #include "model/resources/resource_interface.h"
 #include "model/resources/resource_manager_interface.h"
@@ -18,10 +19,8 @@ namespace texts = hmp::services::texts;
 
 namespace {
 
-constexpr double kTimeTolerance = 1e-6;
-
 bool SameTime(double a, double b) {
-    return std::fabs(a - b) <= kTimeTolerance;
+    return hmp::framework::NearlyEqual(a, b);
 }
 
 int32_t DayNumber(double date) {

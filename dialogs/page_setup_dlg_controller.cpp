@@ -5,6 +5,7 @@
 
 #include "framework/kernel/application.h"
 #include "framework/services/keyed_texts.h"
+#include "framework/services/numeric.h"
 #include "framework/services/string_manager.h"
 #include "ui/graphics/brush.h"
 #include "ui/graphics/graphics.h"
@@ -16,8 +17,6 @@
 namespace texts = hmp::services::texts;
 
 namespace {
-
-constexpr double kDateTolerance = 1e-6;
 
 std::u16string Keyed(int32_t handle) {
     const char16_t* text = GetStringManager()->GetText(handle);
@@ -250,7 +249,7 @@ int32_t ReadFirstPageNumber(std::u16string_view text, int32_t fallback) {
 }
 
 double ShownRangeDate(double stored, double today) {
-    return std::fabs(stored) < kDateTolerance ? today : stored;
+    return hmp::framework::NearlyZero(stored) ? today : stored;
 }
 
 std::u16string TagMenuText(int32_t command) {

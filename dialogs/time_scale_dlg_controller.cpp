@@ -1,5 +1,6 @@
 #include "dialogs/time_scale_dlg_controller.h"
 
+#include "framework/services/numeric.h"
 #include "gantt/time_scale.h"
 
 std::unique_ptr<CQLDlgData> CQPTimeScaleDlgController::CreateData() {
@@ -76,9 +77,10 @@ bool IsValidTierPair(int32_t top_unit, int32_t bottom_unit, int32_t count) {
     if (bottom_unit == top_unit) {
         return count == 1;
     }
-    return 1.0 / CQPTimeScale::UnitsPerDay(top_unit) -
-               count / CQPTimeScale::UnitsPerDay(bottom_unit) >=
-           -1e-6;
+    // The bottom units fit in one top unit, a rounding short of it included.
+    const double room =
+        1.0 / CQPTimeScale::UnitsPerDay(top_unit) - count / CQPTimeScale::UnitsPerDay(bottom_unit);
+    return room >= 0.0 || hmp::framework::NearlyZero(room);
 }
 
 int32_t MaxTierCount(int32_t bottom_unit) {

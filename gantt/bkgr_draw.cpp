@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/services/numeric.h"
 #include "gantt/time_scale.h"
 #include "ui/graphics/graphics.h"
 #include "ui/grid/grid_control.h"
@@ -23,7 +24,6 @@ constexpr uint32_t kDefaultWindowColor = Rgb(255, 255, 255);
 constexpr uint32_t kDefaultHighlightColor = Rgb(0, 120, 215);
 constexpr int32_t kRaisedPanelFrame = 4;
 constexpr int32_t kHatch25Percent = 3;
-constexpr double kOnFirstPageRow = 1e-6;
 constexpr double kLabelInset = 5.0;
 constexpr double kLabelHeight = 20.0;
 
@@ -115,7 +115,7 @@ void CQPBkgrDraw::Draw(IKVGraphics& graphics, const CZRRect& area, const CZRRect
     // 2. The band's top.
     const CZRPoint origin = m_chartView != nullptr ? m_chartView->GetScrollOrigin() : CZRPoint();
     const double y0 = paper ? area.top : origin.y;
-    const bool firstPageRow = paper && std::fabs(area.top) < kOnFirstPageRow;
+    const bool firstPageRow = paper && hmp::framework::NearlyZero(area.top);
     const bool band = !paper || firstPageRow;
     // Lines through the chart start below the band, on a lower page at the page's top. Their
     // dashes are anchored at the rows' top, so that they stay in step wherever a line starts.

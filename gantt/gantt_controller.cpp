@@ -14,6 +14,7 @@
 #include "framework/services/date_time.h"
 #include "framework/services/filter.h"
 #include "framework/services/filter_manager.h"
+#include "framework/services/numeric.h"
 #include "gantt/bkgr_draw.h"
 #include "gantt/draw_kernel.h"
 #include "gantt/gantt_draw_manager.h"
@@ -69,8 +70,6 @@ bool LessById(const T* a, const T* b) {
     }
     return std::less<const T*>()(a, b);
 }
-
-constexpr double kSameDate = 1e-6;
 
 // Turns a listener part off for a scope and back on on every path.
 class ListeningOff {
@@ -160,7 +159,6 @@ public:
 using hmp::gantt::ChartEventsOff;
 using hmp::gantt::Fixed1;
 using hmp::gantt::Int;
-using hmp::gantt::kSameDate;
 using hmp::gantt::ListeningOff;
 using hmp::gantt::ShortDate;
 using hmp::views::GridBracket;
@@ -1335,7 +1333,7 @@ void CQPGanttController::UpdateTaskBar(CQLDTaskDrawing* bar, IQPTreeItem* item) 
     if (!milestone) {
         const double done = task->GetCompleteDate();
         const double start = task->GetDesignStartDate();
-        const double aligned = std::fabs(done - start) <= kSameDate
+        const double aligned = hmp::framework::NearlyEqual(done, start)
                                    ? scale->SnapStartToWorkingTime(done)
                                    : scale->SnapEndToWorkingTime(done);
         bar->SetCompleteX(scale->DateToX(aligned), -1.0);
@@ -1373,7 +1371,7 @@ std::u16string CQPGanttController::BarLabel(IQPTask* task) const {
         text += resource->GetName();
         const double units = assignment->GetUnits();
         if (resource->GetType() == 1) {
-            if (std::fabs(units - 100.0) > kSameDate) {
+            if (!hmp::framework::NearlyEqual(units, 100.0)) {
                 text += u"[" + Fixed1(units) + u"%]";
             }
         } else {
@@ -1702,7 +1700,7 @@ int32_t CQPGanttController::OnCompleteHandleDragged(const CZREventT<int32_t>& ev
         Transaction transaction(m_document);
         task->SetCompleteByDate(date);
     }
-    if (std::fabs(task->GetComplete() - before) <= kSameDate) {
+    if (hmp::framework::NearlyEqual(task->GetComplete(), before)) {
         UpdateTaskBar(bar, item);
     }
     return 0;
@@ -1805,7 +1803,7 @@ int32_t CQPGanttController::OnBarsMoved(const CZREventT<int32_t>& event) {
                 }
             } else {
                 const double days = new_date - old_date;
-                if (std::fabs(days) <= kSameDate) {
+                if (hmp::framework::NearlyZero(days)) {
                     put_back.emplace_back(bar, item);
                 } else {
                     task->ShiftBy(days);

@@ -183,13 +183,12 @@ private:
     int32_t m_missing;
 };
 
-class CQPRParamProjects : public CQPRParam, public IQPRParamProjects {
+// The list members the project and resource parameters share, over one id list.
+template <class Interface>
+class CQPRParamIds : public CQPRParam, public Interface {
 public:
-    explicit CQPRParamProjects(CZRKernel<ql_ClassID>* kernel) : m_kernel(kernel) {}
-
-    int32_t GetKind() const override { return kParamProjects; }
-    int32_t GetNameKey() const override;
-    std::u16string GetValueText() const override;
+    CQPRParamIds(CZRKernel<ql_ClassID>* kernel, int32_t missing)
+        : m_kernel(kernel), m_ids(missing) {}
 
     int32_t GetCount() const override { return m_ids.Count(); }
     int32_t GetAt(int32_t index) const override { return m_ids.At(index); }
@@ -197,36 +196,37 @@ public:
     void Add(int32_t id) override { m_ids.Add(id); }
     void RemoveAll() override { m_ids.RemoveAll(); }
     int32_t IndexOf(int32_t id) const override { return m_ids.IndexOf(id); }
+
+protected:
+    CZRKernel<ql_ClassID>* m_kernel;
+    CQPRIdList m_ids;
+};
+
+class CQPRParamProjects : public CQPRParamIds<IQPRParamProjects> {
+public:
+    explicit CQPRParamProjects(CZRKernel<ql_ClassID>* kernel) : CQPRParamIds(kernel, -1) {}
+
+    int32_t GetKind() const override { return kParamProjects; }
+    int32_t GetNameKey() const override;
+    std::u16string GetValueText() const override;
+
     void SetCombineOffered(bool offered) override { m_combineOffered = offered; }
     void SetCombine(bool combine) override { m_combine = combine; }
     bool GetCombineOffered() const override { return m_combineOffered; }
     bool GetCombine() const override { return m_combine; }
 
 private:
-    CZRKernel<ql_ClassID>* m_kernel;
-    CQPRIdList m_ids{-1};
     bool m_combineOffered = false;
     bool m_combine = false;
 };
 
-class CQPRParamResources : public CQPRParam, public IQPRParamResources {
+class CQPRParamResources : public CQPRParamIds<IQPRParamResources> {
 public:
-    explicit CQPRParamResources(CZRKernel<ql_ClassID>* kernel) : m_kernel(kernel) {}
+    explicit CQPRParamResources(CZRKernel<ql_ClassID>* kernel) : CQPRParamIds(kernel, 0) {}
 
     int32_t GetKind() const override { return kParamResources; }
     int32_t GetNameKey() const override;
     std::u16string GetValueText() const override;
-
-    int32_t GetCount() const override { return m_ids.Count(); }
-    int32_t GetAt(int32_t index) const override { return m_ids.At(index); }
-    void RemoveAt(int32_t index) override { m_ids.RemoveAt(index); }
-    void Add(int32_t id) override { m_ids.Add(id); }
-    void RemoveAll() override { m_ids.RemoveAll(); }
-    int32_t IndexOf(int32_t id) const override { return m_ids.IndexOf(id); }
-
-private:
-    CZRKernel<ql_ClassID>* m_kernel;
-    CQPRIdList m_ids{0};
 };
 
 class CQPRParamDatePeriod : public CQPRParam, public IQPRParamDatePeriod {

@@ -13,6 +13,7 @@
 #include "framework/services/class_id.h"
 #include "framework/services/date_time.h"
 #include "framework/services/keyed_texts.h"
+#include "framework/services/numeric.h"
 #include "framework/services/string_manager.h"
 #include "model/outline/project_manager_interface.h"
 #include "model/tasks/task_interface.h"
@@ -64,7 +65,7 @@ namespace texts = hmp::services::texts;
 
 // No page loop runs past this many pages in one direction.
 constexpr int32_t kMaxPrintPages = 10000;
-constexpr double kEpsilon = 1e-6;
+using hmp::framework::kEqualTolerance;
 // The gap between a header or footer band and the page content.
 constexpr double kBandGap = 15.0;
 // The strip of the page bottom the legend takes.
@@ -195,7 +196,7 @@ void CQPViewController::FitColumnsToPageWidth(double& scale, double page_extent,
                 double rest = extent;
                 while (rest + fill > room_of(page) && page < kMaxPrintPages) {
                     const double room = room_of(page) - fill;
-                    if (room <= kEpsilon && fill <= leading_extent) {
+                    if (room <= kEqualTolerance && fill <= leading_extent) {
                         // A page that takes nothing past its leading part never ends the cut.
                         page = kMaxPrintPages;
                         break;
@@ -213,7 +214,7 @@ void CQPViewController::FitColumnsToPageWidth(double& scale, double page_extent,
         if (page < wanted_pages) {
             return;
         }
-        if (candidate > kEpsilon) {
+        if (candidate > kEqualTolerance) {
             scale = page_extent / candidate;
         }
     }
@@ -300,7 +301,7 @@ void CQPViewController::LayoutPrintCanvas(const QPPrintCanvas& canvas, int32_t& 
     work.top += header;
     const double page_width = work.right - work.left;
     const double page_height = work.bottom - work.top;
-    if (!(page_width > kEpsilon) || !(page_height > kEpsilon)) {
+    if (!(page_width > kEqualTolerance) || !(page_height > kEqualTolerance)) {
         CollectPrintInfo();
         return;
     }
@@ -309,7 +310,7 @@ void CQPViewController::LayoutPrintCanvas(const QPPrintCanvas& canvas, int32_t& 
     const double grid_height = canvas.has_grid ? RectHeight(canvas.grid_extent) : 0.0;
     const double chart_width = std::max(RectWidth(canvas.chart_extent), 0.0);
     const double chart_height = std::max(RectHeight(canvas.chart_extent), 0.0);
-    const bool prints_chart = canvas.has_chart && chart_width > kEpsilon &&
+    const bool prints_chart = canvas.has_chart && chart_width > kEqualTolerance &&
                               setup.GetTimescaleRange() != CQPPrintingProperties::kRangeColumnsOnly;
 
     // Scale.
@@ -391,8 +392,8 @@ void CQPViewController::LayoutPrintCanvas(const QPPrintCanvas& canvas, int32_t& 
     }
     if (prints_chart) {
         double remaining = chart_width;
-        while (remaining > kEpsilon && m_pages_across < kMaxPrintPages) {
-            if (m_pages_across == 0 || !(fill > kEpsilon)) {
+        while (remaining > kEqualTolerance && m_pages_across < kMaxPrintPages) {
+            if (m_pages_across == 0 || !(fill > kEqualTolerance)) {
                 ++m_pages_across;
             }
             const double room = page_w - fill;
@@ -400,7 +401,7 @@ void CQPViewController::LayoutPrintCanvas(const QPPrintCanvas& canvas, int32_t& 
             x += room;
             remaining -= room;
             // The last page keeps room for its right border, unless that left it nothing.
-            if (outer_borders && remaining < 0.0 && room - border_w > kEpsilon) {
+            if (outer_borders && remaining < 0.0 && room - border_w > kEqualTolerance) {
                 x -= border_w;
                 remaining += border_w;
             }
@@ -446,14 +447,14 @@ void CQPViewController::LayoutPrintCanvas(const QPPrintCanvas& canvas, int32_t& 
         double remaining = chart_height;
         double y = 0.0;
         double step = page_h - kChartRowOverlap;
-        if (!(step > kEpsilon)) {
+        if (!(step > kEqualTolerance)) {
             step = page_h;
         }
-        while (remaining > kEpsilon && m_pages_down < kMaxPrintPages) {
+        while (remaining > kEqualTolerance && m_pages_down < kMaxPrintPages) {
             ++m_pages_down;
             y += step;
             remaining -= step;
-            if (outer_borders && remaining < 0.0 && step - border_h > kEpsilon) {
+            if (outer_borders && remaining < 0.0 && step - border_h > kEqualTolerance) {
                 y -= border_h;
                 remaining += border_h;
             }

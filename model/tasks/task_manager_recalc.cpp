@@ -11,6 +11,7 @@
 #include "framework/kernel/kernel.h"
 #include "framework/kernel/kernel_event_base.h"
 #include "framework/kernel/kernel_event_manager.h"
+#include "framework/services/numeric.h"
 #include "model/outline/project_manager_interface.h"
 #include "model/outline/tree_item.h"
 #include "model/outline/tree_item_manager.h"
@@ -58,8 +59,6 @@ void PrefetchTasks(const List& list, size_t i, TaskOf taskOf) {
         __builtin_prefetch(taskOf(list[i + kAhead])->State());
     }
 }
-
-constexpr double kCriticalBand = 1e-6;
 
 }  // namespace
 
@@ -870,7 +869,7 @@ void CQPTaskManager::WriteSlacksAndCriticalFlags() {
         const double finishSlack = SignedWorkBetween(state->earlyFinish, state->lateFinish);
         SetTaskDesignESEFSlack(task, startSlack);
         SetTaskDesignLSLFSlack(task, finishSlack);
-        SetTaskCriticalPath(task, std::fabs(startSlack) <= kCriticalBand ||
-                                      std::fabs(finishSlack) <= kCriticalBand);
+        SetTaskCriticalPath(task, hmp::framework::NearlyZero(startSlack) ||
+                                      hmp::framework::NearlyZero(finishSlack));
     }
 }

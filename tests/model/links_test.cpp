@@ -549,6 +549,18 @@ TEST_F(LinksTest, PlacingAProjectInAnOutline) {
     EXPECT_EQ(check(AddProject()->GetTreeItem(), Root(other)), kQPLinkDone);
 }
 
+// A task of the host and a task of a project shown in it: the host task has no item in the shown
+// project, so the link counts as one task lying below the other and is refused either way.
+TEST_F(LinksTest, LinksBetweenAHostAndAShownProjectAreRefused) {
+    CQPProject* host = AddProject();
+    CQPTask* own = Add(Root(host));
+    ASSERT_NE(Tasks()->InsertTaskIntoProject(Root(project), 0, host->GetTreeItem()), nullptr);
+    ASSERT_NE(T("A")->GetTreeItemInProject(host), nullptr);
+    EXPECT_EQ(Link(own, T("A")), kQPLinkRefused);
+    EXPECT_EQ(Link(T("A"), own), kQPLinkRefused);
+    EXPECT_EQ(Links()->GetLinkCount(), 0);
+}
+
 // Saves one link as a paste does, at a kernel format version, and loads it into a new kernel.
 std::vector<uint8_t> SaveLink(LinkKernel& source, CQPLink* link, int32_t version) {
     source.Objects().SetFormatVersion(version);
@@ -596,6 +608,63 @@ TEST_F(LinksTest, StoredLinksByKernelVersion) {
     EXPECT_EQ(copy->GetType(), kQPLinkStartToFinish);
     EXPECT_DOUBLE_EQ(copy->GetLag(), 1.5);
     EXPECT_EQ(copy->GetLagUnit(), 2);
+}
+
+// A document may hold a link from a host task to a task of a project shown in the host, which
+// AddLink refuses. The project check finds the host for it while the project is shown there;
+// deleting the project's item leaves the two tasks no shared project, and the link goes in the
+// same undo step. A link inside the shown project stays.
+TEST_F(LinksTest, DeletingAnItemDeletesALinkWhoseTasksThenShareNoProject) {
+    CQPProject* host = AddProject();
+    CQPTask* own = Add(Root(host));
+    ASSERT_NE(Tasks()->InsertTaskIntoProject(Root(project), 0, host->GetTreeItem()), nullptr);
+    ASSERT_EQ(Link(T("A"), T("B")), 0);
+    ASSERT_EQ(Link(T("A"), T("C")), 0);
+    CZRMemoryFile file(size_t{0}, 4096);
+    CZRArch out(&file, false);
+    ASSERT_TRUE(Objects().Serialize(out));
+    std::vector<uint8_t> bytes(file.GetBuffer(), file.GetBuffer() + file.Tell());
+    // The second link's record: class id, its id, from id, to id. Start it at the host task.
+    const int32_t record[] = {kQPClassLink, Links()->GetLinkAt(1)->GetObjectID(),
+                              T("A")->GetObjectID(), T("C")->GetObjectID()};
+    const auto* pattern = reinterpret_cast<const uint8_t*>(record);
+    const auto at = std::search(bytes.begin(), bytes.end(), pattern, pattern + sizeof record);
+    ASSERT_NE(at, bytes.end());
+    const int32_t hostTask = own->GetObjectID();
+    std::memcpy(&*(at + 8), &hostTask, sizeof hostTask);
+
+    LinkKernel loaded;
+    CZRArch in(bytes.data(), bytes.size(), true);
+    ASSERT_TRUE(loaded.Objects().Serialize(in));
+    ASSERT_EQ(loaded.Links()->GetLinkCount(), 2);
+    CQPLink* inside = loaded.Links()->GetLinkAt(0);
+    CQPLink* across = loaded.Links()->GetLinkAt(1);
+    CQPTask* c = across->GetTo();
+    ASSERT_NE(across->GetFrom(), nullptr);
+    CQPTreeItem* hostRoot = across->GetFrom()->GetTreeItem()->GetParentItem();
+    CQPProject* loadedHost = hostRoot->GetProject();
+    CQPProject* shown = inside->GetFrom()->GetTreeItem()->GetProject();
+    ASSERT_NE(c->GetTreeItemInProject(loadedHost), nullptr);
+    IQPLinkCycleChecker* checker = loaded.Links()->GetCycleChecker();
+    ASSERT_NE(checker, nullptr);
+    EXPECT_EQ(checker->CheckLinkProjects(across), loadedHost);
+    EXPECT_EQ(checker->CheckLinkProjects(inside), shown);
+
+    const int32_t undoSteps = loaded.undo.GetUndoCount();
+    loaded.kernel->BeginTransaction();
+    hostRoot->DeleteChildAt(0);
+    loaded.kernel->EndTransaction();
+    ASSERT_EQ(c->GetTreeItemInProject(loadedHost), nullptr);
+    EXPECT_EQ(checker->CheckLinkProjects(across), nullptr);
+    EXPECT_EQ(loaded.Links()->GetLinkCount(), 1);
+    EXPECT_EQ(loaded.Links()->GetLinkAt(0), inside);
+    EXPECT_EQ(loaded.events.counts[CQPEventLinkDel::kId], 1);
+    EXPECT_EQ(loaded.undo.GetUndoCount(), undoSteps + 1);
+
+    ASSERT_TRUE(loaded.undo.Undo());
+    EXPECT_EQ(loaded.Links()->GetLinkCount(), 2);
+    EXPECT_EQ(loaded.Links()->GetLinkAt(1), across);
+    EXPECT_EQ(checker->CheckLinkProjects(across), loadedHost);
 }
 
 TEST_F(LinksTest, DocumentRoundTripRebuildsTheGraph) {

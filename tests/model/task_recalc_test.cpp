@@ -467,6 +467,8 @@ struct Node {
 struct Rollup {
     const char* phase;
     double start, finish, duration;
+    // In days, as the windows show a phase's duration: the working time between its dates.
+    double shownDays;
 };
 
 struct PhaseCase {
@@ -480,12 +482,12 @@ const PhaseCase kPhaseCases[] = {
      {{"Ph", nullptr, false, 0, 0, 0},
       {"A", "Ph", false, At(kMonday, 8), 0, kDay},
       {"B", "Ph", false, At(kMonday, 8), 0, kDay}},
-     {{"Ph", At(kMonday, 8), At(kMonday, 17), 2 * kDay}}},
+     {{"Ph", At(kMonday, 8), At(kMonday, 17), 2 * kDay, 1}}},
     {"SequentialChildren",
      {{"Ph", nullptr, false, 0, 0, 0},
       {"A", "Ph", false, At(kMonday, 8), 0, kDay},
       {"B", "Ph", false, At(kTuesday, 8), 0, kDay}},
-     {{"Ph", At(kMonday, 8), At(kTuesday, 17), 2 * kDay}}},
+     {{"Ph", At(kMonday, 8), At(kTuesday, 17), 2 * kDay, 2}}},
     // The inner phase counts with its scheduled duration, ordinary children with their own.
     {"NestedPhases",
      {{"Out", nullptr, false, 0, 0, 0},
@@ -493,18 +495,18 @@ const PhaseCase kPhaseCases[] = {
       {"A", "In", false, At(kMonday, 8), 0, kDay},
       {"B", "In", false, At(kTuesday, 8), 0, 2 * kDay},
       {"C", "Out", false, At(kThursday, 8), 0, kDay}},
-     {{"In", At(kMonday, 8), At(kWednesday, 17), 3 * kDay},
-      {"Out", At(kMonday, 8), At(kThursday, 17), 4 * kDay}}},
+     {{"In", At(kMonday, 8), At(kWednesday, 17), 3 * kDay, 3},
+      {"Out", At(kMonday, 8), At(kThursday, 17), 4 * kDay, 4}}},
     {"MilestoneChild",
      {{"Ph", nullptr, false, 0, 0, 0},
       {"A", "Ph", false, At(kMonday, 8), 0, kDay},
       {"M", "Ph", true, At(kWednesday, 12), 0, 0}},
-     {{"Ph", At(kMonday, 8), At(kWednesday, 12), kDay}}},
+     {{"Ph", At(kMonday, 8), At(kWednesday, 12), kDay, 2.5}}},
     // A child with fixed dates is scheduled over three days but entered with one: the phase
     // sums what was entered.
     {"ChildWithFixedDates",
      {{"Ph", nullptr, false, 0, 0, 0}, {"A", "Ph", false, At(kMonday, 8), At(kWednesday, 17), 0}},
-     {{"Ph", At(kMonday, 8), At(kWednesday, 17), kDay}}},
+     {{"Ph", At(kMonday, 8), At(kWednesday, 17), kDay, 3}}},
 };
 
 void PrintTo(const PhaseCase& c, std::ostream* os) {
@@ -542,6 +544,8 @@ TEST_P(PhaseRecalc, RollsUpItsChildren) {
         const CQPTask* phase = tasks.at(want.phase);
         ASSERT_TRUE(phase->IsPhase());
         ExpectScheduled(phase, want.start, want.finish, want.duration);
+        EXPECT_EQ(phase->GetDurationUnit(), 2);
+        EXPECT_NEAR(phase->GetDesignDurationInUnit(), want.shownDays, 1e-9);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -19,10 +20,13 @@ constexpr uint16_t kBof = 0x0809, kEof = 0x000A, kBoundSheet = 0x0085, kRow = 0x
                    kContinue = 0x003C;
 
 std::vector<uint8_t> Bytes(const BiffRecord& r) {
-    std::vector<uint8_t> out = {static_cast<uint8_t>(r.type), static_cast<uint8_t>(r.type >> 8),
-                                static_cast<uint8_t>(r.data.size()),
-                                static_cast<uint8_t>(r.data.size() >> 8)};
-    out.insert(out.end(), r.data.begin(), r.data.end());
+    // Sized once: growing by insert trips a false array-bounds alarm in optimised builds.
+    std::vector<uint8_t> out(4 + r.data.size());
+    out[0] = static_cast<uint8_t>(r.type);
+    out[1] = static_cast<uint8_t>(r.type >> 8);
+    out[2] = static_cast<uint8_t>(r.data.size());
+    out[3] = static_cast<uint8_t>(r.data.size() >> 8);
+    std::copy(r.data.begin(), r.data.end(), out.begin() + 4);
     return out;
 }
 

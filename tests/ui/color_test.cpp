@@ -89,11 +89,12 @@ KV_COLOR Load(std::vector<uint8_t> bytes, bool* failed = nullptr) {
 }
 
 std::vector<uint8_t> Doubles(std::initializer_list<double> values) {
-    std::vector<uint8_t> bytes;
+    // Sized once: growing by insert trips a false overflow alarm in optimised builds.
+    std::vector<uint8_t> bytes(values.size() * 8);
+    size_t offset = 0;
     for (double v : values) {
-        uint8_t raw[8];
-        std::memcpy(raw, &v, 8);
-        bytes.insert(bytes.end(), raw, raw + 8);
+        std::memcpy(bytes.data() + offset, &v, 8);
+        offset += 8;
     }
     return bytes;
 }

@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "framework/services/numeric.h"
 #include "reports/format_manager.h"
 #include "ui/controls/inplace_edit_base.h"
 
@@ -352,7 +353,7 @@ void CQLNumberEdit::Spin(bool up) {
         step = std::pow(10.0, DecimalExponent(m_value));
     } else if (m_significantDigits > 0.0) {
         int k = digits;
-        if (std::fabs(m_value) >= 1e-6) {
+        if (!hmp::framework::NearlyZero(m_value)) {
             k = 0;
             for (double v = m_value; v < 1.0 && k < digits; v *= 10.0) {
                 ++k;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/services/numeric.h"
 #include "ui/grid/grid_control.h"
 #include "ui/grid/grid_kernel.h"
 
@@ -29,7 +30,7 @@ int32_t FindAt(const std::vector<Entry>& entries, double at, StartOf start_of, E
         entries.begin(), entries.end(), at,
         [&start_of](const Entry& entry, double value) { return start_of(entry) < value; });
     if (first_not_below != entries.end()) {
-        if (std::fabs(start_of(*first_not_below) - at) <= 1e-6) {
+        if (hmp::framework::NearlyEqual(start_of(*first_not_below), at)) {
             return static_cast<int32_t>(first_not_below - entries.begin());
         }
         if (first_not_below == entries.begin()) {

@@ -7,6 +7,7 @@
 
 #include "framework/kernel/document.h"
 #include "framework/kernel/printing_properties.h"
+#include "framework/services/numeric.h"
 #include "ui/graphics/brush.h"
 #include "ui/graphics/graphics.h"
 #include "ui/grid/grid_control.h"
@@ -182,12 +183,12 @@ void CZRGridControlCustom::EnsureCellVisible(int32_t row, int32_t column, bool p
     }
 
     ScrollTo(x, y);
-    if (std::fabs(x - origin.x) > 1e-6) {
+    if (!hmp::framework::NearlyEqual(x, origin.x)) {
         CZRNotificationScroll moved(CZRNotificationScroll::kMovedH, CZRNotificationScroll::kDirect,
                                     x);
         BroadcastMessage(&moved);
     }
-    if (std::fabs(y - origin.y) > 1e-6) {
+    if (!hmp::framework::NearlyEqual(y, origin.y)) {
         CZRNotificationScroll moved(CZRNotificationScroll::kMovedV, CZRNotificationScroll::kDirect,
                                     y);
         BroadcastMessage(&moved);
