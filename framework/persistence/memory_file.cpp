@@ -36,11 +36,25 @@ CZRMemoryFile::CZRMemoryFile(size_t size, size_t growthStep)
     Resize(size);
 }
 
-bool CZRMemoryFile::Resize(size_t size) {
+bool CZRMemoryFile::Resize(size_t size, bool amortized) {
     if (size > kMaxMemoryFileSize) {
         return false;
     }
-    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[size == 0 ? 1 : size]());
+    if (m_owned && size <= m_capacity) {
+        if (size > m_size) {
+            std::memset(m_buffer + m_size, 0, size - m_size);
+        }
+        m_size = size;
+        m_position = std::min(m_position, m_size);
+        return true;
+    }
+    // Growth while writing doubles the allocation, so a file written in small pieces is not
+    // copied once per write; the length stays the requested size.
+    size_t capacity = size == 0 ? 1 : size;
+    if (amortized && m_owned) {
+        capacity = std::max(capacity, std::min(m_capacity * 2, kMaxMemoryFileSize));
+    }
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[capacity]());
     if (!buffer) {
         return false;
     }
@@ -49,6 +63,7 @@ bool CZRMemoryFile::Resize(size_t size) {
     }
     m_owned = std::move(buffer);
     m_buffer = m_owned.get();
+    m_capacity = capacity;
     m_size = size;
     m_position = std::min(m_position, m_size);
     return true;
@@ -65,7 +80,7 @@ void CZRMemoryFile::Grow(size_t byteCount) {
     if (byteCount > kMaxMemoryFileSize) {
         return;
     }
-    Resize(m_size + byteCount + m_growthStep * steps);
+    Resize(m_size + byteCount + m_growthStep * steps, true);
 }
 
 void CZRMemoryFile::EnsureRoom(size_t byteCount) {
@@ -234,6 +249,7 @@ int64_t CZRMemoryFile::Tell() {
 void CZRMemoryFile::CloseBuffer() {
     m_owned.reset();
     m_buffer = nullptr;
+    m_capacity = 0;
     m_size = 0;
     m_position = 0;
 }

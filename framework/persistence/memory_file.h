@@ -64,11 +64,12 @@ public:
 
 private:
     void CloseBuffer();
-    bool Resize(size_t size);
+    bool Resize(size_t size, bool amortized = false);
     void Grow(size_t byteCount);
 
     std::unique_ptr<uint8_t[]> m_owned;
     uint8_t* m_buffer = nullptr;
+    size_t m_capacity = 0;  // of the owned buffer
     size_t m_size = 0;
     size_t m_position = 0;
     bool m_growable = false;

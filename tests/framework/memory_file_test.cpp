@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace hmp::persistence;
@@ -74,7 +75,27 @@ TEST(MemoryFile, SetCapacityKeepsContentsAndCapsThePosition) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(file.GetBuffer()), 4), "abcd");
     EXPECT_TRUE(file.SetCapacity(6));
     EXPECT_EQ(file.GetLength(), 6);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(file.GetBuffer()), 4), "abcd");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(file.GetBuffer()), 6),
+              std::string("abcd\0\0", 6));
+}
+
+TEST(MemoryFile, ManySmallWritesKeepEveryByteAndTheExactLength) {
+    std::unique_ptr<CZRMemoryFile> file = CreateMemoryFile(0, 4096);
+    ASSERT_NE(file, nullptr);
+    std::vector<uint8_t> written;
+    for (int i = 0; i < 20000; ++i) {
+        const uint8_t piece[3] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8), 0x5a};
+        ASSERT_EQ(file->Write(piece, sizeof piece, kTypeOneByte), sizeof piece);
+        written.insert(written.end(), piece, piece + sizeof piece);
+    }
+    EXPECT_EQ(file->GetLength(), static_cast<int64_t>(written.size()));
+    EXPECT_EQ(std::vector<uint8_t>(file->GetBuffer(), file->GetBuffer() + written.size()), written);
+    // Shrunk and grown again, the regained bytes are zero, not the old contents.
+    EXPECT_TRUE(file->SetCapacity(10));
+    file->Seek(0, kSeekEnd);
+    ASSERT_EQ(file->Write("\x01", 1, kTypeOneByte), 1u);
+    EXPECT_EQ(file->GetLength(), 11);
+    EXPECT_EQ(file->GetBuffer()[10], 1);
 }
 
 TEST(MemoryFile, CharactersAndLinesCountBytes) {
