@@ -20,6 +20,7 @@
 #include <string>
 
 #include "app/document.h"
+#include "bench/support/ignored_currency.h"
 #include "bench/support/ms_project_xml_generator.h"
 #include "bench/support/null_graphics.h"
 #include "drawing/draw_manager_view.h"
@@ -40,15 +41,6 @@
 #include "ui/view/view_interfaces.h"
 
 namespace {
-
-class NoCurrency : public IQPImportCurrencySettings {
-public:
-    void BeginUpdate() override {}
-    void EndUpdate() override {}
-    void SetCurrencyPosition(int32_t) override {}
-    void SetCurrencyDigits(int32_t) override {}
-    void SetCurrencySymbol(std::u16string) override {}
-};
 
 // A generated file per task count, written once per run and removed at exit.
 class GeneratedFiles {
@@ -101,7 +93,7 @@ struct OpenDocument {
 
 void BM_ImportModelOnly(benchmark::State& state) {
     const std::u16string path = Files().Path(static_cast<int32_t>(state.range(0)));
-    NoCurrency currency;
+    IgnoredCurrency currency;
     for (auto _ : state) {
         state.PauseTiming();
         auto undo = std::make_unique<CZRStateUndoManager>();

@@ -16,19 +16,15 @@
 #include "msproject/ms_project_import.h"
 #include "msproject/ms_project_xml_arch.h"
 #include "platform/utf.h"
+#include "support/ignored_currency.h"
 #include "support/ms_project_xml_generator.h"
 
 namespace {
 
 constexpr int32_t kTasks = 10000;
 
-class Currency : public IQPImportCurrencySettings, public IQPExportCurrencySettings {
+class Currency : public IgnoredCurrency, public IQPExportCurrencySettings {
 public:
-    void BeginUpdate() override {}
-    void EndUpdate() override {}
-    void SetCurrencyPosition(int32_t) override {}
-    void SetCurrencyDigits(int32_t) override {}
-    void SetCurrencySymbol(std::u16string) override {}
     int32_t GetCurrencyPosition() const override { return 0; }
     int32_t GetCurrencyDigits() const override { return 2; }
     std::u16string GetCurrencySymbol() const override { return u"$"; }

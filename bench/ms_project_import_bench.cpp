@@ -19,20 +19,12 @@
 #include "msproject/ms_project_import.h"
 #include "msproject/xml_parser_interface.h"
 #include "platform/utf.h"
+#include "support/ignored_currency.h"
 #include "support/ms_project_xml_generator.h"
 
 namespace {
 
 constexpr int32_t kTasks = 10000;
-
-class NoCurrency : public IQPImportCurrencySettings {
-public:
-    void BeginUpdate() override {}
-    void EndUpdate() override {}
-    void SetCurrencyPosition(int32_t) override {}
-    void SetCurrencyDigits(int32_t) override {}
-    void SetCurrencySymbol(std::u16string) override {}
-};
 
 struct Document {
     Document() : kernel(CreateProjectKernel(&undo)) {}
@@ -69,7 +61,7 @@ std::string FileText() {
 struct GeneratedHmp {
     GeneratedHmp() : path("/tmp/hmp-import-bench-" + std::to_string(::getpid()) + ".hmp") {
         CQPDocument document;
-        NoCurrency currency;
+        IgnoredCurrency currency;
         ok = document.InitDocument() &&
              ImportMSProjectXml(hmp::platform::FromUtf8(GeneratedFile()).c_str(),
                                 document.GetKernel(), &currency) &&
@@ -84,7 +76,7 @@ struct GeneratedHmp {
 void BM_ImportMSProjectXml(benchmark::State& state) {
     const auto tasks = static_cast<int32_t>(state.range(0));
     const std::u16string path = hmp::platform::FromUtf8(GeneratedFile(tasks));
-    NoCurrency currency;
+    IgnoredCurrency currency;
     for (auto _ : state) {
         state.PauseTiming();
         auto document = std::make_unique<Document>();

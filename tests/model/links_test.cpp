@@ -151,6 +151,26 @@ protected:
     }
     CQPTask* T(const char* name) { return tasks[name]; }
 
+    // The saved kernel with one end of the second link rewritten: offset 8 is its from id, 12 its
+    // to id (a link record is class id, id, from id, to id).
+    std::vector<uint8_t> SavedWithSecondLinkEnd(size_t offset, int32_t id) {
+        CZRMemoryFile file(size_t{0}, 4096);
+        CZRArch out(&file, false);
+        EXPECT_TRUE(Objects().Serialize(out));
+        std::vector<uint8_t> bytes(file.GetBuffer(), file.GetBuffer() + file.Tell());
+        CQPLink* link = Links()->GetLinkAt(1);
+        const int32_t record[] = {kQPClassLink, link->GetObjectID(), link->GetFrom()->GetObjectID(),
+                                  link->GetTo()->GetObjectID()};
+        const auto* pattern = reinterpret_cast<const uint8_t*>(record);
+        const auto at = std::search(bytes.begin(), bytes.end(), pattern, pattern + sizeof record);
+        if (at == bytes.end()) {
+            ADD_FAILURE() << "the second link's record is not in the saved bytes";
+            return {};
+        }
+        std::memcpy(&*(at + static_cast<std::ptrdiff_t>(offset)), &id, sizeof id);
+        return bytes;
+    }
+
     CQPProject* project = nullptr;
     std::map<std::string, CQPTask*> tasks;
 };
@@ -620,18 +640,8 @@ TEST_F(LinksTest, DeletingAnItemDeletesALinkWhoseTasksThenShareNoProject) {
     ASSERT_NE(Tasks()->InsertTaskIntoProject(Root(project), 0, host->GetTreeItem()), nullptr);
     ASSERT_EQ(Link(T("A"), T("B")), 0);
     ASSERT_EQ(Link(T("A"), T("C")), 0);
-    CZRMemoryFile file(size_t{0}, 4096);
-    CZRArch out(&file, false);
-    ASSERT_TRUE(Objects().Serialize(out));
-    std::vector<uint8_t> bytes(file.GetBuffer(), file.GetBuffer() + file.Tell());
-    // The second link's record: class id, its id, from id, to id. Start it at the host task.
-    const int32_t record[] = {kQPClassLink, Links()->GetLinkAt(1)->GetObjectID(),
-                              T("A")->GetObjectID(), T("C")->GetObjectID()};
-    const auto* pattern = reinterpret_cast<const uint8_t*>(record);
-    const auto at = std::search(bytes.begin(), bytes.end(), pattern, pattern + sizeof record);
-    ASSERT_NE(at, bytes.end());
-    const int32_t hostTask = own->GetObjectID();
-    std::memcpy(&*(at + 8), &hostTask, sizeof hostTask);
+    // Start the second link at the host task.
+    std::vector<uint8_t> bytes = SavedWithSecondLinkEnd(8, own->GetObjectID());
 
     LinkKernel loaded;
     CZRArch in(bytes.data(), bytes.size(), true);
@@ -695,18 +705,8 @@ namespace {
 TEST_F(LinksTest, RealDuplicateStillAnswersThree) {
     ASSERT_EQ(Link(T("A"), T("B")), 0);
     ASSERT_EQ(Link(T("A"), T("C")), 0);
-    CZRMemoryFile file(size_t{0}, 1024);
-    CZRArch out(&file, false);
-    ASSERT_TRUE(Objects().Serialize(out));
-    std::vector<uint8_t> bytes(file.GetBuffer(), file.GetBuffer() + file.Tell());
-    // The second link's record: class id, its id, from id, to id. Point it at B.
-    const int32_t record[] = {kQPClassLink, Links()->GetLinkAt(1)->GetObjectID(),
-                              T("A")->GetObjectID(), T("C")->GetObjectID()};
-    const auto* pattern = reinterpret_cast<const uint8_t*>(record);
-    const auto at = std::search(bytes.begin(), bytes.end(), pattern, pattern + sizeof record);
-    ASSERT_NE(at, bytes.end());
-    const int32_t b = T("B")->GetObjectID();
-    std::memcpy(&*(at + 12), &b, sizeof b);
+    // Point the second link at B.
+    std::vector<uint8_t> bytes = SavedWithSecondLinkEnd(12, T("B")->GetObjectID());
 
     LinkKernel loaded;
     CZRArch in(bytes.data(), bytes.size(), true);
