@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "dialogs/dialog.h"
@@ -20,7 +22,9 @@
 
 class IQPTask;
 class IQPTreeItem;
+class IQPTreeItemManager;
 class IQLFormatManager;
+struct SQPOutlineEntry;
 
 class CQPTaskInfoDlgController : public CQLDialogController,
                                  public CValueStateListener,
@@ -72,7 +76,8 @@ public:
     void ApplyLinks();
 
     // --- loading the rows ----------------------------------------------------------------------
-    // Answers whether no task may be linked to the task.
+    // Answers whether no task may be linked to the task. The list itself is made when first
+    // read, from outlines read once and kept until the model changes.
     bool FillLinkCandidates(IQPTreeItem* item, CQPTaskInfoDlgData* data);
     void FillLinkRows(IQPTask* task, CQPTaskInfoDlgData* data);
     void LoadResourceRows(CQPTaskInfoDlgData* data);
@@ -93,6 +98,21 @@ private:
     IQLFormatManager* formats_ = nullptr;      // not owned
     int32_t startPage_ = kPageGeneral;
     CQLFormatManager defaultFormats_;
-    // The candidate table's buffer, kept between loads.
-    std::vector<int32_t> candidateSlots_;
+
+    // What tells whether the model may have changed since the outlines were read.
+    struct ModelStamp {
+        const void* kernel = nullptr;
+        uint64_t generation = 0;
+        size_t pending = 0;
+        uint64_t undoRedo = 0;
+        bool operator==(const ModelStamp&) const = default;
+    };
+    // The stamp of the model now; nothing matches it while the model side delivers.
+    std::optional<ModelStamp> StampModel() const;
+    // The outline of the tree, read again only when the model has changed since.
+    using Outline = std::vector<SQPOutlineEntry>;
+    std::shared_ptr<const Outline> KeptOutline(IQPTreeItemManager* tree);
+
+    std::optional<ModelStamp> outlinesStamp_;
+    std::vector<std::pair<const IQPTreeItemManager*, std::shared_ptr<const Outline>>> outlines_;
 };

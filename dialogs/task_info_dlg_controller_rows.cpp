@@ -1,11 +1,16 @@
 // The predecessor and resource rows of the task information controller: loading them from the
 // model and writing the edited rows back.
 #include <algorithm>
+#include <bit>
+#include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "dialogs/task_info_dlg_controller.h"
+#include "framework/kernel/kernel_event_manager.h"
+#include "framework/kernel/state_undo_manager.h"
 #include "framework/services/keyed_texts.h"
 #include "framework/services/string_manager.h"
 #include "model/outline/tree_item_interface.h"
@@ -17,6 +22,13 @@
 #include "platform/message_box.h"
 
 namespace texts = hmp::services::texts;
+
+// One item of an outline as a load read it; the pointers are compared, never followed.
+struct SQPOutlineEntry {
+    const IQPTreeItem* item = nullptr;
+    const IQPTask* task = nullptr;
+    SQPLinkCandidate candidate;
+};
 
 namespace {
 
@@ -70,14 +82,11 @@ I* FindById(CZRKernel<ql_ClassID>* kernel, int32_t id) {
 }
 
 // The candidate list without repeats: an open-addressing table of list indices, hashed by
-// task id, in a buffer the controller keeps from one load to the next (no allocation per
-// candidate).
+// task id (no allocation per candidate).
 class CandidateSet {
 public:
-    CandidateSet(std::vector<SQPLinkCandidate>& list, std::vector<int32_t>& slots)
-        : list_(list), slots_(slots) {
-        // The size the last load grew to, so a load of the same outline does not grow again.
-        Reset(slots_.size());
+    CandidateSet(std::vector<SQPLinkCandidate>& list, size_t expected) : list_(list) {
+        Reset(std::bit_ceil(expected * 2 + 1));
     }
 
     // Appends the candidate unless one with the same task id, number and name is listed.
@@ -114,13 +123,15 @@ private:
     }
 
     std::vector<SQPLinkCandidate>& list_;
-    std::vector<int32_t>& slots_;
+    std::vector<int32_t> slots_;
 };
+
+using RelatedSet = std::unordered_set<const IQPTreeItem*>;
 
 // The item itself, its ancestors and every item below it: none of them can be a predecessor.
 // Each item is taken once, so a damaged outline that loops cannot hang the walk.
-std::unordered_set<const IQPTreeItem*> RelatedItems(IQPTreeItem* item) {
-    std::unordered_set<const IQPTreeItem*> related{item};
+RelatedSet RelatedItems(IQPTreeItem* item) {
+    RelatedSet related{item};
     for (IQPTreeItem* up = item->GetParent(); up != nullptr && related.insert(up).second;
          up = up->GetParent()) {
     }
@@ -138,11 +149,59 @@ std::unordered_set<const IQPTreeItem*> RelatedItems(IQPTreeItem* item) {
     return related;
 }
 
+// One outline as a load reads it, with the items that may not be linked to the task.
+struct OutlineView {
+    std::shared_ptr<const std::vector<SQPOutlineEntry>> entries;
+    RelatedSet related;
+};
+
+bool IsCandidate(const SQPOutlineEntry& entry, const OutlineView& view, const IQPTask* task) {
+    return entry.task != task && view.related.count(entry.item) == 0;
+}
+
 }  // namespace
+
+std::optional<CQPTaskInfoDlgController::ModelStamp> CQPTaskInfoDlgController::StampModel() const {
+    CZRKernelEventManager* events = kernel_ != nullptr ? kernel_->GetKernelEventManager() : nullptr;
+    if (events == nullptr || events->IsDelivering()) {
+        return std::nullopt;
+    }
+    const CZRStateUndoManager* undo = kernel_->GetUndoOwner();
+    return ModelStamp{kernel_, events->GetBatchGeneration(), events->GetFirstBatch().size(),
+                      undo != nullptr ? undo->GetUndoRedoCount() : 0};
+}
+
+std::shared_ptr<const CQPTaskInfoDlgController::Outline> CQPTaskInfoDlgController::KeptOutline(
+    IQPTreeItemManager* tree) {
+    const std::optional<ModelStamp> stamp = StampModel();
+    if (!stamp || stamp != outlinesStamp_) {
+        outlines_.clear();
+        outlinesStamp_ = stamp;
+    }
+    for (const auto& [kept, outline] : outlines_) {
+        if (kept == tree) {
+            return outline;
+        }
+    }
+    auto outline = std::make_shared<Outline>();
+    for (auto it = tree->CreateIterator(nullptr, false); !it.IsDone(); it.Next()) {
+        IQPTreeItem* item = it.GetCurrent();
+        IQPTask* task = item != nullptr ? item->GetObject() : nullptr;
+        if (task != nullptr) {
+            outline->push_back(SQPOutlineEntry{
+                item, task,
+                SQPLinkCandidate{task->GetObjectID(), item->GetPosition(), task->GetName()}});
+        }
+    }
+    outlines_.emplace_back(tree, outline);
+    return outline;
+}
 
 bool CQPTaskInfoDlgController::FillLinkCandidates(IQPTreeItem* item, CQPTaskInfoDlgData* data) {
     data->candidates.clear();
     IQPTask* task = item != nullptr ? item->GetObject() : nullptr;
+    std::vector<OutlineView> views;
+    bool any = false;
     if (task != nullptr) {
         std::vector<IQPTreeItem*> outlines{item};
         for (int32_t i = 0; i < item->GetLinkedItemCount(); ++i) {
@@ -150,32 +209,39 @@ bool CQPTaskInfoDlgController::FillLinkCandidates(IQPTreeItem* item, CQPTaskInfo
                 outlines.push_back(other);
             }
         }
-        // One entry per task id, number and name.
-        CandidateSet listed(data->candidates, candidateSlots_);
         for (IQPTreeItem* own : outlines) {
             IQPTreeItemManager* tree = own->GetTreeItemManager();
             if (tree == nullptr) {
                 continue;
             }
             // The items above and below this one, gathered once instead of asked per item.
-            const std::unordered_set<const IQPTreeItem*> related = RelatedItems(own);
-            for (auto it = tree->CreateIterator(nullptr, false); !it.IsDone(); it.Next()) {
-                IQPTreeItem* candidate = it.GetCurrent();
-                if (candidate == nullptr || related.count(candidate) != 0) {
-                    continue;
-                }
-                IQPTask* other = candidate->GetObject();
-                if (other != nullptr && other != task) {
-                    listed.Add(SQPLinkCandidate{other->GetObjectID(), candidate->GetPosition(),
-                                                other->GetName()});
+            OutlineView view{KeptOutline(tree), RelatedItems(own)};
+            for (size_t i = 0; !any && i < view.entries->size(); ++i) {
+                any = IsCandidate((*view.entries)[i], view, task);
+            }
+            views.push_back(std::move(view));
+        }
+    }
+    if (!any) {
+        data->severalTasks = false;
+        return true;
+    }
+    // One entry per task id, number and name, listed from the outlines as this load read them.
+    data->candidates.Defer([views = std::move(views), task](std::vector<SQPLinkCandidate>& list) {
+        size_t expected = 0;
+        for (const OutlineView& view : views) {
+            expected += view.entries->size();
+        }
+        CandidateSet listed(list, expected);
+        for (const OutlineView& view : views) {
+            for (const SQPOutlineEntry& entry : *view.entries) {
+                if (IsCandidate(entry, view, task)) {
+                    listed.Add(entry.candidate);
                 }
             }
         }
-    }
-    if (data->candidates.empty()) {
-        data->severalTasks = false;
-    }
-    return data->candidates.empty();
+    });
+    return false;
 }
 
 void CQPTaskInfoDlgController::FillLinkRows(IQPTask* task, CQPTaskInfoDlgData* data) {

@@ -4,7 +4,9 @@
 // predecessor candidates and link rows of the one selected task, and one resource row per
 // resource of the document.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +29,45 @@ struct SQPLinkCandidate {
     int32_t taskId = -1;
     int32_t number = 0;
     std::u16string name;
+};
+
+// The candidates of one load, listed when first read. The load hands in how to list them from
+// what it read of the outline, so the list is the load's whatever the model does before it is
+// read. Read like a standard container.
+class CQPLinkCandidateList {
+public:
+    using Lister = std::function<void(std::vector<SQPLinkCandidate>&)>;
+
+    // Empties the list; the lister fills it at the first read.
+    void Defer(Lister lister) {
+        list_.clear();
+        lister_ = std::move(lister);
+    }
+    void clear() {
+        list_.clear();
+        lister_ = nullptr;
+    }
+    // Whether the list has been made (a deferred list is not until read).
+    bool IsListed() const { return !lister_; }
+
+    const std::vector<SQPLinkCandidate>& List() const {
+        if (lister_) {
+            const Lister lister = std::move(lister_);
+            lister_ = nullptr;
+            lister(list_);
+        }
+        return list_;
+    }
+    bool empty() const { return List().empty(); }
+    size_t size() const { return List().size(); }
+    const SQPLinkCandidate& front() const { return List().front(); }
+    const SQPLinkCandidate& operator[](size_t i) const { return List()[i]; }
+    std::vector<SQPLinkCandidate>::const_iterator begin() const { return List().begin(); }
+    std::vector<SQPLinkCandidate>::const_iterator end() const { return List().end(); }
+
+private:
+    mutable std::vector<SQPLinkCandidate> list_;
+    mutable Lister lister_;
 };
 
 // A link into the selected task, existing (its object id) or added by the user (-1).
@@ -85,7 +126,7 @@ public:
     CValueStateT<double, kCost> cost{this, 0.0};
     CValueStateT<std::u16string, kNote> note{this};
 
-    std::vector<SQPLinkCandidate> candidates;
+    CQPLinkCandidateList candidates;
     std::vector<std::unique_ptr<SQPLinkRow>> linkRows;
     std::vector<std::unique_ptr<SQPResourceRow>> resourceRows;
     // The predecessors page shows a message instead of its grid.

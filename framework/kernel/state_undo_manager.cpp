@@ -298,6 +298,7 @@ void CZRStateUndoManager::ClearTouched() {
 bool CZRStateUndoManager::Undo() {
     ClearTouched();
     const bool result = CZRCommandUndoManager::Undo();
+    ++switches_;
     if (!touched_.empty()) {
         CZRStateUndoNotification message(0, &touched_);
         BroadcastMessage(&message);
@@ -308,6 +309,7 @@ bool CZRStateUndoManager::Undo() {
 bool CZRStateUndoManager::Redo() {
     ClearTouched();
     const bool result = CZRCommandUndoManager::Redo();
+    ++switches_;
     if (!touched_.empty()) {
         CZRStateUndoNotification message(1, &touched_);
         BroadcastMessage(&message);

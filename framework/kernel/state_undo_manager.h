@@ -153,6 +153,9 @@ public:
     // Filled by the commands of the last undo or redo; an object destroyed since then has a
     // null entry.
     const TouchedList& GetTouchedList() const { return touched_; }
+    // Moves on with every undo and redo: a reader that keeps what it read of the objects tells
+    // by it (with the event generation) whether the objects may have changed since.
+    uint64_t GetUndoRedoCount() const { return switches_; }
     // Number of objects the next commit will compare.
     size_t GetCompareQueueSize() const { return compare_queue_.size(); }
 
@@ -176,6 +179,7 @@ private:
     void DeleteUnreachablePending();
 
     TouchedList touched_;
+    uint64_t switches_ = 0;
     std::vector<int32_t> touched_previous_;  // per entry: the same object's earlier entry, or -1
     std::vector<CZRStateUndoObject*> compare_queue_;
     std::vector<CZRStateUndoObject*> switched_;
