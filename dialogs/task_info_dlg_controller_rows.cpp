@@ -82,18 +82,25 @@ I* FindById(CZRKernel<ql_ClassID>* kernel, int32_t id) {
 }
 
 // The candidate list without repeats: an open-addressing table of list indices, hashed by
-// task id (no allocation per candidate).
+// task id, in a buffer kept from one list to the next. The list's earlier entries are written
+// over, so their names' storage is reused (no allocation per list or candidate).
 class CandidateSet {
 public:
-    CandidateSet(std::vector<SQPLinkCandidate>& list, size_t expected) : list_(list) {
+    CandidateSet(std::vector<SQPLinkCandidate>& list, size_t expected)
+        : list_(list), slots_(KeptSlots()) {
+        list_.reserve(expected);
         Reset(std::bit_ceil(expected * 2 + 1));
     }
+    // Drops the earlier entries not written over.
+    ~CandidateSet() { list_.resize(count_); }
+    CandidateSet(const CandidateSet&) = delete;
+    CandidateSet& operator=(const CandidateSet&) = delete;
 
     // Appends the candidate unless one with the same task id, number and name is listed.
-    void Add(SQPLinkCandidate candidate) {
-        if ((list_.size() + 1) * 2 > slots_.size()) {
+    void Add(const SQPLinkCandidate& candidate) {
+        if ((count_ + 1) * 2 > slots_.size()) {
             Reset(slots_.size() * 2);
-            for (size_t i = 0; i < list_.size(); ++i) {
+            for (size_t i = 0; i < count_; ++i) {
                 slots_[FreeSlot(list_[i])] = static_cast<int32_t>(i);
             }
         }
@@ -105,8 +112,13 @@ public:
                 return;
             }
         }
-        slots_[slot] = static_cast<int32_t>(list_.size());
-        list_.push_back(std::move(candidate));
+        slots_[slot] = static_cast<int32_t>(count_);
+        if (count_ < list_.size()) {
+            list_[count_] = candidate;
+        } else {
+            list_.push_back(candidate);
+        }
+        ++count_;
     }
 
 private:
@@ -121,9 +133,14 @@ private:
         }
         return slot;
     }
+    static std::vector<int32_t>& KeptSlots() {
+        thread_local std::vector<int32_t> slots;
+        return slots;
+    }
 
     std::vector<SQPLinkCandidate>& list_;
-    std::vector<int32_t> slots_;
+    std::vector<int32_t>& slots_;
+    size_t count_ = 0;
 };
 
 using RelatedSet = std::unordered_set<const IQPTreeItem*>;
@@ -198,7 +215,6 @@ std::shared_ptr<const CQPTaskInfoDlgController::Outline> CQPTaskInfoDlgControlle
 }
 
 bool CQPTaskInfoDlgController::FillLinkCandidates(IQPTreeItem* item, CQPTaskInfoDlgData* data) {
-    data->candidates.clear();
     IQPTask* task = item != nullptr ? item->GetObject() : nullptr;
     std::vector<OutlineView> views;
     bool any = false;
@@ -223,6 +239,7 @@ bool CQPTaskInfoDlgController::FillLinkCandidates(IQPTreeItem* item, CQPTaskInfo
         }
     }
     if (!any) {
+        data->candidates.clear();
         data->severalTasks = false;
         return true;
     }

@@ -38,11 +38,9 @@ class CQPLinkCandidateList {
 public:
     using Lister = std::function<void(std::vector<SQPLinkCandidate>&)>;
 
-    // Empties the list; the lister fills it at the first read.
-    void Defer(Lister lister) {
-        list_.clear();
-        lister_ = std::move(lister);
-    }
+    // The lister makes the list at the first read. It is handed the earlier list to write
+    // over (so their storage is reused) and leaves only its own entries.
+    void Defer(Lister lister) { lister_ = std::move(lister); }
     void clear() {
         list_.clear();
         lister_ = nullptr;
