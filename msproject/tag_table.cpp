@@ -10,10 +10,14 @@ namespace {
 constexpr uint32_t kFnvBasis = 2166136261u;
 constexpr uint32_t kFnvPrime = 16777619u;
 
+uint32_t HashStep(uint32_t h, unsigned char c) {
+    return (h ^ c) * kFnvPrime;
+}
+
 uint32_t NameHash(std::string_view name) {
     uint32_t h = kFnvBasis;
     for (char c : name)
-        h = (h ^ static_cast<unsigned char>(c)) * kFnvPrime;
+        h = HashStep(h, static_cast<unsigned char>(c));
     return h;
 }
 
@@ -71,10 +75,9 @@ CTagTable::~CTagTable() {
     CTagTable::DeleteAll();
 }
 
-CTagItem* CTagTable::Lookup(std::string_view stored) const {
+CTagItem* CTagTable::Lookup(std::string_view stored, uint32_t hash) const {
     if (m_index.empty())
         return nullptr;
-    const uint32_t hash = NameHash(stored);
     const size_t mask = m_index.size() - 1;
     for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         const SIndexSlot& entry = m_index[slot];
@@ -120,7 +123,12 @@ void CTagTable::RebuildIndex() {
 CHashItem* CTagTable::Find(const char* name) {
     if (name == nullptr)
         return nullptr;
-    m_cached = Lookup(std::string_view(name, strnlen(name, CHashItem::kMaxNameLength)));
+    // The name's stored length and its hash in one pass.
+    uint32_t hash = kFnvBasis;
+    size_t length = 0;
+    for (; length < CHashItem::kMaxNameLength && name[length] != '\0'; ++length)
+        hash = HashStep(hash, static_cast<unsigned char>(name[length]));
+    m_cached = Lookup(std::string_view(name, length), hash);
     return m_cached;
 }
 
@@ -144,7 +152,8 @@ bool CTagTable::Remove(const char* name) {
     m_cached = nullptr;
     if (name == nullptr)
         return false;
-    CTagItem* item = Lookup(std::string_view(name, strnlen(name, CHashItem::kMaxNameLength)));
+    const std::string_view stored(name, strnlen(name, CHashItem::kMaxNameLength));
+    CTagItem* item = Lookup(stored, NameHash(stored));
     if (item == nullptr || !CHashTable::Remove(name))
         return false;
     m_items.erase(std::find(m_items.begin(), m_items.end(), item));
@@ -192,13 +201,15 @@ CTagItem* CTagTable::FindWide(const char16_t* name) {
         return nullptr;
     // Names are compared on their first bytes only: ASCII ones are narrowed in place.
     char narrow[CHashItem::kMaxNameLength];
+    uint32_t hash = kFnvBasis;
     size_t length = 0;
     for (; length < CHashItem::kMaxNameLength && name[length] != 0; ++length) {
         if (name[length] >= 0x80)
             return FindNarrow(hmp::platform::ToUtf8(name).c_str());
         narrow[length] = static_cast<char>(name[length]);
+        hash = HashStep(hash, static_cast<unsigned char>(narrow[length]));
     }
-    m_cached = Lookup(std::string_view(narrow, length));
+    m_cached = Lookup(std::string_view(narrow, length), hash);
     return m_cached;
 }
 

@@ -124,8 +124,8 @@ public:
     virtual CNewParamCell* GetParamCellNarrow(const char* name);
 
 private:
-    // The item stored under the name cut as stored names are, or null.
-    CTagItem* Lookup(std::string_view stored) const;
+    // The item stored under the name cut as stored names are, or null; `hash` is the name's.
+    CTagItem* Lookup(std::string_view stored, uint32_t hash) const;
     void IndexItem(CTagItem* item);
     void RebuildIndex();
 
