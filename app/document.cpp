@@ -108,8 +108,14 @@ public:
         return 0;
     }
     int32_t OnEvent(const Event& event) override {
-        const auto* project = dynamic_cast<const CQPEventProject*>(&event);
-        document_.OnModelEvent(event.GetEventID(), project ? project->GetObject() : nullptr);
+        // Only the project events carry a project; a cross-cast of every event costs more than
+        // the rest of the listening.
+        const int32_t id = event.GetEventID();
+        const CQPEventProject* project = nullptr;
+        if (id == 0x10601 || id == 0x10602) {
+            project = dynamic_cast<const CQPEventProject*>(&event);
+        }
+        document_.OnModelEvent(id, project ? project->GetObject() : nullptr);
         return 0;
     }
     bool OnNotify(CZRBroadcaster* /*broadcaster*/, CZRNotification* message) override {

@@ -48,7 +48,7 @@ std::vector<uint8_t> MakeMindMapDocument() {
     CZRSerializationKernelItem<ql_ClassID> objects(kernel.get());
     sections.RegisterItem(&info);
     sections.RegisterItem(&objects);
-    // Room for the whole document up front: a memory file grows by each write's size alone.
+    // Room for the whole document up front.
     CZRMemoryFile file(size_t{64} << 20, size_t{1} << 20);
     CZRArch archive(&file, false);
     sections.Serialize(archive);

@@ -189,10 +189,9 @@ CZRStateUndoManager::~CZRStateUndoManager() {
 }
 
 void CZRStateUndoManager::RegisterStateObject(CZRStateUndoObject* object) {
-    if (!object || !IsGroupOpen() || registered_.count(object) != 0) {
+    if (!object || !IsGroupOpen() || !registered_.insert(object).second) {
         return;
     }
-    registered_.insert(object);
     object->manager_ = this;
     // New in this group: the commit records its creation, a rollback removes it.
     QueueForCompare(object);

@@ -7,11 +7,13 @@
 #include <unicode/unistr.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -248,25 +250,29 @@ std::unique_ptr<icu::DateFormat> MakeDateFormat(int32_t form) {
 }
 
 // Making a formatter costs far more than formatting: each thread keeps one per form until the
-// locale variables change.
-icu::DateFormat* DateFormatFor(int32_t form) {
-    struct Cache {
-        std::string key;
-        std::unique_ptr<icu::DateFormat> formats[2];
-        bool made[2] = {false, false};
+// locale variables change, with the texts of the days it formatted last.
+struct DateFormatCache {
+    static constexpr size_t kTexts = 256;
+    struct Text {
+        int64_t days = 0;
+        bool filled = false;
+        std::u16string text;
     };
-    thread_local Cache cache;
+    std::string key;
+    std::unique_ptr<icu::DateFormat> formats[2];
+    bool made[2] = {false, false};
+    // Per form, indexed by the day number's low bits.
+    std::vector<Text> texts[2];
+};
+
+DateFormatCache& DateFormatsForLocale() {
+    thread_local DateFormatCache cache;
     std::string key = DateLocaleKey();
     if (key != cache.key) {
-        cache = Cache{};
+        cache = DateFormatCache{};
         cache.key = std::move(key);
     }
-    const int slot = form == kDateFormLong ? 0 : 1;
-    if (!cache.made[slot]) {
-        cache.formats[slot] = MakeDateFormat(form);
-        cache.made[slot] = true;
-    }
-    return cache.formats[slot].get();
+    return cache;
 }
 
 }  // namespace
@@ -282,11 +288,30 @@ void FormatOleDate(std::u16string& text, int32_t form, double date) {
     // the calendar date is shown whatever the time zone.
     const int64_t days = static_cast<int64_t>(std::llround(fields.ToOleDate())) - 25569;
 
-    icu::DateFormat* format = DateFormatFor(form);
+    DateFormatCache& cache = DateFormatsForLocale();
+    const int slot = form == kDateFormLong ? 0 : 1;
+    std::vector<DateFormatCache::Text>& texts = cache.texts[slot];
+    if (texts.empty()) {
+        texts.resize(DateFormatCache::kTexts);
+    }
+    DateFormatCache::Text& known =
+        texts[static_cast<uint64_t>(days) & (DateFormatCache::kTexts - 1)];
+    if (known.filled && known.days == days) {
+        text = known.text;
+        return;
+    }
+    if (!cache.made[slot]) {
+        cache.formats[slot] = MakeDateFormat(form);
+        cache.made[slot] = true;
+    }
+    icu::DateFormat* format = cache.formats[slot].get();
     if (format == nullptr)
         return;
     icu::UnicodeString result;
     format->format(static_cast<UDate>(days) * 86400000.0, result);
     text.assign(reinterpret_cast<const char16_t*>(result.getBuffer()),
                 static_cast<size_t>(result.length()));
+    known.days = days;
+    known.filled = true;
+    known.text = text;
 }

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "framework/services/date_time.h"
 
@@ -178,6 +179,46 @@ TEST(DateTime, FormatOleDateUsesTheUsersLocale) {
         FormatOleDate(text, c.form, c.date);
         EXPECT_EQ(text, c.expected) << c.locale << " form " << c.form;
     }
+}
+
+// The texts an en_US formatter gives for a day: "1/15/05" and "January 15, 2005".
+std::pair<std::u16string, std::u16string> UsTexts(double date) {
+    static const char* const months[] = {"January",   "February", "March",    "April",
+                                         "May",       "June",     "July",     "August",
+                                         "September", "October",  "November", "December"};
+    CZRDateTime fields;
+    fields.FromOleDate(date);
+    const std::string short_text = std::to_string(fields.month) + "/" + std::to_string(fields.day) +
+                                   "/" + (fields.year % 100 < 10 ? "0" : "") +
+                                   std::to_string(fields.year % 100);
+    const std::string long_text = std::string(months[fields.month - 1]) + " " +
+                                  std::to_string(fields.day) + ", " + std::to_string(fields.year);
+    return {std::u16string(short_text.begin(), short_text.end()),
+            std::u16string(long_text.begin(), long_text.end())};
+}
+
+// Days formatted again, in any order and at any time of day, after many other days and the
+// other form, each get their own text.
+TEST(DateTime, FormatOleDateGivesEachDayItsOwnTextWhenFormattedAgain) {
+    PinnedLocale pinned("en_US.UTF-8");
+    constexpr int kDays = 1200;
+    const double first = Ole(2004, 6, 1);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < kDays; ++i) {
+            const int day = pass == 0 ? i : kDays - 1 - i;
+            const auto [short_text, long_text] = UsTexts(first + day);
+            std::u16string text = u"old";
+            FormatOleDate(text, kDateFormShort, first + day + 0.25 * pass);
+            EXPECT_EQ(text, short_text) << "pass " << pass << " day " << day;
+            FormatOleDate(text, kDateFormLong, first + day + 0.75);
+            EXPECT_EQ(text, long_text) << "pass " << pass << " day " << day;
+        }
+    }
+    // A locale change renews the texts of days already formatted.
+    PinnedLocale german("de_DE.UTF-8");
+    std::u16string text;
+    FormatOleDate(text, kDateFormShort, Ole(2005, 1, 15));
+    EXPECT_EQ(text, u"15.01.05");
 }
 
 TEST(DateTime, FormatOleDateKnowsOnlyTwoForms) {

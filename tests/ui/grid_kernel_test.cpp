@@ -58,8 +58,15 @@ TEST(GridKernelTest, PassedUndoManagerOutlivesTheKernelAndAnOwnOneIsDeletedWithI
 TEST(GridKernelTest, InitCreatesTheGridControlAndLeavesAnOwnUndoManagerEmpty) {
     CZRGridKernel kernel(nullptr);
     EXPECT_EQ(kernel.GetGridControl(), nullptr);
+    EXPECT_EQ(kernel.GetContext()->GetGridControlCustom(), nullptr);
     kernel.Init();
     ASSERT_NE(kernel.GetGridControl(), nullptr);
+    EXPECT_EQ(kernel.GetContext()->GetGridControlCustom(), kernel.GetGridControl());
+    // Each context answers with its own kernel's grid, asked in turns.
+    CZRGridKernel other(nullptr);
+    other.Init();
+    ASSERT_NE(other.GetGridControl(), kernel.GetGridControl());
+    EXPECT_EQ(other.GetContext()->GetGridControlCustom(), other.GetGridControl());
     EXPECT_EQ(kernel.GetContext()->GetGridControlCustom(), kernel.GetGridControl());
     EXPECT_FALSE(kernel.GetUndoManager()->CanUndo());
     EXPECT_FALSE(kernel.GetUndoManager()->CanRedo());

@@ -29,8 +29,18 @@ CZRGridControlCustom* CZRGridControlContext::GetGridControlCustom() const {
     if (!objects) {
         return nullptr;
     }
-    return dynamic_cast<CZRGridControlCustom*>(
-        objects->GetManagerByClassID(ZR_CLASS_ID(CZRGridControlCustom)));
+    CZRManagerT<GridClassID>* manager =
+        objects->GetManagerByClassID(ZR_CLASS_ID(CZRGridControlCustom));
+    if (manager == nullptr) {
+        return nullptr;
+    }
+    const std::type_info& type = typeid(*manager);
+    if (manager != cast_manager_ || &type != cast_type_) {
+        cast_manager_ = manager;
+        cast_type_ = &type;
+        cast_grid_ = dynamic_cast<CZRGridControlCustom*>(manager);
+    }
+    return cast_grid_;
 }
 
 CZRGridKernel::CZRGridKernel(CZRStateUndoManager* undo_manager) : undo_manager_(undo_manager) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 
 #include "framework/kernel/object_manager.h"
 #include "ui/grid/grid_control_object.h"
@@ -53,6 +54,11 @@ private:
     CZRStateUndoManager* undo_manager_;
     bool layout_flags_[3] = {false, false, false};
     int32_t load_serial_ = 0;
+    // The last manager cast to the grid view, with its dynamic type and the cast's result: every
+    // change of a grid object asks for the grid view, and the same object casts the same way.
+    mutable const CZRManagerT<GridClassID>* cast_manager_ = nullptr;
+    mutable const std::type_info* cast_type_ = nullptr;
+    mutable CZRGridControlCustom* cast_grid_ = nullptr;
 };
 
 class CZRGridKernel {
