@@ -345,6 +345,9 @@ private:
     void MarkItem(IQPTreeItem* item, int32_t flags);
     void MarkLink(IQPLink* link, int32_t flags);
     void MarkTask(IQPTask* task, int32_t flags);
+    // Whether the task's row and bar show its critical-path mark, kind and outline number as
+    // they are now.
+    bool ShowsCriticalMark(IQPTask* task) const;
     // The item of the task in the shown project, or null.
     IQPTreeItem* ItemOfTask(IQPTask* task) const;
     // Whether both ends of the link have an item in the shown project.
