@@ -229,8 +229,16 @@ CQPGanttController::CQPGanttController(IQPViewDocument* document)
     m_events[CQPEventTaskUpdateDesignIsCriticalPath::kId] = [this](const Event& event) {
         const auto* e = dynamic_cast<const CQPEventTask*>(&event);
         IQPTask* task = e ? TaskOf(e->GetObject()) : nullptr;
-        if (task != nullptr && !ShowsCriticalMark(task)) {
-            MarkTask(task, kChangeRefresh);
+        IQPTreeItem* item = ItemOfTask(task);
+        // Each task's mark comes more than once a recalculation: it is looked at once.
+        if (item == nullptr || !m_criticalSeen.insert(item).second) {
+            return;
+        }
+        const auto found = m_taskChanges.find(item);
+        const bool refreshed =
+            found != m_taskChanges.end() && (found->second & kChangeRefresh) == kChangeRefresh;
+        if (!refreshed && !ShowsCriticalMark(task, item)) {
+            MarkItem(item, kChangeRefresh);
         }
     };
     m_events[CQPEventTreeItemAdd::kId] = [this](const Event& event) {
@@ -558,9 +566,8 @@ void CQPGanttController::MarkTask(IQPTask* task, int32_t flags) {
     MarkItem(ItemOfTask(task), flags);
 }
 
-bool CQPGanttController::ShowsCriticalMark(IQPTask* task) const {
-    IQPTreeItem* item = task->IsDeleted() ? nullptr : ItemOfTask(task);
-    const QPGanttTaskEntry* entry = item ? FindItemEntry(item) : nullptr;
+bool CQPGanttController::ShowsCriticalMark(IQPTask* task, IQPTreeItem* item) const {
+    const QPGanttTaskEntry* entry = FindItemEntry(item);
     CZRGridControlRow* row = entry && entry->row ? entry->row->GetHeldRow() : nullptr;
     const CZRGridControlCell* mark = row ? row->GetCell(kColCritical) : nullptr;
     const CZRGridControlCell* number = row ? row->GetCell(kColNum) : nullptr;
@@ -1003,6 +1010,7 @@ bool CQPGanttController::OnNotify(CZRBroadcaster* broadcaster, CZRNotification* 
 
 int32_t CQPGanttController::OnBatchBegin(const Batch&) {
     m_taskChanges.clear();
+    m_criticalSeen.clear();
     m_linkChanges.clear();
     m_shadingStale = false;
     return 0;
