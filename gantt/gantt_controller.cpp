@@ -199,7 +199,7 @@ constexpr ColumnDefault kColumnDefaults[CQPGanttController::kColumnCount] = {
 // Task events whose handler ORs the refresh flags into the task's item.
 constexpr int32_t kTaskRefreshEvents[] = {
     0x10409, 0x10411, 0x10412, 0x10413, 0x10414, 0x10415, 0x10416, 0x10417, 0x10418, 0x10419,
-    0x10420, 0x10421, 0x10422, 0x10424, 0x10425, 0x10426, 0x10427, 0x10428, 0x10429, 0x10432,
+    0x10420, 0x10421, 0x10422, 0x10424, 0x10425, 0x10426, 0x10427, 0x10428, 0x10429,
 };
 
 IQPTreeItem* ItemOf(CQPTreeItem* item) {
@@ -224,6 +224,23 @@ CQPGanttController::CQPGanttController(IQPViewDocument* document)
             }
         };
     }
+    // Every recalculation posts the mark of every task: a row and a bar that show it already
+    // are left as they are.
+    m_events[CQPEventTaskUpdateDesignIsCriticalPath::kId] = [this](const Event& event) {
+        const auto* e = dynamic_cast<const CQPEventTask*>(&event);
+        IQPTask* task = e ? TaskOf(e->GetObject()) : nullptr;
+        IQPTreeItem* item = ItemOfTask(task);
+        // Each task's mark comes more than once a recalculation: it is looked at once.
+        if (item == nullptr || !m_criticalSeen.insert(item).second) {
+            return;
+        }
+        const auto found = m_taskChanges.find(item);
+        const bool refreshed =
+            found != m_taskChanges.end() && (found->second & kChangeRefresh) == kChangeRefresh;
+        if (!refreshed && !ShowsCriticalMark(task, item)) {
+            MarkItem(item, kChangeRefresh);
+        }
+    };
     m_events[CQPEventTreeItemAdd::kId] = [this](const Event& event) {
         const auto* e = dynamic_cast<const CQPEventTreeItem*>(&event);
         IQPTreeItem* item = e ? ItemOf(e->GetObject()) : nullptr;
@@ -547,6 +564,25 @@ void CQPGanttController::MarkLink(IQPLink* link, int32_t flags) {
 
 void CQPGanttController::MarkTask(IQPTask* task, int32_t flags) {
     MarkItem(ItemOfTask(task), flags);
+}
+
+bool CQPGanttController::ShowsCriticalMark(IQPTask* task, IQPTreeItem* item) const {
+    const QPGanttTaskEntry* entry = FindItemEntry(item);
+    CZRGridControlRow* row = entry && entry->row ? entry->row->GetHeldRow() : nullptr;
+    const CZRGridControlCell* mark = row ? row->GetCell(kColCritical) : nullptr;
+    const CZRGridControlCell* number = row ? row->GetCell(kColNum) : nullptr;
+    if (mark == nullptr || number == nullptr || entry->bar == nullptr) {
+        return false;
+    }
+    // The same recalculation may have made the task a phase, or moved its row.
+    const int32_t kind = task->IsMilestone() ? CQLDTaskDrawing::kMilestone
+                         : task->IsPhase()   ? CQLDTaskDrawing::kPhase
+                                             : CQLDTaskDrawing::kTask;
+    const bool critical = task->IsCriticalPath();
+    return entry->bar->GetKind() == kind &&
+           entry->bar->IsCritical() == (m_showCriticalPath && critical) &&
+           mark->GetText() == (critical ? u"X" : u"") &&
+           number->GetText() == Int(item->GetPosition());
 }
 
 void CQPGanttController::MarkLinksInProject(int32_t flags) {
@@ -974,6 +1010,7 @@ bool CQPGanttController::OnNotify(CZRBroadcaster* broadcaster, CZRNotification* 
 
 int32_t CQPGanttController::OnBatchBegin(const Batch&) {
     m_taskChanges.clear();
+    m_criticalSeen.clear();
     m_linkChanges.clear();
     m_shadingStale = false;
     return 0;

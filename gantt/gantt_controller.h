@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "framework/kernel/kernel.h"
@@ -345,6 +346,9 @@ private:
     void MarkItem(IQPTreeItem* item, int32_t flags);
     void MarkLink(IQPLink* link, int32_t flags);
     void MarkTask(IQPTask* task, int32_t flags);
+    // Whether the task's row and bar show its critical-path mark, kind and outline number as
+    // they are now.
+    bool ShowsCriticalMark(IQPTask* task, IQPTreeItem* item) const;
     // The item of the task in the shown project, or null.
     IQPTreeItem* ItemOfTask(IQPTask* task) const;
     // Whether both ends of the link have an item in the shown project.
@@ -356,6 +360,8 @@ private:
     IQPProject* m_project = nullptr;        // not owned
     std::unique_ptr<CQPBkgrDraw> m_background;
     std::map<IQPTreeItem*, int32_t, hmp::gantt::ByObjectId> m_taskChanges;
+    // The items whose critical-path mark this batch has looked at.
+    std::unordered_set<IQPTreeItem*> m_criticalSeen;
     std::map<IQPLink*, int32_t, hmp::gantt::ByObjectId> m_linkChanges;
     UpdateCounts m_lastUpdates;
     bool m_rowCentresStale = true;

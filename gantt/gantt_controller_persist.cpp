@@ -164,6 +164,8 @@ void CQPGanttController::AfterSerialize(CZRArch& archive, bool rebuild) {
     if (grid != nullptr) {
         grid->SetRowsComparator(this);
         grid->SetExtendedDataHub(this);
+        // A grid stored before its header row was fixed gets it fixed here, as part of the load.
+        grid->ShowHeaderRow(true);
         grid->ResetFont();
         // The font reset sizes the header row by its text; it lines up with the chart's strip.
         if (CZRGridControlRow* header = grid->GetRow(0)) {

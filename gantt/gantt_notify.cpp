@@ -304,13 +304,19 @@ void CQLGanttNotifications::OnContentRect(CZRRect& bounds) {
         return;
     }
     const CZRRect visible = chart->GetClientRect();
-    CZRRect widened = hmp::gantt::WidenChartBounds(bounds, visible.right - visible.left,
-                                                   chart->GetScrollOrigin().x);
+    bounds = ChartScrollArea(visible.right - visible.left);
+    SetTimeScaleRange(bounds);
+}
+
+CZRRect CQLGanttNotifications::ChartScrollArea(double visible_width) const {
+    CZRView* chart = ChartView(controller_);
+    CZRRect area = hmp::gantt::WidenChartBounds(bounds_, visible_width,
+                                                chart ? chart->GetScrollOrigin().x : 0.0);
+    // The chart scrolls as far down as the grid: its rows end where the grid's do.
     if (const CZRGridControl* grid = controller_->GetGridControl()) {
-        widened.bottom = grid->GetTotalHeight();
+        area.bottom = grid->GetTotalHeight();
     }
-    bounds = widened;
-    SetTimeScaleRange(widened);
+    return area;
 }
 
 void CQLGanttNotifications::OnChartResized(double width) {
@@ -318,8 +324,7 @@ void CQLGanttNotifications::OnChartResized(double width) {
     if (!chart) {
         return;
     }
-    const CZRRect widened =
-        hmp::gantt::WidenChartBounds(bounds_, width, chart->GetScrollOrigin().x);
+    const CZRRect widened = ChartScrollArea(width);
     SetTimeScaleRange(widened);
     chart->SetScrollArea(widened);
 }

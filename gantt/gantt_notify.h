@@ -78,6 +78,8 @@ private:
     bool OnGridNotification(CZRNotification* message);
     void OnContentRect(CZRRect& bounds);
     void OnChartResized(double width);
+    // The remembered bounds widened for a visible width, down to the grid's last row.
+    CZRRect ChartScrollArea(double visible_width) const;
     void OnPointerEntered(void* drawing);
     void SetTimeScaleRange(const CZRRect& bounds);
     // Before a vertical scroll to the position: the header bands of grid and chart.

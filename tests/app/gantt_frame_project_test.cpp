@@ -1122,6 +1122,52 @@ TEST_F(GanttFrameProjectTest, ScrolledDownBothHeadersStayAtTheTopAndNothingIsLef
     }
 }
 
+// Scrolled to the very bottom by either pane's scroll bar, the chart's rows stay level with the
+// grid's: the last row's bar is centred on the last grid row, in the windows' own pixels, both
+// windows starting at the same height on screen. Writes gantt-frame-bottom.png.
+TEST_F(GanttFrameProjectTest, ScrolledToTheBottomTheLastBarSitsOnTheLastGridRow) {
+    CZRGridControl* grid = controller->GetGridControl();
+    QWidget* grid_window = frame->GridWindow()->viewport();
+    QWidget* chart_window = frame->ChartWindow()->viewport();
+    ASSERT_EQ(grid_window->mapToGlobal(QPoint(0, 0)).y(),
+              chart_window->mapToGlobal(QPoint(0, 0)).y());
+    const std::vector<ShownBar> bars = BarsInRowOrder();
+    ASSERT_FALSE(bars.empty());
+    const ShownBar& last = bars.back();
+    ASSERT_NE(last.bar, nullptr);
+    struct Case {
+        QAbstractScrollArea* pane;
+        const char* what;
+    };
+    const Case cases[] = {{frame->GridWindow(), "the grid's scroll bar"},
+                          {frame->ChartWindow(), "the chart's scroll bar"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame->GridWindow()->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+        QApplication::processEvents();
+        c.pane->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+        QApplication::processEvents();
+        ASSERT_GT(grid->GetScrollOrigin().y, 0.0);
+        EXPECT_DOUBLE_EQ(ChartView().GetScrollOrigin().y, grid->GetScrollOrigin().y);
+        // The last row ends at the bottom of the grid's window.
+        CZRPoint row_bottom(0.0, last.bottom);
+        grid->ViewToWindow(row_bottom);
+        EXPECT_NEAR(row_bottom.y, grid_window->height(), 1.0);
+        CZRPoint row_centre(0.0, (last.top + last.bottom) / 2.0);
+        grid->ViewToWindow(row_centre);
+        const CZRRect bounds = last.bar->GetBounds();
+        CZRPoint bar_centre(bounds.left, (bounds.top + bounds.bottom) / 2.0);
+        ChartView().ViewToWindow(bar_centre);
+        EXPECT_DOUBLE_EQ(bar_centre.y, row_centre.y);
+    }
+    // The last bars in sight for the picture.
+    const CZRRect bounds = last.bar->GetBounds();
+    ChartView().ScrollTo(bounds.left - chart_window->width() / 2.0,
+                         ChartView().GetScrollOrigin().y);
+    QApplication::processEvents();
+    mdi->grab().save(QStringLiteral("gantt-frame-bottom.png"));
+}
+
 // The chart's dotted lines belong to the chart: scrolled down, its rows part shows the same
 // picture moved up, dashes included.
 TEST_F(GanttFrameProjectTest, TheChartsDottedLinesMoveWithItsRowsWhenScrolled) {

@@ -557,4 +557,49 @@ TEST(GanttViews, AVersionNineDocumentGetsFreshViewsAttributesTimeScalesAndRowDat
     EXPECT_EQ(SaveBytes(*again), saved);
 }
 
+// A document saved while the Gantt grids' header rows still scrolled with the rows opens with
+// them fixed, as a current document does: the same undo history, not modified, and saved again
+// the same bytes.
+TEST(GanttViews, AGridStoredWithoutItsFixedHeaderRowOpensWithItFixed) {
+    TwoProjects source;
+    TieEveryTask(*source.document);
+    const Bytes current = SaveBytes(*source.document);
+    // What the grids were before their header row was fixed.
+    source.document->GetKernel()->BeginTransaction();
+    for (IQPProject* project : ProjectList(*source.document)) {
+        source.Views()
+            .GetGridKernel(project->GetObjectID())
+            ->GetGridControl()
+            ->ShowHeaderRow(false);
+    }
+    source.document->GetKernel()->EndTransaction();
+    for (IQPProject* project : ProjectList(*source.document)) {
+        ASSERT_EQ(source.Views()
+                      .GetGridKernel(project->GetObjectID())
+                      ->GetGridControl()
+                      ->GetFixedRowCount(),
+                  0);
+    }
+    const Bytes old = SaveBytes(*source.document);
+    ASSERT_NE(old, current);
+
+    std::unique_ptr<CQPDocument> reference = NewDocument();
+    ASSERT_TRUE(LoadBytes(*reference, current));
+    std::unique_ptr<CQPDocument> document = NewDocument();
+    ASSERT_TRUE(LoadBytes(*document, old));
+    for (IQPProject* project : ProjectList(*document)) {
+        SCOPED_TRACE(Narrow(project->GetName()));
+        CZRGridControl* grid = document->GetGanttViewManager()
+                                   ->GetGridKernel(project->GetObjectID())
+                                   ->GetGridControl();
+        EXPECT_EQ(grid->GetFixedRowCount(), 1);
+        EXPECT_EQ(grid->IsHeaderRowShown(), 1);
+        EXPECT_EQ(grid->GetFirstDataRow(), 1);
+    }
+    EXPECT_EQ(document->GetStateUndoManager()->GetUndoCount(),
+              reference->GetStateUndoManager()->GetUndoCount());
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(SaveBytes(*document), SaveBytes(*reference));
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 #include "tests/gantt/gantt_controller_fixture.h"
 
 #include <cmath>
+#include <functional>
+#include <map>
 #include <set>
 
 #include "drawing/draw_kernel_event.h"
@@ -604,21 +606,24 @@ class TaskEventLog : public CZREventListenerT<CZREventEnum> {
 public:
     int32_t OnBatchBegin(const Batch&) override {
         tasks.clear();
+        critical.clear();
         return 0;
     }
     int32_t OnEvent(const Event& event) override {
         if (const auto* task = dynamic_cast<const CQPEventTask*>(&event)) {
-            tasks.insert(task->GetObject());
+            const bool mark = event.GetEventID() == CQPEventTaskUpdateDesignIsCriticalPath::kId;
+            (mark ? critical : tasks).insert(task->GetObject());
         }
         return 0;
     }
-    std::set<const CQPTask*> tasks;
+    std::set<const CQPTask*> tasks;     // any event but the critical-path mark
+    std::set<const CQPTask*> critical;  // the critical-path mark
 };
 
 // An edit brings up to date the rows and bars of the items whose tasks posted events, and no
-// others: a rename posts for its task alone; a duration edit posts for every task the
-// recalculation visits (the critical-path mark is posted for each), and the successors of a
-// chain move along.
+// others: a rename posts for its task alone; a duration edit posts the critical-path mark for
+// every task, which counts only where the mark changed, and the successors of a chain move
+// along.
 TEST_F(GanttController, AnEditUpdatesTheRowsAndBarsOfTheTasksThatPostedEventsOnly) {
     std::vector<IQPTask*> tasks;
     for (int i = 0; i < 40; ++i) {
@@ -643,12 +648,15 @@ TEST_F(GanttController, AnEditUpdatesTheRowsAndBarsOfTheTasksThatPostedEventsOnl
         {"a rename", 5, 0.0, 0, 1},
         {"a duration", 5, 4.0, 0, -1},
         {"a duration with three successors", 20, 5.0, 3, -1},
+        {"a duration that ends last", 30, 40.0, 0, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<double> starts;
+        std::map<const CQPTask*, bool> marks;
         for (IQPTask* task : tasks) {
             starts.push_back(task->GetDesignStartDate());
+            marks[dynamic_cast<CQPTask*>(task)] = task->IsCriticalPath();
         }
         IQPTask* edited = tasks[static_cast<size_t>(c.task)];
         Edit([&] {
@@ -659,21 +667,86 @@ TEST_F(GanttController, AnEditUpdatesTheRowsAndBarsOfTheTasksThatPostedEventsOnl
             }
         });
         size_t moved = 0;
+        size_t flipped = 0;
         for (size_t i = 0; i < tasks.size(); ++i) {
             moved += tasks[i]->GetDesignStartDate() != starts[i] ? 1 : 0;
+            flipped += tasks[i]->IsCriticalPath() != marks[dynamic_cast<CQPTask*>(tasks[i])];
         }
         EXPECT_EQ(moved, c.moved);
-        // The counted items: those of the project whose tasks posted events.
+        if (c.days != 0.0) {
+            // The recalculation posted every task's mark.
+            EXPECT_GE(log.critical.size(), tasks.size());
+        }
+        // The counted items: those of the project whose tasks posted events other than the
+        // mark, and those whose mark changed.
+        std::set<const CQPTask*> changed = log.tasks;
+        for (const CQPTask* task : log.critical) {
+            const auto before = marks.find(task);
+            if (before == marks.end() || before->second != task->IsCriticalPath()) {
+                changed.insert(task);
+            }
+        }
         int32_t posted = 0;
-        for (const CQPTask* task : log.tasks) {
+        for (const CQPTask* task : changed) {
             posted += controller->FindTaskEntry(const_cast<CQPTask*>(task)) != nullptr ? 1 : 0;
         }
         ASSERT_GE(posted, static_cast<int32_t>(1 + c.moved));
         if (c.posted >= 0) {
             EXPECT_EQ(posted, c.posted);
         }
+        if (c.task == 30) {
+            // The edited task now ends last and alone is critical.
+            EXPECT_GT(flipped, 1u);
+        }
         EXPECT_EQ(controller->GetLastUpdateCounts().rows, posted);
         EXPECT_EQ(controller->GetLastUpdateCounts().bars, posted);
+    }
+}
+
+// The critical-path marks that rows and bars show after edits, undo and redo, with the chart's
+// critical look on and off, are those a full refill gives them.
+TEST_F(GanttController, RowsAndBarsShowEachTasksCriticalMarkThroughEditsUndoAndRedo) {
+    IQPTask* a = AddTask(u"A", kMonday, 2.0);
+    IQPTask* b = AddTask(u"B", kMonday, 5.0);
+    IQPTask* c = AddTask(u"C", kMonday + 1, 1.0);
+    controller->ToggleCriticalPath();
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        bool a_critical;
+        bool b_critical;
+    };
+    auto duration = [&](IQPTask* task, double days) {
+        return [this, task, days] { Edit([&] { task->SetDurationInUnit(days, 2); }); };
+    };
+    const Step steps[] = {
+        {"at first", [] {}, false, true},
+        {"A ends last", duration(a, 20.0), true, false},
+        {"undo", [&] { doc.Undo().Undo(); }, false, true},
+        {"redo", [&] { doc.Undo().Redo(); }, true, false},
+        {"critical look off", [&] { controller->ToggleCriticalPath(); }, true, false},
+        {"B ends last", duration(b, 40.0), false, true},
+        {"undo, look off", [&] { doc.Undo().Undo(); }, true, false},
+        {"redo, look off", [&] { doc.Undo().Redo(); }, false, true},
+        {"critical look on", [&] { controller->ToggleCriticalPath(); }, false, true},
+        {"A ends last again", duration(a, 60.0), true, false},
+        {"undo, look on", [&] { doc.Undo().Undo(); }, false, true},
+        {"redo, look on", [&] { doc.Undo().Redo(); }, true, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run();
+        EXPECT_EQ(a->IsCriticalPath(), step.a_critical);
+        EXPECT_EQ(b->IsCriticalPath(), step.b_critical);
+        EXPECT_FALSE(c->IsCriticalPath());
+        const std::pair<IQPTask*, const char*> shown[] = {{a, "A"}, {b, "B"}, {c, "C"}};
+        for (const auto& [task, name] : shown) {
+            const bool critical = task->IsCriticalPath();
+            EXPECT_EQ(Cell(task, CQPGanttController::kColCritical), critical ? u"X" : u"") << name;
+            EXPECT_EQ(Entry(task)->bar->IsCritical(),
+                      controller->IsShowingCriticalPath() && critical)
+                << name;
+        }
     }
 }
 
