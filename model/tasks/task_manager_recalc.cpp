@@ -24,6 +24,7 @@
 #include "model/scheduling/calendar_ms.h"
 #include "model/scheduling/dependency_manager.h"
 #include "model/scheduling/link.h"
+#include "model/scheduling/working_time.h"
 #include "model/tasks/project_recalc_scratch.h"
 #include "model/tasks/task_manager.h"
 
@@ -439,11 +440,15 @@ void CQPTaskManager::RecalculateProject() {
     Begin();
     pinnedCalendar_ = nullptr;
     pinnedCalendar_ = DefaultCalendar();
-    prop = GetCurrentStateAs<CQPTaskManagerProp>();
-    BuildRecalcGraph(graph, *prop);
-    const double projectFinish = ForwardPass(ProjectStartDate());
-    BackwardPass(projectFinish);
-    WriteSlacksAndCriticalFlags();
+    {
+        // No calendar changes before End(): its week is read once for the whole run.
+        const hmp::model::WeekPin week(dynamic_cast<const IQPCalendarMSGetData*>(pinnedCalendar_));
+        prop = GetCurrentStateAs<CQPTaskManagerProp>();
+        BuildRecalcGraph(graph, *prop);
+        const double projectFinish = ForwardPass(ProjectStartDate());
+        BackwardPass(projectFinish);
+        WriteSlacksAndCriticalFlags();
+    }
     pinnedCalendar_ = nullptr;
     End();
 }
