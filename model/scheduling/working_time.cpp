@@ -92,6 +92,27 @@ Week LoadWeek(const IQPCalendarMSGetData& calendar) {
     return week;
 }
 
+// The pinned calendar of this thread and its week, read at the first operation on it.
+struct PinnedWeek {
+    const IQPCalendarMSGetData* calendar = nullptr;
+    bool loaded = false;
+    Week week;
+};
+thread_local PinnedWeek pinned;
+
+// The calendar's week: the pinned one's, else read into `local`.
+const Week& ResolveWeek(const IQPCalendarMSGetData& calendar, Week& local) {
+    if (pinned.calendar == &calendar) {
+        if (!pinned.loaded) {
+            pinned.week = LoadWeek(calendar);
+            pinned.loaded = true;
+        }
+        return pinned.week;
+    }
+    local = LoadWeek(calendar);
+    return local;
+}
+
 // The excepted days a walk passes, fetched a window at a time.
 class ExceptedDays {
 public:
@@ -260,7 +281,8 @@ bool AddWorkingTime(const IQPCalendarMSGetData& calendar, double start, double w
         return false;
     }
     const auto firstDay = WholeDayNumber(start);
-    const Week week = LoadWeek(calendar);
+    Week local;
+    const Week& week = ResolveWeek(calendar, local);
     // An endless amount or a week without usable working time would never be used up.
     if (!firstDay || !std::isfinite(work) || !week.usable) {
         return false;
@@ -310,7 +332,8 @@ bool SubtractWorkingTime(const IQPCalendarMSGetData& calendar, double finish, do
         return false;
     }
     const auto lastDay = WholeDayNumber(finish);
-    const Week week = LoadWeek(calendar);
+    Week local;
+    const Week& week = ResolveWeek(calendar, local);
     if (!lastDay || !std::isfinite(work) || !week.usable) {
         return false;
     }
@@ -364,7 +387,8 @@ bool GetWorkingTimeBetween(const IQPCalendarMSGetData& calendar, double start, d
     if (!firstDay || !finishDay) {
         return false;
     }
-    const Week week = LoadWeek(calendar);
+    Week local;
+    const Week& week = ResolveWeek(calendar, local);
     if (!week.usable) {
         return false;
     }
@@ -400,7 +424,8 @@ double GetNextWorkingMoment(const IQPCalendarMSGetData& calendar, double date) {
         return date;
     }
     const auto firstDay = WholeDayNumber(date);
-    const Week week = LoadWeek(calendar);
+    Week local;
+    const Week& week = ResolveWeek(calendar, local);
     if (!firstDay || !week.usable) {
         return date;
     }
@@ -426,7 +451,8 @@ double GetPreviousWorkingMoment(const IQPCalendarMSGetData& calendar, double dat
         return date;
     }
     const auto lastDay = WholeDayNumber(date);
-    const Week week = LoadWeek(calendar);
+    Week local;
+    const Week& week = ResolveWeek(calendar, local);
     if (!lastDay || !week.usable) {
         return date;
     }
@@ -493,6 +519,16 @@ double GetWorkingTimeInDay(const IQPCalendarMSGetData& calendar, double date, do
         }
     }
     return amount;
+}
+
+WeekPin::WeekPin(const IQPCalendarMSGetData* calendar) : outer_(pinned.calendar) {
+    pinned.calendar = calendar;
+    pinned.loaded = false;
+}
+
+WeekPin::~WeekPin() {
+    pinned.calendar = outer_;
+    pinned.loaded = false;
 }
 
 }  // namespace hmp::model

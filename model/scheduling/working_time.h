@@ -43,4 +43,18 @@ double GetWorkingTimeInDay(const IQPCalendarMSGetData& calendar, double date, do
                            double to, bool useFrom, bool useTo,
                            WorkingTimeCollector* collector = nullptr);
 
+// While a pin lives, the operations on its calendar read the calendar's week once, at the first
+// of them, instead of resolving it through the base calendars each time. For a run of arithmetic
+// that changes no calendar (the project recalculation); pins nest, one calendar at a time.
+class WeekPin {
+public:
+    explicit WeekPin(const IQPCalendarMSGetData* calendar);
+    ~WeekPin();
+    WeekPin(const WeekPin&) = delete;
+    WeekPin& operator=(const WeekPin&) = delete;
+
+private:
+    const IQPCalendarMSGetData* outer_;
+};
+
 }  // namespace hmp::model

@@ -24,6 +24,7 @@
 #include "model/scheduling/calendar_ms.h"
 #include "model/scheduling/dependency_manager.h"
 #include "model/scheduling/link.h"
+#include "model/scheduling/working_time.h"
 #include "model/tasks/project_recalc_scratch.h"
 #include "model/tasks/task_manager.h"
 
@@ -439,11 +440,15 @@ void CQPTaskManager::RecalculateProject() {
     Begin();
     pinnedCalendar_ = nullptr;
     pinnedCalendar_ = DefaultCalendar();
-    prop = GetCurrentStateAs<CQPTaskManagerProp>();
-    BuildRecalcGraph(graph, *prop);
-    const double projectFinish = ForwardPass(ProjectStartDate());
-    BackwardPass(projectFinish);
-    WriteSlacksAndCriticalFlags();
+    {
+        // No calendar changes before End(): its week is read once for the whole run.
+        const hmp::model::WeekPin week(dynamic_cast<const IQPCalendarMSGetData*>(pinnedCalendar_));
+        prop = GetCurrentStateAs<CQPTaskManagerProp>();
+        BuildRecalcGraph(graph, *prop);
+        const double projectFinish = ForwardPass(ProjectStartDate());
+        BackwardPass(projectFinish);
+        WriteSlacksAndCriticalFlags();
+    }
     pinnedCalendar_ = nullptr;
     End();
 }
@@ -634,8 +639,6 @@ void BuildRecalcTopology(CQPProjectRecalcScratch& w, const CQPDependencyGraph& g
 
 void CQPTaskManager::BuildRecalcGraph(const CQPDependencyGraph& graph, CQPTaskManagerProp& prop) {
     CQPProjectRecalcScratch& w = Scratch();
-    prop.startTasks.clear();
-    prop.endTasks.clear();
 
     // The listed tasks, each once, in list order (a task listed twice keeps its first place).
     std::vector<CQPTask*>& listing = w.listing;
@@ -653,12 +656,26 @@ void CQPTaskManager::BuildRecalcGraph(const CQPDependencyGraph& graph, CQPTaskMa
         BuildRecalcTopology(w, graph);
         w.graphVersion = graph.GetVersion();
     }
-    for (const auto& entry : w.starts) {
-        prop.startTasks.insert(prop.startTasks.end(), entry.second);
-    }
-    for (const auto& entry : w.ends) {
-        prop.endTasks.insert(prop.endTasks.end(), entry.second);
-    }
+    // Sets that hold these tasks already are kept: filling them anew frees and allocates a node
+    // per task on every run.
+    const auto fill = [](CQPTaskIdSet& set,
+                         const std::vector<std::pair<int32_t, CQPTask*>>& tasks) {
+        const bool same =
+            set.size() == tasks.size() &&
+            std::equal(set.begin(), set.end(), tasks.begin(),
+                       [](const CQPTask* task, const std::pair<int32_t, CQPTask*>& entry) {
+                           return task == entry.second;
+                       });
+        if (same) {
+            return;
+        }
+        set.clear();
+        for (const auto& entry : tasks) {
+            set.insert(set.end(), entry.second);
+        }
+    };
+    fill(prop.startTasks, w.starts);
+    fill(prop.endTasks, w.ends);
 }
 
 double CQPTaskManager::ProjectStartDate() const {

@@ -384,6 +384,11 @@ struct SmallNetwork {
         k.undo.ClearAll();
     }
     std::vector<double> Dates() { return Values({k.root, a, b, c}); }
+    // The start and end tasks the last recalculation recorded.
+    std::pair<CQPTaskIdSet, CQPTaskIdSet> StartAndEndTasks() {
+        const auto* prop = k.tasks->GetCurrentStateAs<CQPTaskManagerProp>();
+        return {prop->startTasks, prop->endTasks};
+    }
     // The dates of a recalculation over a graph built anew from the model.
     std::vector<double> DatesFromAFreshGraph() {
         GetDependencyManagerObject(k.objects)->BuildGraph(true);
@@ -423,7 +428,9 @@ TEST(ProjectRecalcTest, EditsBetweenRecalculationsGiveTheDatesOfAFreshGraph) {
             SCOPED_TRACE(step);
             edits[step](n);
             const std::vector<double> dates = n.Dates();
+            const auto startsAndEnds = n.StartAndEndTasks();
             EXPECT_EQ(dates, n.DatesFromAFreshGraph());
+            EXPECT_EQ(startsAndEnds, n.StartAndEndTasks());
             EXPECT_NE(dates, last);
             last = dates;
         }
@@ -448,5 +455,7 @@ TEST(ProjectRecalcTest, EditsBetweenRecalculationsGiveTheDatesOfAFreshGraph) {
         ASSERT_TRUE(n.k.undo.Redo());
         EXPECT_EQ(n.Dates(), forward[step]);
     }
+    const auto startsAndEnds = n.StartAndEndTasks();
     EXPECT_EQ(n.Dates(), n.DatesFromAFreshGraph());
+    EXPECT_EQ(startsAndEnds, n.StartAndEndTasks());
 }

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <vector>
 
 #include "model/scheduling/calendar_data.h"
 #include "tests/model/calendar_test_support.h"
@@ -366,3 +368,62 @@ TEST(WorkingTimeOutsideTheModel, DatesAndAmountsBeyondTheDayRangeFail) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every operation the walks share, on one calendar, as numbers to compare.
+std::vector<double> AllOperations(const IQPCalendarMSGetData& calendar) {
+    std::vector<double> results;
+    double value = 0.0;
+    results.push_back(
+        hmp::model::AddWorkingTime(calendar, kPreviousFriday + Hours(10), 1.5, value));
+    results.push_back(value);
+    results.push_back(hmp::model::SubtractWorkingTime(calendar, kTuesday + Hours(15), 1.5, value));
+    results.push_back(value);
+    results.push_back(
+        hmp::model::GetWorkingTimeBetween(calendar, kPreviousFriday, kThursday + 14, value));
+    results.push_back(value);
+    results.push_back(hmp::model::GetNextWorkingMoment(calendar, kPreviousSaturday + Hours(10)));
+    results.push_back(
+        hmp::model::GetPreviousWorkingMoment(calendar, kPreviousSaturday + Hours(10)));
+    return results;
+}
+
+}  // namespace
+
+// A pinned week answers for its own calendar only, exactly as the resolved week does.
+TEST_F(WorkingTime, APinnedWeekGivesTheSameAnswersAndOnlyForItsCalendar) {
+    for (const char pin : {'S', 'H', 'D'}) {
+        std::map<char, std::vector<double>> unpinned;
+        for (const char which : {'S', 'H', 'D'}) {
+            unpinned[which] = AllOperations(Calendar(which));
+        }
+        const hmp::model::WeekPin week(&Calendar(pin));
+        for (const char which : {'D', 'S', 'H'}) {
+            EXPECT_EQ(AllOperations(Calendar(which)), unpinned[which]) << pin << which;
+        }
+    }
+    // The derived calendar works on Saturday morning; the standard one does not.
+    EXPECT_NE(AllOperations(Calendar('D')), AllOperations(Calendar('S')));
+}
+
+// The week is read at the first operation under the pin, and a pin leaves nothing behind: a later
+// change of the calendar is seen at once, and an inner pin hands its calendar back.
+TEST_F(WorkingTime, APinReadsTheWeekWhenFirstUsedAndKeepsNothingAfterwards) {
+    const double saturday = kPreviousSaturday + Hours(10);
+    {
+        const hmp::model::WeekPin week(&Calendar('S'));
+        standardData.weekDays[6].isWorking = true;  // before the first operation
+        EXPECT_EQ(hmp::model::GetNextWorkingMoment(Calendar('S'), saturday), saturday);
+        {
+            const hmp::model::WeekPin inner(&Calendar('H'));
+            EXPECT_EQ(hmp::model::GetNextWorkingMoment(Calendar('H'), saturday),
+                      kMonday + Hours(8));
+        }
+        EXPECT_EQ(hmp::model::GetNextWorkingMoment(Calendar('S'), saturday), saturday);
+    }
+    standardData.weekDays[6].isWorking = false;
+    EXPECT_EQ(hmp::model::GetNextWorkingMoment(Calendar('S'), saturday), kMonday + Hours(8));
+    const hmp::model::WeekPin again(&Calendar('S'));
+    EXPECT_EQ(hmp::model::GetNextWorkingMoment(Calendar('S'), saturday), kMonday + Hours(8));
+}
