@@ -275,7 +275,8 @@ TEST_F(DrawingWindow, APrintedPageHasHeaderFooterBorderAndTheDrawings) {
               20);
     EXPECT_GT(Dark(image, QRect(at(footer.left, footer.top), at(footer.left + 100, footer.bottom))),
               20);
-    // Each of the four dashed edges: dark pixels along it, none just inside it.
+    // Each of the four dashed edges: dark pixels along it (the edges fall between pixels, and
+    // the rendering puts each line on a pixel next to its place).
     const struct {
         const char* edge;
         QPoint a, b;
@@ -287,8 +288,17 @@ TEST_F(DrawingWindow, APrintedPageHasHeaderFooterBorderAndTheDrawings) {
     };
     for (const auto& e : edges) {
         SCOPED_TRACE(e.edge);
-        EXPECT_GT(Dark(image, QRect(e.a, e.b).adjusted(-1, -1, 1, 1)), 10);
+        EXPECT_GT(Dark(image, QRect(e.a, e.b).adjusted(-2, -2, 2, 2)), 10);
     }
+    // Nothing dark in the gaps between the bands and the border: the texts keep clear of it.
+    const auto gap = [&](double above, double below) {
+        const int x0 = at(std::min(header.left, body.left) - 5, 0).x();
+        const int x1 = at(std::max(header.right, body.right) + 5, 0).x();
+        const QRect strip(QPoint(x0, at(0, above).y() + 1), QPoint(x1, at(0, below).y() - 2));
+        return strip.height() >= 2 ? Dark(image, strip) : -1;  // -1: no gap at all
+    };
+    EXPECT_EQ(gap(header.bottom, body.top), 0);
+    EXPECT_EQ(gap(body.bottom + 1, footer.top + 1), 0);
     // The drawings, at 100% from the page rectangle's top-left corner.
     const QPoint orange = at(body.left + 100, body.top + 80);
     const QPoint blue = at(body.left + 290, body.top + 110);
