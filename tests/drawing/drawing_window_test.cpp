@@ -27,6 +27,7 @@
 #include "drawing/wysiwyg_manager.h"
 #include "drawing_fixture.h"
 #include "framework/kernel/printing_properties.h"
+#include "kernel_window_fixture.h"
 #include "ui/graphics/brush.h"
 #include "ui/graphics/pen.h"
 #include "ui/qt/view_win.h"
@@ -94,7 +95,7 @@ public:
     }
 };
 
-class DrawingWindow : public ::testing::Test {
+class DrawingWindow : public KernelWindowTest {
 protected:
     void SetUp() override {
         k_.Manager().AddListener(&from_origin_);
@@ -104,15 +105,10 @@ protected:
         blue_ = Place(240, 60, 100, 100);
         k_.InBracket([&] { orange_->EnableHandles(255); });
         k_.Undo().ClearAll();
-        host_.resize(460, 300);
-        host_.Create();
-        host_.GetView()->AddListener(&k_.Manager().GetView());
-        host_.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host_));
+        ASSERT_TRUE(ShowWindow(460, 300));
     }
     void TearDown() override {
-        host_.GetView()->RemoveListener(&k_.Manager().GetView());
-        host_.hide();
+        KernelWindowTest::TearDown();
         k_.Manager().RemoveListener(&from_origin_);
     }
     CZRDDrawing* Place(double x, double y, double w, double h) {
@@ -123,30 +119,9 @@ protected:
         });
         return d;
     }
-    QWidget* Client() { return host_.viewport(); }
-    void Send(QEvent::Type type, QPointF p, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        QMouseEvent e(type, p, Client()->mapToGlobal(p), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(Client(), &e);
-    }
     void MoveTo(QPointF p) { Send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton); }
-    // Where a drawing point shows in the window (the scroll area follows the drawings).
-    QPointF Widget(const CZRPoint& p) {
-        CZRPoint out;
-        k_.Manager().DrawingToViewVisiblePoint(p, out);
-        return QPointF(std::round(out.x), std::round(out.y));
-    }
-    QImage Shot() {
-        QApplication::processEvents();
-        return Client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    }
-    bool ColourAt(const QImage& image, const CZRPoint& p, QColor colour) {
-        const QPointF w = Widget(p);
-        return ColourNear(image, CZRPoint(w.x(), w.y()), colour, 1);
-    }
 
-    DrawingKernel k_;
     FromOrigin from_origin_;
-    CWZRViewWin host_;
     CZRDDrawing* orange_ = nullptr;
     CZRDDrawing* blue_ = nullptr;
 };
