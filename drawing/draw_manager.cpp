@@ -23,6 +23,7 @@
 #include "drawing/text_drawing.h"
 #include "drawing/vector_drawing.h"
 #include "drawing/wysiwyg_manager.h"
+#include "framework/kernel/application.h"
 #include "framework/kernel/printing_properties.h"
 #include "ui/graphics/brush.h"
 #include "ui/graphics/color.h"
@@ -946,6 +947,22 @@ const CKVFont& PrintFont() {
     return font;
 }
 
+// Room between a header or footer band and the page border, so the dashes miss the text.
+constexpr double kBandGap = 6.0;
+// Drawing units are screen pixels; this resolution stands in until a print preparation has
+// recorded the screen's own.
+constexpr double kDefaultScreenDpi = 96.0;
+constexpr double kTenthsOfMillimetrePerInch = 254.0;
+
+// The page setup's lengths are tenths of a millimetre.
+double TenthsToUnits(double tenths, double dpi) {
+    return tenths * dpi / kTenthsOfMillimetrePerInch;
+}
+
+double ScreenDpi(double recorded) {
+    return recorded > 0.0 ? recorded : kDefaultScreenDpi;
+}
+
 }  // namespace
 
 void CZRDDrawManager::SetPrintSetup(const CZRPrintingProperties* properties, const CZRSize& paper) {
@@ -967,8 +984,12 @@ void CZRDDrawManager::OnBeginPrinting() {
         return;
     }
     const CZRPrintingProperties& p = *print_properties_;
-    page_rect_ = CZRRect(p.left_margin, p.top_margin, paper_.cx - p.right_margin,
-                         paper_.cy - p.bottom_margin);
+    const CZRPrinterInfo& printer = *GetZRApplication()->GetPrinterInfo();
+    const double dpi_x = ScreenDpi(printer.screen_dpi_x);
+    const double dpi_y = ScreenDpi(printer.screen_dpi_y);
+    page_rect_ = CZRRect(TenthsToUnits(p.left_margin, dpi_x), TenthsToUnits(p.top_margin, dpi_y),
+                         paper_.cx - TenthsToUnits(p.right_margin, dpi_x),
+                         paper_.cy - TenthsToUnits(p.bottom_margin, dpi_y));
     // One line of the font, as the view's current graphics measures it.
     double line = 0.0;
     if (IKVGraphics* graphics = view_->GetGraphics()) {
@@ -976,16 +997,17 @@ void CZRDDrawManager::OnBeginPrinting() {
         graphics->GetFontMetrics(PrintFont(), metrics);
         line = metrics.ascent + metrics.descent;
     }
+    // The border runs round the page rectangle, a gap away from the bands.
     if (!p.header_text.empty()) {
         header_rect_ =
             CZRRect(page_rect_.left, page_rect_.top, page_rect_.right, page_rect_.top + line);
+        page_rect_.top = header_rect_.bottom + kBandGap;
     }
     if (!p.footer_text.empty()) {
         footer_rect_ =
             CZRRect(page_rect_.left, page_rect_.bottom - line, page_rect_.right, page_rect_.bottom);
+        page_rect_.bottom = footer_rect_.top - kBandGap;
     }
-    page_rect_.top += header_rect_.bottom - header_rect_.top;
-    page_rect_.bottom -= footer_rect_.bottom - footer_rect_.top;
     // "Fit To:" fits the drawings into the page; "Actual (100%)" and an empty chart print
     // at 100%.
     const CZRRect bounds = GetDrawingsBounds(false);

@@ -247,12 +247,14 @@ public:
 
     // --- printing --------------------------------------------------------------------------
     // What the next printing lays its page out from: the properties (not owned) and the
-    // paper size, in the units of the printing graphics.
+    // paper size, in drawing units (the units of the printing graphics).
     void SetPrintSetup(const CZRPrintingProperties* properties, const CZRSize& paper);
     // Pages wide times pages tall; 1 without properties.
     void GetPageCount(int32_t& pages) const;
-    // The page rectangle within the margins less the header and footer bands; with "Fit To:"
-    // and drawings to fit, the drawings are scaled to 0.39 of the page.
+    // The page rectangle within the margins less the header and footer bands and a gap beside
+    // each band; with "Fit To:" and drawings to fit, the drawings are scaled to 0.39 of the page.
+    // The margins (tenths of a millimetre) become drawing units at the screen resolution the
+    // last print preparation recorded (96 dots per inch before there was one).
     void OnBeginPrinting();
     void OnEndPrinting();
     // Border, header and footer texts, then the drawings clipped to the page and scaled.

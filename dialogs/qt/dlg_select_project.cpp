@@ -2,9 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "dialogs/qt/dialog_buttons.h"
@@ -25,16 +23,7 @@ CQPDlgSelectProject::CQPDlgSelectProject(QWidget* parent) : QDialog(parent) {
     fields->addWidget(new QLabel(QStringLiteral("Select project for insert:"), this));
     fields->addWidget(projects_);
     fields->addWidget(subtask_);
-    fields->addStretch();
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-    buttons->addStretch();
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addLayout(buttons);
-    connect(ok_, &QPushButton::clicked, this, &CQPDlgSelectProject::accept);
-    connect(cancel_, &QPushButton::clicked, this, &CQPDlgSelectProject::reject);
+    hmp::dialogs::LayOutBesideOkCancel(this, fields, 0, ok_, cancel_);
 }
 
 CQPSelectProjectDlgController* CQPDlgSelectProject::Controller() const {

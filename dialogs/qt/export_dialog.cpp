@@ -1,8 +1,6 @@
 #include "dialogs/qt/export_dialog.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "dialogs/qt/dialog_buttons.h"
@@ -16,17 +14,7 @@ void ExportDialog::AddSubprojectsAndButtons(QVBoxLayout* fields) {
     MakeOkCancel(this, ok_, cancel_);
 
     fields->addWidget(subprojects_);
-    fields->addStretch();
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-    buttons->addStretch();
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(fields, 1);
-    layout->addLayout(buttons);
-
-    connect(ok_, &QPushButton::clicked, this, &ExportDialog::accept);
-    connect(cancel_, &QPushButton::clicked, this, &ExportDialog::reject);
+    LayOutBesideOkCancel(this, fields, 1, ok_, cancel_);
 }
 
 int32_t ExportDialog::DoModal() {

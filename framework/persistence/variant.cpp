@@ -26,8 +26,12 @@ std::u16string Widen(const char* text) {
 }  // namespace
 
 void CZRVariant::SetEmpty() {
+    Reset(kEmpty);
+}
+
+void CZRVariant::Reset(int32_t type) {
     Release();
-    m_type = kEmpty;
+    m_type = type;
 }
 
 void CZRVariant::Release() {
@@ -39,38 +43,32 @@ void CZRVariant::Release() {
 }
 
 void CZRVariant::SetChar(char value) {
-    Release();
-    m_type = kChar;
+    Reset(kChar);
     m_value.c = value;
 }
 
 void CZRVariant::SetInt(int32_t value) {
-    Release();
-    m_type = kInt;
+    Reset(kInt);
     m_value.i = value;
 }
 
 void CZRVariant::SetFloat(float value) {
-    Release();
-    m_type = kFloat;
+    Reset(kFloat);
     m_value.f = value;
 }
 
 void CZRVariant::SetLong(int32_t value) {
-    Release();
-    m_type = kLong;
+    Reset(kLong);
     m_value.i = value;
 }
 
 void CZRVariant::SetDouble(double value) {
-    Release();
-    m_type = kDouble;
+    Reset(kDouble);
     m_value.d = value;
 }
 
 void CZRVariant::SetBool(bool value) {
-    Release();
-    m_type = kBool;
+    Reset(kBool);
     m_value.b = value ? 1 : 0;
 }
 
@@ -93,8 +91,7 @@ void CZRVariant::SetString(const char16_t* text) {
     if (buffer) {
         std::memcpy(buffer.get(), text, needed * sizeof(char16_t));
     }
-    Release();
-    m_type = kString;
+    Reset(kString);
     m_text = std::move(buffer);
     m_capacity = m_text ? needed : 0;
 }
@@ -107,13 +104,11 @@ void CZRVariant::Assign(const CZRVariant& other) {
         if (other.m_text) {
             SetString(other.m_text.get());
         } else {
-            Release();
-            m_type = kString;
+            Reset(kString);
         }
         return;
     }
-    Release();
-    m_type = other.m_type;
+    Reset(other.m_type);
     m_value = other.m_value;
     if (other.m_type == kBytes && other.m_size > 0 && other.m_bytes) {
         m_bytes.reset(new (std::nothrow) uint8_t[other.m_size]);
@@ -267,10 +262,9 @@ void CZRVariant::Write(CZRArch& arch) {
         return;
     }
 
-    Release();
     int32_t type = kEmpty;
     arch >> type;
-    m_type = type;
+    Reset(type);
     switch (type) {
         case kEmpty:
             break;
@@ -334,8 +328,7 @@ void CZRVariant::Write(CZRArch& arch) {
             break;
     }
     if (arch.IsFailed()) {
-        Release();
-        m_type = kEmpty;
+        Reset(kEmpty);
     }
 }
 

@@ -72,6 +72,8 @@ public:
 
 private:
     void Release();
+    // Frees what is held and takes the type.
+    void Reset(int32_t type);
 
     int32_t m_type = kEmpty;
     union {

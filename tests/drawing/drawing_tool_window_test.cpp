@@ -21,6 +21,7 @@
 #include "drawing/shape_drawing.h"
 #include "drawing/state_manager.h"
 #include "drawing_fixture.h"
+#include "kernel_window_fixture.h"
 #include "ui/qt/view_win.h"
 #include "ui/view/window_view.h"
 #include "window_pictures.h"
@@ -28,26 +29,12 @@
 namespace hmp::drawing::test {
 namespace {
 
-class ToolWindow : public ::testing::Test {
+class ToolWindow : public KernelWindowTest {
 protected:
-    void SetUp() override {
-        host_.resize(520, 340);
-        host_.Create();
-        host_.GetView()->AddListener(&k_.Manager().GetView());
-        host_.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host_));
-    }
+    void SetUp() override { ASSERT_TRUE(ShowWindow(520, 340)); }
     void TearDown() override {
-        host_.GetView()->RemoveListener(&k_.Manager().GetView());
-        host_.hide();
+        KernelWindowTest::TearDown();
         CZRDStateManager::ControlPoints().reset();
-    }
-    QWidget* Client() { return host_.viewport(); }
-
-    void Send(QEvent::Type type, QPointF p, Qt::MouseButton button, Qt::MouseButtons buttons,
-              Qt::KeyboardModifiers modifiers) {
-        QMouseEvent e(type, p, Client()->mapToGlobal(p), button, buttons, modifiers);
-        QApplication::sendEvent(Client(), &e);
     }
     // A press, moves along the points (the button held), a release at the last one.
     void Drag(const std::vector<QPointF>& points, Qt::KeyboardModifiers modifiers = {}) {
@@ -81,23 +68,6 @@ protected:
         const CZRSize s = d->GetSize();
         return CZRPoint(o.x + unit.x * s.cx, o.y + unit.y * s.cy);
     }
-    // Where a drawing point shows in the window (the scroll area follows the drawings).
-    QPointF Widget(const CZRPoint& p) {
-        CZRPoint out;
-        k_.Manager().DrawingToViewVisiblePoint(p, out);
-        return QPointF(std::round(out.x), std::round(out.y));
-    }
-    bool ColourAt(const QImage& image, const CZRPoint& p, QColor colour, int radius) {
-        const QPointF w = Widget(p);
-        return ColourNear(image, CZRPoint(w.x(), w.y()), colour, radius);
-    }
-    QImage Shot() {
-        QApplication::processEvents();
-        return Client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    }
-
-    DrawingKernel k_;
-    CWZRViewWin host_;
 };
 
 TEST_F(ToolWindow, EachToolDrawsItsShapeAndAControlPointDragsInTheWindow) {

@@ -27,6 +27,7 @@
 #include "drawing/wysiwyg_manager.h"
 #include "drawing_fixture.h"
 #include "framework/kernel/printing_properties.h"
+#include "kernel_window_fixture.h"
 #include "ui/graphics/brush.h"
 #include "ui/graphics/pen.h"
 #include "ui/qt/view_win.h"
@@ -94,7 +95,7 @@ public:
     }
 };
 
-class DrawingWindow : public ::testing::Test {
+class DrawingWindow : public KernelWindowTest {
 protected:
     void SetUp() override {
         k_.Manager().AddListener(&from_origin_);
@@ -104,15 +105,10 @@ protected:
         blue_ = Place(240, 60, 100, 100);
         k_.InBracket([&] { orange_->EnableHandles(255); });
         k_.Undo().ClearAll();
-        host_.resize(460, 300);
-        host_.Create();
-        host_.GetView()->AddListener(&k_.Manager().GetView());
-        host_.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host_));
+        ASSERT_TRUE(ShowWindow(460, 300));
     }
     void TearDown() override {
-        host_.GetView()->RemoveListener(&k_.Manager().GetView());
-        host_.hide();
+        KernelWindowTest::TearDown();
         k_.Manager().RemoveListener(&from_origin_);
     }
     CZRDDrawing* Place(double x, double y, double w, double h) {
@@ -123,30 +119,9 @@ protected:
         });
         return d;
     }
-    QWidget* Client() { return host_.viewport(); }
-    void Send(QEvent::Type type, QPointF p, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        QMouseEvent e(type, p, Client()->mapToGlobal(p), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(Client(), &e);
-    }
     void MoveTo(QPointF p) { Send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton); }
-    // Where a drawing point shows in the window (the scroll area follows the drawings).
-    QPointF Widget(const CZRPoint& p) {
-        CZRPoint out;
-        k_.Manager().DrawingToViewVisiblePoint(p, out);
-        return QPointF(std::round(out.x), std::round(out.y));
-    }
-    QImage Shot() {
-        QApplication::processEvents();
-        return Client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    }
-    bool ColourAt(const QImage& image, const CZRPoint& p, QColor colour) {
-        const QPointF w = Widget(p);
-        return ColourNear(image, CZRPoint(w.x(), w.y()), colour, 1);
-    }
 
-    DrawingKernel k_;
     FromOrigin from_origin_;
-    CWZRViewWin host_;
     CZRDDrawing* orange_ = nullptr;
     CZRDDrawing* blue_ = nullptr;
 };
@@ -275,7 +250,8 @@ TEST_F(DrawingWindow, APrintedPageHasHeaderFooterBorderAndTheDrawings) {
               20);
     EXPECT_GT(Dark(image, QRect(at(footer.left, footer.top), at(footer.left + 100, footer.bottom))),
               20);
-    // Each of the four dashed edges: dark pixels along it, none just inside it.
+    // Each of the four dashed edges: dark pixels along it (the edges fall between pixels, and
+    // the rendering puts each line on a pixel next to its place).
     const struct {
         const char* edge;
         QPoint a, b;
@@ -287,8 +263,17 @@ TEST_F(DrawingWindow, APrintedPageHasHeaderFooterBorderAndTheDrawings) {
     };
     for (const auto& e : edges) {
         SCOPED_TRACE(e.edge);
-        EXPECT_GT(Dark(image, QRect(e.a, e.b).adjusted(-1, -1, 1, 1)), 10);
+        EXPECT_GT(Dark(image, QRect(e.a, e.b).adjusted(-2, -2, 2, 2)), 10);
     }
+    // Nothing dark in the gaps between the bands and the border: the texts keep clear of it.
+    const auto gap = [&](double above, double below) {
+        const int x0 = at(std::min(header.left, body.left) - 5, 0).x();
+        const int x1 = at(std::max(header.right, body.right) + 5, 0).x();
+        const QRect strip(QPoint(x0, at(0, above).y() + 1), QPoint(x1, at(0, below).y() - 2));
+        return strip.height() >= 2 ? Dark(image, strip) : -1;  // -1: no gap at all
+    };
+    EXPECT_EQ(gap(header.bottom, body.top), 0);
+    EXPECT_EQ(gap(body.bottom + 1, footer.top + 1), 0);
     // The drawings, at 100% from the page rectangle's top-left corner.
     const QPoint orange = at(body.left + 100, body.top + 80);
     const QPoint blue = at(body.left + 290, body.top + 110);

@@ -1,8 +1,9 @@
 // The WYSIWYG copies, keys, in-place text editing over drawings and the draw manager's own
-// printing (page layout, "Fit To:" scale, border, header and footer).
+// printing (page layout in millimetres, "Fit To:" scale, border, header and footer clear of it).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "drawing/selection_manager.h"
 #include "drawing/wysiwyg_manager.h"
 #include "drawing_fixture.h"
+#include "framework/kernel/application.h"
 #include "framework/kernel/printing_properties.h"
 #include "tests/support/fake_view_window.h"
 #include "tests/support/recording_graphics.h"
@@ -235,7 +237,125 @@ TEST(DrawManagerPrinting, OnlyFitToScalesAndOnlyWithDrawings) {
     }
 }
 
+// The screen resolution a print preparation records, set for one test and put back after it.
+class PinnedScreenDpi {
+public:
+    PinnedScreenDpi(double x, double y) : saved_(*GetZRApplication()->GetPrinterInfo()) {
+        CZRPrinterInfo* info = GetZRApplication()->GetPrinterInfo();
+        info->screen_dpi_x = x;
+        info->screen_dpi_y = y;
+    }
+    ~PinnedScreenDpi() { *GetZRApplication()->GetPrinterInfo() = saved_; }
+    PinnedScreenDpi(const PinnedScreenDpi&) = delete;
+    PinnedScreenDpi& operator=(const PinnedScreenDpi&) = delete;
+
+private:
+    const CZRPrinterInfo saved_;
+};
+
+// Margins of 20 mm on A4 (210 x 297 mm) leave 170 x 257 mm, whatever the screen's resolution
+// (drawing units are its pixels) and the printer's.
+TEST(DrawManagerPrinting, MarginsAreTenthsOfAMillimetreAtEveryResolution) {
+    const struct {
+        double screen_x, screen_y, printer;
+    } cases[] = {{96, 96, 600}, {192, 192, 300}, {120, 144, 1200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen_x << " x " << c.screen_y << " dpi");
+        PinnedScreenDpi screen(c.screen_x, c.screen_y);
+        GetZRApplication()->GetPrinterInfo()->printer_dpi_x = c.printer;
+        GetZRApplication()->GetPrinterInfo()->printer_dpi_y = c.printer;
+        const auto units_x = [&](double mm) { return mm / 25.4 * c.screen_x; };
+        const auto units_y = [&](double mm) { return mm / 25.4 * c.screen_y; };
+        DrawingKernel k;
+        CZRPrintingProperties props;
+        props.left_margin = props.top_margin = props.right_margin = props.bottom_margin = 200;
+        k.Manager().SetPrintSetup(&props, CZRSize(units_x(210), units_y(297)));
+        k.Manager().OnBeginPrinting();
+        const CZRRect page = k.Manager().GetPageRect();
+        EXPECT_NEAR(page.left, units_x(20), 1e-9);
+        EXPECT_NEAR(page.top, units_y(20), 1e-9);
+        EXPECT_NEAR(page.right, units_x(190), 1e-9);
+        EXPECT_NEAR(page.bottom, units_y(277), 1e-9);
+        k.Manager().OnEndPrinting();
+    }
+}
+
+// Text rectangles as the recording painter measures them.
+std::vector<CZRRect> TextRects(const hmp::test::CKVRecordingGraphics& g) {
+    std::vector<CZRRect> rects;
+    for (const auto* call : g.Calls("DrawTextAt")) {
+        const CZRPoint at = call->device.front();
+        rects.emplace_back(at.x, at.y, at.x + g.TextWidth(call->text), at.y + g.lineHeight);
+    }
+    return rects;
+}
+
+bool Meet(const CZRRect& a, const CZRRect& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+// Header and footer texts each lie in their band, and no border line (as wide as its pen) meets
+// any of them.
+TEST(DrawManagerPrinting, HeaderAndFooterTextsStayClearOfTheBorder) {
+    PinnedScreenDpi screen(96, 96);
+    const struct {
+        const char16_t* header;
+        const char16_t* footer;
+        double line;
+    } cases[] = {
+        {u"Head", u"Foot", 12}, {u"Head", u"", 12}, {u"", u"Foot", 12}, {u"Head", u"Foot", 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "line " << c.line << (*c.header ? " header" : "")
+                                        << (*c.footer ? " footer" : ""));
+        DrawingKernel k;
+        hmp::test::FakeViewHost host;
+        hmp::test::CKVRecordingGraphics measure;
+        measure.lineHeight = c.line;
+        host.graphics = &measure;
+        k.Manager().GetView().AttachHost(&host);
+        CZRPrintingProperties props;
+        props.border = true;
+        props.left_margin = props.top_margin = props.right_margin = props.bottom_margin = 100;
+        props.header_text = c.header;
+        props.footer_text = c.footer;
+        k.Manager().SetPrintSetup(&props, CZRSize(800, 1100));
+        k.Manager().OnBeginPrinting();
+        host.graphics = nullptr;
+        hmp::test::CKVRecordingGraphics printer;
+        printer.lineHeight = c.line;
+        printer.SetOutputFlag(true);
+        k.Manager().PrintPage(1, printer);
+
+        const std::vector<CZRRect> texts = TextRects(printer);
+        ASSERT_EQ(texts.size(), (*c.header ? 1u : 0u) + (*c.footer ? 1u : 0u));
+        for (const CZRRect& text : texts) {
+            const CZRRect& band = text.top < k.Manager().GetPageRect().top
+                                      ? k.Manager().GetHeaderRect()
+                                      : k.Manager().GetFooterRect();
+            EXPECT_GE(text.top, band.top);
+            EXPECT_LE(text.bottom, band.bottom);
+        }
+        ASSERT_EQ(printer.Count("AddLine"), 4u);
+        const double half = printer.Last("StrokePath")->pen->width / 2;
+        for (const auto* edge : printer.Calls("AddLine")) {
+            CZRRect stroke(std::min(edge->device[0].x, edge->device[1].x) - half,
+                           std::min(edge->device[0].y, edge->device[1].y) - half,
+                           std::max(edge->device[0].x, edge->device[1].x) + half,
+                           std::max(edge->device[0].y, edge->device[1].y) + half);
+            for (const CZRRect& text : texts) {
+                EXPECT_FALSE(Meet(stroke, text))
+                    << "edge (" << stroke.left << ", " << stroke.top << ", " << stroke.right << ", "
+                    << stroke.bottom << ") text (" << text.left << ", " << text.top << ", "
+                    << text.right << ", " << text.bottom << ")";
+            }
+        }
+        k.Manager().GetView().DetachHost();
+    }
+}
+
 TEST(DrawManagerPrinting, PageLayoutBorderHeaderAndFooter) {
+    // At 254 dots per inch a tenth of a millimetre is one drawing unit.
+    PinnedScreenDpi screen(254, 254);
     DrawingKernel k;
     hmp::test::FakeViewHost host;
     hmp::test::CKVRecordingGraphics measure;
@@ -257,7 +377,9 @@ TEST(DrawManagerPrinting, PageLayoutBorderHeaderAndFooter) {
     ASSERT_GT(line, 0.0);
     EXPECT_TRUE(SameRect(k.Manager().GetHeaderRect(), CZRRect(10, 20, 470, 20 + line)));
     EXPECT_TRUE(SameRect(k.Manager().GetFooterRect(), CZRRect(10, 560 - line, 470, 560)));
-    EXPECT_TRUE(SameRect(k.Manager().GetPageRect(), CZRRect(10, 20 + line, 470, 560 - line)));
+    const double gap = 6;  // between each band and the border
+    EXPECT_TRUE(
+        SameRect(k.Manager().GetPageRect(), CZRRect(10, 20 + line + gap, 470, 560 - line - gap)));
 
     host.graphics = nullptr;
     hmp::test::CKVRecordingGraphics printer;

@@ -2,7 +2,6 @@
 // the last row appends one task, the workspace change writes every cell again, and the panes
 // get the selected tasks.
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -12,7 +11,7 @@
 #include "model/outline/tree_item_manager_interface.h"
 #include "reports/format_manager.h"
 #include "tests/gantt/gantt_controller_fixture.h"
-#include "views/dialog_registry.h"
+#include "tests/support/fake_dialog_registry.h"
 #include "views/pane_dialogs.h"
 #include "views/sheet_dialogs.h"
 #include "views/task_info_dialog.h"
@@ -72,17 +71,6 @@ public:
     int32_t calls = 0;
 };
 
-class Registry : public IQLDialogRegistry {
-public:
-    IQLDialogControllerBase* GetDialogController(int32_t number) const override {
-        const auto it = dialogs.find(number);
-        return it == dialogs.end() ? nullptr : it->second;
-    }
-    void RefreshAll() override {}
-    void InvalidateAll() override {}
-    std::map<int32_t, IQLDialogControllerBase*> dialogs;
-};
-
 class GanttControllerNotify : public GanttFixture {
 protected:
     GanttControllerNotify() {
@@ -112,19 +100,16 @@ protected:
         }
         return text;
     }
-    void Watch() {
-        registry.dialogs[hmp::views::panes::kGeneral] = &general;
-        registry.dialogs[hmp::views::panes::kNotes] = &notes;
-        registry.dialogs[hmp::views::dialogs::kAssignmentPane] = &assignments;
-        controller->SetDialogRegistry(&registry);
-    }
+    void Watch() { controller->SetDialogRegistry(&registry); }
 
     CQLGanttControllerView view{controller};
     CQLGanttTaskCommands commands{&view};
-    Registry registry;
     RecordingGeneral general;
     RecordingNotes notes;
     RecordingAssignments assignments;
+    hmp::test::FakeDialogRegistry registry{{hmp::views::panes::kGeneral, &general},
+                                           {hmp::views::panes::kNotes, &notes},
+                                           {hmp::views::dialogs::kAssignmentPane, &assignments}};
 };
 
 TEST_F(GanttControllerNotify, EnterOnTheLastRowAppendsOneTaskFocusedAloneInTheSameColumn) {

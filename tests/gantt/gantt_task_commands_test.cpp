@@ -8,7 +8,7 @@
 #include "gantt/gantt_commands.h"
 #include "gantt/gantt_dialogs.h"
 #include "tests/gantt/gantt_command_fixture.h"
-#include "views/dialog_registry.h"
+#include "tests/support/fake_dialog_registry.h"
 
 namespace {
 
@@ -412,17 +412,6 @@ public:
     int32_t batches = 0;
 };
 
-class FakeRegistry : public IQLDialogRegistry {
-public:
-    IQLDialogControllerBase* GetDialogController(int32_t number) const override {
-        const auto it = dialogs.find(number);
-        return it == dialogs.end() ? nullptr : it->second;
-    }
-    void RefreshAll() override {}
-    void InvalidateAll() override {}
-    std::map<int32_t, IQLDialogControllerBase*> dialogs;
-};
-
 TEST_F(GanttTaskCommandsTest, AChosenProjectGoesToTheEndOrBeforeTheFocusedTask) {
     IQPTask* a = Add(u"A");
     Add(u"B");
@@ -431,8 +420,7 @@ TEST_F(GanttTaskCommandsTest, AChosenProjectGoesToTheEndOrBeforeTheFocusedTask) 
     other->GetRootTask()->SetName(u"O");
     Kernel()->EndTransaction();
     FakeProjectDialog dialog;
-    FakeRegistry registry;
-    registry.dialogs[hmp::gantt::dialogs::kSelectProject] = &dialog;
+    hmp::test::FakeDialogRegistry registry{{hmp::gantt::dialogs::kSelectProject, &dialog}};
     commands.SetDialogRegistry(&registry);
     dialog.chosen = other;
     // No focus: the end of the top level (the model alone would put it first).
@@ -458,8 +446,7 @@ TEST_F(GanttTaskCommandsTest, TheTaskDialogHearsTheKernelOnlyWhileItRuns) {
     IQPTask* a = Add(u"A");
     Focus(a);
     FakeInfoDialog dialog;
-    FakeRegistry registry;
-    registry.dialogs[hmp::gantt::dialogs::kTaskInformation] = &dialog;
+    hmp::test::FakeDialogRegistry registry{{hmp::gantt::dialogs::kTaskInformation, &dialog}};
     commands.SetDialogRegistry(&registry);
     dialog.during = [&] { Name(a, u"A2"); };
     ASSERT_TRUE(commands.Execute(kGanttCmdPredecessors));
