@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string_view>
 
 #include "framework/services/date_time.h"
 #include "msproject/param_cell.h"
@@ -17,14 +18,95 @@ locale_t CLocale() {
     return locale;
 }
 
-std::string Narrow(const char16_t* text) {
-    return text != nullptr ? hmp::platform::ToUtf8(text) : std::string();
+// The text as UTF-8. Short ASCII texts, as numbers and dates are, are copied into the object
+// itself; others are converted.
+class Narrow {
+public:
+    explicit Narrow(const char16_t* text) {
+        if (text == nullptr) {
+            m_buffer[0] = '\0';
+            return;
+        }
+        size_t length = 0;
+        for (; length < sizeof m_buffer - 1 && text[length] != 0 && text[length] < 0x80; ++length)
+            m_buffer[length] = static_cast<char>(text[length]);
+        if (text[length] == 0) {
+            m_buffer[length] = '\0';
+            return;
+        }
+        m_long = hmp::platform::ToUtf8(text);
+        m_text = m_long.c_str();
+    }
+    Narrow(const Narrow&) = delete;
+    Narrow& operator=(const Narrow&) = delete;
+
+    const char* c_str() const { return m_text; }
+    int compare(size_t position, size_t length, const char* other) const {
+        return std::string_view(m_text).compare(position, length, other);
+    }
+
+private:
+    char m_buffer[64];
+    std::string m_long;
+    const char* m_text = m_buffer;
+};
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A one-character separator as sscanf's "%1s" takes it: any printable ASCII but a space.
+bool IsSeparator(char c) {
+    return c > ' ' && c < 0x7F;
+}
+
+// Reads `count` digits at `text`.
+int Digits(const char* text, int count) {
+    int value = 0;
+    for (int i = 0; i < count; ++i)
+        value = value * 10 + (text[i] - '0');
+    return value;
+}
+
+// "yyyy?mm?dd?hh?mm?ss" with plain digits and one separator character between the numbers:
+// the fields sscanf reads from it. False for any other form, which sscanf then reads.
+bool ReadFixedDate(const char* text, CZRDateTime& fields) {
+    static constexpr char kForm[] = "dddd-dd-dd-dd-dd-dd";
+    for (size_t i = 0; i + 1 < sizeof kForm; ++i) {
+        if (kForm[i] == 'd' ? !IsDigit(text[i]) : !IsSeparator(text[i]))
+            return false;
+    }
+    fields.year = Digits(text, 4);
+    fields.month = Digits(text + 5, 2);
+    fields.day = Digits(text + 8, 2);
+    fields.hour = Digits(text + 11, 2);
+    fields.minute = Digits(text + 14, 2);
+    fields.second = Digits(text + 17, 2);
+    return true;
+}
+
+// A run of one to nine digits at `text`: its value, with `text` moved past it.
+bool ReadDigitRun(const char*& text, int& value) {
+    const char* start = text;
+    while (IsDigit(*text) && text - start < 10)
+        ++text;
+    if (text == start || text - start > 9)
+        return false;
+    value = Digits(start, static_cast<int>(text - start));
+    return true;
+}
+
+// "h?m?s" with plain digit runs and one separator character between them: the numbers sscanf
+// reads from it. False for any other form.
+bool ReadPlainClock(const char* text, int& hours, int& minutes, int& seconds) {
+    return ReadDigitRun(text, hours) && IsSeparator(*text++) && ReadDigitRun(text, minutes) &&
+           IsSeparator(*text++) && ReadDigitRun(text, seconds);
 }
 
 }  // namespace
 
 int CPropInt::Parse(const char16_t* text) {
-    const std::string narrow = Narrow(text);
+    const Narrow narrow(text);
     // atoi, without its undefined behaviour on numbers out of range.
     const long long value = strtoll_l(narrow.c_str(), nullptr, 10, CLocale());
     if (value > std::numeric_limits<int>::max())
@@ -35,15 +117,17 @@ int CPropInt::Parse(const char16_t* text) {
 }
 
 double CPropDouble::Parse(const char16_t* text) {
-    const std::string narrow = Narrow(text);
+    const Narrow narrow(text);
     return strtod_l(narrow.c_str(), nullptr, CLocale());
 }
 
 double CPropDate::Parse(const char16_t* text) {
     if (text == nullptr)
         return 0.0;
-    const std::string narrow = Narrow(text);
+    const Narrow narrow(text);
     CZRDateTime fields;
+    if (ReadFixedDate(narrow.c_str(), fields))
+        return fields.ToOleDate();
     char s1[2], s2[2], s3[2], s4[2], s5[2];
     if (std::sscanf(narrow.c_str(), "%4d%1s%2d%1s%2d%1s%2d%1s%2d%1s%2d", &fields.year, s1,
                     &fields.month, s2, &fields.day, s3, &fields.hour, s4, &fields.minute, s5,
@@ -58,7 +142,8 @@ namespace {
 double ParseClock(const char* text) {
     int hours = 0, minutes = 0, seconds = 0;
     char s1[2], s2[2];
-    if (std::sscanf(text, "%d%1s%d%1s%d", &hours, s1, &minutes, s2, &seconds) != 5)
+    if (!ReadPlainClock(text, hours, minutes, seconds) &&
+        std::sscanf(text, "%d%1s%d%1s%d", &hours, s1, &minutes, s2, &seconds) != 5)
         throw 0;
     return hours / 24.0 + minutes / 1440.0 + seconds / 86400.0;
 }
@@ -74,7 +159,7 @@ double CPropTime::Parse(const char16_t* text) {
 double CPropDuration::Parse(const char16_t* text) {
     if (text == nullptr)
         return 0.0;
-    const std::string narrow = Narrow(text);
+    const Narrow narrow(text);
     if (narrow.compare(0, 2, "PT") != 0)
         return 0.0;
     return ParseClock(narrow.c_str() + 2);

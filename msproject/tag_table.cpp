@@ -1,8 +1,27 @@
 #include "msproject/tag_table.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/utf.h"
+
+namespace {
+
+constexpr uint32_t kFnvBasis = 2166136261u;
+constexpr uint32_t kFnvPrime = 16777619u;
+
+uint32_t HashStep(uint32_t h, unsigned char c) {
+    return (h ^ c) * kFnvPrime;
+}
+
+uint32_t NameHash(std::string_view name) {
+    uint32_t h = kFnvBasis;
+    for (char c : name)
+        h = HashStep(h, static_cast<unsigned char>(c));
+    return h;
+}
+
+}  // namespace
 
 CTagItem::CTagItem(const char* name, std::unique_ptr<CTagDelegateVoid> delegate)
     : CHashItem(name),
@@ -56,12 +75,60 @@ CTagTable::~CTagTable() {
     CTagTable::DeleteAll();
 }
 
+CTagItem* CTagTable::Lookup(std::string_view stored, uint32_t hash) const {
+    if (m_index.empty())
+        return nullptr;
+    const size_t mask = m_index.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const SIndexSlot& entry = m_index[slot];
+        if (entry.item == nullptr)
+            return nullptr;
+        if (entry.hash == hash && entry.length == stored.size() &&
+            std::memcmp(entry.item->GetName(), stored.data(), stored.size()) == 0)
+            return entry.item;
+    }
+}
+
+void CTagTable::IndexItem(CTagItem* item) {
+    m_items.push_back(item);
+    if (2 * m_items.size() > m_index.size()) {
+        RebuildIndex();
+        return;
+    }
+    const std::string_view name = item->GetName();
+    const uint32_t hash = NameHash(name);
+    const size_t mask = m_index.size() - 1;
+    size_t slot = hash & mask;
+    while (m_index[slot].item != nullptr)
+        slot = (slot + 1) & mask;
+    m_index[slot] = {item, hash, static_cast<uint32_t>(name.size())};
+}
+
+void CTagTable::RebuildIndex() {
+    size_t slots = 16;
+    while (slots < 2 * m_items.size())
+        slots *= 2;
+    m_index.assign(slots, SIndexSlot{});
+    const size_t mask = slots - 1;
+    for (CTagItem* item : m_items) {
+        const std::string_view name = item->GetName();
+        const uint32_t hash = NameHash(name);
+        size_t slot = hash & mask;
+        while (m_index[slot].item != nullptr)
+            slot = (slot + 1) & mask;
+        m_index[slot] = {item, hash, static_cast<uint32_t>(name.size())};
+    }
+}
+
 CHashItem* CTagTable::Find(const char* name) {
     if (name == nullptr)
         return nullptr;
-    if (m_cached != nullptr && Matches(*m_cached, name))
-        return m_cached;
-    m_cached = static_cast<CTagItem*>(CHashTable::Find(name));
+    // The name's stored length and its hash in one pass.
+    uint32_t hash = kFnvBasis;
+    size_t length = 0;
+    for (; length < CHashItem::kMaxNameLength && name[length] != '\0'; ++length)
+        hash = HashStep(hash, static_cast<unsigned char>(name[length]));
+    m_cached = Lookup(std::string_view(name, length), hash);
     return m_cached;
 }
 
@@ -72,18 +139,32 @@ bool CTagTable::AddName(const char* name) {
 }
 
 bool CTagTable::AddItem(std::unique_ptr<CHashItem> item) {
-    if (dynamic_cast<CTagItem*>(item.get()) == nullptr)
+    auto* tag = dynamic_cast<CTagItem*>(item.get());
+    if (tag == nullptr)
         return false;
-    return CHashTable::AddItem(std::move(item));
+    if (!CHashTable::AddItem(std::move(item)))
+        return false;
+    IndexItem(tag);
+    return true;
 }
 
 bool CTagTable::Remove(const char* name) {
     m_cached = nullptr;
-    return CHashTable::Remove(name);
+    if (name == nullptr)
+        return false;
+    const std::string_view stored(name, strnlen(name, CHashItem::kMaxNameLength));
+    CTagItem* item = Lookup(stored, NameHash(stored));
+    if (item == nullptr || !CHashTable::Remove(name))
+        return false;
+    m_items.erase(std::find(m_items.begin(), m_items.end(), item));
+    RebuildIndex();
+    return true;
 }
 
 void CTagTable::DeleteAll() {
     m_cached = nullptr;
+    m_items.clear();
+    m_index.clear();
     CHashTable::DeleteAll();
 }
 
@@ -119,15 +200,17 @@ CTagItem* CTagTable::FindWide(const char16_t* name) {
     if (name == nullptr)
         return nullptr;
     // Names are compared on their first bytes only: ASCII ones are narrowed in place.
-    char narrow[CHashItem::kMaxNameLength + 1];
+    char narrow[CHashItem::kMaxNameLength];
+    uint32_t hash = kFnvBasis;
     size_t length = 0;
     for (; length < CHashItem::kMaxNameLength && name[length] != 0; ++length) {
         if (name[length] >= 0x80)
             return FindNarrow(hmp::platform::ToUtf8(name).c_str());
         narrow[length] = static_cast<char>(name[length]);
+        hash = HashStep(hash, static_cast<unsigned char>(narrow[length]));
     }
-    narrow[length] = '\0';
-    return FindNarrow(narrow);
+    m_cached = Lookup(std::string_view(narrow, length), hash);
+    return m_cached;
 }
 
 CTagItem* CTagTable::FindNarrow(const char* name) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "msproject/hash_table.h"
@@ -123,7 +124,23 @@ public:
     virtual CNewParamCell* GetParamCellNarrow(const char* name);
 
 private:
+    // The item stored under the name cut as stored names are, or null; `hash` is the name's.
+    CTagItem* Lookup(std::string_view stored, uint32_t hash) const;
+    void IndexItem(CTagItem* item);
+    void RebuildIndex();
+
+    struct SIndexSlot {
+        CTagItem* item = nullptr;
+        uint32_t hash = 0;
+        uint32_t length = 0;
+    };
+
     CTagItem* m_cached = nullptr;
+    // Every item, and an open-addressed index of them by name (a power-of-two number of
+    // slots, at most half full): the parser's element names and the handlers' field names are
+    // looked up here, without walking the hash chains.
+    std::vector<CTagItem*> m_items;
+    std::vector<SIndexSlot> m_index;
     CNewXmlArch* m_owner = nullptr;
     CXmlSerializer* m_serializer = nullptr;
 };

@@ -146,6 +146,11 @@ const SQPCalendarDay& CQPCalendarResolver::GetWeekDay(int day, bool ownOnly) con
     if (day < 0 || day > 6) {
         return hmp::model::NonWorkingDay();
     }
+    // The calendar's own day, when it has one, without walking the chain.
+    const SQPCalendarDay& own = GetCalendarData().weekDays[static_cast<size_t>(day)];
+    if (!own.isDefault || ownOnly) {
+        return own;
+    }
     const SQPCalendarDay* result = nullptr;
     hmp::model::WalkChain(*this, [&](const CQPCalendarResolver& cal) {
         result = &cal.GetCalendarData().weekDays[static_cast<size_t>(day)];

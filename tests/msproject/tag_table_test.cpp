@@ -254,6 +254,62 @@ TEST(TagTable, CurrentCellsAndDefaultCells) {
     EXPECT_FALSE(tags.AddItem(std::make_unique<CHashItem>("NotATag")));
 }
 
+TEST(TagTable, FindsEveryNameByNarrowAndWideNamesAsItGrowsAndShrinks) {
+    CMSProjectTags tags;  // left empty: no vocabulary
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i) {
+        names.push_back("Tag" + std::to_string(i));
+        ASSERT_TRUE(tags.AddName(names.back().c_str())) << names.back();
+    }
+    const std::string longName = std::string(63, 'L') + "-cut";
+    ASSERT_TRUE(tags.AddName(longName.c_str()));
+    ASSERT_TRUE(
+        tags.AddName("Gr\xC3\xB6\xC3\x9F"
+                     "e"));
+    EXPECT_FALSE(tags.AddName("Tag7"));
+
+    const auto wide = [](const std::string& name) {
+        return std::u16string(name.begin(), name.end());
+    };
+    const auto expectFound = [&](const std::string& name, bool found) {
+        CTagItem* narrow = tags.FindNarrow(name.c_str());
+        EXPECT_EQ(narrow != nullptr, found) << name;
+        EXPECT_EQ(tags.FindWide(wide(name).c_str()), narrow) << name;
+        if (narrow != nullptr) {
+            EXPECT_EQ(std::string(narrow->GetName()), name.substr(0, 63));
+        }
+    };
+    for (const std::string& name : names)
+        expectFound(name, true);
+    // Names are compared on their first 63 bytes.
+    expectFound(std::string(63, 'L'), true);
+    expectFound(std::string(63, 'L') + "-other", true);
+    expectFound(std::string(62, 'L'), false);
+    EXPECT_NE(tags.FindWide(u"Größe"), nullptr);
+    EXPECT_EQ(tags.FindWide(u"Größer"), nullptr);
+    for (const char* absent : {"", "Tag", "Tag300", "tag1", "Tag1 ", "Tag01"})
+        expectFound(absent, false);
+    EXPECT_EQ(tags.FindNarrow(nullptr), nullptr);
+    EXPECT_EQ(tags.FindWide(nullptr), nullptr);
+
+    // Every other name removed: the rest are still found, the removed ones nowhere, and they
+    // can come back.
+    for (size_t i = 0; i < names.size(); i += 2)
+        ASSERT_TRUE(tags.Remove(names[i].c_str())) << names[i];
+    EXPECT_FALSE(tags.Remove(names[0].c_str()));
+    for (size_t i = 0; i < names.size(); ++i)
+        expectFound(names[i], i % 2 == 1);
+    for (size_t i = 0; i < names.size(); i += 2)
+        ASSERT_TRUE(tags.AddName(names[i].c_str())) << names[i];
+    for (const std::string& name : names)
+        expectFound(name, true);
+
+    tags.DeleteAll();
+    expectFound(names[1], false);
+    EXPECT_TRUE(tags.AddName(names[1].c_str()));
+    expectFound(names[1], true);
+}
+
 double Ole(int32_t y, int32_t m, int32_t d, int32_t h, int32_t mi, int32_t s) {
     return CZRDateTime{y, m, d, h, mi, s, 0}.ToOleDate();
 }
@@ -277,6 +333,16 @@ TEST(ValueHolders, Dates) {
         {u"2007-03-15T08:00:00", true, Ole(2007, 3, 15, 8, 0, 0)},
         {u"2007-03-15T08:30:45", true, Ole(2007, 3, 15, 8, 30, 45)},
         {u"1899-12-29T06:00:00", true, -1.249999999999912},
+        {u"2007-03-15T08:00:00Z", true, Ole(2007, 3, 15, 8, 0, 0)},
+        {u"2007/03/15.08h30m45", true, Ole(2007, 3, 15, 8, 30, 45)},
+        // Numbers narrower than the fixed form, or white space between the fields.
+        {u"2007-03-15T8:00:00", true, Ole(2007, 3, 15, 8, 0, 0)},
+        {u"2007-03-15 08:00:00", true, Ole(2007, 3, 15, 8, 0, 0)},
+        {u"2007-03-15T08:00:0", true, Ole(2007, 3, 15, 8, 0, 0)},
+        {u"2007-3-5T08:00:00", true, Ole(2007, 3, 5, 8, 0, 0)},
+        // A digit where a separator stands is the separator; a letter where a number stands
+        // ends the date.
+        {u"20070315T080000", false, -7.0},
         {u"2007-03-15", false, -7.0},  // five fields only: the default
         {u"garbage", false, -7.0},
         {u"", false, -7.0},
@@ -290,6 +356,8 @@ TEST(ValueHolders, TimesAndDurations) {
     const HolderCase times[] = {
         {u"08:30:00", true, 8.5 / 24.0},
         {u"00:00:01", true, 1.0 / 86400.0},
+        {u" 08:30:00", true, 8.5 / 24.0},
+        {u"8.30.0", true, 8.5 / 24.0},
         {u"8:30", false, 0.0},
         {u"abc", false, 0.0},
     };
@@ -300,6 +368,10 @@ TEST(ValueHolders, TimesAndDurations) {
         {u"PT8H0M0S", true, 1.0 / 3.0},
         {u"PT0H30M0S", true, 1.0 / 48.0},
         {u"PT-8H0M0S", true, -1.0 / 3.0},
+        {u"PT+8H0M0S", true, 1.0 / 3.0},
+        {u"PT 8H 30M 0S", true, 8.5 / 24.0},
+        {u"PT1234567890H0M0S", true, 1234567890.0 / 24.0},
+        {u"PT8H0M", false, 0.0},
         {u"P1DT0H0M0S", true, 0.0},  // does not start with "PT"
         {u"", true, 0.0},
         {u"PT8H", false, 0.0},
