@@ -97,8 +97,7 @@ const EditCase kEdits[] = {
              p.tasks[1]->SetDuration(5 * kDay, 2);
          });
      }},
-    {"a new task",
-     [](SavedProject& p) { p.Step([&] { p.tasks[3]->AddChildTask(-1); }); }},
+    {"a new task", [](SavedProject& p) { p.Step([&] { p.tasks[3]->AddChildTask(-1); }); }},
     {"a new task written after it was made",
      [](SavedProject& p) {
          p.Step([&] {
@@ -143,13 +142,12 @@ TEST_P(RecordUndoSave, UndoAndRedoSaveWhatEachStepSaved) {
     EXPECT_EQ(p.Save(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Edits, RecordUndoSave, ::testing::ValuesIn(kEdits),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char* c = info.param.name; *c; ++c) {
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Edits, RecordUndoSave, ::testing::ValuesIn(kEdits), [](const auto& info) {
+    std::string name;
+    for (const char* c = info.param.name; *c; ++c) {
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    }
+    return name;
+});
 
 }  // namespace
