@@ -177,28 +177,41 @@ CZRStateUndoManager::~CZRStateUndoManager() {
     TakeList(switched_, &CZRStateUndoObject::switched_index_);
     ClearTouched();
     ClearPendingDeletions();
-    while (!registered_.empty()) {
-        CZRStateUndoObject* object = *registered_.begin();
-        UnregisterStateObject(object);
-        // Objects still registered when the document goes belong to it alone.
-        delete object;
+    // In address order; an object deleted by another's destructor leaves a null entry.
+    std::sort(registered_.begin(), registered_.end(), std::less<CZRStateUndoObject*>());
+    for (size_t i = 0; i < registered_.size(); ++i) {
+        registered_[i]->registered_index_ = static_cast<int32_t>(i);
     }
+    for (size_t i = 0; i < registered_.size(); ++i) {
+        CZRStateUndoObject* object = registered_[i];
+        if (object) {
+            UnregisterStateObject(object);
+            // Objects still registered when the document goes belong to it alone.
+            delete object;
+        }
+    }
+    registered_.clear();
     // The commands go while the whole manager is still there.
     CZRCommandUndoManager::ClearUndo();
     CZRCommandUndoManager::ClearRedo();
 }
 
 void CZRStateUndoManager::RegisterStateObject(CZRStateUndoObject* object) {
-    if (!object || !IsGroupOpen() || !registered_.insert(object).second) {
+    if (!object || !IsGroupOpen() || Holds(object)) {
         return;
     }
+    if (object->manager_) {
+        object->manager_->UnregisterStateObject(object);
+    }
+    object->registered_index_ = static_cast<int32_t>(registered_.size());
+    registered_.push_back(object);
     object->manager_ = this;
     // New in this group: the commit records its creation, a rollback removes it.
     QueueForCompare(object);
 }
 
 void CZRStateUndoManager::SettleStateObject(CZRStateUndoObject* object) {
-    if (!object || registered_.count(object) == 0 || object->deleted_) {
+    if (!object || !Holds(object) || object->deleted_) {
         return;
     }
     CZRStateUndoObjectData*& reference = object->reference_;
@@ -212,12 +225,7 @@ void CZRStateUndoManager::SettleStateObject(CZRStateUndoObject* object) {
     if (!reference) {
         // New: its first pair, as a commit makes it, but without the creating command.
         object->initial_ = nullptr;
-        reference = object->NewState();
-        if (!reference) {
-            return;
-        }
-        reference->CopyFrom(*current);
-        std::swap(reference, current);
+        reference = current;
     } else if (!reference->IsEqual(*current)) {
         reference->CopyFrom(*current);
     }
@@ -238,9 +246,19 @@ void CZRStateUndoManager::SettleChangedObjects() {
 }
 
 void CZRStateUndoManager::UnregisterStateObject(CZRStateUndoObject* object) {
-    if (!object || registered_.erase(object) == 0) {
+    if (!object || !Holds(object)) {
         return;
     }
+    const auto index = static_cast<size_t>(object->registered_index_);
+    if (state_ == kDestroying) {
+        registered_[index] = nullptr;  // the teardown walks the list in order
+    } else {
+        CZRStateUndoObject* last = registered_.back();
+        registered_[index] = last;
+        last->registered_index_ = static_cast<int32_t>(index);
+        registered_.pop_back();
+    }
+    object->registered_index_ = -1;
     object->manager_ = nullptr;
     if (object->compare_index_ >= 0) {
         compare_queue_[static_cast<size_t>(object->compare_index_)] = nullptr;
@@ -260,7 +278,11 @@ void CZRStateUndoManager::UnregisterStateObject(CZRStateUndoObject* object) {
 }
 
 bool CZRStateUndoManager::IsRegistered(const CZRStateUndoObject* object) const {
-    return registered_.count(const_cast<CZRStateUndoObject*>(object)) != 0;
+    return object && std::find(registered_.begin(), registered_.end(), object) != registered_.end();
+}
+
+bool CZRStateUndoManager::Holds(const CZRStateUndoObject* object) const {
+    return object->manager_ == this && object->registered_index_ >= 0;
 }
 
 void CZRStateUndoManager::QueueForCompare(CZRStateUndoObject* object) {
@@ -436,22 +458,15 @@ void CZRStateUndoManager::CommitObject(CZRStateUndoObject* object) {
         return;
     }
     if (!object->deleted_ && object->initial_ == current) {
-        // New since the last commit: its first pair.
+        // New since the last commit: its first pair, one record until it is written.
         object->initial_ = nullptr;
-        reference = object->NewState();
-        if (!reference) {
-            return;
-        }
-        if (current) {
-            reference->CopyFrom(*current);
-            std::swap(reference, current);
-        } else {
+        if (!current) {
             current = object->NewState();
             if (!current) {
                 return;
             }
-            reference->CopyFrom(*current);
         }
+        reference = current;
         AddCommand(std::make_unique<CZRStateUndoCommand>(
             object, this, -1, -1, reference->GetSnapshotID(), current->GetSnapshotID()));
         return;
@@ -468,7 +483,7 @@ void CZRStateUndoManager::CommitObject(CZRStateUndoObject* object) {
         return;
     }
     if (current) {
-        if (reference) {
+        if (reference && reference != current) {
             current->CopyFrom(*reference);
         }
         AddCommand(std::make_unique<CZRStateUndoCommand>(object, this, IdOf(reference),
@@ -497,13 +512,13 @@ void CZRStateUndoManager::RollBackObject(CZRStateUndoObject* object) {
     if (object->deleted_) {
         if (current) {
             object->deleted_ = false;
-            if (reference) {
+            if (reference && reference != current) {
                 current->CopyFrom(*reference);
             }
         }
         return;
     }
-    if (reference && current && !reference->IsEqual(*current)) {
+    if (reference && current && reference != current && !reference->IsEqual(*current)) {
         current->CopyFrom(*reference);
     }
 }

@@ -4,7 +4,6 @@
 // records into undo steps when the outermost group ends.
 
 #include <cstdint>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -59,7 +58,8 @@ protected:
     bool updating_ = false;
     bool cancelled_ = false;
     int32_t state_ = kIdle;
-    std::set<CZRStateUndoObject*> registered_;
+    // Each object knows its position (swapped into the gap when one leaves).
+    std::vector<CZRStateUndoObject*> registered_;
     std::vector<CZRStateUndoObject*> pending_deletions_;
 };
 
@@ -119,6 +119,7 @@ public:
     // Accepted only while a group is open and the object is not registered yet.
     void RegisterStateObject(CZRStateUndoObject* object);
     void UnregisterStateObject(CZRStateUndoObject* object);
+    // Compares addresses only, so it answers for an object already destroyed too.
     bool IsRegistered(const CZRStateUndoObject* object) const;
     // Takes the object's current record as its committed state, as if it had always been so:
     // no undo step creates or changes it for what happened before. An object built inside
@@ -128,7 +129,8 @@ public:
     // Settles every object the open group has changed so far: what follows a step (a view
     // laid out again after an undo) then files no step of its own and keeps the redo.
     void SettleChangedObjects();
-    const std::set<CZRStateUndoObject*>& GetRegisteredObjects() const { return registered_; }
+    // In no particular order.
+    const std::vector<CZRStateUndoObject*>& GetRegisteredObjects() const { return registered_; }
 
     // Empties the touched list, undoes the last step and, when objects were switched, tells the
     // listeners with a CZRStateUndoNotification (code 0).
@@ -163,6 +165,8 @@ private:
     friend class CZRStateUndoObject;
     friend class CZRStateUndoCommand;
 
+    // The same for a live object, from its own position.
+    bool Holds(const CZRStateUndoObject* object) const;
     void QueueForCompare(CZRStateUndoObject* object);
     void NoteSwitched(CZRStateUndoObject* object);
     void AddTouched(int32_t code, CZRStateUndoObject* object);

@@ -17,7 +17,16 @@ CZRStateUndoObject::~CZRStateUndoObject() {
         first_command_->DetachObject();
     }
     initial_ = reference_ = current_ = nullptr;
-    records_.clear();
+    DeleteRecords();
+}
+
+void CZRStateUndoObject::DeleteRecords() {
+    while (newest_) {
+        CZRStateUndoObjectData* record = newest_;
+        newest_ = record->older_;
+        delete record;
+    }
+    record_count_ = 0;
 }
 
 void CZRStateUndoObject::MarkDeleted() {
@@ -33,11 +42,11 @@ CZRStateUndoObjectData* CZRStateUndoObject::NewState() {
     if (!record) {
         return nullptr;
     }
-    const int32_t id = records_.empty() ? 1 : records_.rbegin()->first + 1;
-    record->snapshot_id_ = id;
-    CZRStateUndoObjectData* kept = record.get();
-    records_.emplace(id, std::move(record));
-    return kept;
+    record->snapshot_id_ = newest_ ? newest_->snapshot_id_ + 1 : 1;
+    record->older_ = newest_;
+    newest_ = record.release();
+    ++record_count_;
+    return newest_;
 }
 
 CZRStateUndoObjectData* CZRStateUndoObject::GetCurrentState() {
@@ -52,6 +61,15 @@ CZRStateUndoObjectData* CZRStateUndoObject::GetCurrentState() {
     }
     if (deleted_) {
         return nullptr;
+    }
+    if (current_ == reference_) {
+        // Shared with the committed state: the writer gets its own copy.
+        CZRStateUndoObjectData* copy = NewState();
+        if (!copy) {
+            return nullptr;
+        }
+        copy->CopyFrom(*reference_);
+        current_ = copy;
     }
     // A record handed out may be written: the next commit compares this object.
     if (manager_ && compare_index_ < 0) {
@@ -74,18 +92,29 @@ void CZRStateUndoObject::DropRedoSnapshots() {
     if (!current_) {
         return;
     }
-    auto it = records_.find(current_->snapshot_id_);
-    while (it != records_.end() &&
-           (it->second.get() == current_ || it->second.get() == reference_)) {
-        ++it;
+    // Newer than the current record and not the reference: only redo steps used them.
+    const int32_t current_id = current_->snapshot_id_;
+    CZRStateUndoObjectData** link = &newest_;
+    while (*link && (*link)->snapshot_id_ > current_id) {
+        CZRStateUndoObjectData* record = *link;
+        if (record == reference_) {
+            link = &record->older_;
+            continue;
+        }
+        *link = record->older_;
+        delete record;
+        --record_count_;
     }
-    records_.erase(it, records_.end());
 }
 
 CZRStateUndoObjectData* CZRStateUndoObject::FindState(int32_t snapshot_id) const {
     if (snapshot_id < 1) {
         return nullptr;
     }
-    const auto found = records_.find(snapshot_id);
-    return found == records_.end() ? nullptr : found->second.get();
+    for (CZRStateUndoObjectData* record = newest_; record; record = record->older_) {
+        if (record->snapshot_id_ <= snapshot_id) {
+            return record->snapshot_id_ == snapshot_id ? record : nullptr;
+        }
+    }
+    return nullptr;
 }

@@ -1,10 +1,10 @@
 #pragma once
 // Undoable objects keep their data in numbered records ("Prop" classes). The object reads and
 // writes its current record in place; the undo manager compares it with the reference record
-// (the state at the last commit) when an undo step ends.
+// (the state at the last commit) when an undo step ends. A new object's committed pair is one
+// record serving as both; the first write hands out a copy, so the reference stays as committed.
 
 #include <cstdint>
-#include <map>
 #include <memory>
 
 #include "framework/services/numeric.h"
@@ -31,6 +31,8 @@ public:
 private:
     friend class CZRStateUndoObject;
     int32_t snapshot_id_ = -1;
+    // The object's next older record; the object owns the chain.
+    CZRStateUndoObjectData* older_ = nullptr;
 };
 
 namespace hmp::framework {
@@ -70,7 +72,8 @@ public:
     // Numbers a new record (1, then the highest id plus 1) and keeps it; no pointer moves.
     CZRStateUndoObjectData* NewState();
     // The record every reader and writer uses; null once the object is deleted. The first call
-    // on a fresh object creates the initial record.
+    // on a fresh object creates the initial record; a record shared with the reference is first
+    // copied, so writes never reach the committed state.
     CZRStateUndoObjectData* GetCurrentState();
     // Each class's typed accessor: its Prop class.
     template <class Prop>
@@ -91,7 +94,7 @@ public:
 
     // The record numbered id; null for an id below 1 or one no longer kept.
     CZRStateUndoObjectData* FindState(int32_t snapshot_id) const;
-    size_t GetStateCount() const { return records_.size(); }
+    size_t GetStateCount() const { return record_count_; }
     CZRStateUndoObjectData* GetInitialState() const { return initial_; }
     CZRStateUndoObjectData* GetReferenceState() const { return reference_; }
     CZRStateUndoManager* GetUndoManager() const { return manager_; }
@@ -99,6 +102,8 @@ public:
     bool HasUndoCommands() const { return first_command_ != nullptr; }
 
 private:
+    // Deletes every record.
+    void DeleteRecords();
     friend class CZRUpdaterBase;
     friend class CZRStateUndoManager;
     friend class CZRStateUndoCommand;
@@ -107,13 +112,16 @@ private:
     CZRStateUndoObjectData* initial_ = nullptr;
     CZRStateUndoObjectData* reference_ = nullptr;
     CZRStateUndoObjectData* current_ = nullptr;
-    std::map<int32_t, std::unique_ptr<CZRStateUndoObjectData>> records_;
+    // The records, newest (highest id) first, linked through their older_ pointers.
+    CZRStateUndoObjectData* newest_ = nullptr;
+    uint32_t record_count_ = 0;
     bool deleted_ = false;
 
     // Bookkeeping of the manager, so that a commit compares only the objects whose records were
     // handed out since the last one, and clearing the redo history visits only the objects that
     // undo or redo switched.
     // Positions in the manager's lists (-1 when not in them), so leaving them costs nothing.
+    int32_t registered_index_ = -1;
     int32_t compare_index_ = -1;
     int32_t switched_index_ = -1;
     int32_t pending_index_ = -1;

@@ -256,6 +256,65 @@ TEST_F(StateUndoHistoryTest, OutermostTransactionIsOneStepHoweverDeeplyNested) {
     EXPECT_EQ(recorder.touched[0].size(), 3u);  // a, b and the new item in one step
 }
 
+// A new object's committed pair is one record until it is written; a write reaches a copy, and
+// every way back (undo, cancel, undone deletion) finds the committed values.
+TEST_F(StateUndoHistoryTest, ANewObjectSharesItsCommittedRecordUntilTheFirstWrite) {
+    CTestItem* item = nullptr;
+    Step([&] { item = Item(5); });
+    EXPECT_EQ(item->GetStateCount(), 1u);
+    EXPECT_EQ(item->ReadState(), item->GetReferenceState());
+
+    kernel->BeginTransaction();
+    item->GetCurrentState()->number = 6;
+    item->GetCurrentState()->number = 7;  // changed twice in one step
+    EXPECT_EQ(item->GetReferenceState()->GetSnapshotID(), 1);
+    EXPECT_EQ(static_cast<const CTestItemProp*>(item->GetReferenceState())->number, 5);
+    kernel->EndTransaction();
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(item->ReadStateAs<CTestItemProp>()->number, 5);
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(item->ReadStateAs<CTestItemProp>()->number, 7);
+    ASSERT_TRUE(undo.Undo());
+
+    // Undone to the first pair, a cancelled write leaves it as committed.
+    kernel->BeginTransaction();
+    item->GetCurrentState()->number = 8;
+    kernel->CancelTransaction();
+    EXPECT_EQ(item->ReadStateAs<CTestItemProp>()->number, 5);
+
+    // A new object never written after its step, deleted and brought back.
+    CTestItem* other = nullptr;
+    Step([&] { other = Item(3); });
+    Step([&] { other->MarkDeleted(); });
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(other->ReadStateAs<CTestItemProp>()->number, 3);
+    ASSERT_TRUE(undo.Undo());  // its creation
+    EXPECT_TRUE(other->IsDeleted());
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(other->ReadStateAs<CTestItemProp>()->number, 3);
+    Step([&] { other->GetCurrentState()->number = 4; });
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(other->ReadStateAs<CTestItemProp>()->number, 3);
+    EXPECT_EQ(item->ReadStateAs<CTestItemProp>()->number, 5);
+}
+
+// Settled objects take the same shared pair; a later write is still an undo step of its own.
+TEST_F(StateUndoHistoryTest, ASettledNewObjectKeepsItsValuesThroughALaterStepsUndo) {
+    CTestItem* settled = nullptr;
+    kernel->BeginTransaction();
+    settled = Item(2);
+    undo.SettleStateObject(settled);
+    kernel->EndTransaction();
+    EXPECT_EQ(settled->GetStateCount(), 1u);
+    EXPECT_FALSE(undo.CanUndo());
+
+    Step([&] { settled->GetCurrentState()->number = 9; });
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(settled->ReadStateAs<CTestItemProp>()->number, 2);
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(settled->ReadStateAs<CTestItemProp>()->number, 9);
+}
+
 TEST_F(StateUndoHistoryTest, EqualWritesAndEmptyGroupsLeaveNoStep) {
     CTestItem* item = nullptr;
     Step([&] { item = Item(4, 1.0); });
