@@ -114,8 +114,7 @@ TEST(CachedCast, FreshObjectsAtReusedAddressesAnswerForTheirOwnType) {
         } else {
             object = std::make_unique<Deeper>();
         }
-        EXPECT_EQ(hmp::framework::CachedCast<Side>(object.get()),
-                  dynamic_cast<Side*>(object.get()))
+        EXPECT_EQ(hmp::framework::CachedCast<Side>(object.get()), dynamic_cast<Side*>(object.get()))
             << i;
     }
 }
