@@ -3,6 +3,7 @@
 #include <iterator>
 #include <vector>
 
+#include "framework/kernel/cached_cast.h"
 #include "framework/kernel/kernel_property.h"
 #include "framework/kernel/state_undo_manager.h"
 #include "framework/services/date_time.h"
@@ -74,8 +75,8 @@ std::unique_ptr<CZRKernel<ql_ClassID>> BuildKernel(CZRStateUndoManager* undo_own
             return nullptr;
         }
     }
-    auto* properties =
-        dynamic_cast<KernelProperties*>(manager.GetManagerByClassID(kZRClassKernelProperty));
+    auto* properties = hmp::framework::CachedCast<KernelProperties>(
+        manager.GetManagerByClassID(kZRClassKernelProperty));
     if (properties == nullptr) {
         kernel->CancelTransaction();
         return nullptr;
@@ -89,7 +90,7 @@ std::unique_ptr<CZRKernel<ql_ClassID>> BuildKernel(CZRStateUndoManager* undo_own
     properties->SetString(kQPPropProjectNameBase, defaults.project_name);
     properties->SetString(kQPPropResourceNameBase, u"Resource");
     // Documents older than the critical-path values are recalculated once they have loaded.
-    if (auto* dependencies = dynamic_cast<CQPDependencyManager*>(
+    if (auto* dependencies = hmp::framework::CachedCast<CQPDependencyManager>(
             manager.GetManagerByClassID(kQPClassDependencyManager))) {
         dependencies->SetOldDocumentRecalculation(&RecalculateOlderDocument);
     }

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "framework/kernel/cached_cast.h"
 #include "framework/kernel/kernel_property.h"
 #include "model/outline/project_manager_interface.h"
 #include "model/outline/tree_item_interface.h"
@@ -292,7 +293,7 @@ I* CMSProjectXmlSerializer::Lookup(const std::unordered_map<int32_t, int32_t>& m
     CZRObjectManagerT<ql_ClassID>* objects = Objects();
     if (found == map.end() || objects == nullptr)
         return nullptr;
-    return dynamic_cast<I*>(objects->FindObjectById(found->second, true));
+    return hmp::framework::CachedCast<I>(objects->FindObjectById(found->second, true));
 }
 
 bool CMSProjectXmlSerializer::WithinLimit(double days, const char16_t* what) {

@@ -1,5 +1,6 @@
 #include "model/outline/event_manager.h"
 
+#include "framework/kernel/cached_cast.h"
 #include "framework/kernel/kernel_event_manager.h"
 
 CQPEventManager::CQPEventManager(CZRContextT<ql_ClassID>* context)
@@ -23,6 +24,6 @@ CZRKernelEventBase* CQPEventManager::Queue(std::unique_ptr<CZRKernelEventBase> e
 CQPEventManager* GetEventManager(CZRObjectManagerT<ql_ClassID>* object_manager) {
     if (object_manager == nullptr)
         return nullptr;
-    return dynamic_cast<CQPEventManager*>(
+    return hmp::framework::CachedCast<CQPEventManager>(
         object_manager->GetManagerByClassID(kQPClassEventManager));
 }

@@ -1,5 +1,6 @@
 #include "model/outline/old_kernel_prop.h"
 
+#include "framework/kernel/cached_cast.h"
 #include "framework/kernel/kernel_property.h"
 
 CQPOldKernelProp::CQPOldKernelProp(CZRContextT<ql_ClassID>* context)
@@ -24,8 +25,9 @@ void CQPOldKernelProp::Serialize(CZRArch& archive) {
     if (archive.IsFailed()) {
         return;
     }
-    auto* properties = dynamic_cast<CZRKernelProperty<ql_ClassID, kZRClassKernelProperty>*>(
-        objects->GetManagerByClassID(kZRClassKernelProperty));
+    auto* properties =
+        hmp::framework::CachedCast<CZRKernelProperty<ql_ClassID, kZRClassKernelProperty>>(
+            objects->GetManagerByClassID(kZRClassKernelProperty));
     if (properties == nullptr) {
         return;
     }

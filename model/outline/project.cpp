@@ -1,5 +1,6 @@
 #include "model/outline/project.h"
 
+#include "framework/kernel/cached_cast.h"
 #include "framework/kernel/kernel_property.h"
 #include "framework/kernel/record_storage.h"
 #include "framework/persistence/arch.h"
@@ -81,7 +82,7 @@ IQPTreeItemManager* CQPProject::GetTreeItemManager() const {
 
 CQPProjectManager* CQPProject::Manager() const {
     CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
-    return objects ? dynamic_cast<CQPProjectManager*>(
+    return objects ? hmp::framework::CachedCast<CQPProjectManager>(
                          objects->GetManagerByClassID(kQPClassProjectManager))
                    : nullptr;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "framework/kernel/cached_cast.h"
 #include "framework/kernel/kernel_event_manager.h"
 #include "framework/kernel/kernel_property.h"
 #include "framework/persistence/arch.h"
@@ -145,8 +146,9 @@ IQPProject* CQPProjectManager::AddProject() {
     outline->SetProject(project);
     if (CQPTask* root = tasks->CreateTask(outline->GetRoot())) {
         root->SetStartDate(project->GetStartDate());
-        auto* properties = dynamic_cast<CZRKernelProperty<ql_ClassID, kZRClassKernelProperty>*>(
-            objects->GetManagerByClassID(kZRClassKernelProperty));
+        auto* properties =
+            hmp::framework::CachedCast<CZRKernelProperty<ql_ClassID, kZRClassKernelProperty>>(
+                objects->GetManagerByClassID(kZRClassKernelProperty));
         root->SetName(
             properties ? properties->MakeNumberedName(kProjectNameProperty, kProjectCounterProperty)
                        : std::u16string());

@@ -145,16 +145,25 @@ void CQPTreeItem::MoveDown() {
 }
 
 bool CQPTreeItem::HasAncestor(IQPTreeItem* item) const {
-    std::set<const CQPTreeItem*> seen{this};
-    for (const CQPTreeItem* p = GetParentItem(); p != nullptr; p = p->GetParentItem()) {
-        if (static_cast<const IQPTreeItem*>(p) == item) {
-            return true;
+    // A damaged parent chain may loop: the leading walk compares every item it steps on and
+    // stops once it meets the trailing one, by which time it has passed every item of the loop.
+    const CQPTreeItem* trailing = this;
+    const CQPTreeItem* leading = this;
+    for (;;) {
+        for (int step = 0; step < 2; ++step) {
+            leading = leading->GetParentItem();
+            if (leading == nullptr) {
+                return item == nullptr;
+            }
+            if (static_cast<const IQPTreeItem*>(leading) == item) {
+                return true;
+            }
         }
-        if (!seen.insert(p).second) {
-            break;
+        trailing = trailing->GetParentItem();
+        if (trailing == leading) {
+            return item == nullptr;
         }
     }
-    return item == nullptr;
 }
 
 void CQPTreeItem::ChangeParent(IQPTreeItem* newParent, int32_t position) {

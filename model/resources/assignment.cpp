@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "framework/kernel/cached_cast.h"
 #include "framework/kernel/record_storage.h"
 #include "framework/persistence/arch.h"
 #include "model/outline/event_manager.h"
@@ -86,7 +87,7 @@ CQPResAssignObject* CQPAssignment::GetResourceObject() const {
 }
 
 CQPResource* CQPAssignment::GetResourceAsResource() const {
-    return dynamic_cast<CQPResource*>(GetResourceObject());
+    return hmp::framework::CachedCast<CQPResource>(GetResourceObject());
 }
 
 int32_t CQPAssignment::GetResourceType() const {
@@ -127,7 +128,7 @@ double CQPAssignment::GetUnits() const {
 }
 
 void CQPAssignment::SetResource(IQPResource* resource) {
-    auto* model_resource = dynamic_cast<CQPResource*>(resource);
+    auto* model_resource = hmp::framework::CachedCast<CQPResource>(resource);
     CQPAssignmentManager* manager = Manager();
     if (model_resource != nullptr && manager != nullptr) {
         manager->SetAssignmentResource(this, model_resource);
@@ -139,7 +140,7 @@ IQPResource* CQPAssignment::GetResource() const {
 }
 
 void CQPAssignment::SetTask(IQPTask* task) {
-    auto* model_task = dynamic_cast<CQPTask*>(task);
+    auto* model_task = hmp::framework::CachedCast<CQPTask>(task);
     CQPAssignmentManager* manager = Manager();
     if (model_task != nullptr && manager != nullptr) {
         manager->SetAssignmentTask(this, model_task);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "framework/kernel/cached_cast.h"
 #include "framework/kernel/kernel_event_manager.h"
 #include "framework/persistence/arch.h"
 #include "model/manager_list.h"
@@ -27,7 +28,7 @@ CZRObjectT<ql_ClassID>* CQPAssignmentManager::Create(CZRContextT<ql_ClassID>* co
 }
 
 CQPAssignmentManager* GetAssignmentManagerObject(CZRObjectManagerT<ql_ClassID>* object_manager) {
-    return object_manager ? dynamic_cast<CQPAssignmentManager*>(
+    return object_manager ? hmp::framework::CachedCast<CQPAssignmentManager>(
                                 object_manager->GetManagerByClassID(kQPClassAssignmentManager))
                           : nullptr;
 }
@@ -223,35 +224,35 @@ IteratorT<IQPAssignment*> CQPAssignmentManager::CreateReverseIterator() {
 
 IteratorT<IQPAssignment*> CQPAssignmentManager::CreateIteratorByTask(IQPTask* task) {
     return IteratorT<IQPAssignment*>(
-        std::make_unique<CAssignmentAlgByTask>(this, 1, dynamic_cast<CQPTask*>(task)));
+        std::make_unique<CAssignmentAlgByTask>(this, 1, hmp::framework::CachedCast<CQPTask>(task)));
 }
 
 IteratorT<IQPAssignment*> CQPAssignmentManager::CreateReverseIteratorByTask(IQPTask* task) {
-    return IteratorT<IQPAssignment*>(
-        std::make_unique<CAssignmentAlgByTask>(this, -1, dynamic_cast<CQPTask*>(task)));
+    return IteratorT<IQPAssignment*>(std::make_unique<CAssignmentAlgByTask>(
+        this, -1, hmp::framework::CachedCast<CQPTask>(task)));
 }
 
 IteratorT<IQPAssignment*> CQPAssignmentManager::CreateIteratorByResource(IQPResource* resource) {
     return IteratorT<IQPAssignment*>(std::make_unique<CAssignmentAlgByResource>(
-        this, 1, dynamic_cast<CQPResAssignObject*>(resource)));
+        this, 1, hmp::framework::CachedCast<CQPResAssignObject>(resource)));
 }
 
 IteratorT<IQPAssignment*> CQPAssignmentManager::CreateReverseIteratorByResource(
     IQPResource* resource) {
     return IteratorT<IQPAssignment*>(std::make_unique<CAssignmentAlgByResource>(
-        this, -1, dynamic_cast<CQPResAssignObject*>(resource)));
+        this, -1, hmp::framework::CachedCast<CQPResAssignObject>(resource)));
 }
 
 IteratorT<IQPAssignment*> CQPAssignmentManager::CreateIteratorByProject(IQPProject* project,
                                                                         bool includeMirrors) {
     return IteratorT<IQPAssignment*>(std::make_unique<CAssignmentAlgByProject>(
-        this, 1, dynamic_cast<CQPProject*>(project), includeMirrors));
+        this, 1, hmp::framework::CachedCast<CQPProject>(project), includeMirrors));
 }
 
 IteratorT<IQPAssignment*> CQPAssignmentManager::CreateReverseIteratorByProject(
     IQPProject* project, bool includeMirrors) {
     return IteratorT<IQPAssignment*>(std::make_unique<CAssignmentAlgByProject>(
-        this, -1, dynamic_cast<CQPProject*>(project), includeMirrors));
+        this, -1, hmp::framework::CachedCast<CQPProject>(project), includeMirrors));
 }
 
 bool CQPAssignmentManager::CollectTaskAssignments(const CQPTask* task,
@@ -297,15 +298,15 @@ CQPAssignment* CQPAssignmentManager::FindAssignment(const CQPResAssignObject* re
 }
 
 IQPAssignment* CQPAssignmentManager::FindAssignment(IQPResource* resource, IQPTask* task) const {
-    return FindAssignment(
-        static_cast<const CQPResAssignObject*>(dynamic_cast<CQPResAssignObject*>(resource)),
-        static_cast<const CQPTask*>(dynamic_cast<CQPTask*>(task)));
+    return FindAssignment(static_cast<const CQPResAssignObject*>(
+                              hmp::framework::CachedCast<CQPResAssignObject>(resource)),
+                          static_cast<const CQPTask*>(hmp::framework::CachedCast<CQPTask>(task)));
 }
 
 IQPAssignment* CQPAssignmentManager::AddAssignment(IQPResource* resource, IQPTask* task,
                                                    double units) {
-    return AddAssignment(dynamic_cast<CQPResAssignObject*>(resource), dynamic_cast<CQPTask*>(task),
-                         units);
+    return AddAssignment(hmp::framework::CachedCast<CQPResAssignObject>(resource),
+                         hmp::framework::CachedCast<CQPTask>(task), units);
 }
 
 CQPAssignment* CQPAssignmentManager::AddAssignment(CQPResAssignObject* resource, CQPTask* task,
@@ -322,7 +323,8 @@ CQPAssignment* CQPAssignmentManager::AddAssignment(CQPResAssignObject* resource,
         return nullptr;
     }
     Begin();
-    auto* assignment = dynamic_cast<CQPAssignment*>(objects->CreateObject(kQPClassAssignment));
+    auto* assignment =
+        hmp::framework::CachedCast<CQPAssignment>(objects->CreateObject(kQPClassAssignment));
     CQPAssignmentProp* prop = assignment ? assignment->GetCurrentState() : nullptr;
     if (prop != nullptr) {
         if (CQPEventManager* events = GetEventManager(objects)) {
@@ -369,7 +371,8 @@ void CQPAssignmentManager::DeleteAssignmentOf(CQPResAssignObject* resource, CQPT
 }
 
 void CQPAssignmentManager::DeleteAssignmentOf(IQPResource* resource, IQPTask* task) {
-    DeleteAssignmentOf(dynamic_cast<CQPResAssignObject*>(resource), dynamic_cast<CQPTask*>(task));
+    DeleteAssignmentOf(hmp::framework::CachedCast<CQPResAssignObject>(resource),
+                       hmp::framework::CachedCast<CQPTask>(task));
 }
 
 void CQPAssignmentManager::DeleteAll(std::vector<CQPAssignment*> assignments) {
@@ -405,7 +408,8 @@ void CQPAssignmentManager::SetAssignmentResource(CQPAssignment* assignment,
     Begin();
     CQPAssignmentProp* prop = assignment->GetCurrentState();
     if (CQPEventManager* events = GetEventManager(GetObjectManager())) {
-        events->PostEventAssignmentUpdateResource(assignment, dynamic_cast<CQPResource*>(resource),
+        events->PostEventAssignmentUpdateResource(assignment,
+                                                  hmp::framework::CachedCast<CQPResource>(resource),
                                                   assignment->GetResourceAsResource());
     }
     const CQPResAssignObject* oldResource = prop->resource.Get();
@@ -597,8 +601,8 @@ void CQPAssignmentManager::InitAssignmentWork(CQPAssignment* assignment) {
             CQPCalendarManagerMS* calendars = GetCalendarManagerMS(objects);
             CQPResourceManager* resources = GetResourceManagerObject(objects);
             if (calendars != nullptr && resources != nullptr) {
-                resources->SetResourceCalendar(
-                    resource, dynamic_cast<CQPCalendarMS*>(calendars->CreateCalendar()));
+                resources->SetResourceCalendar(resource, hmp::framework::CachedCast<CQPCalendarMS>(
+                                                             calendars->CreateCalendar()));
             }
             prop = assignment->GetCurrentState();
         }
@@ -628,12 +632,13 @@ bool CQPAssignmentManager::UpdateTaskAssignments(CQPTask* task, bool hasStart, d
 
 bool CQPAssignmentManager::UpdateTaskAssignments(IQPTask* task, bool hasStart, double start,
                                                  bool hasFinish, double finish) {
-    return UpdateTaskAssignments(dynamic_cast<CQPTask*>(task), hasStart, start, hasFinish, finish);
+    return UpdateTaskAssignments(hmp::framework::CachedCast<CQPTask>(task), hasStart, start,
+                                 hasFinish, finish);
 }
 
 double CQPAssignmentManager::GetAssignmentCostInRange(IQPAssignment* assignment, double from,
                                                       double to) const {
-    return GetAssignmentCost(dynamic_cast<CQPAssignment*>(assignment), from, to);
+    return GetAssignmentCost(hmp::framework::CachedCast<CQPAssignment>(assignment), from, to);
 }
 
 bool CQPAssignmentManager::GetLinkLimits(CQPTask* task, SQPLinkDateLimits& limits) const {
@@ -659,15 +664,15 @@ bool CQPAssignmentManager::GetLinkLimits(CQPTask* task, SQPLinkDateLimits& limit
 // Task-change entry points.
 
 void CQPAssignmentManager::OnTaskStartChanged(IQPTask* task, double start) {
-    UpdateTaskAssignments(dynamic_cast<CQPTask*>(task), true, start, false, 0.0);
+    UpdateTaskAssignments(hmp::framework::CachedCast<CQPTask>(task), true, start, false, 0.0);
 }
 
 void CQPAssignmentManager::OnTaskFinishChanged(IQPTask* task, double finish) {
-    UpdateTaskAssignments(dynamic_cast<CQPTask*>(task), false, 0.0, true, finish);
+    UpdateTaskAssignments(hmp::framework::CachedCast<CQPTask>(task), false, 0.0, true, finish);
 }
 
 void CQPAssignmentManager::OnTaskStartAndFinishChanged(IQPTask* task, double start, double finish) {
-    UpdateTaskAssignments(dynamic_cast<CQPTask*>(task), true, start, true, finish);
+    UpdateTaskAssignments(hmp::framework::CachedCast<CQPTask>(task), true, start, true, finish);
 }
 
 void CQPAssignmentManager::OnTaskDurationChanged(IQPTask* task, double duration) {
@@ -678,7 +683,7 @@ void CQPAssignmentManager::OnTaskDurationChanged(IQPTask* task, double duration)
 
 void CQPAssignmentManager::OnTaskStartAndDurationChanged(IQPTask* task, double start,
                                                          double duration) {
-    auto* model_task = dynamic_cast<CQPTask*>(task);
+    auto* model_task = hmp::framework::CachedCast<CQPTask>(task);
     std::list<CQPAssignment*> assignments;
     CollectTaskAssignments(model_task, assignments);
     bool found = false;
@@ -711,7 +716,7 @@ int32_t CQPAssignmentManager::OnBatchBegin(const Batch& /*batch*/) {
 int32_t CQPAssignmentManager::OnEvent(const Event& event) {
     const CZREventEnum id = event.GetEventID();
     if (id == CQPEventResourceDel::kId) {
-        const auto* resource_event = dynamic_cast<const CQPEventResource*>(&event);
+        const auto* resource_event = hmp::framework::CachedCast<const CQPEventResource>(&event);
         CQPResource* resource = resource_event ? resource_event->GetObject() : nullptr;
         std::vector<CQPAssignment*> doomed;
         for (auto it = CreateAssignmentIteratorByResource(resource); resource && !it.IsDone();
@@ -720,7 +725,7 @@ int32_t CQPAssignmentManager::OnEvent(const Event& event) {
         }
         DeleteAll(std::move(doomed));
     } else if (id == CQPEventTaskDel::kId) {
-        const auto* task_event = dynamic_cast<const CQPEventTask*>(&event);
+        const auto* task_event = hmp::framework::CachedCast<const CQPEventTask>(&event);
         CQPTask* task = task_event ? task_event->GetObject() : nullptr;
         std::vector<CQPAssignment*> doomed;
         for (auto it = CreateAssignmentIteratorByTask(task); task && !it.IsDone(); it.Next()) {
@@ -728,7 +733,7 @@ int32_t CQPAssignmentManager::OnEvent(const Event& event) {
         }
         DeleteAll(std::move(doomed));
     } else if (id == CQPEventResourceUpdateType::kId) {
-        const auto* resource_event = dynamic_cast<const CQPEventResource*>(&event);
+        const auto* resource_event = hmp::framework::CachedCast<const CQPEventResource>(&event);
         CQPResource* resource = resource_event ? resource_event->GetObject() : nullptr;
         if (resource == nullptr || resource->IsDeleted()) {
             return 0;
@@ -744,7 +749,7 @@ int32_t CQPAssignmentManager::OnEvent(const Event& event) {
             marked_.insert(assignment);
         }
     } else if (id == CQPEventCalendarMSUpdate::kId) {
-        const auto* calendar_event = dynamic_cast<const CQPEventCalendarMS*>(&event);
+        const auto* calendar_event = hmp::framework::CachedCast<const CQPEventCalendarMS>(&event);
         if (CQPCalendarMS* calendar = calendar_event ? calendar_event->GetObject() : nullptr) {
             changed_calendars_.insert(calendar);
         }
@@ -756,7 +761,8 @@ int32_t CQPAssignmentManager::OnBatchEnd(const Batch& /*batch*/) {
     if (!changed_calendars_.empty()) {
         const IQPCalendarManagerMS* calendars = GetCalendarManager(GetObjectManager());
         auto* standard =
-            calendars ? dynamic_cast<CQPCalendarMS*>(calendars->GetDefaultCalendar()) : nullptr;
+            calendars ? hmp::framework::CachedCast<CQPCalendarMS>(calendars->GetDefaultCalendar())
+                      : nullptr;
         const bool standard_changed = standard != nullptr && changed_calendars_.count(standard);
         for (int32_t i = 0; i < GetAssignmentCount(); ++i) {
             CQPAssignment* assignment = GetAssignmentAt(i);

@@ -1,5 +1,6 @@
 #include "model/resources/resource.h"
 
+#include "framework/kernel/cached_cast.h"
 #include "framework/kernel/kernel_property.h"
 #include "framework/kernel/record_storage.h"
 #include "framework/persistence/arch.h"
@@ -24,10 +25,10 @@ void CQPResource::OnCreated() {
         manager->AddToList(this);
     }
     CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
-    auto* properties = objects
-                           ? dynamic_cast<CZRKernelProperty<ql_ClassID, kZRClassKernelProperty>*>(
-                                 objects->GetManagerByClassID(kZRClassKernelProperty))
-                           : nullptr;
+    auto* properties =
+        objects ? hmp::framework::CachedCast<CZRKernelProperty<ql_ClassID, kZRClassKernelProperty>>(
+                      objects->GetManagerByClassID(kZRClassKernelProperty))
+                : nullptr;
     // A loaded or pasted resource reads its own name; numbering it would move the counter on.
     if (CQPResourceProp* prop = GetCurrentState();
         prop != nullptr && properties != nullptr && !objects->IsLoading()) {

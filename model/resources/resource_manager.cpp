@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "framework/kernel/cached_cast.h"
 #include "framework/persistence/arch.h"
 #include "framework/services/numeric.h"
 #include "model/manager_list.h"
@@ -32,7 +33,7 @@ CZRObjectT<ql_ClassID>* CQPResourceManager::Create(CZRContextT<ql_ClassID>* cont
 }
 
 CQPResourceManager* GetResourceManagerObject(CZRObjectManagerT<ql_ClassID>* object_manager) {
-    return object_manager ? dynamic_cast<CQPResourceManager*>(
+    return object_manager ? hmp::framework::CachedCast<CQPResourceManager>(
                                 object_manager->GetManagerByClassID(kQPClassResourceManager))
                           : nullptr;
 }

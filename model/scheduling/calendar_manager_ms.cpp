@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "framework/kernel/cached_cast.h"
 #include "framework/kernel/kernel_event_manager.h"
 #include "framework/kernel/kernel_property.h"
 #include "framework/persistence/arch.h"
@@ -35,7 +36,7 @@ CZRObjectT<ql_ClassID>* CQPCalendarManagerMS::Create(CZRContextT<ql_ClassID>* co
 }
 
 CQPCalendarManagerMS* GetCalendarManagerMS(CZRObjectManagerT<ql_ClassID>* object_manager) {
-    return object_manager ? dynamic_cast<CQPCalendarManagerMS*>(
+    return object_manager ? hmp::framework::CachedCast<CQPCalendarManagerMS>(
                                 object_manager->GetManagerByClassID(kQPClassCalendarManagerMS))
                           : nullptr;
 }
@@ -456,10 +457,9 @@ bool CQPCalendarManagerMS::AddExceptedDayInterval(CQPCalendarMS* calendar, doubl
 
 double CQPCalendarManagerMS::ReadPositiveProperty(int32_t id, double fallback) const {
     CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
-    auto* properties =
-        objects
-            ? dynamic_cast<KernelProperties*>(objects->GetManagerByClassID(kZRClassKernelProperty))
-            : nullptr;
+    auto* properties = objects ? hmp::framework::CachedCast<KernelProperties>(
+                                     objects->GetManagerByClassID(kZRClassKernelProperty))
+                               : nullptr;
     const CZRVariant* value = properties ? properties->GetProperty(id) : nullptr;
     const double number = value ? value->GetAsDouble() : 0.0;
     // A value of 0 or less (a damaged file) would divide by zero or flip signs.
@@ -468,10 +468,9 @@ double CQPCalendarManagerMS::ReadPositiveProperty(int32_t id, double fallback) c
 
 bool CQPCalendarManagerMS::SetPositiveProperty(int32_t id, double value) {
     CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
-    auto* properties =
-        objects
-            ? dynamic_cast<KernelProperties*>(objects->GetManagerByClassID(kZRClassKernelProperty))
-            : nullptr;
+    auto* properties = objects ? hmp::framework::CachedCast<KernelProperties>(
+                                     objects->GetManagerByClassID(kZRClassKernelProperty))
+                               : nullptr;
     if (!(value > 0.0) || !(value <= INT32_MAX) || properties == nullptr) {
         return false;
     }

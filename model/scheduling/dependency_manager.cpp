@@ -1,7 +1,12 @@
 #include "model/scheduling/dependency_manager.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <memory_resource>
+#include <set>
 
+#include "framework/kernel/cached_cast.h"
 #include "framework/kernel/kernel_event_manager.h"
 #include "framework/kernel/record_storage.h"
 #include "framework/kernel/state_undo_manager.h"
@@ -33,7 +38,8 @@ bool InsidePhase(CQPTask* task, CQPTask* phase) {
     if (task == nullptr || phaseItem == nullptr || phaseItem->GetChildCount() == 0) {
         return false;
     }
-    auto* item = dynamic_cast<CQPTreeItem*>(task->GetTreeItemInProject(phaseItem->GetProject()));
+    auto* item = hmp::framework::CachedCast<CQPTreeItem>(
+        task->GetTreeItemInProject(phaseItem->GetProject()));
     return item != nullptr && item != phaseItem && item->HasAncestor(phaseItem);
 }
 
@@ -45,11 +51,17 @@ void ForEachEnclosingPhase(CQPTask* task, Visit visit) {
     if (own == nullptr) {
         return;
     }
-    std::vector<CQPTreeItem*> items{own};
-    for (int32_t i = 0; i < own->GetLinkedItemCount(); ++i) {
+    // Outlines are shallow: the walk's bookkeeping stays on the stack unless one is not.
+    std::array<std::byte, 2048> buffer;
+    std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
+    std::pmr::vector<CQPTreeItem*> items(&arena);
+    const int32_t linkedCount = own->GetLinkedItemCount();
+    items.reserve(static_cast<size_t>(linkedCount) + 1);
+    items.push_back(own);
+    for (int32_t i = 0; i < linkedCount; ++i) {
         items.push_back(own->GetLinkedTreeItem(i));
     }
-    std::set<CQPTreeItem*> seen;
+    std::pmr::set<CQPTreeItem*> seen(&arena);
     for (CQPTreeItem* item : items) {
         for (CQPTreeItem* up = item ? item->GetParentItem() : nullptr;
              up != nullptr && seen.insert(up).second; up = up->GetParentItem()) {
@@ -182,22 +194,37 @@ const CQPDependencyGraph& CQPDependencyManager::GetGraph() {
 int32_t CQPDependencyManager::CollectTaskLinks(CQPTask* task,
                                                std::vector<SQPTaskLinkRecord>& records) {
     records.clear();
-    CQPLinkManager* links = GetLinkManagerObject(GetObjectManager());
-    if (task == nullptr || links == nullptr) {
+    std::array<std::byte, 512> buffer;
+    std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
+    std::pmr::vector<CQPLink*> links(&arena);
+    CollectTaskLinks(task, links);
+    records.reserve(links.size());
+    for (CQPLink* link : links) {
+        records.push_back(
+            SQPTaskLinkRecord{link->GetFrom(), link->GetType(), link->GetLag(), link});
+    }
+    return static_cast<int32_t>(records.size());
+}
+
+int32_t CQPDependencyManager::CollectTaskLinks(CQPTask* task, std::pmr::vector<CQPLink*>& links) {
+    links.clear();
+    CQPLinkManager* linkManager = GetLinkManagerObject(GetObjectManager());
+    if (task == nullptr || linkManager == nullptr) {
         return 0;
     }
     // Links into the task and into the phases it lies in.
-    std::vector<CQPTask*> successors{task};
+    std::array<std::byte, 256> buffer;
+    std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
+    std::pmr::vector<CQPTask*> successors(&arena);
+    successors.reserve(8);
+    successors.push_back(task);
     ForEachEnclosingPhase(task, [&](CQPTask* phase) {
         if (InsidePhase(task, phase)) {
             successors.push_back(phase);
         }
     });
-    for (CQPLink* link : links->GetLinksInto(successors)) {
-        records.push_back(
-            SQPTaskLinkRecord{link->GetFrom(), link->GetType(), link->GetLag(), link});
-    }
-    return static_cast<int32_t>(records.size());
+    linkManager->GetLinksInto(successors, links);
+    return static_cast<int32_t>(links.size());
 }
 
 // --- Building -------------------------------------------------------------------------------
@@ -541,7 +568,7 @@ void CQPDependencyManager::EndPatch() {
 }
 
 CQPDependencyManager* GetDependencyManagerObject(CZRObjectManagerT<ql_ClassID>* object_manager) {
-    return object_manager ? dynamic_cast<CQPDependencyManager*>(
+    return object_manager ? hmp::framework::CachedCast<CQPDependencyManager>(
                                 object_manager->GetManagerByClassID(kQPClassDependencyManager))
                           : nullptr;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <set>
 #include <vector>
 
@@ -69,6 +70,8 @@ public:
     // The links that bear on the task: those into it and those into a phase above it, in the
     // link list's order. Returns the count.
     int32_t CollectTaskLinks(CQPTask* task, std::vector<SQPTaskLinkRecord>& records);
+    // The same links themselves, in place of what links held.
+    int32_t CollectTaskLinks(CQPTask* task, std::pmr::vector<CQPLink*>& links);
     // The current graph, built first.
     const CQPDependencyGraph& GetGraph();
     // Brings the graph up to the events posted so far without delivering them to anyone: a link

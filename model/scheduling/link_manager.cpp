@@ -1,7 +1,10 @@
 #include "model/scheduling/link_manager.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 
+#include "framework/kernel/cached_cast.h"
 #include "framework/kernel/kernel_event_manager.h"
 #include "framework/persistence/arch.h"
 #include "model/manager_list.h"
@@ -167,8 +170,15 @@ std::vector<CQPLink*> CQPLinkManager::GetTaskLinks(const CQPTask* task) const {
 }
 
 std::vector<CQPLink*> CQPLinkManager::GetLinksInto(const std::vector<CQPTask*>& successors) const {
+    std::pmr::vector<CQPLink*> links;
+    GetLinksInto(successors, links);
+    return {links.begin(), links.end()};
+}
+
+void CQPLinkManager::GetLinksInto(std::span<CQPTask* const> successors,
+                                  std::pmr::vector<CQPLink*>& links) const {
     EnsureIndex();
-    std::vector<CQPLink*> links;
+    links.clear();
     for (const CQPTask* successor : successors) {
         for (CQPLink* link : byTask_.Find(successor)) {
             if (link->GetTo() == successor) {
@@ -179,7 +189,6 @@ std::vector<CQPLink*> CQPLinkManager::GetLinksInto(const std::vector<CQPTask*>& 
     std::sort(links.begin(), links.end(),
               [this](const CQPLink* a, const CQPLink* b) { return order_.Of(a) < order_.Of(b); });
     links.erase(std::unique(links.begin(), links.end()), links.end());
-    return links;
 }
 
 void CQPLinkManager::Restamp(CQPLinkManagerProp* prop, bool indexWasCurrent) {
@@ -194,8 +203,8 @@ void CQPLinkManager::OnEndLoad() {
 }
 
 IQPLink* CQPLinkManager::FindLink(IQPTask* from, IQPTask* to, int32_t /*type*/) const {
-    auto* predecessor = dynamic_cast<CQPTask*>(from);
-    auto* successor = dynamic_cast<CQPTask*>(to);
+    auto* predecessor = hmp::framework::CachedCast<CQPTask>(from);
+    auto* successor = hmp::framework::CachedCast<CQPTask>(to);
     if (predecessor == nullptr || successor == nullptr) {
         return nullptr;
     }
@@ -232,8 +241,8 @@ int32_t CQPLinkManager::ValidateLink(CQPTask* from, CQPTask* to, int32_t type, C
 
 int32_t CQPLinkManager::AddLink(IQPTask* from_task, IQPTask* to_task, int32_t type, double lag,
                                 int32_t lagUnit, bool lagInUnit) {
-    auto* from = dynamic_cast<CQPTask*>(from_task);
-    auto* to = dynamic_cast<CQPTask*>(to_task);
+    auto* from = hmp::framework::CachedCast<CQPTask>(from_task);
+    auto* to = hmp::framework::CachedCast<CQPTask>(to_task);
     if (from == nullptr || to == nullptr) {
         return kQPLinkMissingTask;
     }
@@ -243,7 +252,7 @@ int32_t CQPLinkManager::AddLink(IQPTask* from_task, IQPTask* to_task, int32_t ty
     }
     CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
     Begin();
-    auto* link = dynamic_cast<CQPLink*>(objects->CreateObject(kQPClassLink));
+    auto* link = hmp::framework::CachedCast<CQPLink>(objects->CreateObject(kQPClassLink));
     CQPLinkProp* prop = link ? link->GetCurrentState() : nullptr;
     if (prop == nullptr) {
         End();
@@ -275,8 +284,8 @@ void CQPLinkManager::DeleteLink(IQPTask* from, IQPTask* to, int32_t type) {
     }
     EnsureIndex();
     CQPLink* link = nullptr;
-    for (CQPLink* listed :
-         byTasks_.Find({dynamic_cast<CQPTask*>(from), dynamic_cast<CQPTask*>(to)})) {
+    for (CQPLink* listed : byTasks_.Find({hmp::framework::CachedCast<CQPTask>(from),
+                                          hmp::framework::CachedCast<CQPTask>(to)})) {
         if (listed->GetType() == type) {
             link = listed;
             break;
@@ -423,12 +432,15 @@ bool CQPLinkManager::GetLinkDateLimits(CQPTask* task, hmp::model::LinkDateLimits
     if (dependencies == nullptr || task == nullptr) {
         return false;
     }
-    std::vector<SQPTaskLinkRecord> records;
-    dependencies->CollectTaskLinks(task, records);
-    for (const SQPTaskLinkRecord& record : records) {
+    std::array<std::byte, 512> buffer;
+    std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
+    std::pmr::vector<CQPLink*> links(&arena);
+    dependencies->CollectTaskLinks(task, links);
+    for (CQPLink* link : links) {
         double limit = 0.0;
         bool boundsFinish = false;
-        if (!GetLinkDateLimit(record.from, record.type, record.lag, limit, boundsFinish)) {
+        if (!GetLinkDateLimit(link->GetFrom(), link->GetType(), link->GetLag(), limit,
+                              boundsFinish)) {
             continue;
         }
         double& kept = boundsFinish ? limits.earliestFinish : limits.earliestStart;
@@ -481,7 +493,7 @@ IteratorT<IQPLink*> Walk(CQPLinkManager* manager, int32_t direction) {
 IteratorT<IQPLink*> WalkTask(CQPLinkManager* manager, int32_t direction, IQPTask* task,
                              int32_t mode) {
     return IteratorT<IQPLink*>(std::make_unique<CLinkAlgByMasterSlaveTask>(
-        manager, direction, dynamic_cast<CQPTask*>(task), mode));
+        manager, direction, hmp::framework::CachedCast<CQPTask>(task), mode));
 }
 }  // namespace
 
@@ -520,7 +532,8 @@ int32_t CQPLinkManager::OnBatchBegin(const Batch& batch) {
     addedAhead_.clear();
     for (const auto& event : batch) {
         if (event->GetEventID() == CQPEventLinkAdd::kId) {
-            if (const auto* added = dynamic_cast<const CQPEventLinkAdd*>(event.get())) {
+            if (const auto* added =
+                    hmp::framework::CachedCast<const CQPEventLinkAdd>(event.get())) {
                 addedAhead_.insert(added->GetObject());
             }
         }
@@ -651,7 +664,7 @@ void CQPLinkManager::DeleteCrossingLinks() {
 }
 
 CQPLinkManager* GetLinkManagerObject(CZRObjectManagerT<ql_ClassID>* object_manager) {
-    return object_manager ? dynamic_cast<CQPLinkManager*>(
+    return object_manager ? hmp::framework::CachedCast<CQPLinkManager>(
                                 object_manager->GetManagerByClassID(kQPClassLinkManager))
                           : nullptr;
 }

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <set>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -111,6 +113,9 @@ public:
     std::vector<CQPLink*> GetTaskLinks(const CQPTask* task) const;
     // The listed links into any of the tasks, in list order.
     std::vector<CQPLink*> GetLinksInto(const std::vector<CQPTask*>& successors) const;
+    // The same, in place of what links held.
+    void GetLinksInto(std::span<CQPTask* const> successors,
+                      std::pmr::vector<CQPLink*>& links) const;
     int32_t GetLinkCount() const;
     // Null outside the list or for an unbound entry.
     CQPLink* GetLinkAt(int32_t index) const;

@@ -1,5 +1,6 @@
 #include "model/tasks/task.h"
 
+#include "framework/kernel/cached_cast.h"
 #include "framework/kernel/kernel_property.h"
 #include "framework/kernel/record_storage.h"
 #include "framework/persistence/arch.h"
@@ -25,10 +26,10 @@ CZRObjectT<ql_ClassID>* CQPTask::Create(CZRContextT<ql_ClassID>* context) {
 void CQPTask::OnCreated() {
     CQPTaskProp* prop = GetCurrentState();
     CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
-    auto* properties = objects
-                           ? dynamic_cast<CZRKernelProperty<ql_ClassID, kZRClassKernelProperty>*>(
-                                 objects->GetManagerByClassID(kZRClassKernelProperty))
-                           : nullptr;
+    auto* properties =
+        objects ? hmp::framework::CachedCast<CZRKernelProperty<ql_ClassID, kZRClassKernelProperty>>(
+                      objects->GetManagerByClassID(kZRClassKernelProperty))
+                : nullptr;
     // A loaded or pasted task reads its own name; numbering it would move the counter on.
     if (prop == nullptr || properties == nullptr || objects->IsLoading()) {
         return;
@@ -251,7 +252,10 @@ void CQPTask::Recalculate(bool keepAssignments) {
 }
 
 bool CQPTask::CollectAssignments(std::list<IQPAssignment*>& assignments) const {
-    IQPAssignmentManager* manager = GetAssignmentManager(GetObjectManager());
+    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
+    auto* manager = objects ? hmp::framework::CachedCast<IQPAssignmentManager>(
+                                  objects->GetManagerByClassID(kQPClassAssignmentManager))
+                            : nullptr;
     if (manager == nullptr) {
         return false;
     }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/kernel/cached_cast.h"
 #include "framework/kernel/record_storage.h"
 #include "framework/persistence/arch.h"
 #include "framework/services/numeric.h"
@@ -993,7 +994,7 @@ double CQPTaskManager::GetTaskCostInRange(CQPTask* task, double from, double to,
 }
 
 CQPTaskManager* GetTaskManagerObject(CZRObjectManagerT<ql_ClassID>* object_manager) {
-    return object_manager ? dynamic_cast<CQPTaskManager*>(
+    return object_manager ? hmp::framework::CachedCast<CQPTaskManager>(
                                 object_manager->GetManagerByClassID(kQPClassTaskManager))
                           : nullptr;
 }

@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "framework/kernel/cached_cast.h"
 #include "framework/services/numeric.h"
 #include "model/resources/assignment.h"
 #include "model/resources/assignment_manager.h"
@@ -161,7 +162,7 @@ void CQPTaskRecalcStrategyTM::Recalc() {
     const bool work = task->CollectAssignments(collected);
     std::list<CQPAssignment*> assignments;
     for (IQPAssignment* assignment : collected) {
-        if (auto* concrete = dynamic_cast<CQPAssignment*>(assignment)) {
+        if (auto* concrete = hmp::framework::CachedCast<CQPAssignment>(assignment)) {
             assignments.push_back(concrete);
         }
     }

@@ -407,6 +407,37 @@ TEST_F(OutlineTest, LoopingParentChainAndBadLinkedIndexAreSafe) {
     EXPECT_EQ(a->GetLinkedItem(-1), nullptr);
 }
 
+// Climbing a chain that runs into a loop after a tail still compares every item on it, whatever
+// the lengths of the tail and the loop; the start counts only when the loop passes through it.
+TEST_F(OutlineTest, AncestorQuestionOnALoopingChainSeesEveryItemOnIt) {
+    struct Shape {
+        int tail;  // items before the loop, the start included
+        int loop;
+    };
+    for (const Shape shape : {Shape{0, 1}, Shape{0, 2}, Shape{0, 5}, Shape{1, 1}, Shape{1, 4},
+                              Shape{3, 2}, Shape{4, 7}, Shape{7, 3}}) {
+        SCOPED_TRACE(testing::Message() << "tail " << shape.tail << " loop " << shape.loop);
+        const int count = shape.tail + shape.loop;
+        CQPProject* project = ProjectWithTasks(count + 1);
+        std::vector<CQPTreeItem*> items;
+        for (int i = 0; i < count; ++i) {
+            items.push_back(Top(project, i));
+        }
+        for (int i = 0; i < count; ++i) {
+            items[i]->GetCurrentState()->parent = items[i + 1 < count ? i + 1 : shape.tail];
+        }
+        CQPTreeItem* start = items[0];
+        EXPECT_EQ(start->HasAncestor(start), shape.tail == 0);
+        for (int i = 1; i < count; ++i) {
+            EXPECT_TRUE(start->HasAncestor(items[i])) << i;
+        }
+        EXPECT_FALSE(start->HasAncestor(Top(project, count)));
+        EXPECT_FALSE(start->HasAncestor(project->GetTreeItem()));
+        // Null stands for no item of the project and is always above.
+        EXPECT_TRUE(start->HasAncestor(nullptr));
+    }
+}
+
 std::vector<uint8_t> SaveKernel(OutlineFixture& fixture) {
     CZRMemoryFile file(size_t{0}, 256);
     CZRArch archive(&file, false);

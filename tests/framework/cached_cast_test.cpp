@@ -1,0 +1,122 @@
+#include "framework/kernel/cached_cast.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Root {
+    virtual ~Root() = default;
+    int root = 1;
+};
+struct Side {
+    virtual ~Side() = default;
+    int side = 2;
+};
+struct Other {
+    virtual ~Other() = default;
+    int other = 3;
+};
+struct Shared : virtual Root {
+    int shared = 4;
+};
+
+struct Plain : Root {};
+struct Crossed : Root, Side {};
+struct Reversed : Side, Other, Root {};
+struct Diamond : Shared, Side, virtual Other {
+    int diamond = 5;
+};
+struct Wide : Other, Crossed {};
+struct Twice : Plain, Crossed {};  // two Root subobjects
+struct Deeper : Diamond {};
+struct Lone : Other {};
+
+// Every object seen through each of its bases: the cached answer is the plain dynamic_cast's, on
+// the first look and on every repeat, with more types than the cache holds between them.
+template <class To, class From>
+void ExpectSameAsDynamicCast(From* from, const std::string& what) {
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(hmp::framework::CachedCast<To>(from), dynamic_cast<To*>(from))
+            << what << " round " << round;
+        EXPECT_EQ(hmp::framework::CachedCast<const To>(static_cast<const From*>(from)),
+                  dynamic_cast<const To*>(static_cast<const From*>(from)))
+            << what << " const round " << round;
+    }
+}
+
+TEST(CachedCast, AnswersAsDynamicCastForEveryTypeAndSubobject) {
+    Plain plain;
+    Crossed crossed;
+    Reversed reversed;
+    Diamond diamond;
+    Wide wide;
+    Twice twice;
+    Deeper deeper;
+    Lone lone;
+    struct Seen {
+        std::string name;
+        Root* root;
+        Side* side;
+        Other* other;
+    };
+    const std::vector<Seen> objects{
+        {"plain", &plain, nullptr, nullptr},
+        {"crossed", &crossed, &crossed, nullptr},
+        {"reversed", &reversed, &reversed, &reversed},
+        {"diamond", &diamond, &diamond, &diamond},
+        {"wide", &wide, &wide, &wide},
+        {"twice through plain", static_cast<Plain*>(&twice), &twice, nullptr},
+        {"twice through crossed", static_cast<Crossed*>(&twice), &twice, nullptr},
+        {"deeper", &deeper, &deeper, &deeper},
+        {"lone", nullptr, nullptr, &lone},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Seen& seen : objects) {
+            if (seen.root != nullptr) {
+                ExpectSameAsDynamicCast<Side>(seen.root, seen.name + " root to side");
+                ExpectSameAsDynamicCast<Other>(seen.root, seen.name + " root to other");
+                ExpectSameAsDynamicCast<Crossed>(seen.root, seen.name + " root to crossed");
+                ExpectSameAsDynamicCast<Diamond>(seen.root, seen.name + " root to diamond");
+                ExpectSameAsDynamicCast<Shared>(seen.root, seen.name + " root to shared");
+                ExpectSameAsDynamicCast<Twice>(seen.root, seen.name + " root to twice");
+            }
+            if (seen.side != nullptr) {
+                ExpectSameAsDynamicCast<Root>(seen.side, seen.name + " side to root");
+                ExpectSameAsDynamicCast<Wide>(seen.side, seen.name + " side to wide");
+            }
+            if (seen.other != nullptr) {
+                ExpectSameAsDynamicCast<Root>(seen.other, seen.name + " other to root");
+                ExpectSameAsDynamicCast<Deeper>(seen.other, seen.name + " other to deeper");
+                ExpectSameAsDynamicCast<Side>(seen.other, seen.name + " other to side");
+            }
+        }
+    }
+    // The cast reaches the object's own fields, not just an address.
+    Root* root = &diamond;
+    ASSERT_NE(hmp::framework::CachedCast<Diamond>(root), nullptr);
+    EXPECT_EQ(hmp::framework::CachedCast<Diamond>(root)->diamond, 5);
+    EXPECT_EQ(hmp::framework::CachedCast<Other>(root)->other, 3);
+    EXPECT_EQ(hmp::framework::CachedCast<Side>(static_cast<Root*>(nullptr)), nullptr);
+}
+
+// Objects of one type made and freed in turn, some at a reused address: each answer is its own.
+TEST(CachedCast, FreshObjectsAtReusedAddressesAnswerForTheirOwnType) {
+    for (int i = 0; i < 20; ++i) {
+        std::unique_ptr<Root> object;
+        if (i % 3 == 0) {
+            object = std::make_unique<Crossed>();
+        } else if (i % 3 == 1) {
+            object = std::make_unique<Plain>();
+        } else {
+            object = std::make_unique<Deeper>();
+        }
+        EXPECT_EQ(hmp::framework::CachedCast<Side>(object.get()), dynamic_cast<Side*>(object.get()))
+            << i;
+    }
+}
+
+}  // namespace
