@@ -58,6 +58,21 @@ void BM_EditDurationUndo(benchmark::State& state) {
     }
     project.undo->ClearAll();
 }
-BENCHMARK(BM_EditDurationUndo)->Unit(benchmark::kMillisecond);
+// The undo alone takes microseconds against the untimed edit's milliseconds: a fixed count keeps
+// the run from repeating the edit tens of thousands of times.
+BENCHMARK(BM_EditDurationUndo)->Iterations(50)->Unit(benchmark::kMillisecond);
+
+// The edit and its undo together, to set against one full recalculation of the same project.
+void BM_EditDurationAndUndo(benchmark::State& state) {
+    hmp::bench::GeneratedProject& project = Project(10000);
+    CQPTask* task = project.tasks[project.tasks.size() / 10];
+    const double before = task->GetDuration();
+    for (auto _ : state) {
+        task->SetDuration(before + 1.0, 2);
+        project.undo->Undo();
+    }
+    project.undo->ClearAll();
+}
+BENCHMARK(BM_EditDurationAndUndo)->Unit(benchmark::kMillisecond);
 
 }  // namespace
