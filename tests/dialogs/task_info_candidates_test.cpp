@@ -50,6 +50,19 @@ protected:
         return ListOf(*fresh.GetTaskData());
     }
 
+    // Undo, redo and undo again, loading after each: the list goes back, forth and back.
+    void UndoRedoUndoListing(const Listed& before, const Listed& edited) {
+        undo.Undo();
+        Load();
+        EXPECT_EQ(ListOf(Data()), before);
+        undo.Redo();
+        Load();
+        EXPECT_EQ(ListOf(Data()), edited);
+        undo.Undo();
+        Load();
+        EXPECT_EQ(ListOf(Data()), before);
+    }
+
     struct Edit {
         const char* what;
         std::function<void()> run;
@@ -89,15 +102,7 @@ TEST_F(TaskInfoCandidatesTest, KeptCandidatesEqualAFreshLoadAfterEachEditItsUndo
         Load();
         EXPECT_EQ(ListOf(Data()), edited);
 
-        undo.Undo();
-        Load();
-        EXPECT_EQ(ListOf(Data()), before);
-        undo.Redo();
-        Load();
-        EXPECT_EQ(ListOf(Data()), edited);
-        undo.Undo();
-        Load();
-        EXPECT_EQ(ListOf(Data()), before);
+        UndoRedoUndoListing(before, edited);
     }
 }
 
@@ -132,15 +137,7 @@ TEST_F(TaskInfoCandidatesTest, WhileTheSheetRunsEachBatchEndLoadsTheEditedOutlin
         EXPECT_NE(edited, before);
         EXPECT_EQ(edited, Fresh());
         // An undo posts no batch; the document refreshes its dialogs, which loads.
-        undo.Undo();
-        Load();
-        EXPECT_EQ(ListOf(Data()), before);
-        undo.Redo();
-        Load();
-        EXPECT_EQ(ListOf(Data()), edited);
-        undo.Undo();
-        Load();
-        EXPECT_EQ(ListOf(Data()), before);
+        UndoRedoUndoListing(before, edited);
     }
     events->RemoveListener(controller.GetEventListener());
 }
