@@ -16,6 +16,7 @@
 #include "model/scheduling/calendar_manager_ms.h"
 #include "model/tasks/task_manager.h"
 #include "tests/model/calendar_test_support.h"
+#include "tests/model/resource_managers_setup.h"
 
 namespace {
 
@@ -46,13 +47,7 @@ class CalendarChangeRecalc : public ::testing::TestWithParam<CalendarChangeCase>
 protected:
     CalendarChangeRecalc() : kernel(CreateProjectKernel(&undo)) {
         objects = kernel->GetObjectManager();
-        kernel->BeginTransaction();
-        objects->RegisterClass(kQPClassResourceManager, &CQPResourceManager::Create);
-        objects->RegisterClass(kQPClassAssignmentManager, &CQPAssignmentManager::Create);
-        kernel->EndTransaction();
-        auto* projects =
-            dynamic_cast<CQPProjectManager*>(objects->GetManagerByClassID(kQPClassProjectManager));
-        auto* project = dynamic_cast<CQPProject*>(projects->AddProject());
+        CQPProject* project = AddProjectWithResourceManagers(*kernel);
         plain = project->GetTask()->AddChildTask(-1);
         staffed = project->GetTask()->AddChildTask(-1);
         worker = GetResourceManagerObject(objects)->CreateResource(kQPResourceWork, true);

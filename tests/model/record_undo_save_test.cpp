@@ -22,6 +22,7 @@
 #include "model/resources/resource_manager.h"
 #include "model/scheduling/link_manager_interface.h"
 #include "model/tasks/task_manager.h"
+#include "tests/model/resource_managers_setup.h"
 
 namespace {
 
@@ -32,13 +33,7 @@ constexpr double kDay = 8.0 * 60.0;
 struct SavedProject {
     SavedProject() : kernel(CreateProjectKernel(&undo)) {
         objects = kernel->GetObjectManager();
-        kernel->BeginTransaction();
-        objects->RegisterClass(kQPClassResourceManager, &CQPResourceManager::Create);
-        objects->RegisterClass(kQPClassAssignmentManager, &CQPAssignmentManager::Create);
-        kernel->EndTransaction();
-        auto* projects =
-            dynamic_cast<CQPProjectManager*>(objects->GetManagerByClassID(kQPClassProjectManager));
-        root = dynamic_cast<CQPProject*>(projects->AddProject())->GetTask();
+        root = AddProjectWithResourceManagers(*kernel)->GetTask();
         links = GetLinkManager(objects);
         kernel->BeginTransaction();
         for (int32_t p = 0; p < 2; ++p) {
