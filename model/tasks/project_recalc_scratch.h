@@ -2,7 +2,8 @@
 // The working arrays of a whole-project recalculation. The task manager keeps them between runs,
 // so recalculating a large project does not allocate (and fault in) them each time, and while the
 // dependency graph and the task list stay as they were, the nodes, edges and their order are
-// used again: only the durations and the links' types and lags are read anew.
+// used again: only the durations and the links' types and lags are read anew. The nodes are
+// numbered in a topological order, so the passes walk the node array from one end to the other.
 
 #include <cstdint>
 #include <span>
@@ -15,17 +16,16 @@ class CQPTask;
 struct CQPProjectRecalcScratch {
     // The scratch values of one task during a project recalculation.
     struct Node {
-        CQPTask* task = nullptr;
-        bool phase = false;
         double duration = 0.0;  // scheduled
         double earlyStart = 0.0;
         double earlyFinish = 0.0;
         double lateStart = 0.0;
         double lateFinish = 0.0;
+        double lateWork = 0.0;
+        bool phase = false;
         bool earlyDone = false;
         bool lateDone = false;
         bool lateWorkDone = false;
-        double lateWork = 0.0;
     };
 
     // One edge between two listed tasks, by index.
@@ -69,7 +69,9 @@ struct CQPProjectRecalcScratch {
     std::vector<CQPTask*> listing;  // the task list of the running recalculation
     uint64_t graphVersion = 0;      // the graph version the nodes were built from; 0 for none
     std::vector<std::pair<const CQPTask*, int32_t>> index;
-    std::vector<Node> nodes;
+    std::vector<Node> nodes;        // in topological order
+    std::vector<CQPTask*> tasks;    // the task of each node
+    std::vector<int32_t> byList;    // the node of each task of `listed` that has one, in list order
     std::vector<Edge> linked;
     std::vector<char> hasIn;
     std::vector<char> hasOut;
@@ -80,8 +82,11 @@ struct CQPProjectRecalcScratch {
     std::vector<std::pair<int32_t, CQPTask*>> ends;
     std::vector<int32_t> outBegin;
     std::vector<int32_t> outEdges;
-    std::vector<int32_t> order;
+    std::vector<int32_t> order;  // while building: old node numbers in topological order
     std::vector<int32_t> pending;
+    std::vector<Node> nodesByList;
+    std::vector<CQPTask*> tasksByList;
+    std::vector<int32_t> rank;
 
 private:
     // The part of an array grouped by node that belongs to node i: list[begin[i] .. begin[i + 1]).

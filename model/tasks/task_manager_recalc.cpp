@@ -459,12 +459,12 @@ namespace {
 void RefreshRecalcGraph(CQPProjectRecalcScratch& w) {
     using Node = CQPProjectRecalcScratch::Node;
     std::vector<Node>& nodes = w.nodes;
+    const std::vector<CQPTask*>& tasks = w.tasks;
     for (size_t i = 0; i < nodes.size(); ++i) {
-        PrefetchTasks(nodes, i, [](const Node& ahead) { return ahead.task; });
+        PrefetchTasks(tasks, i, [](CQPTask* ahead) { return ahead; });
         Node node;
-        node.task = nodes[i].task;
-        node.phase = node.task->IsPhase();
-        node.duration = node.task->GetDesignDuration();
+        node.phase = tasks[i]->IsPhase();
+        node.duration = tasks[i]->GetDesignDuration();
         nodes[i] = node;
     }
     std::vector<CQPProjectRecalcScratch::Edge>& edges = w.edges;
@@ -480,6 +480,66 @@ void RefreshRecalcGraph(CQPProjectRecalcScratch& w) {
     }
 }
 
+// Numbers the nodes in the topological order `w.order` holds (of list-order node numbers). The
+// edges entering a node, and those leaving it, keep their order.
+void RenumberTopologically(CQPProjectRecalcScratch& w) {
+    using Edge = CQPProjectRecalcScratch::Edge;
+    const std::vector<int32_t>& order = w.order;
+    const size_t n = order.size();
+    std::vector<int32_t>& rank = w.rank;
+    rank.assign(n, 0);
+    for (size_t pos = 0; pos < n; ++pos) {
+        rank[static_cast<size_t>(order[pos])] = static_cast<int32_t>(pos);
+    }
+    w.nodes.resize(n);
+    w.tasks.resize(n);
+    for (size_t pos = 0; pos < n; ++pos) {
+        const auto old = static_cast<size_t>(order[pos]);
+        w.nodes[pos] = w.nodesByList[old];
+        w.tasks[pos] = w.tasksByList[old];
+    }
+
+    // Entering edges, grouped by the new number of the node they enter.
+    const std::vector<Edge>& before = w.edges;
+    std::vector<Edge>& after = w.linked;
+    after.clear();
+    after.reserve(before.size());
+    std::vector<int32_t>& moved = w.fill;  // old edge position -> new one
+    moved.assign(before.size(), 0);
+    std::vector<int32_t>& inBegin = w.pending;
+    inBegin.assign(n + 1, 0);
+    for (size_t pos = 0; pos < n; ++pos) {
+        const auto old = static_cast<size_t>(order[pos]);
+        for (auto e = w.inBegin[old]; e < w.inBegin[old + 1]; ++e) {
+            Edge edge = before[static_cast<size_t>(e)];
+            edge.from = rank[static_cast<size_t>(edge.from)];
+            edge.to = static_cast<int32_t>(pos);
+            moved[static_cast<size_t>(e)] = static_cast<int32_t>(after.size());
+            after.push_back(edge);
+        }
+        inBegin[pos + 1] = static_cast<int32_t>(after.size());
+    }
+    // Leaving edges in the order they had: by old edge position.
+    std::vector<int32_t>& outBegin = w.outBegin;
+    outBegin.assign(n + 1, 0);
+    for (const Edge& edge : after) {
+        ++outBegin[static_cast<size_t>(edge.from) + 1];
+    }
+    for (size_t i = 0; i < n; ++i) {
+        outBegin[i + 1] += outBegin[i];
+    }
+    std::vector<int32_t> fill(outBegin.begin(), outBegin.end() - 1);
+    std::vector<int32_t>& outEdges = w.outEdges;
+    outEdges.assign(after.size(), 0);
+    for (const int32_t e : moved) {
+        const auto from = static_cast<size_t>(after[static_cast<size_t>(e)].from);
+        outEdges[static_cast<size_t>(fill[from]++)] = e;
+    }
+    w.edges.swap(after);
+    w.inBegin.swap(inBegin);
+    w.byList.swap(rank);
+}
+
 // The nodes, edges, start and end tasks and topological order of the listed tasks, which depend
 // only on the graph and the task list.
 void BuildRecalcTopology(CQPProjectRecalcScratch& w, const CQPDependencyGraph& graph) {
@@ -487,8 +547,11 @@ void BuildRecalcTopology(CQPProjectRecalcScratch& w, const CQPDependencyGraph& g
     using Edge = CQPProjectRecalcScratch::Edge;
     const std::vector<CQPTask*>& listed = w.listed;
     w.ResetIndex(listed.size());
-    std::vector<Node>& nodes = w.nodes;
+    // Numbered in list order first.
+    std::vector<Node>& nodes = w.nodesByList;
     nodes.clear();
+    std::vector<CQPTask*>& listTasks = w.tasksByList;
+    listTasks.clear();
     for (size_t i = 0; i < listed.size(); ++i) {
         PrefetchTasks(listed, i, [](CQPTask* task) { return task; });
         CQPTask* task = listed[i];
@@ -498,10 +561,10 @@ void BuildRecalcTopology(CQPProjectRecalcScratch& w, const CQPDependencyGraph& g
         }
         entry = {task, static_cast<int32_t>(nodes.size())};
         Node node;
-        node.task = task;
         node.phase = task->IsPhase();
         node.duration = task->GetDesignDuration();
         nodes.push_back(node);
+        listTasks.push_back(task);
     }
     const auto n = static_cast<int32_t>(nodes.size());
 
@@ -568,7 +631,7 @@ void BuildRecalcTopology(CQPProjectRecalcScratch& w, const CQPDependencyGraph& g
     auto& ends = w.ends;
     ends.clear();
     for (int32_t i = 0; i < n; ++i) {
-        CQPTask* task = nodes[static_cast<size_t>(i)].task;
+        CQPTask* task = listTasks[static_cast<size_t>(i)];
         if (hasIn[static_cast<size_t>(i)] == 0) {
             starts.emplace_back(task->GetObjectID(), task);
         }
@@ -626,8 +689,13 @@ void BuildRecalcTopology(CQPProjectRecalcScratch& w, const CQPDependencyGraph& g
             }
         }
     }
+    RenumberTopologically(w);
     // Only a build reads these; the runs that use the build again do not need them.
     std::vector<std::pair<const CQPTask*, int32_t>>().swap(w.index);
+    std::vector<int32_t>().swap(order);
+    std::vector<int32_t>().swap(w.rank);
+    std::vector<Node>().swap(nodes);
+    std::vector<CQPTask*>().swap(listTasks);
     std::vector<Edge>().swap(linked);
     std::vector<int32_t>().swap(pending);
     std::vector<int32_t>().swap(fill);
@@ -700,7 +768,8 @@ double CQPTaskManager::ForwardPass(double projectStart) {
     using Edge = CQPProjectRecalcScratch::Edge;
     using Node = CQPProjectRecalcScratch::Node;
     double projectFinish = 0.0;
-    for (int32_t i : w.order) {
+    const auto n = static_cast<int32_t>(w.nodes.size());
+    for (int32_t i = 0; i < n; ++i) {
         Node& s = w.nodes[static_cast<size_t>(i)];
         const auto enteringEdges = w.Entering(i);
         if (enteringEdges.empty()) {
@@ -779,8 +848,8 @@ void CQPTaskManager::BackwardPass(double projectFinish) {
         return p.lateWork;
     };
 
-    for (auto r = w.order.rbegin(); r != w.order.rend(); ++r) {
-        const int32_t i = *r;
+    const auto n = static_cast<int32_t>(w.nodes.size());
+    for (int32_t i = n - 1; i >= 0; --i) {
         Node& p = w.nodes[static_cast<size_t>(i)];
         const auto leavingEdges = w.Leaving(i);
         if (leavingEdges.empty()) {
@@ -841,7 +910,7 @@ void CQPTaskManager::BackwardPass(double projectFinish) {
     // A phase spans what lies below it: its late start is the earliest and its late finish the
     // latest of its children's, whose own late dates already answer to the phase's links. The
     // topological order puts every child, a sub-phase included, before its phase.
-    for (int32_t i : w.order) {
+    for (int32_t i = 0; i < n; ++i) {
         Node& phase = w.nodes[static_cast<size_t>(i)];
         if (!phase.phase) {
             continue;
@@ -867,12 +936,21 @@ void CQPTaskManager::BackwardPass(double projectFinish) {
 }
 
 void CQPTaskManager::WriteSlacksAndCriticalFlags() {
-    const std::vector<CQPProjectRecalcScratch::Node>& nodes = Scratch().nodes;
-    for (size_t i = 0; i < nodes.size(); ++i) {
-        PrefetchTasks(nodes, i,
-                      [](const CQPProjectRecalcScratch::Node& ahead) { return ahead.task; });
-        const CQPProjectRecalcScratch::Node& node = nodes[i];
-        CQPTask* task = node.task;
+    // In list order, as the tasks post their events.
+    const CQPProjectRecalcScratch& w = Scratch();
+    const std::vector<int32_t>& byList = w.byList;
+    for (size_t k = 0; k < byList.size(); ++k) {
+        if (k + 16 < byList.size()) {
+            const auto ahead = static_cast<size_t>(byList[k + 16]);
+            __builtin_prefetch(&w.nodes[ahead]);
+            __builtin_prefetch(w.tasks[ahead]);
+        }
+        if (k + 8 < byList.size()) {
+            __builtin_prefetch(w.tasks[static_cast<size_t>(byList[k + 8])]->State());
+        }
+        const auto i = static_cast<size_t>(byList[k]);
+        const CQPProjectRecalcScratch::Node& node = w.nodes[i];
+        CQPTask* task = w.tasks[i];
         if (node.earlyDone) {
             SetTaskDesignEarlyStart(task, node.earlyStart);
             SetTaskDesignEarlyFinish(task, node.earlyFinish);
