@@ -64,6 +64,8 @@ struct CQPProjectRecalcScratch {
     // order.
     std::span<const Edge> Entering(int32_t i) const { return Group(edges, inBegin, i); }
     std::span<const int32_t> Leaving(int32_t i) const { return Group(outEdges, outBegin, i); }
+    // Copies of the edges leaving node i, in the order of Leaving(i).
+    std::span<const Edge> LeavingEdges(int32_t i) const { return Group(outgoing, outBegin, i); }
 
     std::vector<CQPTask*> listed;   // the task list the nodes were built from
     std::vector<CQPTask*> listing;  // the task list of the running recalculation
@@ -71,7 +73,7 @@ struct CQPProjectRecalcScratch {
     std::vector<std::pair<const CQPTask*, int32_t>> index;
     std::vector<Node> nodes;        // in topological order
     std::vector<CQPTask*> tasks;    // the task of each node
-    std::vector<int32_t> byList;    // the node of each task of `listed` that has one, in list order
+    std::vector<int32_t> byList;    // the node of each entry of `listed`; -1 for a repeated task
     std::vector<Edge> linked;
     std::vector<char> hasIn;
     std::vector<char> hasOut;
@@ -82,6 +84,7 @@ struct CQPProjectRecalcScratch {
     std::vector<std::pair<int32_t, CQPTask*>> ends;
     std::vector<int32_t> outBegin;
     std::vector<int32_t> outEdges;
+    std::vector<Edge> outgoing;
     std::vector<int32_t> order;  // while building: old node numbers in topological order
     std::vector<int32_t> pending;
     std::vector<Node> nodesByList;

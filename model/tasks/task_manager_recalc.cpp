@@ -61,6 +61,30 @@ void PrefetchTasks(const List& list, size_t i, TaskOf taskOf) {
     }
 }
 
+// The listing sweep reads a task, its record, its outline item and the item's record: each is
+// asked for a few tasks before it is read.
+template <class List>
+void PrefetchListed(const List& list, size_t i) {
+    constexpr size_t kAhead = 6;
+    if (i + 3 * kAhead < list.size()) {
+        __builtin_prefetch(list[i + 3 * kAhead].Get());
+    }
+    if (i + 2 * kAhead < list.size()) {
+        const CQPTask* task = list[i + 2 * kAhead].Get();
+        if (Alive(task)) {
+            __builtin_prefetch(task->State());
+            __builtin_prefetch(task->GetTreeItem());
+        }
+    }
+    if (i + kAhead < list.size()) {
+        const CQPTask* task = list[i + kAhead].Get();
+        const CQPTreeItem* item = Alive(task) ? task->GetTreeItem() : nullptr;
+        if (item != nullptr && !item->IsDeleted()) {
+            __builtin_prefetch(item->State());
+        }
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -455,18 +479,8 @@ void CQPTaskManager::RecalculateProject() {
 
 namespace {
 
-// The nodes and edges of the last build with their durations, types and lags read again.
-void RefreshRecalcGraph(CQPProjectRecalcScratch& w) {
-    using Node = CQPProjectRecalcScratch::Node;
-    std::vector<Node>& nodes = w.nodes;
-    const std::vector<CQPTask*>& tasks = w.tasks;
-    for (size_t i = 0; i < nodes.size(); ++i) {
-        PrefetchTasks(tasks, i, [](CQPTask* ahead) { return ahead; });
-        Node node;
-        node.phase = tasks[i]->IsPhase();
-        node.duration = tasks[i]->GetDesignDuration();
-        nodes[i] = node;
-    }
+// The types and lags of the last build's edges read again, into both copies of each edge.
+void RefreshRecalcEdges(CQPProjectRecalcScratch& w) {
     std::vector<CQPProjectRecalcScratch::Edge>& edges = w.edges;
     for (size_t i = 0; i < edges.size(); ++i) {
         if (i + 8 < edges.size() && edges[i + 8].link != nullptr) {
@@ -477,6 +491,9 @@ void RefreshRecalcGraph(CQPProjectRecalcScratch& w) {
             edge.type = edge.link->GetType();
             edge.lag = edge.link->GetLag();
         }
+    }
+    for (size_t k = 0; k < w.outEdges.size(); ++k) {
+        w.outgoing[k] = edges[static_cast<size_t>(w.outEdges[k])];
     }
 }
 
@@ -537,7 +554,18 @@ void RenumberTopologically(CQPProjectRecalcScratch& w) {
     }
     w.edges.swap(after);
     w.inBegin.swap(inBegin);
-    w.byList.swap(rank);
+    w.outgoing.resize(outEdges.size());
+    for (size_t k = 0; k < outEdges.size(); ++k) {
+        w.outgoing[k] = w.edges[static_cast<size_t>(outEdges[k])];
+    }
+    // Each entry of the list by its node; a task listed again has none there.
+    w.byList.assign(w.listed.size(), -1);
+    size_t next = 0;
+    for (size_t k = 0; k < w.listed.size() && next < n; ++k) {
+        if (w.listed[k] == w.tasksByList[next]) {
+            w.byList[k] = rank[next++];
+        }
+    }
 }
 
 // The nodes, edges, start and end tasks and topological order of the listed tasks, which depend
@@ -709,15 +737,36 @@ void CQPTaskManager::BuildRecalcGraph(const CQPDependencyGraph& graph, CQPTaskMa
     CQPProjectRecalcScratch& w = Scratch();
 
     // The listed tasks, each once, in list order (a task listed twice keeps its first place).
+    // While the graph is the one of the last build, the list is held against that build's as it
+    // is walked, and the same sweep reads each task's duration and kind into its node.
     std::vector<CQPTask*>& listing = w.listing;
     listing.clear();
-    for (auto it = CreateConcreteTaskIterator(true); !it.IsDone(); it.Next()) {
-        if (CQPTask* task = it.GetCurrent(); Alive(task)) {
-            listing.push_back(task);
+    const auto& all = prop.tasks;
+    bool same = w.graphVersion != 0 && w.graphVersion == graph.GetVersion();
+    size_t k = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
+        PrefetchListed(all, i);
+        CQPTask* task = all[i].Get();
+        if (!Alive(task)) {
+            continue;
+        }
+        listing.push_back(task);
+        if (!same) {
+            continue;
+        }
+        if (k == w.listed.size() || w.listed[k] != task) {
+            same = false;
+            continue;
+        }
+        if (const int32_t node = w.byList[k++]; node >= 0) {
+            CQPProjectRecalcScratch::Node& n = w.nodes[static_cast<size_t>(node)];
+            n = CQPProjectRecalcScratch::Node();
+            n.phase = task->IsPhase();
+            n.duration = task->GetDesignDuration();
         }
     }
-    if (w.graphVersion != 0 && w.graphVersion == graph.GetVersion() && listing == w.listed) {
-        RefreshRecalcGraph(w);
+    if (same && k == w.listed.size()) {
+        RefreshRecalcEdges(w);
     } else {
         w.listed.swap(listing);
         w.graphVersion = 0;
@@ -851,15 +900,14 @@ void CQPTaskManager::BackwardPass(double projectFinish) {
     const auto n = static_cast<int32_t>(w.nodes.size());
     for (int32_t i = n - 1; i >= 0; --i) {
         Node& p = w.nodes[static_cast<size_t>(i)];
-        const auto leavingEdges = w.Leaving(i);
+        const auto leavingEdges = w.LeavingEdges(i);
         if (leavingEdges.empty()) {
             p.lateFinish = projectFinish;
             p.lateStart = SubtractWork(p.lateFinish, lateWork(p));
             PlaceSpan(pinnedCalendar_, lateWork(p), p.lateStart, p.lateFinish, true);
             p.lateDone = true;
         }
-        for (const int32_t e : leavingEdges) {
-            const Edge& edge = w.edges[static_cast<size_t>(e)];
+        for (const Edge& edge : leavingEdges) {
             const Node& t = w.nodes[static_cast<size_t>(edge.to)];
             if (!t.lateDone) {
                 continue;
