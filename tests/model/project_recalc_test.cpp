@@ -413,6 +413,18 @@ std::vector<std::function<void(SmallNetwork&)>> NetworkEdits() {
         [](SmallNetwork& n) { n.aToB->SetType(0); },
         [](SmallNetwork& n) { n.b->SetDuration(Days(5), 2); },
         [](SmallNetwork& n) { n.k.links->DeleteLink(n.b, n.c, 2); },
+        [](SmallNetwork& n) {
+            n.k.kernel->BeginTransaction();
+            n.c->GetTreeItem()->ChangeParent(n.b->GetTreeItem(), -1);
+            n.k.kernel->EndTransaction();
+        },
+        [](SmallNetwork& n) {
+            n.k.kernel->BeginTransaction();
+            GetCalendarManager(n.k.objects)
+                ->GetDefaultCalendar()
+                ->SetExceptedDay(kMonday + 1, true);
+            n.k.kernel->EndTransaction();
+        },
     };
 }
 
@@ -458,4 +470,57 @@ TEST(ProjectRecalcTest, EditsBetweenRecalculationsGiveTheDatesOfAFreshGraph) {
     const auto startsAndEnds = n.StartAndEndTasks();
     EXPECT_EQ(n.Dates(), n.DatesFromAFreshGraph());
     EXPECT_EQ(startsAndEnds, n.StartAndEndTasks());
+}
+
+// Tasks listed against the order of their links and under a phase listed before them: the nodes
+// the recalculation numbers in link order take each task's duration and lag anew on every run,
+// and give the dates of a graph built anew.
+TEST(ProjectRecalcTest, TasksListedAgainstTheirLinksTakeTheirOwnDurations) {
+    ProjectKernel k;
+    CQPTask* phase = k.Add(k.root);
+    std::vector<CQPTask*> chain(5);  // chain[0] -> chain[1] -> ..., listed last to first
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        *it = k.Add(phase);
+    }
+    for (size_t i = 0; i + 1 < chain.size(); ++i) {
+        ASSERT_EQ(k.Link(chain[i], chain[i + 1], 2, 0), 0);
+    }
+    IQPLink* firstLink = k.links->FindLink(chain[0], chain[1], 2);
+    ASSERT_NE(firstLink, nullptr);
+    for (size_t i = 0; i < chain.size(); ++i) {
+        k.Schedule(chain[i], Days(static_cast<double>(i + 1)));
+    }
+    k.Schedule(phase, Days(15));
+    k.Schedule(k.root, Days(15));
+    k.undo.ClearAll();
+    const std::vector<CQPTask*> all = {k.root,   phase,    chain[0], chain[1],
+                                       chain[2], chain[3], chain[4]};
+    const auto fresh = [&k, &all] {
+        GetDependencyManagerObject(k.objects)->BuildGraph(true);
+        k.tasks->RecalculateProject();
+        return Values(all);
+    };
+    fresh();
+
+    // Edits that leave the graph as it is; after each, a run that keeps the last build.
+    const std::vector<std::function<void()>> edits = {
+        [&] { k.Schedule(chain[0], Days(4)); }, [&] { k.Schedule(chain[4], Days(1)); },
+        [&] { k.Schedule(chain[2], Days(7)); }, [&] { firstLink->SetLag(Days(3), 2); },
+        [&] { k.Schedule(chain[1], 0.0); },
+    };
+    std::vector<double> last = Values(all);
+    for (size_t step = 0; step < edits.size(); ++step) {
+        SCOPED_TRACE(step);
+        edits[step]();
+        k.tasks->RecalculateProject();
+        const std::vector<double> kept = Values(all);
+        EXPECT_NE(kept, last);
+        EXPECT_EQ(kept, fresh());
+        // The chain runs one task after the other, in link order.
+        for (size_t i = 0; i + 1 < chain.size(); ++i) {
+            EXPECT_GE(chain[i + 1]->GetDesignEarlyStart(), chain[i]->GetDesignEarlyFinish());
+        }
+        EXPECT_TRUE(chain[0]->IsCriticalPath());
+        last = kept;
+    }
 }
