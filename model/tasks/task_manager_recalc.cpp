@@ -988,30 +988,47 @@ void CQPTaskManager::WriteSlacksAndCriticalFlags() {
     const CQPProjectRecalcScratch& w = Scratch();
     const std::vector<int32_t>& byList = w.byList;
     for (size_t k = 0; k < byList.size(); ++k) {
-        if (k + 16 < byList.size()) {
+        if (k + 16 < byList.size() && byList[k + 16] >= 0) {
             const auto ahead = static_cast<size_t>(byList[k + 16]);
             __builtin_prefetch(&w.nodes[ahead]);
             __builtin_prefetch(w.tasks[ahead]);
         }
-        if (k + 8 < byList.size()) {
+        if (k + 8 < byList.size() && byList[k + 8] >= 0) {
             __builtin_prefetch(w.tasks[static_cast<size_t>(byList[k + 8])]->State());
+        }
+        if (byList[k] < 0) {
+            continue;
         }
         const auto i = static_cast<size_t>(byList[k]);
         const CQPProjectRecalcScratch::Node& node = w.nodes[i];
         CQPTask* task = w.tasks[i];
+        // A setter is called only for a value that differs; it decides whether it changed.
+        const CQPTaskProp* state = task->State();
         if (node.earlyDone) {
-            SetTaskDesignEarlyStart(task, node.earlyStart);
-            SetTaskDesignEarlyFinish(task, node.earlyFinish);
+            if (state->earlyStart != node.earlyStart) {
+                SetTaskDesignEarlyStart(task, node.earlyStart);
+            }
+            if (state->earlyFinish != node.earlyFinish) {
+                SetTaskDesignEarlyFinish(task, node.earlyFinish);
+            }
         }
         if (node.lateDone) {
-            SetTaskDesignLateStart(task, node.lateStart);
-            SetTaskDesignLateFinish(task, node.lateFinish);
+            if (state->lateStart != node.lateStart) {
+                SetTaskDesignLateStart(task, node.lateStart);
+            }
+            if (state->lateFinish != node.lateFinish) {
+                SetTaskDesignLateFinish(task, node.lateFinish);
+            }
         }
-        const CQPTaskProp* state = task->State();
+        state = task->State();
         const double startSlack = SignedWorkBetween(state->earlyStart, state->lateStart);
         const double finishSlack = SignedWorkBetween(state->earlyFinish, state->lateFinish);
-        SetTaskDesignESEFSlack(task, startSlack);
-        SetTaskDesignLSLFSlack(task, finishSlack);
+        if (state->esefSlack != startSlack) {
+            SetTaskDesignESEFSlack(task, startSlack);
+        }
+        if (state->lslfSlack != finishSlack) {
+            SetTaskDesignLSLFSlack(task, finishSlack);
+        }
         SetTaskCriticalPath(task, hmp::framework::NearlyZero(startSlack) ||
                                       hmp::framework::NearlyZero(finishSlack));
     }
