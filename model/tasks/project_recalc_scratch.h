@@ -85,7 +85,9 @@ struct CQPProjectRecalcScratch {
     std::vector<int32_t> outBegin;
     std::vector<int32_t> outEdges;
     std::vector<Edge> outgoing;
-    std::vector<int32_t> order;  // while building: old node numbers in topological order
+    // Only while building: the nodes numbered in list order, and that numbering in topological
+    // order (`order`) and inverted (`rank`).
+    std::vector<int32_t> order;
     std::vector<int32_t> pending;
     std::vector<Node> nodesByList;
     std::vector<CQPTask*> tasksByList;
