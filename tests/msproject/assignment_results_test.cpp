@@ -285,6 +285,10 @@ struct ResultCase {
     std::string path;
 };
 
+void PrintTo(const ResultCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 const fs::path kSamples = fs::path(HMP_SHARED_TESTDATA) / "mspdi";
 
 const ResultCase kCases[] = {
