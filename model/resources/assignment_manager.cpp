@@ -746,7 +746,7 @@ int32_t CQPAssignmentManager::OnEvent(const Event& event) {
         for (CQPAssignment* assignment : affected) {
             SetAssignmentUnits(assignment, units);
             InitAssignmentWork(assignment);
-            marked_.insert(assignment);
+            marked_.push_back(assignment);
         }
     } else if (id == CQPEventCalendarMSUpdate::kId) {
         const auto* calendar_event = hmp::framework::CachedCast<const CQPEventCalendarMS>(&event);
@@ -775,20 +775,24 @@ int32_t CQPAssignmentManager::OnBatchEnd(const Batch& /*batch*/) {
             }
             const bool on_standard = standard_changed && calendar->GetBaseCalendar() == standard;
             if (on_standard || changed_calendars_.count(calendar) != 0) {
-                marked_.insert(assignment);
+                marked_.push_back(assignment);
             }
         }
     }
-    std::set<CQPAssignment*> marked;
+    std::vector<CQPAssignment*> marked;
     marked.swap(marked_);
     changed_calendars_.clear();
     if (marked.empty()) {
         return 0;
     }
+    std::sort(marked.begin(), marked.end());
+    marked.erase(std::unique(marked.begin(), marked.end()), marked.end());
     // In list order; deleted assignments have left the list.
     std::vector<CQPAssignment*> listed;
+    listed.reserve(marked.size());
     for (int32_t i = 0; i < GetAssignmentCount(); ++i) {
-        if (CQPAssignment* assignment = GetAssignmentAt(i); marked.count(assignment) != 0) {
+        if (CQPAssignment* assignment = GetAssignmentAt(i);
+            std::binary_search(marked.begin(), marked.end(), assignment)) {
             listed.push_back(assignment);
         }
     }

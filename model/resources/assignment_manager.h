@@ -184,7 +184,8 @@ private:
     std::unique_ptr<CQPAssignmentRecalcStrategyFactory> factory_;
     LinkLimitsProvider link_limits_;
     std::set<CQPCalendarMS*> changed_calendars_;
-    std::set<CQPAssignment*> marked_;
+    // Assignments to recalculate at the batch end, in any order and possibly repeated.
+    std::vector<CQPAssignment*> marked_;
     // The assignments before the running load.
     std::set<CQPAssignment*> before_load_;
 

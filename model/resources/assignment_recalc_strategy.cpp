@@ -2,12 +2,15 @@
 
 #include <cmath>
 
+#include "framework/kernel/cached_cast.h"
 #include "framework/services/numeric.h"
 #include "model/outline/event_manager.h"
 #include "model/resources/assignment.h"
 #include "model/resources/assignment_manager.h"
 #include "model/resources/resource.h"
 #include "model/scheduling/calendar_manager_ms.h"
+#include "model/scheduling/calendar_ms.h"
+#include "model/scheduling/working_time.h"
 #include "model/tasks/task.h"
 
 namespace hmp::model {
@@ -352,6 +355,31 @@ bool PeriodsDiffer(const CQPAssignmentProp::PeriodMap& a, const CQPAssignmentPro
 
 }  // namespace
 
+void CQPAssignmentRecalcStrategy::RecycleInto(CQPAssignmentProp::PeriodMap& periods) {
+    while (!periods.empty()) {
+        spare_.push_back(periods.extract(periods.begin()));
+    }
+}
+
+void CQPAssignmentRecalcStrategy::PutPeriod(CQPAssignmentProp::PeriodMap& periods, double from,
+                                            double to, double value) {
+    if (spare_.empty()) {
+        periods[from] = {to, value};
+        return;
+    }
+    CQPAssignmentProp::PeriodMap::node_type node = std::move(spare_.back());
+    spare_.pop_back();
+    node.key() = from;
+    node.mapped() = {to, value};
+    // Periods come in ascending order: the end is the place to look first.
+    const auto at = periods.insert(periods.end(), std::move(node));
+    if (!node.empty()) {
+        // A period with that start already: the later one replaces it.
+        at->second = {to, value};
+        spare_.push_back(std::move(node));
+    }
+}
+
 void CQPAssignmentRecalcStrategyBase::Recalc() {
     CQPAssignmentProp* prop = assignment ? assignment->GetCurrentState() : nullptr;
     if (prop == nullptr) {
@@ -360,26 +388,38 @@ void CQPAssignmentRecalcStrategyBase::Recalc() {
     // Where the assignment stands now: the span when no decorator sets one.
     assignment->GetStart(start);
     assignment->GetFinish(finish);
+    // The old periods move aside (kept for the comparison when notifying); their nodes carry
+    // the new ones.
     CQPAssignmentProp::PeriodMap previous;
-    if (notify != 0) {
-        previous = prop->periods;
+    previous.swap(prop->periods);
+    if (notify == 0) {
+        RecycleInto(previous);
     }
-    prop->periods.clear();
     const double rate = GetRate();
     if (rate == 0.0 || !std::isfinite(rate)) {
+        RecycleInto(previous);
         return;
     }
+    IQPCalendarMS* calendar = GetAssignmentCalendar(assignment);
+    // Nothing below changes a calendar: the assignment's is read once for the whole run.
+    const IQPCalendarMSGetData* days = hmp::framework::CachedCast<CQPCalendarMS>(calendar);
+    const hmp::model::WeekPin week(days);
     ComputeDates();
-    const IQPCalendarMS* calendar = GetAssignmentCalendar(assignment);
     double total = 0.0;
     if (calendar != nullptr && std::isfinite(start) && std::isfinite(finish)) {
         for (double day = std::floor(start); day < finish; day += 1.0) {
-            if (!calendar->IsWorkingDate(day)) {
+            const SQPCalendarDay* record = days != nullptr ? &days->GetDayFor(day) : nullptr;
+            const bool working =
+                record != nullptr ? record->isWorking : calendar->IsWorkingDate(day);
+            if (!working) {
                 continue;
             }
-            const int32_t count = calendar->GetDateIntervalCount(day);
+            const int32_t count = record != nullptr ? static_cast<int32_t>(record->intervals.size())
+                                                    : calendar->GetDateIntervalCount(day);
             for (int32_t i = 0; i < count; ++i) {
-                const SQPWorkingInterval interval = calendar->GetDateInterval(day, i);
+                const SQPWorkingInterval interval = record != nullptr
+                                                        ? record->intervals[static_cast<size_t>(i)]
+                                                        : calendar->GetDateInterval(day, i);
                 const double begin = day + interval.start;
                 const double end = day + interval.end;
                 if (end <= start) {
@@ -395,7 +435,7 @@ void CQPAssignmentRecalcStrategyBase::Recalc() {
                     continue;
                 }
                 const double value = rate * (to - from);
-                prop->periods[from] = {to, value};
+                PutPeriod(prop->periods, from, to, value);
                 total += value;
             }
         }
@@ -409,6 +449,7 @@ void CQPAssignmentRecalcStrategyBase::Recalc() {
                 events->PostEventAssignmentUpdateManHourPeriods(assignment);
             }
         }
+        RecycleInto(previous);
     }
     prop->work = total;
 }
@@ -451,7 +492,7 @@ CQPAssignmentRecalcStrategy* CQPAssignmentRecalcStrategyFactory::GetStrategy(
         kind = kQPTaskKindTask;
     }
     const int32_t index = (assignment->GetResourceType() == kQPResourceWork ? 0 : 3) + kind;
-    std::unique_ptr<CQPAssignmentRecalcStrategy>& slot = strategies_[index];
+    std::unique_ptr<CQPAssignmentRecalcStrategy>& slot = strategies_[static_cast<size_t>(index)];
     if (!slot) {
         switch (index) {
             case 0:

@@ -3,11 +3,14 @@
 // resource type and task kind. Their dates come from a pipeline of decorators: the general rule
 // (from the task), dates set explicitly (an edit of the assignment) and the link check.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "framework/kernel/object_manager.h"
+#include "model/resources/assignment_prop.h"
 
 class CQPAssignment;
 class CQPAssignRecalcDecorBase;
@@ -107,6 +110,13 @@ public:
 protected:
     template <class Decor>
     Decor& Decorator(int32_t key);
+    // Moves the periods' nodes to the spares, leaving the map empty.
+    void RecycleInto(CQPAssignmentProp::PeriodMap& periods);
+    // periods[from] = {to, value}, on a spare node when there is one.
+    void PutPeriod(CQPAssignmentProp::PeriodMap& periods, double from, double to, double value);
+
+private:
+    std::vector<CQPAssignmentProp::PeriodMap::node_type> spare_;
 };
 
 class CQPAssignmentRecalcStrategyBase : public CQPAssignmentRecalcStrategy {
@@ -171,7 +181,8 @@ public:
     CQPAssignmentRecalcStrategy* GetStrategy(CQPAssignment* assignment);
 
 private:
-    std::map<int32_t, std::unique_ptr<CQPAssignmentRecalcStrategy>> strategies_;
+    // By resource type (work 0, other 3) plus task kind.
+    std::array<std::unique_ptr<CQPAssignmentRecalcStrategy>, 6> strategies_;
     CZRContextT<ql_ClassID>* context_;
 };
 
