@@ -174,11 +174,11 @@ void DrawingGridIndex::Build(std::vector<CZRDDrawing*> drawings) {
         CZRRect reach;
         bool any = false;
         Reach(*drawings_[i], reach, any, 0);
+        reach.Normalize();
         reach.left -= kMargin;
         reach.top -= kMargin;
         reach.right += kMargin;
         reach.bottom += kMargin;
-        reach.Normalize();
         if (!Placeable(reach)) {
             everywhere_.push_back(position);
             continue;
