@@ -11,6 +11,8 @@
 // - BM_PaintChartScreen at 100 and 100,000 tasks: one 1000 x 600 screen of the chart over the
 //   middle rows, background included, painted into a painter that records nothing. Goal: the
 //   larger costs at most 1.5 times the smaller. Each size's document is opened once per run.
+//   Under `valgrind --tool=callgrind --instr-atstart=no` only the painting is instrumented:
+//   the inclusive cost of CZRDDrawManager::Paint over its calls is the cost of one screen.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -21,6 +23,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define HMP_BENCH_START_INSTRUMENTATION() CALLGRIND_START_INSTRUMENTATION
+#else
+#define HMP_BENCH_START_INSTRUMENTATION()
+#endif
 
 #include "app/document.h"
 #include "bench/support/ignored_currency.h"
@@ -309,6 +317,7 @@ void BM_PaintChartScreen(benchmark::State& state) {
     hmp::bench::NullGraphics graphics;
     // The first paint lays out and indexes the drawings.
     manager.Paint(graphics, screen);
+    HMP_BENCH_START_INSTRUMENTATION();
     for (auto _ : state) {
         manager.Paint(graphics, screen);
     }

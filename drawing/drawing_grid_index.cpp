@@ -13,8 +13,10 @@ namespace {
 constexpr double kMargin = CZRDActiveZone::kShapeHitMargin + 1.0;
 // Beyond this a coordinate is not placed in a cell.
 constexpr double kFar = 1e12;
-// A drawing spanning more cells than this per axis is kept apart.
+// A drawing spanning more cells than this per axis goes to the tree.
 constexpr int64_t kMaxSpan = 64;
+// Children per tree node.
+constexpr size_t kFanout = 8;
 
 void Widen(CZRRect& reach, bool& any, const CZRRect& rect) {
     if (!any) {
@@ -68,17 +70,111 @@ uint64_t Key(int64_t x, int64_t y) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);
 }
 
+// Closed rectangles meet when they share a point, borders included.
+bool Meet(const CZRRect& a, const CZRRect& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+CZRRect Union(const CZRRect& a, const CZRRect& b) {
+    return CZRRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                   std::max(a.bottom, b.bottom));
+}
+
+// Sort-tile order: vertical slabs by centre x, each slab by centre y, so runs of kFanout
+// entries make compact boxes.
+template <typename T>
+void TileOrder(std::vector<T>& items) {
+    const size_t groups = (items.size() + kFanout - 1) / kFanout;
+    auto slabs = static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>(groups))));
+    slabs = std::max<size_t>(slabs, 1);
+    const size_t per_slab = ((groups + slabs - 1) / slabs) * kFanout;
+    const auto centre_x = [](const T& a, const T& b) {
+        return a.box.left + a.box.right < b.box.left + b.box.right;
+    };
+    const auto centre_y = [](const T& a, const T& b) {
+        return a.box.top + a.box.bottom < b.box.top + b.box.bottom;
+    };
+    std::stable_sort(items.begin(), items.end(), centre_x);
+    for (size_t at = 0; at < items.size(); at += per_slab) {
+        const auto end =
+            items.begin() + static_cast<std::ptrdiff_t>(std::min(items.size(), at + per_slab));
+        std::stable_sort(items.begin() + static_cast<std::ptrdiff_t>(at), end, centre_y);
+    }
+}
+
 }  // namespace
+
+void DrawingGridIndex::BuildTree(std::vector<Entry> entries) {
+    long_ = std::move(entries);
+    nodes_.clear();
+    if (long_.empty()) {
+        return;
+    }
+    TileOrder(long_);
+    std::vector<Node> level;
+    for (size_t at = 0; at < long_.size(); at += kFanout) {
+        Node leaf;
+        leaf.first = static_cast<int32_t>(at);
+        leaf.count = static_cast<int32_t>(std::min(kFanout, long_.size() - at));
+        leaf.box = long_[at].box;
+        for (int32_t i = 1; i < leaf.count; ++i) {
+            leaf.box = Union(leaf.box, long_[at + static_cast<size_t>(i)].box);
+        }
+        level.push_back(leaf);
+    }
+    while (level.size() > 1) {
+        TileOrder(level);
+        const auto base = static_cast<int32_t>(nodes_.size());
+        nodes_.insert(nodes_.end(), level.begin(), level.end());
+        std::vector<Node> parents;
+        for (size_t at = 0; at < level.size(); at += kFanout) {
+            Node parent;
+            parent.leaf = false;
+            parent.first = base + static_cast<int32_t>(at);
+            parent.count = static_cast<int32_t>(std::min(kFanout, level.size() - at));
+            parent.box = level[at].box;
+            for (int32_t i = 1; i < parent.count; ++i) {
+                parent.box = Union(parent.box, level[at + static_cast<size_t>(i)].box);
+            }
+            parents.push_back(parent);
+        }
+        level = std::move(parents);
+    }
+    nodes_.push_back(level.front());
+}
+
+void DrawingGridIndex::QueryTree(const CZRRect& rect, std::vector<int32_t>& out) const {
+    if (nodes_.empty()) {
+        return;
+    }
+    std::vector<int32_t> stack{static_cast<int32_t>(nodes_.size() - 1)};
+    while (!stack.empty()) {
+        const Node& node = nodes_[static_cast<size_t>(stack.back())];
+        stack.pop_back();
+        if (!Meet(node.box, rect)) {
+            continue;
+        }
+        for (int32_t i = node.first; i < node.first + node.count; ++i) {
+            if (!node.leaf) {
+                stack.push_back(i);
+            } else if (const Entry& entry = long_[static_cast<size_t>(i)]; Meet(entry.box, rect)) {
+                out.push_back(entry.ref);
+            }
+        }
+    }
+}
 
 void DrawingGridIndex::Build(std::vector<CZRDDrawing*> drawings) {
     drawings_ = std::move(drawings);
     cells_.clear();
     everywhere_.clear();
+    std::vector<Entry> spread;
     for (size_t i = 0; i < drawings_.size(); ++i) {
         const auto position = static_cast<int32_t>(i);
         CZRRect reach;
         bool any = false;
         Reach(*drawings_[i], reach, any, 0);
+        reach.Normalize();
         reach.left -= kMargin;
         reach.top -= kMargin;
         reach.right += kMargin;
@@ -92,7 +188,7 @@ void DrawingGridIndex::Build(std::vector<CZRDDrawing*> drawings) {
         const int64_t y0 = CellOf(reach.top);
         const int64_t y1 = CellOf(reach.bottom);
         if (x1 - x0 > kMaxSpan || y1 - y0 > kMaxSpan) {
-            everywhere_.push_back(position);
+            spread.push_back(Entry{reach, position});
             continue;
         }
         for (int64_t x = x0; x <= x1; ++x) {
@@ -101,6 +197,7 @@ void DrawingGridIndex::Build(std::vector<CZRDDrawing*> drawings) {
             }
         }
     }
+    BuildTree(std::move(spread));
 }
 
 void DrawingGridIndex::Query(const CZRRect& rect, std::vector<int32_t>& out) const {
@@ -122,6 +219,7 @@ void DrawingGridIndex::Query(const CZRRect& rect, std::vector<int32_t>& out) con
         return;
     }
     out = everywhere_;
+    QueryTree(r, out);
     for (int64_t x = x0; x <= x1; ++x) {
         for (int64_t y = y0; y <= y1; ++y) {
             const auto found = cells_.find(Key(x, y));
