@@ -20,6 +20,7 @@
 #include "model/scheduling/calendar_manager_ms_interface.h"
 #include "model/scheduling/link_manager_interface.h"
 #include "model/tasks/task_interface.h"
+#include "model/tasks/task_manager.h"
 #include "msproject/ms_project_tags.h"
 #include "msproject/param_cell.h"
 #include "msproject/prop.h"
@@ -91,6 +92,26 @@ using hmp::msproject::LinkTypeOfMSProjectType;
 using hmp::msproject::UnitOfDurationFormat;
 
 namespace {
+
+// Holds the task manager's setup open while it lives or until closed.
+class TaskSetup {
+public:
+    explicit TaskSetup(CQPTaskManager* tasks) : tasks_(tasks) {
+        if (tasks_ != nullptr)
+            tasks_->BeginTaskSetup();
+    }
+    ~TaskSetup() { Close(); }
+    TaskSetup(const TaskSetup&) = delete;
+    TaskSetup& operator=(const TaskSetup&) = delete;
+    void Close() {
+        if (tasks_ != nullptr)
+            tasks_->EndTaskSetup();
+        tasks_ = nullptr;
+    }
+
+private:
+    CQPTaskManager* tasks_;
+};
 
 constexpr int32_t kLagFormatPercent = 19;
 // LinkLag counts tenths of a minute: 14400 of them in a day of 24 hours.
@@ -427,6 +448,8 @@ void CMSProjectXmlSerializer::OnTaskEnd(CNewXmlArch* archive) {
     if (uid.IsSet() && uid.GetValue() == 0)
         return;
     IQPTask* parentTask = parent != nullptr ? parent->GetObject() : nullptr;
+    // The new task is scheduled once, when its dates and duration are in.
+    TaskSetup setup(GetTaskManagerObject(Objects()));
     IQPTask* task = parentTask != nullptr ? parentTask->AddChildTask(position) : nullptr;
     if (task == nullptr)
         return;
@@ -470,6 +493,7 @@ void CMSProjectXmlSerializer::OnTaskEnd(CNewXmlArch* archive) {
     if (!WithinLimit(days, u"A task duration"))
         days = 0.0;
     task->SetDuration(days, UnitOfDurationFormat(durationFormat.GetValue()));
+    setup.Close();
     // A manually scheduled task keeps the dates the file saved; they are set once its
     // assignments and links are there.
     if (manual.GetValue() == 1 && start.IsSet() && finish.IsSet() &&

@@ -17,6 +17,7 @@
 #include "model/resources/resource_manager_interface.h"
 #include "model/scheduling/calendar_manager_ms_interface.h"
 #include "model/scheduling/link_manager_interface.h"
+#include "model/scheduling/working_time.h"
 #include "model/tasks/project_recalc_scratch.h"
 #include "model/tasks/task_algorithm.h"
 
@@ -177,6 +178,9 @@ CQPTask* CQPTaskManager::CreateTask(CQPTreeItem* treeItem) {
         events->PostEventTaskAdd(task);
     }
     task->SetTreeItem(treeItem);
+    if (!setupStarts_.empty() && setupDeferred_) {
+        setup_.push_back({task});
+    }
     return task;
 }
 
@@ -189,6 +193,8 @@ CQPTask* CQPTaskManager::AddChildTask(CQPTask* parent, int32_t index) {
         index = parentItem->GetChildCount();
     }
     Begin();
+    // A task still being entered is scheduled as a task before it turns into a phase.
+    SettleSetupTask(parent);
     SetTaskMilestone(parent, false);
     CQPTreeItem* item = parentItem->InsertChild(index);
     CQPTask* task = item ? CreateTask(item) : nullptr;
@@ -225,12 +231,14 @@ void CQPTaskManager::DeleteTask(CQPTask* task) {
         if (child == nullptr || child == task || child->IsDeleted()) {
             continue;
         }
+        SettleSetupTask(child);
         RemoveFromList(child);
         child->MarkDeleted();
         if (events != nullptr) {
             events->PostEventTaskDel(child);
         }
     }
+    SettleSetupTask(task);
     task->MarkDeleted();
     RemoveFromList(task);
     if (events != nullptr) {
@@ -547,7 +555,7 @@ void CQPTaskManager::SetTaskStartDate(CQPTask* task, double date) {
     if (IQPAssignmentManager* assignments = Assignments()) {
         assignments->OnTaskStartChanged(task, date);
     }
-    RecalculateTask(task, true);
+    RecalculateEdited(task, true);
     End();
 }
 
@@ -568,7 +576,7 @@ void CQPTaskManager::SetTaskFinishDate(CQPTask* task, double date) {
     if (IQPAssignmentManager* assignments = Assignments()) {
         assignments->OnTaskFinishChanged(task, date);
     }
-    RecalculateTask(task, true);
+    RecalculateEdited(task, true);
     End();
 }
 
@@ -591,7 +599,7 @@ void CQPTaskManager::SetTaskDuration(CQPTask* task, double days, int32_t unit) {
         if (IQPAssignmentManager* assignments = Assignments()) {
             assignments->OnTaskDurationChanged(task, days);
         }
-        RecalculateTask(task, true);
+        RecalculateEdited(task, true);
     }
     End();
 }
@@ -634,7 +642,7 @@ void CQPTaskManager::SetTaskStartAndDuration(CQPTask* task, double start, double
         if (IQPAssignmentManager* assignments = Assignments()) {
             assignments->OnTaskStartAndDurationChanged(task, start, days);
         }
-        RecalculateTask(task, true);
+        RecalculateEdited(task, true);
     }
     End();
 }
@@ -666,7 +674,7 @@ void CQPTaskManager::SetTaskStartAndFinish(CQPTask* task, double start, double f
         if (IQPAssignmentManager* assignments = Assignments()) {
             assignments->OnTaskStartAndFinishChanged(task, start, finish);
         }
-        RecalculateTask(task, true);
+        RecalculateEdited(task, true);
     }
     End();
 }
@@ -676,6 +684,8 @@ void CQPTaskManager::ShiftTask(CQPTask* task, double days) {
         return;
     }
     Begin();
+    // The shift starts from the scheduled values: a task still being entered is settled first.
+    SettleSetupTask(task);
     const double s = task->State()->designStart + days;
     IQPAssignmentManager* assignments = Assignments();
     if (assignments != nullptr && assignments->UpdateTaskAssignments(task, true, s, false, 0.0)) {
@@ -715,7 +725,7 @@ bool CQPTaskManager::SetTaskMilestone(CQPTask* task, bool milestone) {
             events->PostEventTaskUpdateResetMiletone(task);
         }
     }
-    RecalculateTask(task, false);
+    RecalculateEdited(task, false);
     End();
     return true;
 }
@@ -821,10 +831,66 @@ void CQPTaskManager::RecalculateTask(CQPTask* task, bool keep) {
     }
     Begin();
     if (CQPTaskRecalcStrategy* strategy = GetRecalcStrategyFactory()->GetStrategy(task)) {
+        // No calendar changes while one task is recalculated: the default calendar's week is
+        // read once for its many date steps. Released before End() delivers anything.
+        const hmp::model::WeekPin week(
+            hmp::framework::CachedCast<const IQPCalendarMSGetData>(DefaultCalendar()));
         strategy->task = task;
         strategy->assignmentsFixed = keep ? 1 : 0;
         strategy->Recalc();
         strategy->task = nullptr;
+    }
+    End();
+}
+
+void CQPTaskManager::RecalculateEdited(CQPTask* task, bool keep) {
+    // Searched from the back: the task being entered is the last one made.
+    for (auto it = setup_.rbegin(); it != setup_.rend(); ++it) {
+        if (it->task == task) {
+            it->requested = true;
+            it->keep = keep;
+            return;
+        }
+    }
+    RecalculateTask(task, keep);
+}
+
+void CQPTaskManager::SettleSetupTask(CQPTask* task) {
+    for (SetupTask& entry : setup_) {
+        if (entry.task == task && entry.requested) {
+            entry.requested = false;
+            RecalculateTask(task, entry.keep);
+        }
+    }
+}
+
+void CQPTaskManager::BeginTaskSetup() {
+    // The setup's own transaction keeps every delivery after its recalculations.
+    Begin();
+    setupStarts_.push_back(setup_.size());
+}
+
+void CQPTaskManager::EndTaskSetup() {
+    if (setupStarts_.empty()) {
+        return;
+    }
+    const size_t first = setupStarts_.back();
+    setupStarts_.pop_back();
+    std::vector<SetupTask> made(setup_.begin() + static_cast<std::ptrdiff_t>(first), setup_.end());
+    setup_.resize(first);
+    CQPEventManager* events = Events();
+    for (const SetupTask& entry : made) {
+        if (!entry.requested || entry.task->IsDeleted()) {
+            continue;
+        }
+        RecalculateTask(entry.task, entry.keep);
+        // The setters' own recalculations announced the scheduled values of the new task, each
+        // time: once is enough.
+        if (events != nullptr) {
+            events->PostEventTaskUpdateDesignStartDate(entry.task);
+            events->PostEventTaskUpdateDesignFinishDate(entry.task);
+            events->PostEventTaskUpdateDesignDuration(entry.task);
+        }
     }
     End();
 }

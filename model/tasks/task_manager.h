@@ -130,6 +130,15 @@ public:
     // Recalculation: the strategy of the task's kind, in a transaction. keep: the task's
     // work-resource assignments already stand where they belong.
     void RecalculateTask(CQPTask* task, bool keep);
+    // While a setup is open, the tasks created in it are recalculated once, when it closes,
+    // instead of at each setter that changes their dates: for a caller that makes a task and
+    // enters its values at once. Until then their scheduled values are stale: children, shifts
+    // and deletion settle a task first, but links and assignments are made after the setup
+    // closes. Setups nest; each recalculates the tasks made in it.
+    void BeginTaskSetup();
+    void EndTaskSetup();
+    // Off, the setters recalculate at once inside a setup too; the project comes out the same.
+    void SetTaskSetupDeferred(bool deferred) { setupDeferred_ = deferred; }
     // Made on first use and kept.
     CQPTaskRecalcStrategyFactory* GetRecalcStrategyFactory();
     // Records item as the last edited one; false when it already was.
@@ -216,6 +225,16 @@ private:
                   Equal equal, Post post);
 
     CQPProjectRecalcScratch& Scratch();
+    // The setters' recalculation: at once, or when the open setup closes for a task made in it.
+    void RecalculateEdited(CQPTask* task, bool keep);
+    // Runs the recalculation a setter asked for of a task in the open setup, now.
+    void SettleSetupTask(CQPTask* task);
+
+    struct SetupTask {
+        CQPTask* task = nullptr;
+        bool requested = false;  // a setter asked for a recalculation
+        bool keep = false;       // of the last one asked for
+    };
 
     std::unique_ptr<CQPTaskRecalcStrategyFactory> strategies_;
     std::unique_ptr<CQPProjectRecalcScratch> scratch_;
@@ -231,6 +250,9 @@ private:
     // Asked for by a delivery forced inside an open transaction: the project is recalculated at
     // the delivery that ends the outermost transaction, once.
     bool recalculationDeferred_ = false;
+    std::vector<SetupTask> setup_;     // the tasks made in the open setups
+    std::vector<size_t> setupStarts_;  // where each open setup's tasks begin in setup_
+    bool setupDeferred_ = true;
 };
 
 // The kernel's task manager as its class, or null.
