@@ -931,21 +931,42 @@ bool CQPGanttController::CanPrint() const {
 
 void CQPGanttController::ToggleCriticalPath() {
     m_showCriticalPath = !m_showCriticalPath;
+    if (ShowCriticalLook() && GetDrawManager() != nullptr) {
+        GetDrawManager()->InvalidateRect(nullptr, false);
+    }
+}
+
+bool CQPGanttController::ShowCriticalLook() {
     const CQPGanttControllerProp* record = GetRecord();
     CQLGanttDrawManager* manager = GetDrawManager();
     if (record == nullptr || manager == nullptr) {
-        return;
+        return false;
     }
-    {
-        hmp::drawing::UpdateBracket bracket(manager->GetContext());
-        for (const auto& entry : record->tasks) {
-            IQPTask* task = entry.first->GetObject();
-            if (entry.second.bar && task) {
-                entry.second.bar->SetCritical(m_showCriticalPath && task->IsCriticalPath());
+    std::vector<std::pair<CQLDTaskDrawing*, bool>> changed;
+    for (const auto& entry : record->tasks) {
+        IQPTask* task = entry.first->GetObject();
+        if (entry.second.bar && task) {
+            const bool critical = m_showCriticalPath && task->IsCriticalPath();
+            if (entry.second.bar->IsCritical() != critical) {
+                changed.emplace_back(entry.second.bar, critical);
             }
         }
     }
-    manager->InvalidateRect(nullptr, false);
+    if (changed.empty()) {
+        return true;
+    }
+    // The look is the view's, not the plan's: it files no undo step and keeps the redo.
+    // Inside somebody else's open group the bars go with that group's step.
+    CZRStateUndoManager* undo = manager->GetContext()->GetUndoManager();
+    const bool own_step = undo != nullptr && !undo->IsGroupOpen();
+    hmp::drawing::UpdateBracket bracket(manager->GetContext());
+    for (const auto& [bar, critical] : changed) {
+        bar->SetCritical(critical);
+    }
+    if (own_step) {
+        undo->SettleChangedObjects();
+    }
+    return true;
 }
 
 void CQPGanttController::OnDelete() {
@@ -987,6 +1008,9 @@ bool CQPGanttController::OnNotify(CZRBroadcaster* broadcaster, CZRNotification* 
         if ((undo->GetCode() == 0 || undo->GetCode() == 1) && m_project &&
             !m_project->IsDeleted()) {
             RelayoutTaskBarsAfterUndo();
+            // A step recorded before the last toggle brings its bars back with the look of
+            // then.
+            ShowCriticalLook();
             // The panes read the restored model again; the bars' styles may have changed back.
             UpdateDialogsFromSelection();
             if (GetActiveController() == this) {

@@ -326,6 +326,9 @@ protected:
 
 private:
     void RelayoutTaskBars(bool settle);
+    // Gives every bar the critical look the flag and its task's mark call for, outside the
+    // undo history; false without a record or a chart.
+    bool ShowCriticalLook();
     friend class hmp::gantt::ControllerListeners;
 
     void ClearChart();

@@ -1,0 +1,151 @@
+// Show Critical Path changes how the bars look, not the plan: it files no undo step, keeps the
+// redo, and after any mix of edits, undo, redo and toggles every bar shows its task's mark
+// exactly when the look is on.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "gantt/task_drawing.h"
+#include "tests/gantt/gantt_controller_fixture.h"
+
+namespace hmp::gantt::test {
+namespace {
+
+using GanttCriticalLook = GanttFixture;
+
+// What the history should hold, kept beside the document: each edit, and which are undone.
+struct ExpectedHistory {
+    struct Step {
+        int task;  // index into the plan's tasks; -1 for an insert
+        double before;
+        double after;
+    };
+    std::vector<Step> steps;
+    size_t done = 0;
+    bool look = false;
+};
+
+TEST_F(GanttCriticalLook, TogglingFilesNoStepAndBarsFollowTheLookThroughUndoAndRedo) {
+    // Letters: T toggles the look, E lengthens the next of A and B so that it ends last (its
+    // mark and the other's flip), I inserts a task that ends last, U undoes, R redoes.
+    const char* const orders[] = {
+        "ETU",         // an undo straight after the toggle undoes the edit
+        "EUTR",        // a toggle between undo and redo keeps the redo
+        "TETUR",       // the look off across an undo and a redo of an edit made with it on
+        "TITUR",       // an inserted bar comes back with the look of now, not of its insert
+        "ETEUUTRRT",   // several toggles across several steps
+        "TTEEUTUTRR",  // undo back to the start, toggled in between
+        "EIETUUUTRRR",
+    };
+    const double start_durations[] = {2.0, 5.0, 1.0};
+    for (const char* order : orders) {
+        SCOPED_TRACE(order);
+        GanttPlan plan;
+        IQPTask* root = plan.project->GetRootTask();
+        std::vector<IQPTask*> tasks;
+        auto edit = [&](auto f) {
+            plan.doc.GetKernel()->BeginTransaction();
+            f();
+            plan.doc.GetKernel()->EndTransaction();
+        };
+        edit([&] {
+            for (size_t i = 0; i < 3; ++i) {
+                tasks.push_back(root->AddChildTask(-1));
+                tasks.back()->SetName(std::u16string(1, static_cast<char16_t>(u'A' + i)));
+                tasks.back()->SetStartAndDuration(kMonday, start_durations[i], 2);
+            }
+        });
+        plan.doc.Undo().ClearAll();
+        const size_t plain = tasks.size();
+        std::vector<double> initial;
+        double longest = 0.0;
+        for (IQPTask* task : tasks) {
+            initial.push_back(task->GetDurationInUnit());
+            longest = std::max(longest, initial.back());
+        }
+        ExpectedHistory expected;
+        int next = 0;
+        int flips = 0;
+        for (const char* action = order; *action != '\0'; ++action) {
+            SCOPED_TRACE(std::string("after ") + std::string(order, action + 1));
+            const std::vector<bool> marks_before = [&] {
+                std::vector<bool> marks;
+                for (IQPTask* task : tasks) {
+                    marks.push_back(task->IsCriticalPath());
+                }
+                return marks;
+            }();
+            switch (*action) {
+                case 'T':
+                    plan.controller->ToggleCriticalPath();
+                    expected.look = !expected.look;
+                    break;
+                case 'E': {
+                    IQPTask* task = tasks[static_cast<size_t>(next)];
+                    longest += 10.0;
+                    expected.steps.resize(expected.done);
+                    expected.steps.push_back({next, task->GetDurationInUnit(), longest});
+                    ++expected.done;
+                    edit([&] { task->SetDurationInUnit(longest, 2); });
+                    next = 1 - next;
+                    break;
+                }
+                case 'I':
+                    longest += 10.0;
+                    expected.steps.resize(expected.done);
+                    expected.steps.push_back({-1, 0.0, longest});
+                    ++expected.done;
+                    edit([&] {
+                        tasks.push_back(root->AddChildTask(-1));
+                        tasks.back()->SetStartAndDuration(kMonday, longest, 2);
+                    });
+                    break;
+                case 'U':
+                    ASSERT_TRUE(plan.doc.Undo().Undo());
+                    --expected.done;
+                    break;
+                case 'R':
+                    ASSERT_TRUE(plan.doc.Undo().Redo());
+                    ++expected.done;
+                    break;
+            }
+            // The history and the plan are those of the edits alone.
+            EXPECT_EQ(plan.doc.Undo().GetUndoCount(), static_cast<int32_t>(expected.done));
+            EXPECT_EQ(plan.doc.Undo().GetRedoCount(),
+                      static_cast<int32_t>(expected.steps.size() - expected.done));
+            std::vector<double> durations = initial;
+            size_t inserted = 0;
+            for (size_t i = 0; i < expected.done; ++i) {
+                const ExpectedHistory::Step& step = expected.steps[i];
+                if (step.task < 0) {
+                    ++inserted;
+                } else {
+                    durations[static_cast<size_t>(step.task)] = step.after;
+                }
+            }
+            for (size_t i = 0; i < plain; ++i) {
+                EXPECT_NEAR(tasks[i]->GetDurationInUnit(), durations[i], 1e-6) << i;
+            }
+            ASSERT_EQ(plan.controller->GetRecord()->tasks.size(), plain + inserted);
+            EXPECT_EQ(plan.controller->IsShowingCriticalPath(), expected.look);
+            // Every bar shows its task's mark when the look is on, and none when it is off.
+            bool any_critical = false;
+            // Inserts undone sit at the end of the list: their tasks are left alone.
+            for (size_t i = 0; i < plain + inserted; ++i) {
+                const bool critical = tasks[i]->IsCriticalPath();
+                any_critical = any_critical || critical;
+                flips += i < marks_before.size() && marks_before[i] != critical ? 1 : 0;
+                const QPGanttTaskEntry* entry = plan.controller->FindTaskEntry(tasks[i]);
+                ASSERT_NE(entry, nullptr) << i;
+                EXPECT_EQ(entry->bar->IsCritical(), expected.look && critical) << i;
+            }
+            EXPECT_TRUE(any_critical);
+        }
+        // The orders move the marks, so a bar left as it was would be caught.
+        EXPECT_GT(flips, 0);
+    }
+}
+
+}  // namespace
+}  // namespace hmp::gantt::test
