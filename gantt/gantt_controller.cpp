@@ -227,7 +227,8 @@ CQPGanttController::CQPGanttController(IQPViewDocument* document)
     // Every recalculation posts the mark of every task, mostly unchanged: a row and a bar that
     // show it already are left as they are. The id names the event's class.
     m_events[CQPEventTaskUpdateDesignIsCriticalPath::kId] = [this](const Event& event) {
-        CQPTask* task = static_cast<const CQPEventTaskUpdateDesignIsCriticalPath&>(event).GetObject();
+        CQPTask* task =
+            static_cast<const CQPEventTaskUpdateDesignIsCriticalPath&>(event).GetObject();
         IQPTreeItem* item = ItemOfTask(TaskOf(task));
         if (item == nullptr) {
             return;

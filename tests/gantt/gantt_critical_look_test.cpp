@@ -3,10 +3,12 @@
 // exactly when the look is on.
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "gantt/task_drawing.h"
+#include "model/outline/tree_item_manager_interface.h"
 #include "tests/gantt/gantt_controller_fixture.h"
 
 namespace hmp::gantt::test {
@@ -145,6 +147,83 @@ TEST_F(GanttCriticalLook, TogglingFilesNoStepAndBarsFollowTheLookThroughUndoAndR
         // The orders move the marks, so a bar left as it was would be caught.
         EXPECT_GT(flips, 0);
     }
+}
+
+// Every recalculation posts every task's mark; rows and bars that already show it are left
+// alone. After outline edits, undo, redo, toggles and rebuilds, each row's number and mark and
+// each bar's kind and look are still those a full refill gives.
+TEST_F(GanttCriticalLook, SkippedRowsAndBarsShowWhatAFullRefillWouldThroughEveryChange) {
+    IQPTask* root = project->GetRootTask();
+    std::vector<IQPTask*> t;
+    const double days[] = {2.0, 5.0, 1.0, 3.0, 1.0};
+    for (size_t i = 0; i < 5; ++i) {
+        t.push_back(AddTask(std::u16string(1, static_cast<char16_t>(u'A' + i)), kMonday, days[i]));
+    }
+    doc.Undo().ClearAll();
+    auto duration = [&](size_t i, double value) {
+        return [&, i, value] { Edit([&] { t[i]->SetDurationInUnit(value, 2); }); };
+    };
+    auto undo = [&] { ASSERT_TRUE(doc.Undo().Undo()); };
+    auto redo = [&] { ASSERT_TRUE(doc.Undo().Redo()); };
+    auto toggle = [&] { controller->ToggleCriticalPath(); };
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"the look on", toggle},
+        {"A ends last", duration(0, 30.0)},
+        {"a task inserted at the top", [&] { Edit([&] { root->AddChildTask(0); }); }},
+        {"undo the insert", undo},
+        {"redo the insert", redo},
+        {"C under B: B a phase", [&] { Edit([&] { t[2]->GetTreeItem()->ShiftRight(); }); }},
+        {"C ends last", duration(2, 60.0)},
+        {"undo C", undo},
+        {"undo the indent", undo},
+        {"the look off", toggle},
+        {"redo the indent", redo},
+        {"redo C", redo},
+        {"D moved up", [&] { Edit([&] { t[3]->GetTreeItem()->MoveUp(); }); }},
+        {"the look on again", toggle},
+        {"undo the move", undo},
+        {"rows refilled", [&] { controller->RefreshAllRows(); }},
+        {"E ends last", duration(4, 90.0)},
+        {"all rebuilt", [&] { controller->RebuildAll(); }},
+        {"A ends last again", duration(0, 120.0)},
+        {"undo A", undo},
+        {"redo A", redo},
+    };
+    int critical_bars = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run();
+        int items = 0;
+        for (auto it = project->GetTreeItemManager()->CreateIterator(nullptr, false); !it.IsDone();
+             it.Next()) {
+            IQPTreeItem* item = it.GetCurrent();
+            IQPTask* task = item->GetObject();
+            if (item->GetParent() == nullptr || task == nullptr) {
+                continue;
+            }
+            ++items;
+            SCOPED_TRACE(item->GetPosition());
+            const std::string number = std::to_string(item->GetPosition());
+            EXPECT_EQ(Cell(task, CQPGanttController::kColNum),
+                      std::u16string(number.begin(), number.end()));
+            const bool critical = task->IsCriticalPath();
+            EXPECT_EQ(Cell(task, CQPGanttController::kColCritical), critical ? u"X" : u"");
+            const QPGanttTaskEntry* entry = Entry(task);
+            ASSERT_NE(entry, nullptr);
+            const int32_t kind = task->IsMilestone() ? CQLDTaskDrawing::kMilestone
+                                 : task->IsPhase()   ? CQLDTaskDrawing::kPhase
+                                                     : CQLDTaskDrawing::kTask;
+            EXPECT_EQ(entry->bar->GetKind(), kind);
+            EXPECT_EQ(entry->bar->IsCritical(), controller->IsShowingCriticalPath() && critical);
+            critical_bars += entry->bar->IsCritical() ? 1 : 0;
+        }
+        EXPECT_EQ(static_cast<size_t>(items), TaskEntries());
+    }
+    EXPECT_GT(critical_bars, 0);
 }
 
 }  // namespace
