@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gantt/gantt_link.h"
 #include "gantt/task_drawing.h"
 #include "model/outline/tree_item_manager_interface.h"
 #include "tests/gantt/gantt_controller_fixture.h"
@@ -224,6 +225,32 @@ TEST_F(GanttCriticalLook, SkippedRowsAndBarsShowWhatAFullRefillWouldThroughEvery
         EXPECT_EQ(static_cast<size_t>(items), TaskEntries());
     }
     EXPECT_GT(critical_bars, 0);
+}
+
+// An edit that leaves the outline alone checks only the links it changed: a link moved to
+// another task is drawn between its new ends, and undo and redo move the drawing with it.
+TEST_F(GanttCriticalLook, ALinkMovedToAnotherTaskIsDrawnBetweenItsEndsThroughUndoAndRedo) {
+    IQPTask* a = AddTask(u"A");
+    IQPTask* b = AddTask(u"B");
+    IQPTask* c = AddTask(u"C");
+    Edit([&] { Links()->AddLink(a, b, 2, 0.0, 2, true); });
+    IQPLink* link = Links()->FindLink(a, b, 2);
+    ASSERT_NE(link, nullptr);
+    doc.Undo().ClearAll();
+    auto drawn_between = [&](IQPTask* from, IQPTask* to) {
+        const CQLDGanttLink* drawing = controller->FindLinkDrawing(link);
+        return LinkEntries() == 1u && drawing != nullptr &&
+               drawing->GetFromDrawing() == Entry(from)->bar &&
+               drawing->GetToDrawing() == Entry(to)->bar;
+    };
+    ASSERT_TRUE(drawn_between(a, b));
+    Edit([&] { link->SetToTask(c); });
+    ASSERT_EQ(link->GetToTask(), c);
+    EXPECT_TRUE(drawn_between(a, c));
+    ASSERT_TRUE(doc.Undo().Undo());
+    EXPECT_TRUE(drawn_between(a, b));
+    ASSERT_TRUE(doc.Undo().Redo());
+    EXPECT_TRUE(drawn_between(a, c));
 }
 
 }  // namespace
