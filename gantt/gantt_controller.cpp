@@ -224,20 +224,27 @@ CQPGanttController::CQPGanttController(IQPViewDocument* document)
             }
         };
     }
-    // Every recalculation posts the mark of every task: a row and a bar that show it already
-    // are left as they are.
+    // Every recalculation posts the mark of every task, mostly unchanged: a row and a bar that
+    // show it already are left as they are. The id names the event's class.
     m_events[CQPEventTaskUpdateDesignIsCriticalPath::kId] = [this](const Event& event) {
-        const auto* e = dynamic_cast<const CQPEventTask*>(&event);
-        IQPTask* task = e ? TaskOf(e->GetObject()) : nullptr;
-        IQPTreeItem* item = ItemOfTask(task);
-        // Each task's mark comes more than once a recalculation: it is looked at once.
-        if (item == nullptr || !m_criticalSeen.insert(item).second) {
+        CQPTask* task =
+            static_cast<const CQPEventTaskUpdateDesignIsCriticalPath&>(event).GetObject();
+        IQPTreeItem* item = ItemOfTask(TaskOf(task));
+        if (item == nullptr) {
+            return;
+        }
+        const ShownMark mark = MarkOf(TaskOf(task), item);
+        const auto shown = m_shownMarks.find(item);
+        if (shown != m_shownMarks.end() && shown->second == mark) {
             return;
         }
         const auto found = m_taskChanges.find(item);
-        const bool refreshed =
-            found != m_taskChanges.end() && (found->second & kChangeRefresh) == kChangeRefresh;
-        if (!refreshed && !ShowsCriticalMark(task, item)) {
+        if (found != m_taskChanges.end() && (found->second & kChangeRefresh) == kChangeRefresh) {
+            return;
+        }
+        if (ShowsCriticalMark(TaskOf(task), item)) {
+            m_shownMarks[item] = mark;
+        } else {
             MarkItem(item, kChangeRefresh);
         }
     };
@@ -407,6 +414,7 @@ CQLGanttDrawManager* CQPGanttController::GetDrawManager() const {
 }
 
 void CQPGanttController::SetKernels(CQLDrawKernel* drawKernel, CZRGridKernel* gridKernel) {
+    ForgetShownMarks();
     if (CQLGanttDrawManager* old = GetDrawManager()) {
         if (old->GetBackgroundListener() == &m_listeners->background) {
             old->SetBackgroundListener(nullptr);
@@ -450,6 +458,8 @@ void CQPGanttController::SetProject(IQPProject* project) {
     if (project == m_project) {
         return;
     }
+    ForgetShownMarks();
+    m_outlineTouched = true;
     m_project = project;
     CQPTimeScale* scale = GetTimeScale();
     if (m_background) {
@@ -469,6 +479,7 @@ void CQPGanttController::SetProject(IQPProject* project) {
 }
 
 void CQPGanttController::RebuildGrid() {
+    ForgetShownMarks();
     m_fontSizeIndex = 0;
     CZRGridControl* grid = GetGridControl();
     if (grid == nullptr) {
@@ -583,6 +594,18 @@ bool CQPGanttController::ShowsCriticalMark(IQPTask* task, IQPTreeItem* item) con
            entry->bar->IsCritical() == (m_showCriticalPath && critical) &&
            mark->GetText() == (critical ? u"X" : u"") &&
            number->GetText() == Int(item->GetPosition());
+}
+
+CQPGanttController::ShownMark CQPGanttController::MarkOf(IQPTask* task, IQPTreeItem* item) {
+    ShownMark mark;
+    mark.position = item->GetPosition();
+    mark.kind = task->GetKind();
+    mark.critical = task->IsCriticalPath();
+    return mark;
+}
+
+void CQPGanttController::ForgetShownMarks() {
+    m_shownMarks.clear();
 }
 
 void CQPGanttController::MarkLinksInProject(int32_t flags) {
@@ -786,6 +809,7 @@ void CQPGanttController::RedrawGrid() {
 }
 
 void CQPGanttController::RefreshAllRows() {
+    ForgetShownMarks();
     const CQPGanttControllerProp* record = GetRecord();
     if (record == nullptr) {
         return;
@@ -931,21 +955,43 @@ bool CQPGanttController::CanPrint() const {
 
 void CQPGanttController::ToggleCriticalPath() {
     m_showCriticalPath = !m_showCriticalPath;
+    if (ShowCriticalLook() && GetDrawManager() != nullptr) {
+        GetDrawManager()->InvalidateRect(nullptr, false);
+    }
+}
+
+bool CQPGanttController::ShowCriticalLook() {
     const CQPGanttControllerProp* record = GetRecord();
     CQLGanttDrawManager* manager = GetDrawManager();
+    ForgetShownMarks();
     if (record == nullptr || manager == nullptr) {
-        return;
+        return false;
     }
-    {
-        hmp::drawing::UpdateBracket bracket(manager->GetContext());
-        for (const auto& entry : record->tasks) {
-            IQPTask* task = entry.first->GetObject();
-            if (entry.second.bar && task) {
-                entry.second.bar->SetCritical(m_showCriticalPath && task->IsCriticalPath());
+    std::vector<std::pair<CQLDTaskDrawing*, bool>> changed;
+    for (const auto& entry : record->tasks) {
+        IQPTask* task = entry.first->GetObject();
+        if (entry.second.bar && task) {
+            const bool critical = m_showCriticalPath && task->IsCriticalPath();
+            if (entry.second.bar->IsCritical() != critical) {
+                changed.emplace_back(entry.second.bar, critical);
             }
         }
     }
-    manager->InvalidateRect(nullptr, false);
+    if (changed.empty()) {
+        return true;
+    }
+    // The look is the view's, not the plan's: it files no undo step and keeps the redo.
+    // Inside somebody else's open group the bars go with that group's step.
+    CZRStateUndoManager* undo = manager->GetContext()->GetUndoManager();
+    const bool own_step = undo != nullptr && !undo->IsGroupOpen();
+    hmp::drawing::UpdateBracket bracket(manager->GetContext());
+    for (const auto& [bar, critical] : changed) {
+        bar->SetCritical(critical);
+    }
+    if (own_step) {
+        undo->SettleChangedObjects();
+    }
+    return true;
 }
 
 void CQPGanttController::OnDelete() {
@@ -986,7 +1032,11 @@ bool CQPGanttController::OnNotify(CZRBroadcaster* broadcaster, CZRNotification* 
     if (auto* undo = dynamic_cast<CZRStateUndoNotification*>(message)) {
         if ((undo->GetCode() == 0 || undo->GetCode() == 1) && m_project &&
             !m_project->IsDeleted()) {
+            ForgetShownMarks();
             RelayoutTaskBarsAfterUndo();
+            // A step recorded before the last toggle brings its bars back with the look of
+            // then.
+            ShowCriticalLook();
             // The panes read the restored model again; the bars' styles may have changed back.
             UpdateDialogsFromSelection();
             if (GetActiveController() == this) {
@@ -1010,14 +1060,29 @@ bool CQPGanttController::OnNotify(CZRBroadcaster* broadcaster, CZRNotification* 
 
 int32_t CQPGanttController::OnBatchBegin(const Batch&) {
     m_taskChanges.clear();
-    m_criticalSeen.clear();
     m_linkChanges.clear();
+    m_outlineTouched = false;
+    // An undo or a redo puts rows and bars back as they were: what was shown is read again.
+    const CZRStateUndoManager* undo = m_document ? m_document->GetStateUndoManager() : nullptr;
+    const uint64_t switches = undo ? undo->GetUndoRedoCount() : 0;
+    if (switches != m_shownMarksSwitches) {
+        m_shownMarksSwitches = switches;
+        m_outlineTouched = true;
+        ForgetShownMarks();
+    }
     m_shadingStale = false;
     return 0;
 }
 
 int32_t CQPGanttController::OnEvent(const Event& event) {
-    const auto found = m_events.find(event.GetEventID());
+    const int32_t id = event.GetEventID();
+    // Only these can take a task's item out of the project, and with it a link's end.
+    const int32_t group = id & ~0xff;
+    if (group == kQPEventGroupTreeItem || group == kQPEventGroupProject ||
+        id == CQPEventTaskAdd::kId || id == CQPEventTaskDel::kId) {
+        m_outlineTouched = true;
+    }
+    const auto found = m_events.find(id);
     if (found == m_events.end()) {
         return -1;
     }
@@ -1095,10 +1160,20 @@ void CQPGanttController::RemoveLinksOfRemovedTasks() {
     if (record == nullptr) {
         return;
     }
-    for (const auto& entry : record->links) {
-        IQPLink* link = entry.first;
-        if (link->IsDeleted() || !LinkInProject(link)) {
-            m_linkChanges[link] |= kChangeRemoved;
+    if (m_outlineTouched) {
+        for (const auto& entry : record->links) {
+            IQPLink* link = entry.first;
+            if (link->IsDeleted() || !LinkInProject(link)) {
+                m_linkChanges[link] |= kChangeRemoved;
+            }
+        }
+    } else {
+        // With the outline as it was, only a link changed in the batch can have lost an end.
+        for (auto& change : m_linkChanges) {
+            IQPLink* link = change.first;
+            if (record->links.count(link) != 0 && (link->IsDeleted() || !LinkInProject(link))) {
+                change.second |= kChangeRemoved;
+            }
         }
     }
     CQLGanttDrawManager* manager = GetDrawManager();
@@ -1141,6 +1216,7 @@ void CQPGanttController::RemoveDeletedTasks() {
         }
         record->tasks.erase(found);
         record->row_centres.erase(change.first);
+        m_shownMarks.erase(change.first);
     }
     CZRGridControl* grid = GetGridControl();
     if (grid == nullptr || rows.empty()) {
@@ -1322,6 +1398,12 @@ void CQPGanttController::UpdateChangedTasks() {
         }
         UpdateTaskBar(entry->bar, change.first);
         ++m_lastUpdates.bars;
+        IQPTask* task = change.first->GetObject();
+        if (entry->bar && entry->row && task) {
+            m_shownMarks[change.first] = MarkOf(task, change.first);
+        } else {
+            m_shownMarks.erase(change.first);
+        }
     }
 }
 
@@ -1575,6 +1657,7 @@ void CQPGanttController::RebuildAll() {
 }
 
 void CQPGanttController::ClearChart() {
+    ForgetShownMarks();
     CZRStateUndoManager* undo = GetUndoManager();
     if (undo) {
         undo->BeginGroup();

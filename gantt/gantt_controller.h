@@ -20,7 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/kernel/kernel.h"
@@ -326,6 +326,9 @@ protected:
 
 private:
     void RelayoutTaskBars(bool settle);
+    // Gives every bar the critical look the flag and its task's mark call for, outside the
+    // undo history; false without a record or a chart.
+    bool ShowCriticalLook();
     friend class hmp::gantt::ControllerListeners;
 
     void ClearChart();
@@ -360,8 +363,22 @@ private:
     IQPProject* m_project = nullptr;        // not owned
     std::unique_ptr<CQPBkgrDraw> m_background;
     std::map<IQPTreeItem*, int32_t, hmp::gantt::ByObjectId> m_taskChanges;
-    // The items whose critical-path mark this batch has looked at.
-    std::unordered_set<IQPTreeItem*> m_criticalSeen;
+    // What a task's row and bar showed when last brought up to date or checked: its outline
+    // number, kind and critical-path mark, the look then matching the flag. Forgotten
+    // whenever rows or bars may change otherwise (undo, redo, the look toggled, rebuilds).
+    struct ShownMark {
+        int32_t position = -1;
+        int32_t kind = -1;
+        bool critical = false;
+        bool operator==(const ShownMark&) const = default;
+    };
+    static ShownMark MarkOf(IQPTask* task, IQPTreeItem* item);
+    void ForgetShownMarks();
+    std::unordered_map<const IQPTreeItem*, ShownMark> m_shownMarks;
+    // The undo manager's undo and redo count when the marks were read.
+    uint64_t m_shownMarksSwitches = 0;
+    // The batch had events that may take items out of the project: every link is checked.
+    bool m_outlineTouched = true;
     std::map<IQPLink*, int32_t, hmp::gantt::ByObjectId> m_linkChanges;
     UpdateCounts m_lastUpdates;
     bool m_rowCentresStale = true;

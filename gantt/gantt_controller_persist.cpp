@@ -137,6 +137,7 @@ void CQPGanttController::AfterSerialize(CZRArch& archive, bool rebuild) {
     if (archive.IsStoring()) {
         return;
     }
+    ForgetShownMarks();
     const bool rebuild_rows = rebuild || m_rebuildAfterLoad;
     m_rebuildAfterLoad = false;
     if (rebuild) {
