@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "drawing/inner_message.h"
+#include "framework/kernel/cached_cast.h"
 
 namespace {
 
@@ -313,7 +314,7 @@ CZRPoint CZRDActiveZone::ComputeAbsoluteOrigin() const {
     size_t steps_left = objects ? objects->GetObjects().size() : 0;
     for (CZRDObject* parent = GetParent();
          parent && steps_left > 0 && parent->IsKindOf(ZR_CLASS_ID(CZRDActiveZone)); --steps_left) {
-        const auto* zone = dynamic_cast<const CZRDActiveZone*>(parent);
+        const auto* zone = hmp::framework::CachedCast<const CZRDActiveZone>(parent);
         if (!zone) {
             break;
         }

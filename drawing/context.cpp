@@ -1,12 +1,32 @@
 #include "drawing/context.h"
 
+#include <typeinfo>
+
 #include "drawing/draw_manager.h"
 
 CZRDDrawManager* CZRDContext::GetDrawManager() const {
     CZRObjectManagerT<const ClassID*>* objects = GetObjectManager();
-    return objects ? dynamic_cast<CZRDDrawManager*>(
-                         objects->GetManagerByClassID(ZR_CLASS_ID(CZRDDrawManager)))
-                   : nullptr;
+    if (!objects) {
+        return nullptr;
+    }
+    CZRManagerT<const ClassID*>* manager =
+        objects->GetManagerByClassID(ZR_CLASS_ID(CZRDDrawManager));
+    if (!manager) {
+        return nullptr;
+    }
+    // Every bracket asks for the draw manager: the last cast is kept with the object and its
+    // dynamic type, which decide its result.
+    struct LastCast {
+        const CZRManagerT<const ClassID*>* manager = nullptr;
+        const std::type_info* type = nullptr;
+        CZRDDrawManager* result = nullptr;
+    };
+    thread_local LastCast last;
+    const std::type_info* type = &typeid(*manager);
+    if (manager != last.manager || type != last.type) {
+        last = {manager, type, dynamic_cast<CZRDDrawManager*>(manager)};
+    }
+    return last.result;
 }
 
 hmp::drawing::DrawUpdater* CZRDContext::BeginUpdate() {

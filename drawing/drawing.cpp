@@ -559,8 +559,12 @@ int32_t CZRDDrawing::IndexOfZone(const CZRDActiveZone* zone) const {
 }
 
 CZRDActiveZone* CZRDDrawing::FindZone(const ClassID* record) const {
-    for (int32_t i = 0; i < GetZoneCount(); ++i) {
-        if (CZRDActiveZone* zone = GetZone(i); zone && zone->GetClassID() == record) {
+    const auto* prop = ReadStateAs<CZRDDrawingProp>();
+    if (!prop) {
+        return nullptr;
+    }
+    for (const CZRDZoneRef& ref : prop->zones) {
+        if (CZRDActiveZone* zone = ref.Get(); zone && zone->GetClassID() == record) {
             return zone;
         }
     }
@@ -1176,9 +1180,16 @@ void CZRDDrawing::LayoutResizeHandles() {
     const CZRSize size = GetSize();
     const double w = size.cx;
     const double h = size.cy;
-    CZRDActiveZone* handles[8];
-    for (int bit = 0; bit < 8; ++bit) {
-        handles[bit] = FindZone(hmp::drawing::HandleRecord(bit));
+    // The first zone of each handle record, in one pass over the zones.
+    CZRDActiveZone* handles[8] = {};
+    if (const auto* prop = ReadStateAs<CZRDDrawingProp>()) {
+        for (const CZRDZoneRef& ref : prop->zones) {
+            CZRDActiveZone* zone = ref.Get();
+            const int bit = zone ? hmp::drawing::HandleBit(zone->GetClassID()) : -1;
+            if (bit >= 0 && !handles[bit]) {
+                handles[bit] = zone;
+            }
+        }
     }
     const double t = handles[7] ? 4.0 : 0.0;
     const double b = handles[6] ? 4.0 : 0.0;

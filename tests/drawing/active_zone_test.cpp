@@ -343,6 +343,58 @@ TEST(ZoneOrigin, AbsoluteOriginAddsTheChainAtTheTimeOfSetting) {
     EXPECT_DOUBLE_EQ(zone->GetAbsoluteOrigin().y, 22.0);
 }
 
+// Zone classes of their own, so a chain holds more classes than a cast cache keeps.
+template <int N>
+class ChainZone : public CZRDActiveZone {
+public:
+    using CZRDActiveZone::CZRDActiveZone;
+};
+
+TEST(ZoneOrigin, AChainOfZonesOfManyClassesAddsEveryOriginEachTime) {
+    BuiltKernel built;
+    std::vector<CZRDActiveZone*> chain;
+    built.InBracket([&] {
+        CZRDContext* context = &built.Context();
+        chain = {new DrawingStandIn(context, ZR_CLASS_ID(CZRDDrawing)),
+                 new ChainZone<0>(context),
+                 new ChainZone<1>(context),
+                 new ChainZone<2>(context),
+                 new ChainZone<0>(context),
+                 new ChainZone<3>(context),
+                 new ChainZone<4>(context),
+                 new ChainZone<5>(context)};
+        for (size_t i = 0; i < chain.size(); ++i) {
+            chain[i]->Reset();
+            if (i > 0) {
+                chain[i]->SetParent(chain[i - 1]);
+            }
+            chain[i]->SetOrigin(CZRPoint(static_cast<double>(i + 1), 10.0 * (i + 1)));
+        }
+    });
+    // Each zone's absolute origin is its own origin plus every one above it: 1 + 2 + ... + n.
+    for (size_t i = 0; i < chain.size(); ++i) {
+        const auto n = static_cast<double>(i + 1);
+        EXPECT_DOUBLE_EQ(chain[i]->GetAbsoluteOrigin().x, n * (n + 1) / 2) << i;
+        EXPECT_DOUBLE_EQ(chain[i]->GetAbsoluteOrigin().y, 10 * n * (n + 1) / 2) << i;
+    }
+    // Again after a change high up the chain, walked from the bottom first.
+    built.InBracket([&] {
+        chain[2]->SetOrigin(CZRPoint(103, 30));
+        for (size_t i = chain.size(); i-- > 0;) {
+            chain[i]->SetOrigin(chain[i]->GetOrigin());
+        }
+    });
+    EXPECT_DOUBLE_EQ(chain.back()->GetAbsoluteOrigin().x, 36.0 + 100.0);
+    EXPECT_DOUBLE_EQ(chain[1]->GetAbsoluteOrigin().x, 3.0);
+    // A zone hung below the chain later adds the whole chain.
+    CZRDActiveZone* leaf = built.NewZone();
+    built.InBracket([&] {
+        leaf->SetParent(chain.back());
+        leaf->SetOrigin(CZRPoint(1000, 0));
+    });
+    EXPECT_DOUBLE_EQ(leaf->GetAbsoluteOrigin().x, 1136.0);
+}
+
 TEST(ZoneOrigin, ChangesAreUndoneExactly) {
     BuiltKernel built;
     CZRDActiveZone* zone = built.NewZone(10, 10);

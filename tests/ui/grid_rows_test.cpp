@@ -337,3 +337,120 @@ TEST(GridRowTest, TheRowsUserDataAndVisibilityAreKeptOutsideTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Per cell of a row: column, text, whether it follows the default style, which styles it
+// listens to and how often it is among the default style's listeners, and how often a change
+// of the default style repaints it.
+std::string DescribeCells(RecordingKernel& kernel, CZRGridControlRow& row) {
+    static uint8_t shade = 0;
+    CZRGridControlStyle* defaults = DefaultStyle(kernel);
+    RecordingGrid* grid = kernel.Grid();
+    grid->cells.clear();
+    // Outside the history, so the redo steps stay.
+    CZRStateUndoManager* undo = kernel.GetUndoManager();
+    undo->Disable();
+    ColorAttrib(*defaults, 1)->SetColor(Rgb(1, 0, ++shade, 7, 9));
+    undo->Enable();
+    std::string out = "cells " + std::to_string(row.GetCellCount()) + "\n";
+    const std::vector<CZRListener*>& listeners = defaults->GetListeners();
+    for (int32_t i = 0; i < row.GetCellCount(); ++i) {
+        CZRGridControlCell* cell = row.GetCell(i);
+        if (!cell) {
+            out += "missing\n";
+            continue;
+        }
+        std::string text;
+        for (char16_t c : cell->GetText()) {
+            text += static_cast<char>(c);
+        }
+        out += "column " + std::to_string(cell->GetColumnIndex()) + " alive " +
+               std::to_string(cell->IsAlive()) + " row " + std::to_string(cell->GetRow() == &row) +
+               " text '" + text + "' default " + std::to_string(cell->GetStyle() == defaults);
+        out += " hears";
+        for (CZRBroadcaster* broadcaster : cell->GetBroadcasters()) {
+            out += broadcaster == defaults ? " default" : " other";
+        }
+        out += " listed " + std::to_string(std::count(listeners.begin(), listeners.end(), cell));
+        out += " repainted " + std::to_string(std::count(grid->cells.begin(), grid->cells.end(),
+                                                         std::make_pair(row.GetRowIndex(), i)));
+        out += "\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+// A row's cells are made together when the columns exist, or one by one as columns are added
+// later; either way each cell is numbered, follows and hears the default style once, and its
+// edits, the row's removal, undo, redo and a store and load give the same cells.
+TEST(GridRowTest, CellsMadeWithTheRowOrAddedPerColumnBehaveAlike) {
+    struct Case {
+        const char* name;
+        int32_t columns_before_row;
+    };
+    const Case cases[] = {{"made with the row", 3}, {"added per column", 0}, {"both", 2}};
+    std::vector<std::string> first;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto kernel = MakeRecordingKernel();
+        RecordingGrid* grid = kernel->Grid();
+        const char16_t* captions[] = {u"Name", u"Start", u"Finish"};
+        for (int32_t i = 0; i < c.columns_before_row; ++i) {
+            grid->AddColumn(60, captions[i]);
+        }
+        CZRGridControlNode* node = grid->GetRoot()->InsertChild(-1);
+        for (int32_t i = c.columns_before_row; i < 3; ++i) {
+            grid->AddColumn(60, captions[i]);
+        }
+        CZRStateUndoManager* undo = kernel->GetUndoManager();
+        undo->ClearAll();
+        CZRGridControlRow* row = node->GetHeldRow();
+        ASSERT_NE(row, nullptr);
+
+        std::vector<std::string> seen;
+        seen.push_back(DescribeCells(*kernel, *row));
+        row->GetCell(1)->SetText(u"x");
+        seen.push_back(DescribeCells(*kernel, *row));
+        ASSERT_TRUE(undo->Undo());
+        seen.push_back(DescribeCells(*kernel, *row));
+        ASSERT_TRUE(undo->Redo());
+        seen.push_back(DescribeCells(*kernel, *row));
+        std::vector<CZRGridControlCell*> cells;
+        for (int32_t i = 0; i < row->GetCellCount(); ++i) {
+            cells.push_back(row->GetCell(i));
+        }
+        grid->GetRoot()->RemoveChild(0);
+        seen.push_back(DescribeCells(*kernel, *row));
+        for (CZRGridControlCell* cell : cells) {
+            EXPECT_FALSE(cell->IsAlive());
+        }
+        ASSERT_TRUE(undo->Undo());
+        seen.push_back(DescribeCells(*kernel, *row));
+
+        auto loaded = MakeRecordingKernel();
+        ASSERT_TRUE(Load(*loaded, Store(*kernel)));
+        CZRGridControlNode* loaded_node = loaded->Grid()->GetRoot()->GetChild(0);
+        ASSERT_NE(loaded_node, nullptr);
+        seen.push_back(DescribeCells(*loaded, *loaded_node->GetHeldRow()));
+
+        const std::string fresh =
+            "cells 3\n"
+            "column 0 alive 1 row 1 text '' default 1 hears default listed 1 repainted 1\n"
+            "column 1 alive 1 row 1 text '' default 1 hears default listed 1 repainted 1\n"
+            "column 2 alive 1 row 1 text '' default 1 hears default listed 1 repainted 1\n";
+        EXPECT_EQ(seen[0], fresh);
+        EXPECT_NE(seen[1].find("text 'x'"), std::string::npos);
+        EXPECT_EQ(seen[2], fresh);
+        EXPECT_EQ(seen[3], seen[1]);
+        EXPECT_EQ(seen[4], "cells 0\n");  // a removed row reads as empty
+        EXPECT_EQ(seen[5], seen[1]);
+        EXPECT_EQ(seen[6], seen[1]);
+        if (first.empty()) {
+            first = seen;
+        } else {
+            EXPECT_EQ(seen, first);
+        }
+    }
+}

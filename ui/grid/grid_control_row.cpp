@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/kernel/cached_cast.h"
 #include "ui/controls/rich_text_service.h"
 #include "ui/grid/grid_control.h"
 #include "ui/grid/grid_control_header_manager.h"
@@ -297,8 +298,12 @@ void CZRGridControlRow::OnCreate() {
     CZRObjectManagerT<GridClassID>* objects = GetObjectManager();
     if (grid && objects && !objects->IsLoading()) {
         const int32_t columns = grid->GetColumnCount();
-        for (int32_t i = 0; i < columns; ++i) {
-            AddCell(i);
+        if (GetCellCount() == 0) {
+            AppendNewCells(columns);
+        } else {
+            for (int32_t i = 0; i < columns; ++i) {
+                AddCell(i);
+            }
         }
     }
     SetFlag(GetLayoutFlags(), CZRGridControlContext::kRowsChanged);
@@ -306,6 +311,38 @@ void CZRGridControlRow::OnCreate() {
     if (CZRGridControlStyle* style = DefaultStyleOf(*this)) {
         style->AddListener(this);
     }
+}
+
+void CZRGridControlRow::AppendNewCells(int32_t count) {
+    CZRObjectManagerT<GridClassID>* objects = GetObjectManager();
+    if (!objects || !IsAlive() || count <= 0) {
+        return;
+    }
+    BeginChange();
+    // A new cell has no style of its own and follows the row's, the default style unless the
+    // row has one; it listens to nothing yet, so it only starts listening to that style.
+    CZRGridControlStyle* style = GetStyle();
+    if (!style) {
+        style = DefaultStyleOf(*this);
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        auto* cell = hmp::framework::CachedCast<CZRGridControlCell>(
+            objects->CreateObject(ZR_CLASS_ID(CZRGridControlCell)));
+        if (!cell) {
+            continue;
+        }
+        cell->SetParent(this);
+        auto* record = GetCurrentStateAs<CZRGridControlRowProp>();
+        if (!record) {
+            break;
+        }
+        cell->SetColumnIndex(static_cast<int32_t>(record->cells.size()));
+        record->cells.emplace_back(cell);
+        if (style) {
+            style->AddListener(cell);
+        }
+    }
+    EndChange();
 }
 
 void CZRGridControlRow::OnDelete() {

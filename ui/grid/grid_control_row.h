@@ -165,6 +165,9 @@ private:
     // Moves the style registration around a change of the reference or id.
     template <class Change>
     void ChangeEffectiveStyle(Change change);
+    // Appends `count` new cells in one bracket level, as that many AddCell calls at the end
+    // would: each cell numbered and listening to the row's style, looked up once.
+    void AppendNewCells(int32_t count);
 
     CZRGridControlRowContainer* container_ = nullptr;
     // A single-instance row is handed back by its creator; it is set up once.
