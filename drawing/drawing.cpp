@@ -469,8 +469,7 @@ void CZRDDrawing::AddChild(CZRDDrawing* drawing) {
         old->Remove(drawing);
     }
     if (IndexOf(drawing) < 0) {
-        ChangeList(
-            [drawing](std::vector<CZRDDrawingRef>& drawings) { drawings.emplace_back(drawing); });
+        ChangeList([drawing](CZRDDrawingList& drawings) { drawings.emplace_back(drawing); });
     }
     Link(drawing);
     drawing->CZRDObject::SetParent(this);
@@ -483,9 +482,8 @@ bool CZRDDrawing::RemoveChild(CZRDDrawing* drawing) {
     Bracket bracket(GetContext());
     const int32_t index = IndexOf(drawing);
     if (index >= 0) {
-        ChangeList([index](std::vector<CZRDDrawingRef>& drawings) {
-            drawings.erase(drawings.begin() + index);
-        });
+        ChangeList(
+            [index](CZRDDrawingList& drawings) { drawings.erase(static_cast<size_t>(index)); });
     }
     Unlink(drawing);
     drawing->CZRDObject::SetParent(nullptr);
@@ -517,8 +515,7 @@ void CZRDDrawing::Clear() {
             first->MarkDeleted();
         }
         if (GetAt(0) == first) {
-            ChangeList(
-                [](std::vector<CZRDDrawingRef>& drawings) { drawings.erase(drawings.begin()); });
+            ChangeList([](CZRDDrawingList& drawings) { drawings.erase(0); });
         }
     }
 }
