@@ -2,11 +2,23 @@
 
 #include "drawing/draw_manager.h"
 
+#include <typeinfo>
+
 CZRDDrawManager* CZRDContext::GetDrawManager() const {
     CZRObjectManagerT<const ClassID*>* objects = GetObjectManager();
-    return objects ? dynamic_cast<CZRDDrawManager*>(
-                         objects->GetManagerByClassID(ZR_CLASS_ID(CZRDDrawManager)))
-                   : nullptr;
+    CZRManagerT<const ClassID*>* manager =
+        objects ? objects->GetManagerByClassID(ZR_CLASS_ID(CZRDDrawManager)) : nullptr;
+    if (!manager) {
+        return nullptr;
+    }
+    // The cast depends only on the object's address and dynamic type.
+    const std::type_info* type = &typeid(*manager);
+    if (manager != cast_from_ || type != cast_type_) {
+        cast_from_ = manager;
+        cast_type_ = type;
+        cast_to_ = dynamic_cast<CZRDDrawManager*>(manager);
+    }
+    return cast_to_;
 }
 
 hmp::drawing::DrawUpdater* CZRDContext::BeginUpdate() {

@@ -556,9 +556,11 @@ int32_t CZRDDrawing::IndexOfZone(const CZRDActiveZone* zone) const {
 }
 
 CZRDActiveZone* CZRDDrawing::FindZone(const ClassID* record) const {
-    for (int32_t i = 0; i < GetZoneCount(); ++i) {
-        if (CZRDActiveZone* zone = GetZone(i); zone && zone->GetClassID() == record) {
-            return zone;
+    if (const auto* prop = ReadStateAs<CZRDDrawingProp>()) {
+        for (const CZRDZoneRef& ref : prop->zones) {
+            if (CZRDActiveZone* zone = ref.Get(); zone && zone->GetClassID() == record) {
+                return zone;
+            }
         }
     }
     return nullptr;
@@ -1173,9 +1175,16 @@ void CZRDDrawing::LayoutResizeHandles() {
     const CZRSize size = GetSize();
     const double w = size.cx;
     const double h = size.cy;
-    CZRDActiveZone* handles[8];
-    for (int bit = 0; bit < 8; ++bit) {
-        handles[bit] = FindZone(hmp::drawing::HandleRecord(bit));
+    // Each handle is the first zone of its class, as FindZone answers.
+    CZRDActiveZone* handles[8] = {};
+    if (const auto* prop = ReadStateAs<CZRDDrawingProp>()) {
+        for (const CZRDZoneRef& ref : prop->zones) {
+            CZRDActiveZone* zone = ref.Get();
+            const int bit = zone ? hmp::drawing::HandleBit(zone->GetClassID()) : -1;
+            if (bit >= 0 && !handles[bit]) {
+                handles[bit] = zone;
+            }
+        }
     }
     const double t = handles[7] ? 4.0 : 0.0;
     const double b = handles[6] ? 4.0 : 0.0;

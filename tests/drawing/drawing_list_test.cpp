@@ -365,7 +365,7 @@ std::vector<StorageStep> MixedSteps(uint32_t seed, int count, int pool) {
 }
 
 // Each change is one undo step; undoing them one by one and redoing them again passes through
-// the same orders, positions and saved bytes, in the draw manager's list and in a layer.
+// the same orders, positions and stored bytes, in the draw manager's list and in a layer.
 TEST(DrawingStorageOrder, ChangesUndoAndRedoGiveTheOrdersAPlainListGives) {
     constexpr int kPool = 28;
     struct Case {
@@ -401,14 +401,17 @@ TEST(DrawingStorageOrder, ChangesUndoAndRedoGiveTheOrdersAPlainListGives) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(in_layer ? "layer: " : "draw manager: ") + c.what);
             ListKernel k(kPool, true);
-            CZRDDrawingStorage& storage =
-                in_layer ? static_cast<CZRDDrawingStorage&>(*k.Manager().GetCurrentLayer())
-                         : static_cast<CZRDDrawingStorage&>(k.Manager());
+            CZRDLayer& layer = *k.Manager().GetCurrentLayer();
+            CZRDDrawingStorage& storage = in_layer
+                                              ? static_cast<CZRDDrawingStorage&>(layer)
+                                              : static_cast<CZRDDrawingStorage&>(k.Manager());
+            CZRDObject& owner =
+                in_layer ? static_cast<CZRDObject&>(layer) : static_cast<CZRDObject&>(k.Manager());
             ASSERT_NO_FATAL_FAILURE(
                 ExpectStorageAnswers(storage, Order(k.pool.begin(), k.pool.end()), k.pool));
             k.Undo().ClearAll();
             std::vector<Order> orders = {CurrentOrder(storage)};
-            std::vector<Bytes> saved = {k.Save()};
+            std::vector<Bytes> saved = {Store(owner)};
             std::vector<int32_t> steps = {k.Steps()};
             for (size_t i = 0; i < c.steps.size(); ++i) {
                 SCOPED_TRACE("step " + std::to_string(i));
@@ -419,7 +422,7 @@ TEST(DrawingStorageOrder, ChangesUndoAndRedoGiveTheOrdersAPlainListGives) {
                 k.InBracket([&] { ApplyChange(step, storage, drawing); });
                 ASSERT_NO_FATAL_FAILURE(ExpectStorageAnswers(storage, model, k.pool));
                 orders.push_back(model);
-                saved.push_back(k.Save());
+                saved.push_back(Store(owner));
                 steps.push_back(k.Steps());
             }
             for (size_t i = c.steps.size(); i-- > 0;) {
@@ -428,7 +431,7 @@ TEST(DrawingStorageOrder, ChangesUndoAndRedoGiveTheOrdersAPlainListGives) {
                     k.Undo().Undo();
                 }
                 ASSERT_NO_FATAL_FAILURE(ExpectStorageAnswers(storage, orders[i], k.pool));
-                ASSERT_EQ(k.Save(), saved[i]);
+                ASSERT_EQ(Store(owner), saved[i]);
             }
             for (size_t i = 1; i <= c.steps.size(); ++i) {
                 SCOPED_TRACE("redo to step " + std::to_string(i));
@@ -436,7 +439,7 @@ TEST(DrawingStorageOrder, ChangesUndoAndRedoGiveTheOrdersAPlainListGives) {
                     k.Undo().Redo();
                 }
                 ASSERT_NO_FATAL_FAILURE(ExpectStorageAnswers(storage, orders[i], k.pool));
-                ASSERT_EQ(k.Save(), saved[i]);
+                ASSERT_EQ(Store(owner), saved[i]);
             }
         }
     }
