@@ -32,14 +32,16 @@ struct CZRDDrawingList::Lookup {
 
 CZRDDrawingList::CZRDDrawingList() noexcept = default;
 
+// A copy holds the same references at the same positions, so it takes over the lookup: the
+// list copied from is usually the record an undo step keeps, and builds one again if asked.
 CZRDDrawingList::CZRDDrawingList(const CZRDDrawingList& other)
-    : slots_(other.begin(), other.end()) {}
+    : slots_(other.begin(), other.end()), lookup_(std::move(other.lookup_)) {}
 
 CZRDDrawingList& CZRDDrawingList::operator=(const CZRDDrawingList& other) {
     if (this != &other) {
         slots_.assign(other.begin(), other.end());
         head_ = 0;
-        DropLookup();
+        lookup_ = std::move(other.lookup_);
     }
     return *this;
 }

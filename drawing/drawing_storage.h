@@ -35,7 +35,7 @@ public:
     using const_iterator = std::vector<CZRDDrawingRef>::const_iterator;
 
     CZRDDrawingList() noexcept;
-    // Copies the references; the copy builds its own lookup.
+    // Copies the references; the copy takes the lookup over.
     CZRDDrawingList(const CZRDDrawingList& other);
     CZRDDrawingList& operator=(const CZRDDrawingList& other);
     CZRDDrawingList(CZRDDrawingList&& other) noexcept;

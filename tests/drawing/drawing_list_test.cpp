@@ -103,8 +103,12 @@ void Apply(const Op& op, CZRDDrawingList& list, Order& model, const ListKernel& 
             model.clear();
             break;
         case Kind::kCopy: {
+            // Both sides of each copy answer: the one copied from is what undo keeps.
             const CZRDDrawingList copy(list);
+            ExpectSameAnswers(list, model, k.pool);
+            ExpectSameAnswers(copy, model, k.pool);
             list = copy;
+            ExpectSameAnswers(copy, model, k.pool);
             break;
         }
         case Kind::kMove: {
@@ -402,9 +406,8 @@ TEST(DrawingStorageOrder, ChangesUndoAndRedoGiveTheOrdersAPlainListGives) {
             SCOPED_TRACE(std::string(in_layer ? "layer: " : "draw manager: ") + c.what);
             ListKernel k(kPool, true);
             CZRDLayer& layer = *k.Manager().GetCurrentLayer();
-            CZRDDrawingStorage& storage = in_layer
-                                              ? static_cast<CZRDDrawingStorage&>(layer)
-                                              : static_cast<CZRDDrawingStorage&>(k.Manager());
+            CZRDDrawingStorage& storage = in_layer ? static_cast<CZRDDrawingStorage&>(layer)
+                                                   : static_cast<CZRDDrawingStorage&>(k.Manager());
             CZRDObject& owner =
                 in_layer ? static_cast<CZRDObject&>(layer) : static_cast<CZRDObject&>(k.Manager());
             ASSERT_NO_FATAL_FAILURE(
