@@ -1,32 +1,24 @@
 #include "drawing/context.h"
 
-#include <typeinfo>
-
 #include "drawing/draw_manager.h"
+
+#include <typeinfo>
 
 CZRDDrawManager* CZRDContext::GetDrawManager() const {
     CZRObjectManagerT<const ClassID*>* objects = GetObjectManager();
-    if (!objects) {
-        return nullptr;
-    }
     CZRManagerT<const ClassID*>* manager =
-        objects->GetManagerByClassID(ZR_CLASS_ID(CZRDDrawManager));
+        objects ? objects->GetManagerByClassID(ZR_CLASS_ID(CZRDDrawManager)) : nullptr;
     if (!manager) {
         return nullptr;
     }
-    // Every bracket asks for the draw manager: the last cast is kept with the object and its
-    // dynamic type, which decide its result.
-    struct LastCast {
-        const CZRManagerT<const ClassID*>* manager = nullptr;
-        const std::type_info* type = nullptr;
-        CZRDDrawManager* result = nullptr;
-    };
-    thread_local LastCast last;
+    // The cast depends only on the object's address and dynamic type.
     const std::type_info* type = &typeid(*manager);
-    if (manager != last.manager || type != last.type) {
-        last = {manager, type, dynamic_cast<CZRDDrawManager*>(manager)};
+    if (manager != cast_from_ || type != cast_type_) {
+        cast_from_ = manager;
+        cast_type_ = type;
+        cast_to_ = dynamic_cast<CZRDDrawManager*>(manager);
     }
-    return last.result;
+    return cast_to_;
 }
 
 hmp::drawing::DrawUpdater* CZRDContext::BeginUpdate() {

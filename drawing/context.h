@@ -5,6 +5,7 @@
 // manager is not registered yet simply has no bracket.
 
 #include <cstdint>
+#include <typeinfo>
 
 #include "framework/kernel/object_manager.h"
 
@@ -38,6 +39,10 @@ public:
 
 private:
     CZRStateUndoManager* undo_manager_;
+    // The last manager GetDrawManager cast, with its dynamic type then, and the answer.
+    mutable CZRManagerT<const ClassID*>* cast_from_ = nullptr;
+    mutable const std::type_info* cast_type_ = nullptr;
+    mutable CZRDDrawManager* cast_to_ = nullptr;
 };
 
 namespace hmp::drawing {

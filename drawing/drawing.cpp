@@ -469,8 +469,7 @@ void CZRDDrawing::AddChild(CZRDDrawing* drawing) {
         old->Remove(drawing);
     }
     if (IndexOf(drawing) < 0) {
-        ChangeList(
-            [drawing](std::vector<CZRDDrawingRef>& drawings) { drawings.emplace_back(drawing); });
+        ChangeList([drawing](CZRDDrawingList& drawings) { drawings.emplace_back(drawing); });
     }
     Link(drawing);
     drawing->CZRDObject::SetParent(this);
@@ -483,9 +482,8 @@ bool CZRDDrawing::RemoveChild(CZRDDrawing* drawing) {
     Bracket bracket(GetContext());
     const int32_t index = IndexOf(drawing);
     if (index >= 0) {
-        ChangeList([index](std::vector<CZRDDrawingRef>& drawings) {
-            drawings.erase(drawings.begin() + index);
-        });
+        ChangeList(
+            [index](CZRDDrawingList& drawings) { drawings.erase(static_cast<size_t>(index)); });
     }
     Unlink(drawing);
     drawing->CZRDObject::SetParent(nullptr);
@@ -517,8 +515,7 @@ void CZRDDrawing::Clear() {
             first->MarkDeleted();
         }
         if (GetAt(0) == first) {
-            ChangeList(
-                [](std::vector<CZRDDrawingRef>& drawings) { drawings.erase(drawings.begin()); });
+            ChangeList([](CZRDDrawingList& drawings) { drawings.erase(0); });
         }
     }
 }
@@ -559,13 +556,11 @@ int32_t CZRDDrawing::IndexOfZone(const CZRDActiveZone* zone) const {
 }
 
 CZRDActiveZone* CZRDDrawing::FindZone(const ClassID* record) const {
-    const auto* prop = ReadStateAs<CZRDDrawingProp>();
-    if (!prop) {
-        return nullptr;
-    }
-    for (const CZRDZoneRef& ref : prop->zones) {
-        if (CZRDActiveZone* zone = ref.Get(); zone && zone->GetClassID() == record) {
-            return zone;
+    if (const auto* prop = ReadStateAs<CZRDDrawingProp>()) {
+        for (const CZRDZoneRef& ref : prop->zones) {
+            if (CZRDActiveZone* zone = ref.Get(); zone && zone->GetClassID() == record) {
+                return zone;
+            }
         }
     }
     return nullptr;
@@ -1180,7 +1175,7 @@ void CZRDDrawing::LayoutResizeHandles() {
     const CZRSize size = GetSize();
     const double w = size.cx;
     const double h = size.cy;
-    // The first zone of each handle record, in one pass over the zones.
+    // Each handle is the first zone of its class, as FindZone answers.
     CZRDActiveZone* handles[8] = {};
     if (const auto* prop = ReadStateAs<CZRDDrawingProp>()) {
         for (const CZRDZoneRef& ref : prop->zones) {

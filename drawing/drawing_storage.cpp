@@ -3,9 +3,224 @@
 #include "drawing/layout_generation.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <utility>
 
 #include "drawing/context.h"
 #include "drawing/drawing.h"
+
+namespace {
+
+// Shorter lists are searched directly.
+constexpr size_t kLookupMinimum = 16;
+
+bool IsUnbound(const CZRDDrawingRef& ref) {
+    return !ref && ref.GetObjectID() != -1;
+}
+
+}  // namespace
+
+// The position of a drawing's reference is its key minus base. Changes at either end shift
+// base; changes inside mend the keys on the shorter side.
+struct CZRDDrawingList::Lookup {
+    std::unordered_map<const CZRDDrawing*, int64_t> keys;
+    int64_t base = 0;
+    // Some drawing is listed twice: the keys name first positions, and changes drop the
+    // lookup instead of mending it.
+    bool repeats = false;
+};
+
+CZRDDrawingList::CZRDDrawingList() noexcept = default;
+
+// A copy holds the same references at the same positions, so it takes over the lookup: the
+// list copied from is usually the record an undo step keeps, and builds one again if asked.
+CZRDDrawingList::CZRDDrawingList(const CZRDDrawingList& other)
+    : slots_(other.begin(), other.end()), lookup_(std::move(other.lookup_)) {}
+
+CZRDDrawingList& CZRDDrawingList::operator=(const CZRDDrawingList& other) {
+    if (this != &other) {
+        slots_.assign(other.begin(), other.end());
+        head_ = 0;
+        lookup_ = std::move(other.lookup_);
+    }
+    return *this;
+}
+
+CZRDDrawingList::CZRDDrawingList(CZRDDrawingList&& other) noexcept
+    : slots_(std::move(other.slots_)),
+      head_(std::exchange(other.head_, 0)),
+      lookup_(std::move(other.lookup_)) {
+    other.slots_.clear();
+}
+
+CZRDDrawingList& CZRDDrawingList::operator=(CZRDDrawingList&& other) noexcept {
+    if (this != &other) {
+        slots_ = std::move(other.slots_);
+        head_ = std::exchange(other.head_, 0);
+        lookup_ = std::move(other.lookup_);
+        other.slots_.clear();
+    }
+    return *this;
+}
+
+CZRDDrawingList::~CZRDDrawingList() = default;
+
+bool CZRDDrawingList::EnsureLookup() const {
+    if (lookup_) {
+        return true;
+    }
+    if (size() < kLookupMinimum) {
+        return false;
+    }
+    auto lookup = std::make_unique<Lookup>();
+    lookup->keys.reserve(size());
+    // From the back, so that a repeated drawing keeps its first position.
+    for (size_t i = size(); i-- > 0;) {
+        const CZRDDrawingRef& ref = (*this)[i];
+        if (IsUnbound(ref)) {
+            return false;
+        }
+        if (const CZRDDrawing* drawing = ref.Get()) {
+            auto [key, fresh] = lookup->keys.try_emplace(drawing, static_cast<int64_t>(i));
+            if (!fresh) {
+                key->second = static_cast<int64_t>(i);
+                lookup->repeats = true;
+            }
+        }
+    }
+    lookup_ = std::move(lookup);
+    return true;
+}
+
+void CZRDDrawingList::DropLookup() const {
+    lookup_.reset();
+}
+
+int32_t CZRDDrawingList::Find(const CZRDDrawing* drawing) const {
+    if (!drawing) {
+        return -1;
+    }
+    if (EnsureLookup()) {
+        const auto found = lookup_->keys.find(drawing);
+        return found == lookup_->keys.end() ? -1
+                                            : static_cast<int32_t>(found->second - lookup_->base);
+    }
+    for (size_t i = 0; i < size(); ++i) {
+        if ((*this)[i].Get() == drawing) {
+            return static_cast<int32_t>(i);
+        }
+    }
+    return -1;
+}
+
+void CZRDDrawingList::Regrow() {
+    const size_t count = size();
+    const size_t room = std::max<size_t>(count, 8);
+    std::vector<CZRDDrawingRef> grown;
+    grown.reserve(room + count);
+    grown.resize(room);
+    grown.insert(grown.end(), begin(), end());
+    slots_.swap(grown);
+    head_ = room;
+}
+
+void CZRDDrawingList::insert(size_t index, const CZRDDrawingRef& ref) {
+    const size_t count = size();
+    index = std::min(index, count);
+    const CZRDDrawing* drawing = ref.Get();
+    if (lookup_ &&
+        (lookup_->repeats || IsUnbound(ref) || (drawing && lookup_->keys.count(drawing) != 0))) {
+        DropLookup();
+    }
+    if (index < count - index) {
+        // The references before the new one move one slot to the front.
+        if (head_ == 0) {
+            Regrow();
+        }
+        --head_;
+        for (size_t i = 0; i < index; ++i) {
+            slots_[head_ + i] = slots_[head_ + i + 1];
+        }
+        slots_[head_ + index] = ref;
+        if (lookup_) {
+            --lookup_->base;
+            for (size_t i = 0; i < index; ++i) {
+                if (const CZRDDrawing* moved = (*this)[i].Get()) {
+                    --lookup_->keys[moved];
+                }
+            }
+        }
+    } else {
+        slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(head_ + index), ref);
+        if (lookup_) {
+            for (size_t i = index + 1; i <= count; ++i) {
+                if (const CZRDDrawing* moved = (*this)[i].Get()) {
+                    ++lookup_->keys[moved];
+                }
+            }
+        }
+    }
+    if (lookup_ && drawing) {
+        lookup_->keys[drawing] = lookup_->base + static_cast<int64_t>(index);
+    }
+}
+
+void CZRDDrawingList::erase(size_t index) {
+    const size_t count = size();
+    if (index >= count) {
+        return;
+    }
+    if (lookup_ && lookup_->repeats) {
+        DropLookup();
+    }
+    if (lookup_) {
+        if (const CZRDDrawing* drawing = (*this)[index].Get()) {
+            lookup_->keys.erase(drawing);
+        }
+    }
+    if (index < count - 1 - index) {
+        // The references before the erased one move one slot to the back.
+        for (size_t i = index; i > 0; --i) {
+            slots_[head_ + i] = slots_[head_ + i - 1];
+        }
+        slots_[head_] = CZRDDrawingRef();
+        ++head_;
+        if (lookup_) {
+            ++lookup_->base;
+            for (size_t i = 0; i < index; ++i) {
+                if (const CZRDDrawing* moved = (*this)[i].Get()) {
+                    ++lookup_->keys[moved];
+                }
+            }
+        }
+    } else {
+        slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(head_ + index));
+        if (lookup_) {
+            for (size_t i = index; i + 1 < count; ++i) {
+                if (const CZRDDrawing* moved = (*this)[i].Get()) {
+                    --lookup_->keys[moved];
+                }
+            }
+        }
+    }
+    if (head_ == slots_.size()) {
+        slots_.clear();
+        head_ = 0;
+    }
+}
+
+void CZRDDrawingList::clear() {
+    slots_.clear();
+    head_ = 0;
+    DropLookup();
+}
+
+std::vector<CZRDDrawingRef>& CZRDDrawingList::ForReading() {
+    slots_.erase(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(head_));
+    head_ = 0;
+    DropLookup();
+    return slots_;
+}
 
 template <>
 bool CZRDDrawingRef::Accepts(const CZRObjectT<const ClassID*>* object) const {
@@ -51,15 +266,7 @@ CZRDDrawing* CZRDDrawingStorage::FindByClass(const ClassID* record) const {
 
 int32_t CZRDDrawingStorage::IndexOf(const CZRDDrawing* drawing) const {
     const CZRDDrawingStorageProp* list = GetListState();
-    if (!drawing || !list) {
-        return -1;
-    }
-    for (size_t i = 0; i < list->drawings.size(); ++i) {
-        if (list->drawings[i].Get() == drawing) {
-            return static_cast<int32_t>(i);
-        }
-    }
-    return -1;
+    return list ? list->drawings.Find(drawing) : -1;
 }
 
 std::vector<CZRDDrawing*> CZRDDrawingStorage::GetDrawings() const {
@@ -78,15 +285,14 @@ void CZRDDrawingStorage::Clear() {
     if (IsEmpty()) {
         return;
     }
-    ChangeList([](std::vector<CZRDDrawingRef>& drawings) { drawings.clear(); });
+    ChangeList([](CZRDDrawingList& drawings) { drawings.clear(); });
 }
 
 void CZRDDrawingStorage::Add(CZRDDrawing* drawing) {
     if (!drawing || IndexOf(drawing) >= 0) {
         return;
     }
-    ChangeList(
-        [drawing](std::vector<CZRDDrawingRef>& drawings) { drawings.emplace_back(drawing); });
+    ChangeList([drawing](CZRDDrawingList& drawings) { drawings.emplace_back(drawing); });
 }
 
 bool CZRDDrawingStorage::Remove(CZRDDrawing* drawing) {
@@ -94,11 +300,7 @@ bool CZRDDrawingStorage::Remove(CZRDDrawing* drawing) {
     if (index < 0) {
         return false;
     }
-    ChangeList([index](std::vector<CZRDDrawingRef>& drawings) {
-        if (static_cast<size_t>(index) < drawings.size()) {
-            drawings.erase(drawings.begin() + index);
-        }
-    });
+    ChangeList([index](CZRDDrawingList& drawings) { drawings.erase(static_cast<size_t>(index)); });
     return true;
 }
 
@@ -123,14 +325,14 @@ void CZRDDrawingStorage::MoveTo(CZRDDrawing* drawing, int32_t index) {
     if (index < 0 || index >= GetCount() || from < 0 || from == index) {
         return;
     }
-    ChangeList([from, index](std::vector<CZRDDrawingRef>& drawings) {
+    ChangeList([from, index](CZRDDrawingList& drawings) {
         if (static_cast<size_t>(from) >= drawings.size() ||
             static_cast<size_t>(index) >= drawings.size()) {
             return;
         }
         const CZRDDrawingRef moved = drawings[static_cast<size_t>(from)];
-        drawings.erase(drawings.begin() + from);
-        drawings.insert(drawings.begin() + index, moved);
+        drawings.erase(static_cast<size_t>(from));
+        drawings.insert(static_cast<size_t>(index), moved);
     });
 }
 
@@ -162,7 +364,10 @@ void CZRDDrawingStorage::SerializeList(CZRArch& archive,
             archive << int32_t{0};
             return;
         }
-        objects->WriteObjectRefList(archive, list->drawings);
+        archive << static_cast<int32_t>(list->drawings.size());
+        for (const CZRDDrawingRef& ref : list->drawings) {
+            objects->WriteObjectRef(archive, ref);
+        }
         return;
     }
     CZRDDrawingStorageProp* list = GetListStateForChange();
@@ -170,7 +375,7 @@ void CZRDDrawingStorage::SerializeList(CZRArch& archive,
         archive.SetFailed();
         return;
     }
-    objects->ReadObjectRefList(archive, list->drawings);
+    objects->ReadObjectRefList(archive, list->drawings.ForReading());
     OnListChanged();
 }
 

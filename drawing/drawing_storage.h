@@ -5,7 +5,9 @@
 // field: the list lives in the snapshot of the object the storage is part of, which hands it
 // out for reading and for change. Every change runs inside one level of the update bracket.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "drawing/active_zone.h"
@@ -24,6 +26,56 @@ using CZRDDrawingRef = CZRObjectPtrT<CZRDDrawing, const ClassID*>;
 template <>
 bool CZRDDrawingRef::Accepts(const CZRObjectT<const ClassID*>* object) const;
 
+// The references of one list in order, with the ends changed in constant time and the position
+// of a drawing found without a walk. The position lookup is built on first use in a longer list
+// and kept up to date by the changes below; while the list holds a reference a load has not yet
+// bound (the object manager binds those behind the list's back), no lookup is kept.
+class CZRDDrawingList {
+public:
+    using const_iterator = std::vector<CZRDDrawingRef>::const_iterator;
+
+    CZRDDrawingList() noexcept;
+    // Copies the references; the copy takes the lookup over.
+    CZRDDrawingList(const CZRDDrawingList& other);
+    CZRDDrawingList& operator=(const CZRDDrawingList& other);
+    CZRDDrawingList(CZRDDrawingList&& other) noexcept;
+    CZRDDrawingList& operator=(CZRDDrawingList&& other) noexcept;
+    ~CZRDDrawingList();
+
+    size_t size() const { return slots_.size() - head_; }
+    bool empty() const { return size() == 0; }
+    const CZRDDrawingRef& operator[](size_t index) const { return slots_[head_ + index]; }
+    const_iterator begin() const { return slots_.begin() + static_cast<std::ptrdiff_t>(head_); }
+    const_iterator end() const { return slots_.end(); }
+
+    // The first position holding the drawing; -1 for null or absent.
+    int32_t Find(const CZRDDrawing* drawing) const;
+
+    void push_back(CZRDDrawing* drawing) { insert(size(), CZRDDrawingRef(drawing)); }
+    void emplace_back(CZRDDrawing* drawing) { push_back(drawing); }
+    // index <= size().
+    void insert(size_t index, const CZRDDrawingRef& ref);
+    // index < size().
+    void erase(size_t index);
+    void clear();
+    // The references for a reader to fill in place (they must stay put until the load ends).
+    std::vector<CZRDDrawingRef>& ForReading();
+
+private:
+    struct Lookup;
+
+    // Builds the lookup unless the list is short or holds an unbound reference.
+    bool EnsureLookup() const;
+    void DropLookup() const;
+    // Moves the live references to the back of a larger buffer, leaving room at the front.
+    void Regrow();
+
+    // The live references are slots_[head_, end).
+    std::vector<CZRDDrawingRef> slots_;
+    size_t head_ = 0;
+    mutable std::unique_ptr<Lookup> lookup_;
+};
+
 // The list part of a snapshot.
 class CZRDDrawingStorageProp : public virtual IZRStateUndoObjectData {
 public:
@@ -31,7 +83,7 @@ public:
     bool IsEqualList(const CZRDDrawingStorageProp& other) const;
     void CopyList(const CZRDDrawingStorageProp& other) { drawings = other.drawings; }
 
-    std::vector<CZRDDrawingRef> drawings;
+    CZRDDrawingList drawings;
 };
 
 class CZRDDrawingStorage : public virtual RTTIObject {

@@ -1,6 +1,7 @@
 #include "framework/kernel/broadcaster.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -9,13 +10,15 @@ bool Contains(const std::vector<T*>& items, const T* item) {
     return std::find(items.begin(), items.end(), item) != items.end();
 }
 
+// Searched from the back: the most recent registrations go first, and a listener's destructor
+// removes its broadcasters from the back.
 template <typename T>
 bool Erase(std::vector<T*>& items, const T* item) {
-    auto it = std::find(items.begin(), items.end(), item);
-    if (it == items.end()) {
+    const auto it = std::find(items.rbegin(), items.rend(), item);
+    if (it == items.rend()) {
         return false;
     }
-    items.erase(it);
+    items.erase(std::next(it).base());
     return true;
 }
 
@@ -102,7 +105,11 @@ void CZRBroadcaster::AddListener(CZRListener* listener) {
     } else if (listeners_.size() > kIndexFrom) {
         Compact();
     }
-    listener->AddBroadcaster(this);
+    // Registration is two-sided: a listener this broadcaster did not know does not list it,
+    // unless its own AddBroadcaster has just put it last.
+    if (listener->broadcasters_.empty() || listener->broadcasters_.back() != this) {
+        listener->broadcasters_.push_back(this);
+    }
 }
 
 void CZRBroadcaster::RemoveListener(CZRListener* listener) {

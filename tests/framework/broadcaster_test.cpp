@@ -113,6 +113,60 @@ TEST(Broadcaster, ALongListKeepsItsOrderThroughRemovalsAndDestruction) {
     EXPECT_TRUE(broadcaster.GetListeners().empty());
 }
 
+// One listener of many broadcasters (a draw manager hears every drawing): registered from
+// either side, again, removed and destroyed, each side lists the other once, in order.
+TEST(Broadcaster, AListenerOfManyBroadcastersKeepsThemInOrderThroughEveryChange) {
+    Log log;
+    Recorder listener("a", &log);
+    std::vector<std::unique_ptr<CZRBroadcaster>> broadcasters;
+    for (int i = 0; i < 120; ++i) {
+        broadcasters.push_back(std::make_unique<CZRBroadcaster>());
+        CZRBroadcaster* broadcaster = broadcasters.back().get();
+        if (i % 2 == 0) {
+            broadcaster->AddListener(&listener);
+            listener.AddBroadcaster(broadcaster);
+        } else {
+            listener.AddBroadcaster(broadcaster);
+            broadcaster->AddListener(&listener);
+        }
+        if (i % 7 == 0 && i > 0) {
+            broadcasters[static_cast<size_t>(i - 1)]->AddListener(&listener);
+        }
+    }
+    // Every third removed (from alternate sides), every fifth destroyed, the first back last.
+    for (size_t i = 0; i < broadcasters.size(); ++i) {
+        if (i % 3 == 0) {
+            broadcasters[i]->RemoveListener(&listener);
+        } else if (i % 5 == 0) {
+            broadcasters[i].reset();
+        }
+    }
+    listener.AddBroadcaster(broadcasters[0].get());
+    std::vector<CZRBroadcaster*> order;
+    for (size_t i = 0; i < broadcasters.size(); ++i) {
+        if (i % 3 != 0 && i % 5 != 0) {
+            order.push_back(broadcasters[i].get());
+        }
+    }
+    order.push_back(broadcasters[0].get());
+    EXPECT_EQ(listener.GetBroadcasters(), order);
+    for (CZRBroadcaster* broadcaster : order) {
+        EXPECT_EQ(broadcaster->GetListeners(), std::vector<CZRListener*>{&listener});
+    }
+    EXPECT_TRUE(broadcasters[3]->GetListeners().empty());
+    // The listener's end leaves every broadcaster.
+    {
+        Recorder second("b", &log);
+        for (CZRBroadcaster* broadcaster : order) {
+            broadcaster->AddListener(&second);
+        }
+        EXPECT_EQ(second.GetBroadcasters(), order);
+    }
+    for (CZRBroadcaster* broadcaster : order) {
+        EXPECT_EQ(broadcaster->GetListeners(), std::vector<CZRListener*>{&listener});
+    }
+}
+
 TEST(Broadcaster, BroadcastCallsEveryEnabledListenerAndSendStopsAtTheFirstHandler) {
     Log log;
     CZRBroadcaster broadcaster;
