@@ -2,13 +2,21 @@
 // Deferred, batched event delivery: events are queued when posted and handed to the listeners
 // only when the manager is flushed, one batch per pass.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <list>
 #include <map>
 #include <memory>
 #include <set>
+#include <type_traits>
+#include <utility>
 #include <vector>
+
+#include "framework/kernel/block_pool.h"
+#include "framework/kernel/cached_cast.h"
 
 template <class E>
 class CZREventManagerT;
@@ -25,6 +33,101 @@ public:
     virtual E GetEventID() const = 0;
     // Whether the event belongs to the given id or group.
     virtual bool IsKindOf(E id) const { return false; }
+
+    // Events are made from the event block pool (the virtual destructor hands the dynamic
+    // type's size back to it).
+    static void* operator new(std::size_t size) {
+        return hmp::framework::BlockPool::Events().Allocate(size);
+    }
+    static void operator delete(void* block, std::size_t size) {
+        hmp::framework::BlockPool::Events().Free(block, size);
+    }
+};
+
+// The events of one pass, in posting order. The pointers are kept in fixed blocks, so a batch
+// of millions of events is never copied into a larger array (which holds the old array and the
+// new one at once, just when the batch is largest).
+template <class E>
+class CZREventBatchT {
+public:
+    using value_type = std::unique_ptr<CZREventT<E>>;
+    using size_type = std::size_t;
+
+    template <class Batch, class Value>
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::remove_const_t<Value>;
+        using difference_type = std::ptrdiff_t;
+        using pointer = Value*;
+        using reference = Value&;
+
+        Iterator() = default;
+        Iterator(Batch* batch, size_t index) : batch_(batch), index_(index) {}
+        reference operator*() const { return (*batch_)[index_]; }
+        pointer operator->() const { return &(*batch_)[index_]; }
+        Iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator old = *this;
+            ++index_;
+            return old;
+        }
+        friend bool operator==(const Iterator& a, const Iterator& b) {
+            return a.batch_ == b.batch_ && a.index_ == b.index_;
+        }
+
+    private:
+        Batch* batch_ = nullptr;
+        size_t index_ = 0;
+    };
+    using iterator = Iterator<CZREventBatchT, value_type>;
+    using const_iterator = Iterator<const CZREventBatchT, const value_type>;
+
+    CZREventBatchT() = default;
+    CZREventBatchT(const CZREventBatchT&) = delete;
+    CZREventBatchT& operator=(const CZREventBatchT&) = delete;
+    // Deletes the events in posting order.
+    ~CZREventBatchT() { clear(); }
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    value_type& operator[](size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+    const value_type& operator[](size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+    value_type& front() { return (*this)[0]; }
+    const value_type& front() const { return (*this)[0]; }
+    value_type& back() { return (*this)[size_ - 1]; }
+    const value_type& back() const { return (*this)[size_ - 1]; }
+    iterator begin() { return iterator(this, 0); }
+    iterator end() { return iterator(this, size_); }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, size_); }
+
+    void push_back(value_type event) {
+        if (size_ == blocks_.size() * kBlock) {
+            blocks_.push_back(std::make_unique<value_type[]>(kBlock));
+        }
+        (*this)[size_] = std::move(event);
+        ++size_;
+    }
+    // Deletes the events in posting order; the first block is kept for the next posts.
+    void clear() {
+        for (size_t i = 0; i < size_; ++i) {
+            (*this)[i].reset();
+        }
+        size_ = 0;
+        if (blocks_.size() > 1) {
+            blocks_.resize(1);
+        }
+    }
+
+private:
+    static constexpr size_t kBlock = 1024;
+
+    std::vector<std::unique_ptr<value_type[]>> blocks_;
+    size_t size_ = 0;
 };
 
 template <class E>
@@ -32,7 +135,7 @@ class CZREventListenerT {
 public:
     using Event = CZREventT<E>;
     // One pass worth of events, in posting order.
-    using Batch = std::vector<std::unique_ptr<Event>>;
+    using Batch = CZREventBatchT<E>;
 
     CZREventListenerT() = default;
     CZREventListenerT(const CZREventListenerT&) = delete;
@@ -73,21 +176,39 @@ public:
 
     template <class SpecificEvent>
     void Add(E id, int32_t (Listener::*handler)(const SpecificEvent&)) {
-        handlers_[id] = [handler](Listener& listener, const Event& event) -> int32_t {
+        Handler call = [handler](Listener& listener, const Event& event) -> int32_t {
             // An event of another class under this id is not the handler's to read.
-            const auto* specific = dynamic_cast<const SpecificEvent*>(&event);
+            const auto* specific = hmp::framework::CachedCast<const SpecificEvent>(&event);
             return specific ? (listener.*handler)(*specific) : -1;
         };
+        const auto at = Find(id);
+        if (at != handlers_.end() && at->first == id) {
+            at->second = std::move(call);  // a later entry replaces an earlier one
+        } else {
+            handlers_.emplace(at, id, std::move(call));
+        }
     }
 
     // The handler's result, or -1 when the id has no entry.
     int32_t Dispatch(Listener& listener, const Event& event) const {
-        const auto it = handlers_.find(event.GetEventID());
-        return it == handlers_.end() ? -1 : it->second(listener, event);
+        const E id = event.GetEventID();
+        const auto it = std::lower_bound(
+            handlers_.begin(), handlers_.end(), id,
+            [](const std::pair<E, Handler>& entry, E key) { return entry.first < key; });
+        return it == handlers_.end() || it->first != id ? -1 : it->second(listener, event);
     }
 
 private:
-    std::map<E, std::function<int32_t(Listener&, const Event&)>> handlers_;
+    using Handler = std::function<int32_t(Listener&, const Event&)>;
+
+    typename std::vector<std::pair<E, Handler>>::iterator Find(E id) {
+        return std::lower_bound(
+            handlers_.begin(), handlers_.end(), id,
+            [](const std::pair<E, Handler>& entry, E key) { return entry.first < key; });
+    }
+
+    // Sorted by id.
+    std::vector<std::pair<E, Handler>> handlers_;
 };
 
 template <class E>

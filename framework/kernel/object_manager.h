@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/kernel/object_table.h"
 #include "framework/kernel/state_undo_object.h"
 #include "framework/persistence/arch.h"
 #include "framework/services/class_id.h"
@@ -196,7 +197,8 @@ public:
     // object instead of making a second one.
     void AddSingleInstanceClass(T class_id) { manager_classes_.insert(class_id); }
     CZRContextT<T>* GetContext() const { return context_; }
-    const std::map<int32_t, Object*>& GetObjects() const { return objects_; }
+    // In ascending id order.
+    const CZRObjectTableT<Object>& GetObjects() const { return objects_; }
     int32_t GetNextObjectID() const { return next_object_id_; }
 
     // The saved id -> new id map filled while loading.
@@ -264,7 +266,7 @@ private:
     struct LoadUndo {
         // The objects before the load; any other object was created by it. (Ids alone would
         // not tell: an object may have been registered under an id above the counter.)
-        std::map<int32_t, Object*> objects_before;
+        CZRObjectTableT<Object> objects_before;
         int32_t loaded_format_version = -1;
         std::map<int32_t, int32_t> id_translation;
         // Copies of the records of existing objects (managers) the load read into.
@@ -293,7 +295,7 @@ private:
     void ForgetObject(Object* object);
     void ForgetManager(const Object* object);
 
-    std::map<int32_t, Object*> objects_;
+    CZRObjectTableT<Object> objects_;
     std::set<CZRObjectPtr<T>*> references_;
     std::map<T, Creator> creators_;
     std::set<T> manager_classes_;
@@ -397,11 +399,11 @@ void CZRObjectManagerT<T>::RegisterObject(Object* object) {
     if (!object) {
         return;
     }
-    const auto found = objects_.find(object->object_id_);
-    if (found != objects_.end() && found->second == object) {
+    Object* const holder = objects_.Lookup(object->object_id_);
+    if (holder == object) {
         return;  // already in, under its own id
     }
-    if (object->object_id_ == -1 || found != objects_.end()) {
+    if (object->object_id_ == -1 || holder != nullptr) {
         do {
             object->object_id_ = TakeNextObjectID();
         } while (objects_.count(object->object_id_) != 0);
@@ -539,8 +541,7 @@ CZRObjectT<T>* CZRObjectManagerT<T>::FindObjectById(int32_t object_id, bool tran
             object_id = mapped->second;
         }
     }
-    const auto found = objects_.find(object_id);
-    return found == objects_.end() ? nullptr : found->second;
+    return objects_.Lookup(object_id);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "framework/kernel/cached_cast.h"
 #include "framework/kernel/iterator.h"
 #include "framework/kernel/kernel_object.h"
 #include "model/class_ids.h"
@@ -21,7 +22,7 @@ public:
 
 // The kernel's project manager, or null when the kernel has none.
 inline IQPProjectManager* GetProjectManager(CZRObjectManagerT<ql_ClassID>* object_manager) {
-    return object_manager ? dynamic_cast<IQPProjectManager*>(
+    return object_manager ? hmp::framework::CachedCast<IQPProjectManager>(
                                 object_manager->GetManagerByClassID(kQPClassProjectManager))
                           : nullptr;
 }

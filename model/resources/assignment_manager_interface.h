@@ -1,6 +1,7 @@
 #pragma once
 // The document's assignments; at most one per resource and task.
 
+#include "framework/kernel/cached_cast.h"
 #include "framework/kernel/iterator.h"
 #include "framework/kernel/kernel_object.h"
 #include "model/class_ids.h"
@@ -49,7 +50,7 @@ public:
 
 // The kernel's assignment manager, or null when the kernel has none.
 inline IQPAssignmentManager* GetAssignmentManager(CZRObjectManagerT<ql_ClassID>* object_manager) {
-    return object_manager ? dynamic_cast<IQPAssignmentManager*>(
+    return object_manager ? hmp::framework::CachedCast<IQPAssignmentManager>(
                                 object_manager->GetManagerByClassID(kQPClassAssignmentManager))
                           : nullptr;
 }

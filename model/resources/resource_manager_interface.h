@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "framework/kernel/cached_cast.h"
 #include "framework/kernel/iterator.h"
 #include "framework/kernel/kernel_object.h"
 #include "model/class_ids.h"
@@ -19,7 +20,7 @@ public:
 
 // The kernel's resource manager, or null when the kernel has none.
 inline IQPResourceManager* GetResourceManager(CZRObjectManagerT<ql_ClassID>* object_manager) {
-    return object_manager ? dynamic_cast<IQPResourceManager*>(
+    return object_manager ? hmp::framework::CachedCast<IQPResourceManager>(
                                 object_manager->GetManagerByClassID(kQPClassResourceManager))
                           : nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "framework/kernel/cached_cast.h"
 #include "framework/kernel/iterator.h"
 #include "framework/kernel/kernel_object.h"
 #include "framework/services/filter.h"
@@ -24,7 +25,7 @@ public:
 
 // The kernel's calendar manager, or null when the kernel has none.
 inline IQPCalendarManagerMS* GetCalendarManager(CZRObjectManagerT<ql_ClassID>* object_manager) {
-    return object_manager ? dynamic_cast<IQPCalendarManagerMS*>(
+    return object_manager ? hmp::framework::CachedCast<IQPCalendarManagerMS>(
                                 object_manager->GetManagerByClassID(kQPClassCalendarManagerMS))
                           : nullptr;
 }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/kernel/cached_cast.h"
 #include "framework/kernel/object_manager.h"
 #include "model/class_ids.h"
 
@@ -31,7 +32,7 @@ public:
 
 // The kernel's dependency manager, or null when the kernel has none (the mind-map kernel).
 inline IQPDependencyManager* GetDependencyManager(CZRObjectManagerT<ql_ClassID>* object_manager) {
-    return object_manager ? dynamic_cast<IQPDependencyManager*>(
+    return object_manager ? hmp::framework::CachedCast<IQPDependencyManager>(
                                 object_manager->GetManagerByClassID(kQPClassDependencyManager))
                           : nullptr;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "framework/kernel/cached_cast.h"
 #include "framework/kernel/iterator.h"
 #include "framework/kernel/kernel_object.h"
 #include "model/class_ids.h"
@@ -37,7 +38,7 @@ public:
 
 // The kernel's link manager, or null when the kernel has none.
 inline IQPLinkManager* GetLinkManager(CZRObjectManagerT<ql_ClassID>* object_manager) {
-    return object_manager ? dynamic_cast<IQPLinkManager*>(
+    return object_manager ? hmp::framework::CachedCast<IQPLinkManager>(
                                 object_manager->GetManagerByClassID(kQPClassLinkManager))
                           : nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What views and dialogs use of the kernel's task manager: walks over all tasks.
 
+#include "framework/kernel/cached_cast.h"
 #include "framework/kernel/iterator.h"
 #include "framework/kernel/kernel_object.h"
 #include "model/class_ids.h"
@@ -16,7 +17,7 @@ public:
 
 // The kernel's task manager, or null when the kernel has none.
 inline IQPTaskManager* GetTaskManager(CZRObjectManagerT<ql_ClassID>* object_manager) {
-    return object_manager ? dynamic_cast<IQPTaskManager*>(
+    return object_manager ? hmp::framework::CachedCast<IQPTaskManager>(
                                 object_manager->GetManagerByClassID(kQPClassTaskManager))
                           : nullptr;
 }

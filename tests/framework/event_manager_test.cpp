@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "tests/framework/kernel_test_support.h"
 
 namespace {
@@ -134,6 +138,83 @@ TEST(EventManager, BatchDroppedDuringItsPassEndsTheWalk) {
                         "l:batch-begin(0)", "l:batch-end", "d:flush-end", "l:flush-end"}));
 }
 
+// Batches around and across the size of the blocks the batch keeps its events in.
+TEST(EventManager, LargeBatchesAreDeliveredWholeAndInOrderPassAfterPass) {
+    const size_t counts[] = {1, 1023, 1024, 1025, 2048, 5000};
+    for (const size_t count : counts) {
+        SCOPED_TRACE(count);
+        Manager manager(/*drop_while_delivering=*/false, /*repeat_passes=*/true);
+        Log log;
+        CRecordingListener listener("l", &log);
+        manager.AddListener(&listener);
+        std::vector<int32_t> seen;
+        // Each event of the first pass posts one of the second pass, which posts nothing.
+        listener.on_event = [&](const CZREventT<CZREventEnum>& event) {
+            const int32_t value = static_cast<const CTestEvent&>(event).GetValue();
+            seen.push_back(value);
+            if (value >= 0) {
+                manager.PostEvent(MakeEvent(-1 - value));
+            }
+        };
+        for (size_t i = 0; i < count; ++i) {
+            manager.PostEvent(MakeEvent(static_cast<int32_t>(i)));
+        }
+        ASSERT_EQ(manager.GetFirstBatch().size(), count);
+        const CZREventBatchT<CZREventEnum>& batch = manager.GetFirstBatch();
+        int32_t expected_value = 0;
+        for (const auto& event : batch) {
+            ASSERT_EQ(static_cast<const CTestEvent&>(*event).GetValue(), expected_value++);
+        }
+        EXPECT_EQ(static_cast<const CTestEvent&>(*batch.back()).GetValue(),
+                  static_cast<int32_t>(count) - 1);
+
+        manager.Flush();
+        std::vector<int32_t> expected;
+        for (size_t i = 0; i < count; ++i) {
+            expected.push_back(static_cast<int32_t>(i));
+        }
+        for (size_t i = 0; i < count; ++i) {
+            expected.push_back(-1 - static_cast<int32_t>(i));
+        }
+        EXPECT_EQ(seen, expected);
+        const std::string size = std::to_string(count);
+        EXPECT_EQ(log[1], "l:batch-begin(" + size + ")");
+        EXPECT_EQ(log[count + 3], "l:batch-begin(" + size + ")");
+        EXPECT_TRUE(manager.GetFirstBatch().empty());
+
+        // The manager takes posts again after the large passes.
+        seen.clear();
+        listener.on_event = [&](const CZREventT<CZREventEnum>& event) {
+            seen.push_back(static_cast<const CTestEvent&>(event).GetValue());
+        };
+        manager.PostEvent(MakeEvent(7));
+        manager.PostEvent(MakeEvent(8), /*deliver_now=*/true);
+        EXPECT_EQ(seen, (std::vector<int32_t>{7, 8}));
+    }
+}
+
+TEST(EventManager, ABatchDropsAndTakesEventsAcrossItsBlocks) {
+    CZREventBatchT<CZREventEnum> batch;
+    for (int32_t i = 0; i < 3000; ++i) {
+        batch.push_back(MakeEvent(i));
+    }
+    std::swap(batch[0], batch[2999]);
+    EXPECT_EQ(static_cast<const CTestEvent&>(*batch.front()).GetValue(), 2999);
+    EXPECT_EQ(static_cast<const CTestEvent&>(*batch[1024]).GetValue(), 1024);
+    EXPECT_EQ(static_cast<const CTestEvent&>(*batch.back()).GetValue(), 0);
+    batch.clear();
+    EXPECT_TRUE(batch.empty());
+    EXPECT_EQ(batch.begin(), batch.end());
+    for (int32_t i = 0; i < 1500; ++i) {
+        batch.push_back(MakeEvent(i));
+    }
+    size_t n = 0;
+    for (auto& event : batch) {
+        ASSERT_EQ(static_cast<const CTestEvent&>(*event).GetValue(), static_cast<int32_t>(n++));
+    }
+    EXPECT_EQ(n, 1500u);
+}
+
 TEST(EventManager, SkippedListenerSitsOutOneDelivery) {
     Log log;
     Manager manager;
@@ -193,6 +274,57 @@ TEST(EventHandlerTable, DispatchesByExactEventId) {
         EXPECT_EQ(listener.OnEvent(*c.event), c.result) << Describe(*c.event);
     }
     EXPECT_EQ(listener.handled, (std::vector<std::string>{"changed 5", "prop 260"}));
+}
+
+// Ids entered in any order, some of them twice.
+class CManyIdsListener : public CZREventListenerT<CZREventEnum> {
+public:
+    explicit CManyIdsListener(const std::vector<std::pair<int32_t, bool>>& entries) {
+        for (const auto& [id, second] : entries) {
+            table_.Add(CZREventEnum{id},
+                       second ? &CManyIdsListener::Second : &CManyIdsListener::First);
+        }
+    }
+    int32_t OnEvent(const Event& event) override { return table_.Dispatch(*this, event); }
+
+private:
+    int32_t First(const CTestEvent& event) { return 1000 + event.GetValue(); }
+    int32_t Second(const CTestEvent& event) { return 2000 + event.GetValue(); }
+
+    CZREventHandlerTableT<CZREventEnum, CManyIdsListener> table_;
+};
+
+TEST(EventHandlerTable, EachIdReachesTheHandlerEnteredLastForIt) {
+    CManyIdsListener listener({{7, false},
+                               {3, false},
+                               {9, false},
+                               {3, true},
+                               {1, false},
+                               {7, true},
+                               {12, false},
+                               {5, true}});
+    const struct {
+        int32_t id;
+        int32_t result;
+    } cases[] = {
+        {1, 1001},
+        {3, 2003},
+        {5, 2005},
+        {7, 2007},
+        {9, 1009},
+        {12, 1012},
+        // Between, below and above the entered ids.
+        {0, -1},
+        {2, -1},
+        {4, -1},
+        {8, -1},
+        {10, -1},
+        {13, -1},
+    };
+    for (const auto& c : cases) {
+        const CTestEvent event(CZREventEnum{c.id}, c.id);
+        EXPECT_EQ(listener.OnEvent(event), c.result) << "id " << c.id;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,141 @@
+#include "framework/kernel/block_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "tests/framework/kernel_test_support.h"
+
+namespace {
+
+using hmp::framework::BlockPool;
+
+struct Held {
+    void* block;
+    size_t size;
+    unsigned char fill;
+};
+
+// Fills each block with its own byte, so a block handed out twice or overlapping another shows
+// as a changed byte.
+void Fill(const Held& held) {
+    std::memset(held.block, held.fill, held.size);
+}
+
+bool Intact(const Held& held) {
+    const auto* bytes = static_cast<const unsigned char*>(held.block);
+    for (size_t i = 0; i < held.size; ++i) {
+        if (bytes[i] != held.fill) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(BlockPool, BlocksOfEverySizeAreAlignedSeparateAndReused) {
+    BlockPool pool;
+    // Pooled sizes, the step boundaries around them, and sizes the general heap serves.
+    const size_t sizes[] = {1, 8, 15, 16, 17, 24, 32, 33, 48, 63, 64, 65, 100, 4096};
+    std::vector<Held> held;
+    // Enough blocks to need several slabs.
+    for (int round = 0; round < 3000; ++round) {
+        for (size_t size : sizes) {
+            Held h{pool.Allocate(size), size, static_cast<unsigned char>(held.size() * 7 + 1)};
+            ASSERT_NE(h.block, nullptr);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(h.block) % alignof(std::max_align_t), 0u)
+                << "size " << size;
+            Fill(h);
+            held.push_back(h);
+        }
+    }
+    EXPECT_EQ(pool.GetLiveCount(), held.size());
+    EXPECT_GT(pool.GetSlabCount(), 1u);
+    for (const Held& h : held) {
+        ASSERT_TRUE(Intact(h)) << "size " << h.size;
+    }
+
+    // Every other block goes back; the same sizes asked again get exactly those blocks of their
+    // size class, and the others are untouched.
+    std::set<std::pair<size_t, void*>> freed;
+    std::vector<Held> kept;
+    for (size_t i = 0; i < held.size(); ++i) {
+        if (i % 2 == 0 && held[i].size <= BlockPool::kMaxBlock) {
+            pool.Free(held[i].block, held[i].size);
+            freed.insert({(held[i].size + 15) / 16, held[i].block});
+        } else {
+            kept.push_back(held[i]);
+        }
+    }
+    const size_t slabs = pool.GetSlabCount();
+    std::vector<Held> again;
+    for (const auto& [step, block] : freed) {
+        Held h{pool.Allocate(step * 16), step * 16, 0xA5};
+        EXPECT_EQ(freed.count({step, h.block}), 1u) << "a block of another size or a new one";
+        Fill(h);
+        again.push_back(h);
+    }
+    EXPECT_EQ(pool.GetSlabCount(), slabs);
+    for (const Held& h : kept) {
+        ASSERT_TRUE(Intact(h)) << "size " << h.size;
+    }
+
+    for (const Held& h : kept) {
+        pool.Free(h.block, h.size);
+    }
+    for (const Held& h : again) {
+        pool.Free(h.block, h.size);
+    }
+    EXPECT_EQ(pool.GetLiveCount(), 0u);
+    // All back: one slab is kept for the next batch.
+    EXPECT_EQ(pool.GetSlabCount(), 1u);
+}
+
+TEST(BlockPool, AnEmptiedPoolCarvesItsFirstSlabAgain) {
+    BlockPool pool;
+    std::vector<void*> first;
+    for (int i = 0; i < 10000; ++i) {
+        first.push_back(pool.Allocate(16));
+    }
+    for (void* block : first) {
+        pool.Free(block, 16);
+    }
+    // The free lists of the released slabs are gone: new blocks come from the kept slab in
+    // order, never from a released one.
+    void* a = pool.Allocate(32);
+    void* b = pool.Allocate(32);
+    EXPECT_EQ(a, first.front());
+    EXPECT_EQ(static_cast<char*>(b), static_cast<char*>(a) + 32);
+    pool.Free(a, 32);
+    pool.Free(b, 32);
+    pool.Free(nullptr, 16);  // nothing
+    EXPECT_EQ(pool.GetLiveCount(), 0u);
+}
+
+TEST(BlockPool, EventsAreMadeInTheEventPoolAndGiveTheirBlocksBack) {
+    BlockPool& pool = BlockPool::Events();
+    const size_t before = pool.GetLiveCount();
+    {
+        std::vector<std::unique_ptr<CZREventT<CZREventEnum>>> events;
+        for (int32_t i = 0; i < 1000; ++i) {
+            events.push_back(kernel_test::MakeEvent(i));
+            events.push_back(std::make_unique<CZREventUpdateKernelProp>(i));
+        }
+        EXPECT_EQ(pool.GetLiveCount(), before + events.size());
+        for (int32_t i = 0; i < 1000; ++i) {
+            const auto* event = dynamic_cast<const kernel_test::CTestEvent*>(events[2 * i].get());
+            ASSERT_NE(event, nullptr);
+            EXPECT_EQ(event->GetValue(), i);
+            const auto* prop =
+                dynamic_cast<const CZREventUpdateKernelProp*>(events[2 * i + 1].get());
+            ASSERT_NE(prop, nullptr);
+            EXPECT_EQ(prop->GetPropertyID(), i);
+        }
+    }
+    EXPECT_EQ(pool.GetLiveCount(), before);
+}
+
+}  // namespace
