@@ -422,11 +422,16 @@ void CZRDDrawManager::OnCommitExtent() {
 }
 
 CZRRect CZRDDrawManager::GetDrawingsBounds(bool selected_only) const {
+    // Selection changes leave the layout generation alone: only the whole set is kept.
+    const uint64_t generation = hmp::drawing::LayoutGeneration();
+    if (!selected_only && bounds_known_ && bounds_generation_ == generation) {
+        return bounds_;
+    }
     CZRRect bounds;
     bool first = true;
-    for (CZRDDrawing* drawing : GetDrawings()) {
+    ForEachDrawing([&](CZRDDrawing* drawing) {
         if (!drawing->GetVisibleState() || (selected_only && !drawing->IsSelected())) {
-            continue;
+            return;
         }
         CZRRect rect;
         rect.FromOriginAndSize(drawing->GetAbsoluteOrigin(), drawing->GetSize());
@@ -439,8 +444,13 @@ CZRRect CZRDDrawManager::GetDrawingsBounds(bool selected_only) const {
             bounds.right = std::max(bounds.right, rect.right);
             bounds.bottom = std::max(bounds.bottom, rect.bottom);
         }
-    }
+    });
     bounds.Normalize();
+    if (!selected_only) {
+        bounds_ = bounds;
+        bounds_generation_ = generation;
+        bounds_known_ = true;
+    }
     return bounds;
 }
 

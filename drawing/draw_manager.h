@@ -338,6 +338,10 @@ private:
     hmp::drawing::DrawUpdater updater_;
     mutable std::map<const CZRDLayer*, std::unique_ptr<hmp::drawing::DrawingGridIndex>> indexes_;
     mutable uint64_t index_generation_ = 0;
+    // The bounds of all visible drawings as of bounds_generation_ (the layout generation).
+    mutable CZRRect bounds_;
+    mutable uint64_t bounds_generation_ = 0;
+    mutable bool bounds_known_ = false;
     std::unique_ptr<CZRDDrawManagerView> view_;
     IZRDBackgroundDrawListener* background_ = nullptr;
     CZRRect rubber_band_;

@@ -269,15 +269,13 @@ int32_t CZRDDrawingStorage::IndexOf(const CZRDDrawing* drawing) const {
     return list ? list->drawings.Find(drawing) : -1;
 }
 
+bool IsLiveDrawingRef(const CZRDDrawingRef& ref) {
+    return ref && ref->IsAlive();
+}
+
 std::vector<CZRDDrawing*> CZRDDrawingStorage::GetDrawings() const {
     std::vector<CZRDDrawing*> drawings;
-    if (const CZRDDrawingStorageProp* list = GetListState()) {
-        for (const CZRDDrawingRef& ref : list->drawings) {
-            if (ref && ref->IsAlive()) {
-                drawings.push_back(ref.Get());
-            }
-        }
-    }
+    ForEachDrawing([&drawings](CZRDDrawing* drawing) { drawings.push_back(drawing); });
     return drawings;
 }
 

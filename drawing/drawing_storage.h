@@ -128,6 +128,10 @@ public:
 
     // The live drawings of the list, in order.
     std::vector<CZRDDrawing*> GetDrawings() const;
+    // Calls visit(drawing) for each live drawing in order, walking the list in place: the list
+    // must not change during the walk.
+    template <class F>
+    void ForEachDrawing(F visit) const;
 
 protected:
     // Deletes drawing after drawing in one bracket of the context (none without one); a
@@ -141,6 +145,20 @@ protected:
     // After every change of the list; lists that order drawings bump the layout generation.
     virtual void OnListChanged();
 };
+
+// True for a bound reference to a drawing not deleted.
+bool IsLiveDrawingRef(const CZRDDrawingRef& ref);
+
+template <class F>
+void CZRDDrawingStorage::ForEachDrawing(F visit) const {
+    if (const CZRDDrawingStorageProp* list = GetListState()) {
+        for (const CZRDDrawingRef& ref : list->drawings) {
+            if (IsLiveDrawingRef(ref)) {
+                visit(ref.Get());
+            }
+        }
+    }
+}
 
 template <class F>
 void CZRDDrawingStorage::ChangeList(F change) {

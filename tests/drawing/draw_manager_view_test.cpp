@@ -246,6 +246,111 @@ TEST(DrawManagerView, OnlyBracketsThatChangeTheDrawingsLayoutRecomputeTheExtent)
     }
 }
 
+// The union of the visible (and, with the flag, selected) drawings, from the list itself.
+CZRRect WalkedBounds(CZRDDrawManager& manager, bool selected_only) {
+    CZRRect bounds;
+    bool first = true;
+    for (CZRDDrawing* drawing : manager.GetDrawings()) {
+        if (!drawing->GetVisibleState() || (selected_only && !drawing->IsSelected())) {
+            continue;
+        }
+        CZRRect rect;
+        rect.FromOriginAndSize(drawing->GetAbsoluteOrigin(), drawing->GetSize());
+        if (first) {
+            bounds = rect;
+            first = false;
+        } else if (!rect.IsEmpty()) {
+            bounds.left = std::min(bounds.left, rect.left);
+            bounds.top = std::min(bounds.top, rect.top);
+            bounds.right = std::max(bounds.right, rect.right);
+            bounds.bottom = std::max(bounds.bottom, rect.bottom);
+        }
+    }
+    bounds.Normalize();
+    return bounds;
+}
+
+// zoomed: the last bracket handed the extent to the window (a load leaves that to its view).
+void ExpectBoundsAsWalked(ShownKernel& k, const std::string& what, bool zoomed = true) {
+    SCOPED_TRACE(what);
+    for (const bool selected_only : {false, true}) {
+        const CZRRect walked = WalkedBounds(k.Manager(), selected_only);
+        // Asked twice: the second answer may come from what the first kept.
+        for (int ask = 0; ask < 2; ++ask) {
+            const CZRRect kept = k.Manager().GetDrawingsBounds(selected_only);
+            EXPECT_TRUE(SameRect(kept, walked))
+                << (selected_only ? "selected " : "all ") << kept.left << "," << kept.top << ","
+                << kept.right << "," << kept.bottom << " walked " << walked.left << ","
+                << walked.top << "," << walked.right << "," << walked.bottom;
+        }
+    }
+    if (zoomed) {
+        EXPECT_TRUE(SameRect(k.host.scrollArea, WalkedBounds(k.Manager(), false)));
+    }
+}
+
+TEST(DrawManagerView, TheBoundsMatchAWalkOverTheDrawingsThroughEditsUndoRedoAndLoad) {
+    ShownKernel k;
+    Box* left = Place(k, 0, 10, 10, 10);
+    Box* right = Place(k, 200, 10, 10, 10);
+    Box* inner = Place(k, 50, 50, 20, 20);
+    Box* bottom = Place(k, 80, 300, 10, 10);
+    Box* added_outside = nullptr;
+    ExpectBoundsAsWalked(k, "placed");
+    struct Edit {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Edit edits[] = {
+        {"the left drawing moved inward", [&] { left->SetOrigin(CZRPoint(40, 10)); }},
+        {"the right drawing moved outward", [&] { right->SetOrigin(CZRPoint(400, -30)); }},
+        {"an inner drawing moved", [&] { inner->SetOrigin(CZRPoint(60, 60)); }},
+        {"the bottom drawing shrunk", [&] { bottom->SetSize(CZRSize(10, 1)); }},
+        {"an inner drawing grown", [&] { inner->SetSize(CZRSize(30, 30)); }},
+        {"the right drawing hidden", [&] { right->HideDrawing(); }},
+        {"the right drawing shown", [&] { right->ShowDrawing(); }},
+        {"the inner drawing selected", [&] { k.Manager().SelectDrawing(inner); }},
+        {"a drawing added outside",
+         [&] {
+             added_outside = dynamic_cast<Box*>(k.Manager().CreateDrawing(&g_box_record));
+             ASSERT_NE(added_outside, nullptr);
+             added_outside->SetOrigin(CZRPoint(-100, -100));
+             added_outside->SetSize(CZRSize(5, 5));
+         }},
+        {"a drawing added inside",
+         [&] {
+             auto* box = dynamic_cast<Box*>(k.Manager().CreateDrawing(&g_box_record));
+             ASSERT_NE(box, nullptr);
+             box->SetOrigin(CZRPoint(100, 100));
+             box->SetSize(CZRSize(5, 5));
+         }},
+        {"the outside drawing removed", [&] { k.Manager().Delete(added_outside); }},
+        {"the bottom drawing removed", [&] { k.Manager().Delete(bottom); }},
+        {"the inner drawing removed", [&] { k.Manager().Delete(inner); }},
+    };
+    for (const Edit& edit : edits) {
+        k.InBracket(edit.apply);
+        ExpectBoundsAsWalked(k, edit.what);
+    }
+    for (auto edit = std::rbegin(edits); edit != std::rend(edits); ++edit) {
+        ASSERT_TRUE(k.Undo().Undo());
+        ExpectBoundsAsWalked(k, std::string("undone: ") + edit->what);
+    }
+    for (const Edit& edit : edits) {
+        ASSERT_TRUE(k.Undo().Redo());
+        ExpectBoundsAsWalked(k, std::string("redone: ") + edit.what);
+    }
+
+    // A load replaces the drawings of a kernel whose bounds were asked for already.
+    ShownKernel target;
+    Place(target, -500, -500, 1000, 1000);
+    ExpectBoundsAsWalked(target, "before the load");
+    ASSERT_TRUE(target.Load(k.Save()));
+    ExpectBoundsAsWalked(target, "loaded", false);
+    EXPECT_TRUE(
+        SameRect(target.Manager().GetDrawingsBounds(false), k.Manager().GetDrawingsBounds(false)));
+}
+
 TEST(DrawManagerView, UndoAndRedoRepaintTheWholeViewAndRecomputeTheExtent) {
     ShownKernel k;
     Box* a = Place(k, 0, 0, 10, 10);
