@@ -1120,19 +1120,23 @@ void CQPGanttController::ApplyChanges() {
                                            manager != nullptr);
     std::vector<IQPTreeItem*> added;
     {
-        GridBracket bracket(grid);
-        RemoveLinksOfRemovedTasks();
-        RemoveDeletedTasks();
-        AddNewTasks(added);
-        AddNewLinks();
-    }
-    {
-        GridBracket bracket(grid);
-        if (m_rowCentresStale || !added.empty()) {
-            RecomputeRowCentres();
+        // Each link moved by the bars' updates is routed once, when both blocks are done.
+        CQLDGanttLinkRouteBatch routes(manager);
+        {
+            GridBracket bracket(grid);
+            RemoveLinksOfRemovedTasks();
+            RemoveDeletedTasks();
+            AddNewTasks(added);
+            AddNewLinks();
         }
-        UpdateChangedTasks();
-        UpdateLinks();
+        {
+            GridBracket bracket(grid);
+            if (m_rowCentresStale || !added.empty()) {
+                RecomputeRowCentres();
+            }
+            UpdateChangedTasks();
+            UpdateLinks();
+        }
     }
     if (m_shadingStale && manager != nullptr) {
         // Working time changed for every row: the whole chart is painted again.
@@ -1552,9 +1556,12 @@ void CQPGanttController::RelayoutTaskBars(bool settle) {
         return;
     }
     hmp::drawing::UpdateBracket bracket(manager->GetContext());
-    for (const auto& bar : off) {
-        bar.first->ForgetTextWidth();
-        UpdateBarGeometry(bar.first, bar.second, scale);
+    {
+        CQLDGanttLinkRouteBatch routes(manager);
+        for (const auto& bar : off) {
+            bar.first->ForgetTextWidth();
+            UpdateBarGeometry(bar.first, bar.second, scale);
+        }
     }
     CZRStateUndoManager* undo = manager->GetContext()->GetUndoManager();
     if (settle && undo != nullptr) {

@@ -1,6 +1,7 @@
 #include "gantt/gantt_link.h"
 
 #include <algorithm>
+#include <map>
 
 #include "drawing/context.h"
 #include "drawing/draw_manager.h"
@@ -34,6 +35,17 @@ bool Shown(const CZRDDrawing* drawing) {
     return drawing && drawing->IsAlive() && drawing->GetVisibleState();
 }
 
+// The open route batches by draw manager: their nesting and the links marked in them.
+struct RouteBatch {
+    int32_t depth = 0;
+    std::vector<CQLDGanttLink*> links;
+};
+
+std::map<const CZRDDrawManager*, RouteBatch>& RouteBatches() {
+    static std::map<const CZRDDrawManager*, RouteBatch> batches;
+    return batches;
+}
+
 }  // namespace
 
 // --- record -----------------------------------------------------------------------------------
@@ -51,6 +63,17 @@ void CQLDGanttLinkProp::CopyFrom(const CZRStateUndoObjectData& other) {
 }
 
 // --- lifecycle --------------------------------------------------------------------------------
+
+CQLDGanttLink::~CQLDGanttLink() {
+    if (pending_in_ == nullptr) {
+        return;
+    }
+    auto& batches = RouteBatches();
+    if (const auto found = batches.find(pending_in_); found != batches.end()) {
+        auto& links = found->second.links;
+        links.erase(std::remove(links.begin(), links.end(), this), links.end());
+    }
+}
 
 const ClassID* CQLDGanttLink::GetTypeDescriptor() const {
     return ZR_CLASS_ID(CQLDGanttLink);
@@ -197,9 +220,59 @@ void CQLDGanttLink::SetShown(bool shown) {
 // --- route ------------------------------------------------------------------------------------
 
 void CQLDGanttLink::RerouteAndRepaint() {
+    if (DeferRoute()) {
+        return;
+    }
     Invalidate();
     Route();
     Invalidate();
+}
+
+bool CQLDGanttLink::DeferRoute() {
+    route_dirty_ = true;
+    if (pending_in_ != nullptr) {
+        return true;
+    }
+    const CZRDDrawManager* manager = GetDrawManager();
+    auto& batches = RouteBatches();
+    const auto found = manager ? batches.find(manager) : batches.end();
+    if (found == batches.end()) {
+        return false;
+    }
+    // The old place is repainted now, the new one when the batch routes.
+    Invalidate();
+    pending_in_ = manager;
+    found->second.links.push_back(this);
+    return true;
+}
+
+CQLDGanttLinkRouteBatch::CQLDGanttLinkRouteBatch(CZRDDrawManager* manager) : manager_(manager) {
+    if (manager_ != nullptr) {
+        ++RouteBatches()[manager_].depth;
+    }
+}
+
+CQLDGanttLinkRouteBatch::~CQLDGanttLinkRouteBatch() {
+    if (manager_ == nullptr) {
+        return;
+    }
+    auto& batches = RouteBatches();
+    const auto found = batches.find(manager_);
+    if (found == batches.end() || --found->second.depth > 0) {
+        return;
+    }
+    // Routing moves only the links themselves, so nothing is marked while the batch drains.
+    std::vector<CQLDGanttLink*> links = std::move(found->second.links);
+    batches.erase(found);
+    for (CQLDGanttLink* link : links) {
+        link->pending_in_ = nullptr;
+    }
+    for (CQLDGanttLink* link : links) {
+        if (link->IsAlive()) {
+            link->Route();
+            link->Invalidate();
+        }
+    }
 }
 
 void CQLDGanttLink::Route() {

@@ -50,6 +50,7 @@ public:
     static constexpr double kArrow = 5.0;
 
     using CZRDConnector::CZRDConnector;
+    ~CQLDGanttLink() override;
 
     const ClassID* GetTypeDescriptor() const override;
     std::unique_ptr<CZRStateUndoObjectData> CreateStateData() const override;
@@ -105,9 +106,31 @@ private:
     // Shown when both ends exist and show, hidden otherwise.
     void SyncShown();
     void SetEndAndMark(bool from, CZRDDrawing* drawing, bool reroute);
-    // Routes and repaints (the old and the new place).
+    // Routes and repaints (the old and the new place), or only marks the link while a route
+    // batch is open for its draw manager.
     void RerouteAndRepaint();
+    // Marks the link for its manager's open batch; false when none is open.
+    bool DeferRoute();
+
+    friend class CQLDGanttLinkRouteBatch;
 
     std::vector<CZRPoint> route_;
     bool route_dirty_ = true;
+    // The draw manager whose open batch holds the link, null when none does.
+    const CZRDDrawManager* pending_in_ = nullptr;
+};
+
+// While one lives for a draw manager, its links are marked instead of routed whenever their
+// type, ends or ends' places change; when the outermost one for that manager ends, each marked
+// link that is alive is routed and repainted once. The routes come out as routing on every
+// change would make them.
+class CQLDGanttLinkRouteBatch {
+public:
+    explicit CQLDGanttLinkRouteBatch(CZRDDrawManager* manager);
+    ~CQLDGanttLinkRouteBatch();
+    CQLDGanttLinkRouteBatch(const CQLDGanttLinkRouteBatch&) = delete;
+    CQLDGanttLinkRouteBatch& operator=(const CQLDGanttLinkRouteBatch&) = delete;
+
+private:
+    CZRDDrawManager* manager_;
 };

@@ -95,6 +95,84 @@ TEST_F(GanttController, DeletingTasksRemovesTheirLinksAndRowsAndKeepsTheRest) {
     EXPECT_DOUBLE_EQ(controller->GetRowCentre(d->GetTreeItemInProject(project)), 50.0);
 }
 
+// Every link's route and box as the controller left them, against routing the link again from
+// its bars now, after a whole build, an edit batch moving bars at either end, undo and redo.
+TEST_F(GanttController, LinksRoutedOnceABatchMatchRoutingEveryMove) {
+    std::vector<IQPTask*> tasks;
+    for (int32_t i = 0; i < 8; ++i) {
+        tasks.push_back(AddTask(std::u16string(1, static_cast<char16_t>(u'A' + i)),
+                                kMonday + 2.0 * i, 1.0 + i % 3));
+    }
+    // Model types 0-3, each with a bar that moves at its start, at its end or at both.
+    Edit([&] {
+        Links()->AddLink(tasks[0], tasks[1], 0, 0.0, 2, true);
+        Links()->AddLink(tasks[1], tasks[2], 1, 0.0, 2, true);
+        Links()->AddLink(tasks[2], tasks[3], 2, 0.0, 2, true);
+        Links()->AddLink(tasks[3], tasks[4], 3, 0.0, 2, true);
+        Links()->AddLink(tasks[5], tasks[6], 2, 0.0, 2, true);
+        Links()->AddLink(tasks[7], tasks[6], 1, 0.0, 2, true);
+        Links()->AddLink(tasks[0], tasks[7], 3, 0.0, 2, true);
+    });
+    ASSERT_EQ(LinkEntries(), 7u);
+    auto expect_routed = [&](const char* stage, bool none_dirty) {
+        SCOPED_TRACE(stage);
+        ASSERT_EQ(LinkEntries(), 7u);
+        for (const auto& entry : controller->GetRecord()->links) {
+            CQLDGanttLink* link = entry.second;
+            ASSERT_NE(link, nullptr);
+            SCOPED_TRACE(link->GetLinkType());
+            if (none_dirty) {
+                EXPECT_FALSE(link->IsRouteDirty());
+            }
+            std::vector<CZRPoint> left;
+            link->CopyRoute(left);
+            const CZRRect box = link->GetBounds();
+            link->Route();
+            std::vector<CZRPoint> now;
+            link->CopyRoute(now);
+            ASSERT_EQ(left.size(), now.size());
+            ASSERT_GE(now.size(), 4u);
+            for (size_t i = 0; i < now.size(); ++i) {
+                EXPECT_EQ(left[i].x, now[i].x) << i;
+                EXPECT_EQ(left[i].y, now[i].y) << i;
+            }
+            const CZRRect fresh = link->GetBounds();
+            EXPECT_EQ(box.left, fresh.left);
+            EXPECT_EQ(box.top, fresh.top);
+            EXPECT_EQ(box.right, fresh.right);
+            EXPECT_EQ(box.bottom, fresh.bottom);
+        }
+    };
+    auto boxes = [&] {
+        std::vector<double> all;
+        for (const auto& entry : controller->GetRecord()->links) {
+            const CZRRect r = entry.second->GetBounds();
+            all.insert(all.end(), {r.left, r.top, r.right, r.bottom});
+        }
+        return all;
+    };
+    controller->RebuildAll();
+    expect_routed("open", true);
+    const std::vector<double> opened = boxes();
+    Edit([&] {
+        tasks[0]->SetStartAndDuration(kMonday + 1.0, 3.0, 2);
+        tasks[4]->SetDuration(5.0, 2);
+        tasks[6]->SetStartAndDuration(kMonday + 20.0, 1.0, 2);
+        tasks[5]->SetDuration(4.0, 2);
+    });
+    expect_routed("edit", true);
+    const std::vector<double> edited = boxes();
+    ASSERT_NE(edited, opened);
+    ASSERT_TRUE(doc.Undo().Undo());
+    expect_routed("undo", false);
+    const std::vector<double> undone = boxes();
+    EXPECT_EQ(undone, opened);
+    ASSERT_TRUE(doc.Undo().Redo());
+    expect_routed("redo", false);
+    const std::vector<double> redone = boxes();
+    EXPECT_EQ(redone, edited);
+}
+
 TEST_F(GanttController, ModelLinkTypesAreDrawnAsTheChartsTypes) {
     IQPTask* a = AddTask(u"A");
     IQPTask* b = AddTask(u"B", kMonday + 7);

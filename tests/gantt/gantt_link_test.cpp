@@ -391,5 +391,112 @@ TEST(GanttLinkPaint, RepaintRectangleIsTheBoxGrownByFive) {
     EXPECT_EQ(rect.bottom, 45.0);
 }
 
+// Bars moved at either end or both, several times in one bracket: a link routed once when its
+// batch ends has the points and box of one routed on every move.
+TEST(GanttLinkRouteBatch, RoutesOnceAtTheEndAsRoutingOnEveryMoveDoes) {
+    enum Ends { kFrom = 1, kTo = 2, kBoth = 3 };
+    const struct {
+        int32_t type;
+        int32_t ends;
+    } cases[] = {{kFS, kFrom}, {kFS, kTo}, {kFS, kBoth}, {kFF, kFrom}, {kFF, kTo}, {kFF, kBoth},
+                 {kSS, kFrom}, {kSS, kTo}, {kSS, kBoth}, {kSF, kFrom}, {kSF, kTo}, {kSF, kBoth}};
+    auto moves = [](int32_t ends, CQLDTaskDrawing* from, CQLDTaskDrawing* to) {
+        if (ends & kFrom) {
+            from->SetBarSpan(30, 60, 20);
+            // Below the successor: the detours turn.
+            from->SetBarSpan(30, 75, 60);
+            from->SetCentreY(30);
+        }
+        if (ends & kTo) {
+            to->SetBarSpan(40, 90, 40);
+            to->SetCentreY(10);
+            to->SetBarSpan(55, 70, 10);
+        }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " ends " << c.ends);
+        ChartKernel eager;
+        CQLDTaskDrawing* eager_from = eager.Bar(10, 50, 20);
+        CQLDTaskDrawing* eager_to = eager.Bar(80, 120, 40);
+        CQLDGanttLink* eager_link = eager.Link(c.type, eager_from, eager_to);
+        eager.InBracket([&] { moves(c.ends, eager_from, eager_to); });
+
+        ChartKernel batched;
+        CQLDTaskDrawing* from = batched.Bar(10, 50, 20);
+        CQLDTaskDrawing* to = batched.Bar(80, 120, 40);
+        CQLDGanttLink* link = batched.Link(c.type, from, to);
+        const CZRRect old_place = link->GetBounds();
+        batched.InBracket([&] {
+            CQLDGanttLinkRouteBatch routes(&batched.Manager());
+            moves(c.ends, from, to);
+            // Marked, not routed: the box is still the old one.
+            EXPECT_TRUE(link->IsRouteDirty());
+            EXPECT_EQ(link->GetBounds().left, old_place.left);
+            EXPECT_EQ(link->GetBounds().top, old_place.top);
+        });
+        ASSERT_FALSE(link->IsRouteDirty());
+        ASSERT_FALSE(eager_link->IsRouteDirty());
+        EXPECT_EQ(Flat(ChartKernel::Route(link)), Flat(ChartKernel::Route(eager_link)));
+        EXPECT_EQ(link->GetOrigin().x, eager_link->GetOrigin().x);
+        EXPECT_EQ(link->GetOrigin().y, eager_link->GetOrigin().y);
+        EXPECT_EQ(link->GetSize().cx, eager_link->GetSize().cx);
+        EXPECT_EQ(link->GetSize().cy, eager_link->GetSize().cy);
+        // Both the old and the new place are repainted.
+        const auto& rects = batched.Manager().GetUpdater().GetCommittedInvalidRects();
+        auto covered = [&](const CZRRect& r) {
+            return std::any_of(rects.begin(), rects.end(), [&](const CZRRect& i) {
+                return i.left <= r.left && i.top <= r.top && i.right >= r.right &&
+                       i.bottom >= r.bottom;
+            });
+        };
+        EXPECT_TRUE(covered(old_place));
+        EXPECT_TRUE(covered(link->GetBounds()));
+    }
+}
+
+TEST(GanttLinkRouteBatch, NestedBatchesRouteWhenTheOutermostEndsAndOnlyTheirManagersLinks) {
+    ChartKernel k;
+    ChartKernel other;
+    CQLDTaskDrawing* from = k.Bar(10, 50, 20);
+    CQLDTaskDrawing* to = k.Bar(80, 120, 40);
+    CQLDGanttLink* link = k.Link(kFS, from, to);
+    CQLDTaskDrawing* other_from = other.Bar(10, 50, 20);
+    CQLDGanttLink* other_link = other.Link(kFF, other_from, other.Bar(80, 120, 40));
+    {
+        CQLDGanttLinkRouteBatch outer(&k.Manager());
+        {
+            CQLDGanttLinkRouteBatch inner(&k.Manager());
+            k.InBracket([&] { from->SetBarSpan(0, 20, 20); });
+            other.InBracket([&] { other_from->SetBarSpan(0, 140, 20); });
+        }
+        EXPECT_TRUE(link->IsRouteDirty());
+        EXPECT_FALSE(other_link->IsRouteDirty());
+        EXPECT_EQ(Flat(ChartKernel::Route(other_link)),
+                  (std::vector<double>{140, 20, 150, 20, 150, 40, 120, 40}));
+        k.InBracket([&] { to->SetBarSpan(60, 90, 40); });
+    }
+    EXPECT_FALSE(link->IsRouteDirty());
+    EXPECT_EQ(Flat(ChartKernel::Route(link)),
+              (std::vector<double>{20, 20, 30, 20, 30, 40, 60, 40}));
+}
+
+TEST(GanttLinkRouteBatch, ALinkDeletedInTheBatchIsLeftAlone) {
+    ChartKernel k;
+    CQLDTaskDrawing* from = k.Bar(10, 50, 20);
+    CQLDGanttLink* link = k.Link(kFS, from, k.Bar(80, 120, 40));
+    CQLDGanttLink* kept = k.Link(kSS, from, k.Bar(30, 60, 60));
+    {
+        CQLDGanttLinkRouteBatch routes(&k.Manager());
+        k.InBracket([&] {
+            from->SetBarSpan(0, 20, 20);
+            k.Manager().Delete(link);
+        });
+    }
+    EXPECT_FALSE(link->IsAlive());
+    EXPECT_FALSE(kept->IsRouteDirty());
+    EXPECT_EQ(Flat(ChartKernel::Route(kept)),
+              (std::vector<double>{0, 20, -10, 20, -10, 60, 30, 60}));
+}
+
 }  // namespace
 }  // namespace hmp::gantt::test
