@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "model/scheduling/calendar_data.h"
 
@@ -92,22 +93,24 @@ Week LoadWeek(const IQPCalendarMSGetData& calendar) {
     return week;
 }
 
-// The pinned calendar of this thread and its week, read at the first operation on it.
+// The pinned calendars of this thread, innermost last, each with its week once read.
 struct PinnedWeek {
     const IQPCalendarMSGetData* calendar = nullptr;
     bool loaded = false;
     Week week;
 };
-thread_local PinnedWeek pinned;
+thread_local std::vector<PinnedWeek> pinned;
 
-// The calendar's week: the pinned one's, else read into `local`.
+// The calendar's week: the innermost pin's of the calendar, else read into `local`.
 const Week& ResolveWeek(const IQPCalendarMSGetData& calendar, Week& local) {
-    if (pinned.calendar == &calendar) {
-        if (!pinned.loaded) {
-            pinned.week = LoadWeek(calendar);
-            pinned.loaded = true;
+    for (auto pin = pinned.rbegin(); pin != pinned.rend(); ++pin) {
+        if (pin->calendar == &calendar) {
+            if (!pin->loaded) {
+                pin->week = LoadWeek(calendar);
+                pin->loaded = true;
+            }
+            return pin->week;
         }
-        return pinned.week;
     }
     local = LoadWeek(calendar);
     return local;
@@ -521,14 +524,22 @@ double GetWorkingTimeInDay(const IQPCalendarMSGetData& calendar, double date, do
     return amount;
 }
 
-WeekPin::WeekPin(const IQPCalendarMSGetData* calendar) : outer_(pinned.calendar) {
-    pinned.calendar = calendar;
-    pinned.loaded = false;
+WeekPin::WeekPin(const IQPCalendarMSGetData* calendar)
+    : outer_(pinned.empty() ? nullptr : pinned.back().calendar) {
+    PinnedWeek pin;
+    pin.calendar = calendar;
+    // An outer pin of the same calendar has read the week already, and it cannot have changed.
+    for (auto outer = pinned.rbegin(); outer != pinned.rend(); ++outer) {
+        if (outer->calendar == calendar) {
+            pin = *outer;
+            break;
+        }
+    }
+    pinned.push_back(pin);
 }
 
 WeekPin::~WeekPin() {
-    pinned.calendar = outer_;
-    pinned.loaded = false;
+    pinned.pop_back();
 }
 
 }  // namespace hmp::model
