@@ -101,9 +101,10 @@ struct PinnedWeek {
 };
 thread_local std::vector<PinnedWeek> pinned;
 
-// The calendar's week: the innermost pin's of the calendar, else read into `local`.
+// The calendar's week: the outermost pin's of the calendar (whose promise covers the inner
+// ones), else read into `local`.
 const Week& ResolveWeek(const IQPCalendarMSGetData& calendar, Week& local) {
-    for (auto pin = pinned.rbegin(); pin != pinned.rend(); ++pin) {
+    for (auto pin = pinned.begin(); pin != pinned.end(); ++pin) {
         if (pin->calendar == &calendar) {
             if (!pin->loaded) {
                 pin->week = LoadWeek(calendar);
@@ -528,13 +529,6 @@ WeekPin::WeekPin(const IQPCalendarMSGetData* calendar)
     : outer_(pinned.empty() ? nullptr : pinned.back().calendar) {
     PinnedWeek pin;
     pin.calendar = calendar;
-    // An outer pin of the same calendar has read the week already, and it cannot have changed.
-    for (auto outer = pinned.rbegin(); outer != pinned.rend(); ++outer) {
-        if (outer->calendar == calendar) {
-            pin = *outer;
-            break;
-        }
-    }
     pinned.push_back(pin);
 }
 
