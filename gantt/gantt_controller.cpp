@@ -1,6 +1,10 @@
 #include "gantt/gantt_controller.h"
 
+#include <langinfo.h>
+
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -9,6 +13,7 @@
 #include "drawing/draw_kernel_event.h"
 #include "drawing/draw_manager_view.h"
 #include "drawing/selection_manager.h"
+#include "framework/kernel/cached_cast.h"
 #include "framework/kernel/kernel.h"
 #include "framework/kernel/state_undo_manager.h"
 #include "framework/services/date_time.h"
@@ -105,9 +110,32 @@ std::u16string ShortDate(double date) {
 }
 
 std::u16string Fixed1(double value) {
+    // A row shows six or more of these, mostly the same few values: the last texts are kept
+    // per value and decimal point, the only part of the locale "%.1f" reads.
+    struct Known {
+        uint64_t bits = 0;
+        std::string radix;
+        std::u16string text;
+        bool filled = false;
+    };
+    constexpr size_t kKnown = 64;
+    thread_local std::array<Known, kKnown> known;
+    const uint64_t bits = std::bit_cast<uint64_t>(value);
+    const char* radix = nl_langinfo(RADIXCHAR);
+    if (radix == nullptr) {
+        radix = "";
+    }
+    Known& slot = known[(bits ^ (bits >> 29) ^ (bits >> 47)) % kKnown];
+    if (slot.filled && slot.bits == bits && slot.radix == radix) {
+        return slot.text;
+    }
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.1f", value);
-    return std::u16string(buffer, buffer + std::char_traits<char>::length(buffer));
+    slot.bits = bits;
+    slot.radix = radix;
+    slot.text = std::u16string(buffer, buffer + std::char_traits<char>::length(buffer));
+    slot.filled = true;
+    return slot.text;
 }
 
 std::u16string Int(int32_t value) {
@@ -525,7 +553,7 @@ IQPLinkManager* CQPGanttController::LinkManager() const {
 
 IQPAssignmentManager* CQPGanttController::AssignmentManager() const {
     auto* objects = Objects();
-    return objects ? dynamic_cast<IQPAssignmentManager*>(
+    return objects ? hmp::framework::CachedCast<IQPAssignmentManager>(
                          objects->GetManagerByClassID(kQPClassAssignmentManager))
                    : nullptr;
 }
@@ -630,7 +658,7 @@ const CQPGanttControllerProp* CQPGanttController::GetRecord() const {
     if (CZRStateUndoObject::IsDeleted()) {
         return nullptr;
     }
-    return dynamic_cast<const CQPGanttControllerProp*>(ReadState());
+    return hmp::framework::CachedCast<const CQPGanttControllerProp>(ReadState());
 }
 
 CQPGanttControllerProp* CQPGanttController::GetRecordForChange() {
