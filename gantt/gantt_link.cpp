@@ -381,7 +381,8 @@ bool CQLDGanttLink::OnNotify(CZRBroadcaster* broadcaster, CZRNotification* messa
             RerouteAndRepaint();
         }
     } else if (kind != nullptr && kind->IsDerivedFrom(ZR_CLASS_ID(CZRDInnerMessageChangeVisible))) {
-        CZRDActiveZone* drawing = static_cast<CZRDInnerMessageChangeVisible*>(message)->GetDrawing();
+        CZRDActiveZone* drawing =
+            static_cast<CZRDInnerMessageChangeVisible*>(message)->GetDrawing();
         if (drawing && (drawing == from || drawing == to)) {
             SyncShown();
         }

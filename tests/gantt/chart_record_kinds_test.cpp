@@ -48,7 +48,8 @@ TEST(ChartRecordKinds, NotificationsAnswerByRecordAsByType) {
     messages.emplace_back("style", std::make_unique<CZRDStyleNotification>(nullptr));
     messages.emplace_back("inner", std::make_unique<CZRDInnerMessage>());
     messages.emplace_back("az", std::make_unique<CZRDInnerMessageAZ>(nullptr, 1, 2));
-    messages.emplace_back("origin", std::make_unique<CZRDInnerMessageAZChangeOrigin>(nullptr, 1, 2));
+    messages.emplace_back("origin",
+                          std::make_unique<CZRDInnerMessageAZChangeOrigin>(nullptr, 1, 2));
     messages.emplace_back("size", std::make_unique<CZRDInnerMessageAZChangeSize>(nullptr, 1, 2));
     messages.emplace_back("angle", std::make_unique<CZRDInnerMessageAZChangeAngle>(nullptr, 0.5));
     messages.emplace_back("visible", std::make_unique<CZRDInnerMessageChangeVisible>(nullptr));
