@@ -152,6 +152,25 @@ bool ByObjectId::operator()(const IQPLink* a, const IQPLink* b) const {
     return LessById(a, b);
 }
 
+ByObjectId::ItemKey::ItemKey(const IQPTreeItem* looked_up)
+    : id(looked_up ? looked_up->GetObjectID() : -1), item(looked_up) {}
+
+bool ByObjectId::operator()(const IQPTreeItem* a, const ItemKey& b) const {
+    const int32_t ia = a ? a->GetObjectID() : -1;
+    if (ia != b.id) {
+        return ia < b.id;
+    }
+    return std::less<const IQPTreeItem*>()(a, b.item);
+}
+
+bool ByObjectId::operator()(const ItemKey& a, const IQPTreeItem* b) const {
+    const int32_t ib = b ? b->GetObjectID() : -1;
+    if (a.id != ib) {
+        return a.id < ib;
+    }
+    return std::less<const IQPTreeItem*>()(a.item, b);
+}
+
 // The controller's listener parts for the chart's events, the time scale and the chart's
 // background.
 class ControllerListeners {
@@ -673,7 +692,7 @@ const QPGanttTaskEntry* CQPGanttController::FindItemEntry(IQPTreeItem* item) con
     if (record == nullptr || item == nullptr) {
         return nullptr;
     }
-    const auto found = record->tasks.find(item);
+    const auto found = record->tasks.find(hmp::gantt::ByObjectId::ItemKey(item));
     return found != record->tasks.end() ? &found->second : nullptr;
 }
 
@@ -708,7 +727,7 @@ double CQPGanttController::GetRowCentre(IQPTreeItem* item) const {
     if (record == nullptr) {
         return -1.0;
     }
-    const auto found = record->row_centres.find(item);
+    const auto found = record->row_centres.find(hmp::gantt::ByObjectId::ItemKey(item));
     return found != record->row_centres.end() ? found->second : -1.0;
 }
 
