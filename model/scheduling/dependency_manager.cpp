@@ -316,6 +316,10 @@ bool CQPDependencyManager::BuildGraph(bool force) {
 }
 
 void CQPDependencyManager::FollowUndoRedo(const CZRStateUndoManager::TouchedList* touched) {
+    // The patch below reads the links by task.
+    if (CQPLinkManager* links = GetLinkManagerObject(GetObjectManager())) {
+        links->FollowUndoRedo(touched);
+    }
     const CQPDependencyManagerProp* record = Record();
     // An edit of dates or names leaves the graph and its stamp as they are.
     if (record == nullptr || record->stamp == graphStamp_) {
@@ -432,6 +436,9 @@ bool CQPDependencyManager::PatchUndoRedo(const CZRStateUndoManager::TouchedList&
                 return false;
             }
             Put(phases, up);
+        }
+        if (entering.size() > limit) {
+            return false;
         }
     }
     for (const auto& [id, phase] : phases) {
