@@ -487,7 +487,9 @@ void CZRDDrawManager::SetRubberBand(const CZRRect& rect) {
 }
 
 bool CZRDDrawManager::OnNotify(CZRBroadcaster* broadcaster, CZRNotification* message) {
-    if (const auto* undo = dynamic_cast<CZRStateUndoNotification*>(message)) {
+    // Every drawing's move comes through here: the class records answer without a dynamic_cast.
+    if (message != nullptr && message->IsKindOf(ZR_CLASS_ID(CZRStateUndoNotification))) {
+        const auto* undo = static_cast<CZRStateUndoNotification*>(message);
         if (IsDeleted()) {
             return false;
         }
@@ -499,7 +501,7 @@ bool CZRDDrawManager::OnNotify(CZRBroadcaster* broadcaster, CZRNotification* mes
         }
         return false;
     }
-    if (dynamic_cast<CZRDActiveZone*>(broadcaster)) {
+    if (broadcaster != nullptr && broadcaster->IsKindOf(ZR_CLASS_ID(CZRDActiveZone))) {
         MarkExtentChanged();
     }
     return false;
