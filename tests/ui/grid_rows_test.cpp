@@ -454,3 +454,63 @@ TEST(GridRowTest, CellsMadeWithTheRowOrAddedPerColumnBehaveAlike) {
         }
     }
 }
+
+// Rows made in turn in two grids, one removed and brought back by undo, and columns added after
+// the rows: every cell names its own row as its parent, live, through undo and redo, and in the
+// stored kernel read back.
+TEST(GridRowTest, EveryCellNamesItsOwnRowAcrossGridsUndoAndALoad) {
+    auto first = MakeRecordingKernel();
+    auto second = MakeRecordingKernel();
+    RecordingKernel* kernels[] = {first.get(), second.get()};
+    for (RecordingKernel* kernel : kernels) {
+        kernel->Grid()->AddColumn(80, u"Name");
+        kernel->Grid()->AddColumn(60, u"Start");
+    }
+    for (int32_t i = 0; i < 6; ++i) {
+        kernels[i % 2]->Grid()->GetRoot()->InsertChild(-1);
+    }
+    const auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (RecordingKernel* kernel : kernels) {
+            CZRGridControlNode* root = kernel->Grid()->GetRoot();
+            ASSERT_EQ(root->GetChildCount(), 3);
+            for (int32_t r = 0; r < root->GetChildCount(); ++r) {
+                CZRGridControlRow* row = root->GetChild(r)->GetHeldRow();
+                ASSERT_NE(row, nullptr);
+                ASSERT_EQ(row->GetCellCount(), 3);
+                for (int32_t c = 0; c < row->GetCellCount(); ++c) {
+                    EXPECT_EQ(row->GetCell(c)->GetRow(), row) << "row " << r << " cell " << c;
+                    EXPECT_EQ(row->GetCell(c)->GetParent(), row) << "row " << r << " cell " << c;
+                }
+            }
+        }
+    };
+    for (RecordingKernel* kernel : kernels) {
+        kernel->Grid()->AddColumn(60, u"Finish");
+    }
+    CZRStateUndoManager* undo = first->GetUndoManager();
+    undo->ClearAll();
+    first->Grid()->GetRoot()->RemoveChild(1);
+    second->Grid()->GetRoot()->InsertChild(-1);
+    second->Grid()->GetRoot()->RemoveChild(3);
+    ASSERT_TRUE(undo->Undo());
+    check("made, one removed and undone");
+    ASSERT_TRUE(undo->Redo());
+    ASSERT_TRUE(undo->Undo());
+    check("redone and undone again");
+
+    for (RecordingKernel* kernel : kernels) {
+        auto loaded = MakeRecordingKernel();
+        ASSERT_TRUE(Load(*loaded, Store(*kernel)));
+        CZRGridControlNode* root = loaded->Grid()->GetRoot();
+        ASSERT_EQ(root->GetChildCount(), 3);
+        for (int32_t r = 0; r < 3; ++r) {
+            CZRGridControlRow* row = root->GetChild(r)->GetHeldRow();
+            ASSERT_NE(row, nullptr);
+            ASSERT_EQ(row->GetCellCount(), 3);
+            for (int32_t c = 0; c < 3; ++c) {
+                EXPECT_EQ(row->GetCell(c)->GetParent(), row) << "loaded row " << r << " cell " << c;
+            }
+        }
+    }
+}

@@ -70,8 +70,18 @@ void CZRGridControlObject::Serialize(CZRArch& archive) {
 }
 
 void CZRGridControlObject::SetParent(CZRGridControlObject* parent) {
+    // A row gives all its cells one parent in a row: the reference made for the first is
+    // copied to the others, without a class check each. Only the address and id of the last
+    // parent are compared; the object they named is never reached through them.
+    static thread_local CZRGridRef<CZRGridControlObject> last;
+    if (parent == nullptr) {
+        last.Reset();
+    } else if (last.GetObject() != static_cast<CZRObjectT<GridClassID>*>(parent) ||
+               last.GetObjectID() != parent->GetObjectID()) {
+        last.Assign(parent);
+    }
     if (auto* record = GetCurrentStateAs<CZRGridControlObjectProp>()) {
-        record->parent.Assign(parent);
+        record->parent = last;
     }
 }
 
