@@ -260,7 +260,7 @@ void CZRDLayerManager::Serialize(CZRArch& archive) {
     // references still wait for their fix-up.
     if (!prop || !objects || archive.IsFailed() ||
         (objects->IsRecordingTranslations() && !prop->layers.empty() &&
-         objects->IsObjectRefPending(&prop->layers.front()))) {
+         objects->GetObjectRefs().count(&prop->layers.front()) != 0)) {
         archive.SetFailed();
         return;
     }

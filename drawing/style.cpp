@@ -135,7 +135,7 @@ void CZRDStyle::SerializeFilledAnew(CZRArch& archive) {
         // waiting for their fix-up.
         if (!prop || !objects ||
             (objects->IsRecordingTranslations() &&
-             objects->IsObjectRefPending(&prop->parent_style))) {
+             objects->GetObjectRefs().count(&prop->parent_style) != 0)) {
             archive.SetFailed();
             return;
         }

@@ -97,7 +97,8 @@ void CZRDStyleManager::Serialize(CZRArch& archive) {
     // The manager is one object: a damaged file that names it twice would resize lists whose
     // references still wait for their fix-up.
     if (!prop || !objects || archive.IsFailed() ||
-        (objects->IsRecordingTranslations() && objects->IsObjectRefPending(&prop->default_style))) {
+        (objects->IsRecordingTranslations() &&
+         objects->GetObjectRefs().count(&prop->default_style) != 0)) {
         archive.SetFailed();
         return;
     }

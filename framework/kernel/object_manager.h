@@ -241,8 +241,26 @@ public:
     // Reads a count and that many references into a list sized first (so nothing moves).
     template <class Ref>
     void ReadObjectRefList(CZRArch& archive, std::vector<Ref>& references);
-    // Whether the reference was read during the current load and waits to be re-bound.
-    bool IsObjectRefPending(CZRObjectPtr<T>* reference) const;
+    // The references read during the current load, to be re-bound: ascending, each once.
+    class ObjectRefs {
+    public:
+        explicit ObjectRefs(const std::vector<CZRObjectPtr<T>*>& references)
+            : references_(references) {}
+        size_t size() const { return references_.size(); }
+        bool empty() const { return references_.empty(); }
+        size_t count(CZRObjectPtr<T>* reference) const {
+            return std::binary_search(references_.begin(), references_.end(), reference) ? 1 : 0;
+        }
+        auto begin() const { return references_.begin(); }
+        auto end() const { return references_.end(); }
+
+    private:
+        const std::vector<CZRObjectPtr<T>*>& references_;
+    };
+    ObjectRefs GetObjectRefs() const {
+        SortObjectRefs();
+        return ObjectRefs(references_);
+    }
 
     hmp::kernel::LoadError GetLoadError() const { return load_error_; }
 
@@ -888,12 +906,6 @@ template <class T>
 void CZRObjectManagerT<T>::ClearObjectRefs() {
     std::vector<CZRObjectPtr<T>*>().swap(references_);
     sorted_references_ = 0;
-}
-
-template <class T>
-bool CZRObjectManagerT<T>::IsObjectRefPending(CZRObjectPtr<T>* reference) const {
-    SortObjectRefs();
-    return std::binary_search(references_.begin(), references_.end(), reference);
 }
 
 template <class T>
