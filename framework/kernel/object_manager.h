@@ -3,6 +3,7 @@
 // class-id type: ql_ClassID (an integer) for the project and mind-map kernels, or a pointer to a
 // class record for the grid and drawing kernels.
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <map>
@@ -240,8 +241,26 @@ public:
     // Reads a count and that many references into a list sized first (so nothing moves).
     template <class Ref>
     void ReadObjectRefList(CZRArch& archive, std::vector<Ref>& references);
-    // The references read during the current load, to be re-bound.
-    const std::set<CZRObjectPtr<T>*>& GetObjectRefs() const { return references_; }
+    // The references read during the current load, to be re-bound: ascending, each once.
+    class ObjectRefs {
+    public:
+        explicit ObjectRefs(const std::vector<CZRObjectPtr<T>*>& references)
+            : references_(references) {}
+        size_t size() const { return references_.size(); }
+        bool empty() const { return references_.empty(); }
+        size_t count(CZRObjectPtr<T>* reference) const {
+            return std::binary_search(references_.begin(), references_.end(), reference) ? 1 : 0;
+        }
+        auto begin() const { return references_.begin(); }
+        auto end() const { return references_.end(); }
+
+    private:
+        const std::vector<CZRObjectPtr<T>*>& references_;
+    };
+    ObjectRefs GetObjectRefs() const {
+        SortObjectRefs();
+        return ObjectRefs(references_);
+    }
 
     hmp::kernel::LoadError GetLoadError() const { return load_error_; }
 
@@ -295,8 +314,15 @@ private:
     void ForgetObject(Object* object);
     void ForgetManager(const Object* object);
 
+    // Sorts the pending references and drops repeats.
+    void SortObjectRefs() const;
+    void ClearObjectRefs();
+
     CZRObjectTableT<Object> objects_;
-    std::set<CZRObjectPtr<T>*> references_;
+    // The references read during the current load: ascending and unique up to
+    // sorted_references_, in reading order after it.
+    mutable std::vector<CZRObjectPtr<T>*> references_;
+    mutable size_t sorted_references_ = 0;
     std::map<T, Creator> creators_;
     std::set<T> manager_classes_;
     std::map<int32_t, int32_t> id_translation_;
@@ -585,7 +611,7 @@ void CZRObjectManagerT<T>::BeginLoad(CZRArch& /*archive*/) {
     }
     loading_ = true;
     ForEachManager([](Manager& manager) { manager.OnBeginLoad(); });
-    references_.clear();
+    ClearObjectRefs();
     recording_translations_ = true;
 }
 
@@ -601,6 +627,7 @@ void CZRObjectManagerT<T>::EndLoad(CZRArch& /*archive*/) {
 template <class T>
 void CZRObjectManagerT<T>::RebindObjectRefs(bool drop_untranslated) {
     recording_translations_ = false;
+    SortObjectRefs();
     for (CZRObjectPtr<T>* reference : references_) {
         int32_t object_id = reference->GetObjectID();
         if (object_id == -1) {
@@ -618,8 +645,8 @@ void CZRObjectManagerT<T>::RebindObjectRefs(bool drop_untranslated) {
         const auto found = objects_.find(object_id);
         reference->Assign(found == objects_.end() ? nullptr : found->second);
     }
-    // The set points into the loaded objects; nothing may use it once they live on their own.
-    references_.clear();
+    // The list points into the loaded objects; nothing may use it once they live on their own.
+    ClearObjectRefs();
 }
 
 template <class T>
@@ -687,7 +714,7 @@ template <class T>
 bool CZRObjectManagerT<T>::FailLoad(CZRArch& archive, LoadUndo& undo) {
     archive.SetFailed();
     recording_translations_ = false;
-    references_.clear();
+    ClearObjectRefs();
     // Without this a kernel without undo, or a load nested in an outer transaction (whose
     // cancel leaves the changes to the outer one), would keep half-read objects.
     const auto created_by_load = [&undo](int32_t id, const Object* object) {
@@ -859,8 +886,26 @@ void CZRObjectManagerT<T>::ReadObjectRef(CZRArch& archive, CZRObjectPtr<T>& refe
     archive >> id;
     reference.SetUnbound(archive.IsFailed() ? -1 : id);
     if (recording_translations_) {
-        references_.insert(&reference);
+        references_.push_back(&reference);
     }
+}
+
+template <class T>
+void CZRObjectManagerT<T>::SortObjectRefs() const {
+    if (sorted_references_ == references_.size()) {
+        return;
+    }
+    const auto middle = references_.begin() + static_cast<std::ptrdiff_t>(sorted_references_);
+    std::sort(middle, references_.end());
+    std::inplace_merge(references_.begin(), middle, references_.end());
+    references_.erase(std::unique(references_.begin(), references_.end()), references_.end());
+    sorted_references_ = references_.size();
+}
+
+template <class T>
+void CZRObjectManagerT<T>::ClearObjectRefs() {
+    std::vector<CZRObjectPtr<T>*>().swap(references_);
+    sorted_references_ = 0;
 }
 
 template <class T>

@@ -1,6 +1,7 @@
 #include "framework/persistence/arch.h"
 
 #include <limits>
+#include <new>
 
 #include "framework/persistence/file.h"
 #include "framework/persistence/memory_file.h"
@@ -260,18 +261,40 @@ CZRArch::CZRArch(IZRBaseFileStream* file, bool loading)
 
 CZRArch::CZRArch(const char16_t* path, bool loading)
     : CZRBlockSerializer(*this, !loading), m_storing(!loading) {
-    m_ownedFile = OpenFile(path, loading ? 5 : 14);
+    std::unique_ptr<CZRFile> file = OpenFile(path, loading ? 5 : 14);
+    if (loading && file != nullptr && file->IsOpen()) {
+        // One read of the whole file instead of a file call per value. An empty file, or one
+        // that cannot be read whole, is read from the disk as before.
+        const int64_t length = file->GetLength();
+        if (length > 0 && length <= std::numeric_limits<int32_t>::max()) {
+            const auto size = static_cast<size_t>(length);
+            std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[size]);
+            if (bytes != nullptr && file->Read(bytes.get(), size, kTypeOneByte) == size) {
+                auto memory = std::make_unique<CZRMemoryFile>(bytes.get(), size);
+                m_loadedBytes = std::move(bytes);
+                m_memory = memory.get();
+                m_ownedFile = std::move(memory);
+                m_file = m_ownedFile.get();
+                return;
+            }
+            file->Seek(0, kSeekBegin);
+        }
+    }
+    m_ownedFile = std::move(file);
     m_file = m_ownedFile.get();
 }
 
 CZRArch::CZRArch(void* data, size_t size, bool loading)
     : CZRBlockSerializer(*this, !loading), m_storing(!loading) {
     // Loading without data reads nothing, rather than 5120 zero bytes that look like values.
+    std::unique_ptr<CZRMemoryFile> memory;
     if (data != nullptr || loading) {
-        m_ownedFile = std::make_unique<CZRMemoryFile>(data, data != nullptr ? size : 0);
+        memory = std::make_unique<CZRMemoryFile>(data, data != nullptr ? size : 0);
     } else {
-        m_ownedFile = std::make_unique<CZRMemoryFile>(kDefaultMemorySize);
+        memory = std::make_unique<CZRMemoryFile>(kDefaultMemorySize);
     }
+    m_memory = memory.get();
+    m_ownedFile = std::move(memory);
     m_file = m_ownedFile.get();
 }
 
@@ -298,12 +321,18 @@ bool CZRArch::IsEOF() {
 }
 
 int64_t CZRArch::GetLength() {
+    if (m_memory != nullptr) {
+        return m_memory->LengthUnlocked();
+    }
     return m_file != nullptr ? m_file->GetLength() : 0;
 }
 
 size_t CZRArch::Read(void* destination, size_t byteCount, int32_t typeCode) {
     if (m_file == nullptr || IsFailed()) {
         return 0;
+    }
+    if (m_memory != nullptr) {
+        return m_memory->ReadUnlocked(destination, byteCount);
     }
     return m_file->Read(destination, byteCount, typeCode);
 }
@@ -344,6 +373,9 @@ bool CZRArch::Seek(int64_t offset, int32_t origin) {
 }
 
 int64_t CZRArch::Tell() {
+    if (m_memory != nullptr) {
+        return m_memory->TellUnlocked();
+    }
     return m_file != nullptr ? m_file->Tell() : -1;
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/persistence/memory_file.h"
 #include "framework/persistence/stream.h"
 #include "framework/services/class_id.h"
 
@@ -85,7 +86,8 @@ public:
     // Over an existing file, which the archive does not own.
     CZRArch(IZRBaseFileStream* file, bool loading);
     // Opens the path itself (read untranslated to load, write-create untranslated to store)
-    // and owns the file; the caller tests IsOpen.
+    // and owns the file; the caller tests IsOpen. A load reads the whole file into memory
+    // first and works on that copy.
     CZRArch(const char16_t* path, bool loading);
     // Over the caller's bytes (which stay the caller's); storing without data, over an owned
     // fixed buffer of 5120 bytes; loading without data, over nothing.
@@ -120,7 +122,11 @@ public:
     bool Close() override;
 
 private:
+    std::unique_ptr<uint8_t[]> m_loadedBytes;  // a file read whole for a load
     std::unique_ptr<IZRBaseFileStream> m_ownedFile;
     IZRBaseFileStream* m_file = nullptr;
+    // The owned file when it is a memory file: only this archive reaches it, so reads skip its
+    // lock and virtual calls.
+    CZRMemoryFile* m_memory = nullptr;
     bool m_storing;
 };

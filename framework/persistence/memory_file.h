@@ -3,6 +3,7 @@
 // caller's bytes for payloads being read.
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "framework/persistence/stream.h"
@@ -61,6 +62,20 @@ public:
 
     // A growable owned buffer makes room for byteCount more bytes at the position.
     void EnsureRoom(size_t byteCount);
+
+    // Read, Tell and GetLength without the lock, for an owner no other thread can reach the
+    // file through.
+    size_t ReadUnlocked(void* destination, size_t byteCount) {
+        if (m_buffer == nullptr || m_position >= m_size || destination == nullptr) {
+            return 0;
+        }
+        const size_t count = byteCount < m_size - m_position ? byteCount : m_size - m_position;
+        std::memcpy(destination, m_buffer + m_position, count);
+        m_position += count;
+        return count;
+    }
+    int64_t TellUnlocked() const { return static_cast<int64_t>(m_position); }
+    int64_t LengthUnlocked() const { return static_cast<int64_t>(m_size); }
 
 private:
     void CloseBuffer();

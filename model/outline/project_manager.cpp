@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <set>
+#include <unordered_map>
+#include <vector>
 
 #include "framework/kernel/cached_cast.h"
 #include "framework/kernel/kernel_event_manager.h"
@@ -56,17 +58,30 @@ bool CQPProjectManager::OnCheckLoad() {
     }
     std::vector<CQPTreeItem*> items;
     for (const auto& [id, object] : objects->GetObjects()) {
-        auto* item = dynamic_cast<CQPTreeItem*>(object);
+        auto* item = hmp::framework::CachedCast<CQPTreeItem>(object);
         if (item != nullptr && !item->IsDeleted()) {
             items.push_back(item);
         }
     }
+    // Every parent chain must end. Each item is walked once: a walk stops at an item whose
+    // chain is known to end (true), and meeting one of its own items (false) is a cycle.
+    std::unordered_map<const CQPTreeItem*, bool> ends;
+    ends.reserve(items.size() * 2);
+    std::vector<const CQPTreeItem*> chain;
     for (CQPTreeItem* item : items) {
-        std::set<const CQPTreeItem*> seen{item};
-        for (const CQPTreeItem* p = item->GetParentItem(); p != nullptr; p = p->GetParentItem()) {
-            if (!seen.insert(p).second) {
-                return false;
+        chain.clear();
+        for (const CQPTreeItem* p = item; p != nullptr; p = p->GetParentItem()) {
+            const auto [entry, added] = ends.emplace(p, false);
+            if (!added) {
+                if (!entry->second) {
+                    return false;
+                }
+                break;
             }
+            chain.push_back(p);
+        }
+        for (const CQPTreeItem* walked : chain) {
+            ends[walked] = true;
         }
         CQPTreeItemProp* prop = item->GetCurrentState();
         const auto gone = [](const auto& ref) { return ref.IsNull() || ref->IsDeleted(); };

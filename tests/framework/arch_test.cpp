@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "framework/persistence/memory_file.h"
 #include "tests/framework/temp_folder.h"
 
@@ -195,6 +198,62 @@ TEST(Archive, OverAPathRoundTripsAndAFailedOpenMovesNothing) {
     missing << int32_t{1};
     EXPECT_EQ(missing.Tell(), -1);
     EXPECT_TRUE(missing.IsFailed());
+}
+
+// What a loader sees reading an archive: values, counts, failure, seeks and blocks.
+std::vector<std::string> ReadTheWayALoaderDoes(CZRArch& arch) {
+    std::vector<std::string> seen;
+    const auto note = [&](const std::string& what) {
+        seen.push_back(what + " at " + std::to_string(arch.Tell()) + " of " +
+                       std::to_string(arch.GetLength()) + (arch.IsFailed() ? " failed" : ""));
+    };
+    note("open " + std::to_string(arch.IsOpen()));
+    int32_t number = 0;
+    arch >> number;
+    note("int " + std::to_string(number));
+    std::u16string text;
+    const bool read = arch.ReadWString(text);
+    note("text " + std::to_string(read) + " " + std::to_string(text.size()));
+    note("count " + std::to_string(arch.CheckCount(2, 4)));
+    arch.Seek(0, kSeekBegin);
+    note("block " + std::to_string(arch.BeginBlock(1)));
+    double real = 0;
+    arch >> real;
+    note("double " + std::to_string(real));
+    note("end " + std::to_string(arch.EndBlock()));
+    return seen;
+}
+
+// A load from a path reads the file into memory first; everything a loader can see must be
+// what the same bytes give in memory, for whole, short, empty and damaged files.
+TEST(Archive, LoadingFromAPathSeesWhatTheSameBytesGiveInMemory) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    const std::vector<Case> cases = {
+        {"Empty", {}},
+        {"OneByte", {7}},
+        {"IntAndText", Concat({Le32(42), Le32(4), Bytes{'h', 0, 'i', 0}, Bytes(8, 1)})},
+        {"TextCountPastEnd", Concat({Le32(1), Le32(400), Bytes{'h', 0}})},
+        {"NegativeTextCount", Concat({Le32(1), Le32(-2), Bytes(16, 0)})},
+        {"BlockWithADouble", Concat({Container(1, 21, -1, -1), Bytes(8, 0x40)})},
+        {"BlockPastEnd", Concat({Container(1, 90, -1, -1), Bytes(8, 0)})},
+    };
+    hmp::test::TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hmp::test::WriteAll(folder.Path(c.name), c.bytes);
+        Bytes copy = c.bytes;
+        CZRArch inMemory(copy.empty() ? nullptr : copy.data(), copy.size(), true);
+        CZRArch fromPath(folder.Wide(c.name).c_str(), true);
+        std::vector<std::string> expected = ReadTheWayALoaderDoes(inMemory);
+        // An empty file opens; an archive over no bytes does not.
+        if (c.bytes.empty()) {
+            expected.front() = "open 1 at 0 of 0";
+        }
+        EXPECT_EQ(ReadTheWayALoaderDoes(fromPath), expected);
+    }
 }
 
 TEST(Archive, MemoryArchiveWithoutDataHoldsAtMost5120Bytes) {

@@ -484,3 +484,44 @@ TEST(OutlineEvents, KindOfOwnIdAndGroupOnly) {
 }
 
 }  // namespace
+
+// The load check refuses an outline as soon as any parent chain loops, also when the chain runs
+// through items already found sound or starts at a task walked earlier; sound chains that share
+// their upper part pass.
+TEST_F(OutlineTest, LoadCheckRefusesEveryLoopingParentChain) {
+    struct Shape {
+        const char* name;
+        std::vector<int> parents;  // per task, the index of its parent task; -1 the project
+        bool sound;
+    };
+    const std::vector<Shape> shapes = {
+        {"flat", {-1, -1, -1, -1}, true},
+        {"one chain", {-1, 0, 1, 2}, true},
+        {"chains joining", {-1, 0, 0, 1, 3, 2}, true},
+        {"chain met after its top", {2, 2, -1, 0}, true},
+        {"own parent", {-1, 1, -1}, false},
+        {"loop of two", {1, 0, -1}, false},
+        {"tail into a loop", {1, 2, 3, 2}, false},
+        {"sound chain then a loop", {-1, 0, 3, 4, 2}, false},
+        {"loop reached through a walked chain", {-1, 0, 1, 4, 3, 3}, false},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        const int count = static_cast<int>(shape.parents.size());
+        CQPProject* project = ProjectWithTasks(count);
+        std::vector<CQPTreeItem*> items;
+        for (int i = 0; i < count; ++i) {
+            items.push_back(Top(project, i));
+        }
+        for (int i = 0; i < count; ++i) {
+            const int parent = shape.parents[static_cast<size_t>(i)];
+            items[static_cast<size_t>(i)]->GetCurrentState()->parent =
+                parent < 0 ? project->GetTreeItem() : items[static_cast<size_t>(parent)];
+        }
+        EXPECT_EQ(Projects()->OnCheckLoad(), shape.sound);
+        // Put the outline back so the next shape starts from sound items.
+        for (CQPTreeItem* item : items) {
+            item->GetCurrentState()->parent = project->GetTreeItem();
+        }
+    }
+}
