@@ -492,7 +492,9 @@ void CZRDDrawManager::SetRubberBand(const CZRRect& rect) {
 }
 
 bool CZRDDrawManager::OnNotify(CZRBroadcaster* broadcaster, CZRNotification* message) {
-    if (const auto* undo = dynamic_cast<CZRStateUndoNotification*>(message)) {
+    // Every drawing's move comes through here: the class records answer without a dynamic_cast.
+    if (message != nullptr && message->IsKindOf(ZR_CLASS_ID(CZRStateUndoNotification))) {
+        const auto* undo = static_cast<CZRStateUndoNotification*>(message);
         if (IsDeleted()) {
             return false;
         }
@@ -504,7 +506,7 @@ bool CZRDDrawManager::OnNotify(CZRBroadcaster* broadcaster, CZRNotification* mes
         }
         return false;
     }
-    if (dynamic_cast<CZRDActiveZone*>(broadcaster)) {
+    if (broadcaster != nullptr && broadcaster->IsKindOf(ZR_CLASS_ID(CZRDActiveZone))) {
         MarkExtentChanged();
     }
     return false;

@@ -58,8 +58,17 @@ namespace hmp::gantt {
 // Orders model objects by object id (the address breaks ties), so every walk over a map of
 // them comes out the same on every run.
 struct ByObjectId {
+    using is_transparent = void;
+    // An item looked up with its id read once, instead of once per comparison.
+    struct ItemKey {
+        explicit ItemKey(const IQPTreeItem* looked_up);
+        int32_t id;
+        const IQPTreeItem* item;
+    };
     bool operator()(const IQPTreeItem* a, const IQPTreeItem* b) const;
     bool operator()(const IQPLink* a, const IQPLink* b) const;
+    bool operator()(const IQPTreeItem* a, const ItemKey& b) const;
+    bool operator()(const ItemKey& a, const IQPTreeItem* b) const;
 };
 
 class ControllerListeners;
