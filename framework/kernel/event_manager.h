@@ -46,7 +46,8 @@ public:
 
 // The events of one pass, in posting order. The pointers are kept in fixed blocks, so a batch
 // of millions of events is never copied into a larger array (which holds the old array and the
-// new one at once, just when the batch is largest).
+// new one at once, just when the batch is largest). Each event's id is kept beside it, so a walk
+// that only looks at ids reads four bytes an event and never the event itself.
 template <class E>
 class CZREventBatchT {
 public:
@@ -94,8 +95,10 @@ public:
 
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    value_type& operator[](size_t i) { return blocks_[i / kBlock][i % kBlock]; }
-    const value_type& operator[](size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+    value_type& operator[](size_t i) { return blocks_[i / kBlock].events[i % kBlock]; }
+    const value_type& operator[](size_t i) const { return blocks_[i / kBlock].events[i % kBlock]; }
+    // The id of event i, as it answered when posted (E{} for a null entry).
+    E IdAt(size_t i) const { return blocks_[i / kBlock].ids[i % kBlock]; }
     value_type& front() { return (*this)[0]; }
     const value_type& front() const { return (*this)[0]; }
     value_type& back() { return (*this)[size_ - 1]; }
@@ -107,9 +110,11 @@ public:
 
     void push_back(value_type event) {
         if (size_ == blocks_.size() * kBlock) {
-            blocks_.push_back(std::make_unique<value_type[]>(kBlock));
+            blocks_.emplace_back();
         }
-        (*this)[size_] = std::move(event);
+        Block& block = blocks_[size_ / kBlock];
+        block.ids[size_ % kBlock] = event ? event->GetEventID() : E{};
+        block.events[size_ % kBlock] = std::move(event);
         ++size_;
     }
     // Deletes the events in posting order; the first block is kept for the next posts.
@@ -125,8 +130,12 @@ public:
 
 private:
     static constexpr size_t kBlock = 1024;
+    struct Block {
+        std::unique_ptr<value_type[]> events = std::make_unique<value_type[]>(kBlock);
+        std::unique_ptr<E[]> ids = std::make_unique_for_overwrite<E[]>(kBlock);
+    };
 
-    std::vector<std::unique_ptr<value_type[]>> blocks_;
+    std::vector<Block> blocks_;
     size_t size_ = 0;
 };
 
@@ -149,6 +158,10 @@ public:
     virtual int32_t OnEvent(const Event& event) { return 0; }
     virtual int32_t OnFlushBegin() { return 0; }
     virtual int32_t OnFlushEnd() { return 0; }
+    // Whether OnEvent can do anything with an event of this id. Delivery does not call OnEvent
+    // for the others (the batch still reaches OnBatchBegin and OnBatchEnd whole). The answer
+    // must depend on the id alone.
+    virtual bool TakesEvent(E id) const { return true; }
 
     // A disabled listener receives nothing, flush begin and end included.
     bool IsEnabled() const { return enabled_; }
@@ -187,6 +200,13 @@ public:
         } else {
             handlers_.emplace(at, id, std::move(call));
         }
+    }
+
+    bool Has(E id) const {
+        const auto it = std::lower_bound(
+            handlers_.begin(), handlers_.end(), id,
+            [](const std::pair<E, Handler>& entry, E key) { return entry.first < key; });
+        return it != handlers_.end() && it->first == id;
     }
 
     // The handler's result, or -1 when the id has no entry.
@@ -363,9 +383,20 @@ void CZREventManagerT<E>::Flush() {
                 continue;
             }
             listener->OnBatchBegin(batch);
-            // By index: a listener that drops the batch it is handed ends the walk cleanly.
+            // By index: a listener that drops the batch it is handed ends the walk cleanly. A
+            // batch mostly holds long runs of one id, so the listener is asked about an id only
+            // where the id changes, and the events it does not take are never read.
+            bool takes = false;
+            E taken{};
             for (size_t i = 0; i < batch.size() && !IsGone(listener); ++i) {
-                listener->OnEvent(*batch[i]);
+                const E id = batch.IdAt(i);
+                if (i == 0 || id != taken) {
+                    taken = id;
+                    takes = listener->TakesEvent(id);
+                }
+                if (takes) {
+                    listener->OnEvent(*batch[i]);
+                }
             }
             if (!IsGone(listener)) {
                 listener->OnBatchEnd(batch);

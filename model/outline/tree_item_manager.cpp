@@ -630,13 +630,14 @@ void CQPTreeItemManager::OnObjectsLoaded(std::vector<int32_t> object_ids,
     manager->EndLinkBatch();
 }
 
+bool CQPTreeItemManager::IsStructuralEvent(CZREventEnum id) {
+    return id == CQPEventTreeItemAdd::kId || id == CQPEventTreeItemDel::kId ||
+           id == CQPEventTreeItemMoveUp::kId || id == CQPEventTreeItemMoveDown::kId ||
+           id == CQPEventTreeItemChangeParent::kId;
+}
+
 int32_t CQPTreeItemManager::OnEvent(const Event& event) {
-    const auto id = event.GetEventID();
-    const bool structural = id == CQPEventTreeItemAdd::kId || id == CQPEventTreeItemDel::kId ||
-                            id == CQPEventTreeItemMoveUp::kId ||
-                            id == CQPEventTreeItemMoveDown::kId ||
-                            id == CQPEventTreeItemChangeParent::kId;
-    if (!structural || !event.IsKindOf(kQPEventGroupTreeItem)) {
+    if (!IsStructuralEvent(event.GetEventID()) || !event.IsKindOf(kQPEventGroupTreeItem)) {
         return 0;
     }
     const auto* treeEvent = dynamic_cast<const CQPEventTreeItem*>(&event);

@@ -70,10 +70,13 @@ public:
                          std::map<int32_t, int32_t> parameters) override;
 
     int32_t OnEvent(const Event& event) override;
+    bool TakesEvent(CZREventEnum id) const override { return IsStructuralEvent(id); }
     int32_t OnFlushBegin() override;
     int32_t OnFlushEnd() override;
 
 private:
+    // The outline events that can renumber the outline.
+    static bool IsStructuralEvent(CZREventEnum id);
     CQPEventManager* Events() const;
     void SetParent(CQPTreeItem* item, CQPTreeItem* newParent, int32_t position);
     void MoveItemUp(CQPTreeItem* item);

@@ -128,6 +128,7 @@ public:
     int32_t OnBatchBegin(const Batch& batch) override;
     int32_t OnBatchEnd(const Batch& batch) override;
     int32_t OnEvent(const Event& event) override;
+    bool TakesEvent(CZREventEnum id) const override { return handlers_.Has(id); }
 
 private:
     const CQPLinkManagerProp* State() const { return ReadStateAs<CQPLinkManagerProp>(); }

@@ -802,6 +802,10 @@ void CQPTaskManager::SetTaskDesignLSLFSlack(CQPTask* task, double days) {
 }
 
 void CQPTaskManager::SetTaskCriticalPath(CQPTask* task, bool critical) {
+    SetTaskCriticalPath(task, critical, Events());
+}
+
+void CQPTaskManager::SetTaskCriticalPath(CQPTask* task, bool critical, CQPEventManager* events) {
     const CQPTaskProp* state = task ? task->State() : nullptr;
     if (state == nullptr) {
         return;
@@ -810,7 +814,7 @@ void CQPTaskManager::SetTaskCriticalPath(CQPTask* task, bool critical) {
     if (state->criticalPath != critical) {
         task->GetCurrentState()->criticalPath = critical;
     }
-    if (CQPEventManager* events = Events()) {
+    if (events != nullptr) {
         events->PostEventTaskUpdateDesignIsCriticalPath(task);
     }
 }

@@ -125,6 +125,8 @@ public:
     void SetTaskDesignLSLFSlack(CQPTask* task, double days);
     // Always writes and posts, equal or not.
     void SetTaskCriticalPath(CQPTask* task, bool critical);
+    // The same, posting through the given event manager (looked up once for a sweep).
+    void SetTaskCriticalPath(CQPTask* task, bool critical, CQPEventManager* events);
     double GetTaskCostInRange(CQPTask* task, double from, double to, bool proratedBaseCost);
 
     // Recalculation: the strategy of the task's kind, in a transaction. keep: the task's
@@ -153,6 +155,7 @@ public:
     int32_t OnBatchBegin(const Batch& batch) override;
     int32_t OnBatchEnd(const Batch& batch) override;
     int32_t OnEvent(const Event& event) override;
+    bool TakesEvent(CZREventEnum id) const override { return handlers_.Has(id); }
     int32_t OnFlushBegin() override;
     int32_t OnFlushEnd() override;
     // Marks the task for recalculation at the batch end unless it is null or deleted; the first

@@ -986,6 +986,7 @@ void CQPTaskManager::BackwardPass(double projectFinish) {
 void CQPTaskManager::WriteSlacksAndCriticalFlags() {
     // In list order, as the tasks post their events.
     const CQPProjectRecalcScratch& w = Scratch();
+    CQPEventManager* const events = Events();
     const std::vector<int32_t>& byList = w.byList;
     for (size_t k = 0; k < byList.size(); ++k) {
         if (k + 16 < byList.size() && byList[k + 16] >= 0) {
@@ -1029,7 +1030,8 @@ void CQPTaskManager::WriteSlacksAndCriticalFlags() {
         if (state->lslfSlack != finishSlack) {
             SetTaskDesignLSLFSlack(task, finishSlack);
         }
-        SetTaskCriticalPath(task, hmp::framework::NearlyZero(startSlack) ||
-                                      hmp::framework::NearlyZero(finishSlack));
+        SetTaskCriticalPath(
+            task, hmp::framework::NearlyZero(startSlack) || hmp::framework::NearlyZero(finishSlack),
+            events);
     }
 }

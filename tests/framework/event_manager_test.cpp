@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -215,6 +216,74 @@ TEST(EventManager, ABatchDropsAndTakesEventsAcrossItsBlocks) {
     EXPECT_EQ(n, 1500u);
 }
 
+// A recording listener that takes only the events of some ids.
+class CChoosyListener : public CRecordingListener {
+public:
+    CChoosyListener(std::string name, Log* log, std::set<CZREventEnum> ids)
+        : CRecordingListener(std::move(name), log), ids_(std::move(ids)) {}
+    bool TakesEvent(CZREventEnum id) const override { return ids_.count(id) != 0; }
+
+private:
+    std::set<CZREventEnum> ids_;
+};
+
+// Runs of one id, alternating ids and runs across the batch's blocks, each delivered to a
+// listener that takes everything and to listeners that take some ids.
+TEST(EventManager, AListenerGetsOnlyTheEventsItTakesInOrderAndTheWholeBatchAroundThem) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<CZREventEnum, int32_t>> runs;  // id, count
+    } cases[] = {
+        {"one run", {{kEventChanged, 5}}},
+        {"alternating",
+         {{kEventChanged, 1}, {kEventOther, 1}, {kEventChanged, 1}, {kEventOther, 1}}},
+        {"runs across blocks",
+         {{kEventOther, 1023}, {kEventChanged, 2}, {kEventOther, 1500}, {kEventGroup, 3}}},
+        {"first and last differ", {{kEventGroup, 1}, {kEventChanged, 2050}, {kEventGroup, 1}}},
+    };
+    const std::set<CZREventEnum> choices[] = {
+        {}, {kEventChanged}, {kEventOther}, {kEventChanged, kEventGroup}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& chosen : choices) {
+            Manager manager;
+            Log all_log;
+            Log choosy_log;
+            CRecordingListener all("a", &all_log);
+            CChoosyListener choosy("c", &choosy_log, chosen);
+            manager.AddListener(&choosy);
+            manager.AddListener(&all);
+            Log expected{"c:flush-begin"};
+            size_t count = 0;
+            for (const auto& [id, n] : c.runs) {
+                for (int32_t k = 0; k < n; ++k) {
+                    manager.PostEvent(
+                        std::make_unique<CTestEvent>(id, static_cast<int32_t>(count)));
+                    ++count;
+                }
+            }
+            const CZREventBatchT<CZREventEnum>& batch = manager.GetFirstBatch();
+            ASSERT_EQ(batch.size(), count);
+            expected.push_back("c:batch-begin(" + std::to_string(count) + ")");
+            for (size_t i = 0; i < count; ++i) {
+                ASSERT_EQ(batch.IdAt(i), batch[i]->GetEventID()) << i;
+                if (chosen.count(batch[i]->GetEventID()) != 0) {
+                    expected.push_back("c:" + Describe(*batch[i]));
+                }
+            }
+            expected.push_back("c:batch-end");
+            expected.push_back("c:flush-end");
+
+            manager.Flush();
+            EXPECT_EQ(choosy_log, expected);
+            ASSERT_EQ(all_log.size(), count + 4);
+            for (size_t i = 0; i < count; ++i) {
+                ASSERT_EQ(all_log[i + 2], "a:e" + std::to_string(i));
+            }
+        }
+    }
+}
+
 TEST(EventManager, SkippedListenerSitsOutOneDelivery) {
     Log log;
     Manager manager;
@@ -286,6 +355,7 @@ public:
         }
     }
     int32_t OnEvent(const Event& event) override { return table_.Dispatch(*this, event); }
+    bool TakesEvent(CZREventEnum id) const override { return table_.Has(id); }
 
 private:
     int32_t First(const CTestEvent& event) { return 1000 + event.GetValue(); }
@@ -324,6 +394,7 @@ TEST(EventHandlerTable, EachIdReachesTheHandlerEnteredLastForIt) {
     for (const auto& c : cases) {
         const CTestEvent event(CZREventEnum{c.id}, c.id);
         EXPECT_EQ(listener.OnEvent(event), c.result) << "id " << c.id;
+        EXPECT_EQ(listener.TakesEvent(CZREventEnum{c.id}), c.result != -1) << "id " << c.id;
     }
 }
 
