@@ -3,6 +3,7 @@
 // class-id type: ql_ClassID (an integer) for the project and mind-map kernels, or a pointer to a
 // class record for the grid and drawing kernels.
 
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <map>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/kernel/block_pool.h"
 #include "framework/kernel/object_table.h"
 #include "framework/kernel/state_undo_object.h"
 #include "framework/persistence/arch.h"
@@ -75,6 +77,15 @@ public:
     virtual int32_t GetObjectID() const { return object_id_; }
     virtual bool IsKindOfClass(T class_id) const { return false; }
     virtual T GetClassID() const = 0;
+
+    // Objects are made from the object pool (the virtual destructor hands the dynamic type's
+    // size back to it).
+    static void* operator new(std::size_t size) {
+        return hmp::framework::BlockPool::Objects().Allocate(size);
+    }
+    static void operator delete(void* block, std::size_t size) {
+        hmp::framework::BlockPool::Objects().Free(block, size);
+    }
 
     CZRContextT<T>* GetContext() const { return context_; }
     CZRObjectManagerT<T>* GetObjectManager() const {
