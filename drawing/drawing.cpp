@@ -263,19 +263,29 @@ bool CZRDDrawing::OnNotify(CZRBroadcaster* broadcaster, CZRNotification* message
 }
 
 bool CZRDDrawing::ApplyStyleNotification(CZRBroadcaster* broadcaster, CZRNotification* message) {
-    if (auto* style = dynamic_cast<CZRDStyle*>(broadcaster)) {
+    // Every move of a bar reaches its zones and links here: the class records answer the type
+    // questions without a failing dynamic_cast through the drawing's bases.
+    if (broadcaster == nullptr) {
+        return false;
+    }
+    if (broadcaster->IsKindOf(ZR_CLASS_ID(CZRDStyle))) {
         // A style this drawing no longer uses (a registration older than an undo) is ignored.
-        if (style == GetStyle(false)) {
+        CZRDStyle* own = GetStyle(false);
+        if (own != nullptr && static_cast<CZRBroadcaster*>(own) == broadcaster) {
             UpdateLineExtent();
             Invalidate();
         }
         return true;
     }
-    auto* source = dynamic_cast<CZRDActiveZone*>(broadcaster);
-    if (!source || !message) {
+    if (!message || !broadcaster->IsKindOf(ZR_CLASS_ID(CZRDActiveZone))) {
         return false;
     }
-    if (auto* moved = dynamic_cast<CZRDInnerMessageAZChangeOrigin*>(message)) {
+    const ClassID* kind = message->GetTypeDescriptor();
+    if (kind == nullptr) {
+        return false;
+    }
+    if (kind->IsDerivedFrom(ZR_CLASS_ID(CZRDInnerMessageAZChangeOrigin))) {
+        auto* moved = static_cast<CZRDInnerMessageAZChangeOrigin*>(message);
         CZRDActiveZone* zone = moved->GetZone();
         if (zone && zone == GetParent() && GetFollowsParent() != 0) {
             const CZRPoint origin = GetOrigin();
@@ -285,7 +295,8 @@ bool CZRDDrawing::ApplyStyleNotification(CZRBroadcaster* broadcaster, CZRNotific
         }
         return true;
     }
-    if (auto* click = dynamic_cast<CZRDInnerMessageClickZone*>(message)) {
+    if (kind->IsDerivedFrom(ZR_CLASS_ID(CZRDInnerMessageClickZone))) {
+        auto* click = static_cast<CZRDInnerMessageClickZone*>(message);
         CZRDActiveZone* zone = click->GetZone();
         if (zone && zone->GetParent() == this &&
             zone->IsKindOf(ZR_CLASS_ID(CZRDClicableActiveZone)) &&
@@ -294,7 +305,8 @@ bool CZRDDrawing::ApplyStyleNotification(CZRBroadcaster* broadcaster, CZRNotific
         }
         return true;
     }
-    if (auto* text = dynamic_cast<CZRDInnerMessageTextZone*>(message)) {
+    if (kind->IsDerivedFrom(ZR_CLASS_ID(CZRDInnerMessageTextZone))) {
+        auto* text = static_cast<CZRDInnerMessageTextZone*>(message);
         CZRDActiveZone* zone = text->GetZone();
         CZRDDrawManager* manager = GetDrawManager();
         if (zone && zone->GetParent() == this && manager) {
@@ -384,8 +396,13 @@ bool CZRDDrawing::GetVisibleState() const {
     return prop && prop->visible_state;
 }
 
+void CZRDDrawing::SetTransientVisibility(bool on) {
+    hmp::drawing::BumpLayoutGeneration(static_cast<const CZRDObject*>(this));
+    transient_visibility_ = on;
+}
+
 void CZRDDrawing::SetVisibleState(bool visible) {
-    hmp::drawing::BumpLayoutGeneration();
+    hmp::drawing::BumpLayoutGeneration(static_cast<const CZRDObject*>(this));
     if (transient_visibility_) {
         transient_visible_ = visible;
     } else if (auto* prop = GetCurrentStateAs<CZRDDrawingProp>()) {

@@ -1,6 +1,10 @@
 #include "gantt/gantt_controller.h"
 
+#include <langinfo.h>
+
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -9,6 +13,7 @@
 #include "drawing/draw_kernel_event.h"
 #include "drawing/draw_manager_view.h"
 #include "drawing/selection_manager.h"
+#include "framework/kernel/cached_cast.h"
 #include "framework/kernel/kernel.h"
 #include "framework/kernel/state_undo_manager.h"
 #include "framework/services/date_time.h"
@@ -105,9 +110,32 @@ std::u16string ShortDate(double date) {
 }
 
 std::u16string Fixed1(double value) {
+    // A row shows six or more of these, mostly the same few values: the last texts are kept
+    // per value and decimal point, the only part of the locale "%.1f" reads.
+    struct Known {
+        uint64_t bits = 0;
+        std::string radix;
+        std::u16string text;
+        bool filled = false;
+    };
+    constexpr size_t kKnown = 64;
+    thread_local std::array<Known, kKnown> known;
+    const uint64_t bits = std::bit_cast<uint64_t>(value);
+    const char* radix = nl_langinfo(RADIXCHAR);
+    if (radix == nullptr) {
+        radix = "";
+    }
+    Known& slot = known[(bits ^ (bits >> 29) ^ (bits >> 47)) % kKnown];
+    if (slot.filled && slot.bits == bits && slot.radix == radix) {
+        return slot.text;
+    }
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.1f", value);
-    return std::u16string(buffer, buffer + std::char_traits<char>::length(buffer));
+    slot.bits = bits;
+    slot.radix = radix;
+    slot.text = std::u16string(buffer, buffer + std::char_traits<char>::length(buffer));
+    slot.filled = true;
+    return slot.text;
 }
 
 std::u16string Int(int32_t value) {
@@ -122,6 +150,25 @@ bool ByObjectId::operator()(const IQPTreeItem* a, const IQPTreeItem* b) const {
 }
 bool ByObjectId::operator()(const IQPLink* a, const IQPLink* b) const {
     return LessById(a, b);
+}
+
+ByObjectId::ItemKey::ItemKey(const IQPTreeItem* looked_up)
+    : id(looked_up ? looked_up->GetObjectID() : -1), item(looked_up) {}
+
+bool ByObjectId::operator()(const IQPTreeItem* a, const ItemKey& b) const {
+    const int32_t ia = a ? a->GetObjectID() : -1;
+    if (ia != b.id) {
+        return ia < b.id;
+    }
+    return std::less<const IQPTreeItem*>()(a, b.item);
+}
+
+bool ByObjectId::operator()(const ItemKey& a, const IQPTreeItem* b) const {
+    const int32_t ib = b ? b->GetObjectID() : -1;
+    if (a.id != ib) {
+        return a.id < ib;
+    }
+    return std::less<const IQPTreeItem*>()(a.item, b);
 }
 
 // The controller's listener parts for the chart's events, the time scale and the chart's
@@ -224,29 +271,8 @@ CQPGanttController::CQPGanttController(IQPViewDocument* document)
             }
         };
     }
-    // Every recalculation posts the mark of every task, mostly unchanged: a row and a bar that
-    // show it already are left as they are. The id names the event's class.
     m_events[CQPEventTaskUpdateDesignIsCriticalPath::kId] = [this](const Event& event) {
-        CQPTask* task =
-            static_cast<const CQPEventTaskUpdateDesignIsCriticalPath&>(event).GetObject();
-        IQPTreeItem* item = ItemOfTask(TaskOf(task));
-        if (item == nullptr) {
-            return;
-        }
-        const ShownMark mark = MarkOf(TaskOf(task), item);
-        const auto shown = m_shownMarks.find(item);
-        if (shown != m_shownMarks.end() && shown->second == mark) {
-            return;
-        }
-        const auto found = m_taskChanges.find(item);
-        if (found != m_taskChanges.end() && (found->second & kChangeRefresh) == kChangeRefresh) {
-            return;
-        }
-        if (ShowsCriticalMark(TaskOf(task), item)) {
-            m_shownMarks[item] = mark;
-        } else {
-            MarkItem(item, kChangeRefresh);
-        }
+        OnCriticalMarkEvent(event);
     };
     m_events[CQPEventTreeItemAdd::kId] = [this](const Event& event) {
         const auto* e = dynamic_cast<const CQPEventTreeItem*>(&event);
@@ -525,7 +551,7 @@ IQPLinkManager* CQPGanttController::LinkManager() const {
 
 IQPAssignmentManager* CQPGanttController::AssignmentManager() const {
     auto* objects = Objects();
-    return objects ? dynamic_cast<IQPAssignmentManager*>(
+    return objects ? hmp::framework::CachedCast<IQPAssignmentManager>(
                          objects->GetManagerByClassID(kQPClassAssignmentManager))
                    : nullptr;
 }
@@ -559,6 +585,30 @@ IQPTreeItem* CQPGanttController::ItemOfTask(IQPTask* task) const {
 bool CQPGanttController::LinkInProject(IQPLink* link) const {
     return link != nullptr && !link->IsDeleted() && ItemOfTask(link->GetFromTask()) != nullptr &&
            ItemOfTask(link->GetToTask()) != nullptr;
+}
+
+void CQPGanttController::OnCriticalMarkEvent(const Event& event) {
+    // Every recalculation posts the mark of every task, mostly unchanged: a row and a bar that
+    // show it already are left as they are. The id names the event's class.
+    CQPTask* task = static_cast<const CQPEventTaskUpdateDesignIsCriticalPath&>(event).GetObject();
+    IQPTreeItem* item = ItemOfTask(TaskOf(task));
+    if (item == nullptr) {
+        return;
+    }
+    const ShownMark mark = MarkOf(TaskOf(task), item);
+    const auto shown = m_shownMarks.find(item);
+    if (shown != m_shownMarks.end() && shown->second == mark) {
+        return;
+    }
+    const auto found = m_taskChanges.find(item);
+    if (found != m_taskChanges.end() && (found->second & kChangeRefresh) == kChangeRefresh) {
+        return;
+    }
+    if (ShowsCriticalMark(TaskOf(task), item)) {
+        m_shownMarks[item] = mark;
+    } else {
+        MarkItem(item, kChangeRefresh);
+    }
 }
 
 void CQPGanttController::MarkItem(IQPTreeItem* item, int32_t flags) {
@@ -630,7 +680,7 @@ const CQPGanttControllerProp* CQPGanttController::GetRecord() const {
     if (CZRStateUndoObject::IsDeleted()) {
         return nullptr;
     }
-    return dynamic_cast<const CQPGanttControllerProp*>(ReadState());
+    return hmp::framework::CachedCast<const CQPGanttControllerProp>(ReadState());
 }
 
 CQPGanttControllerProp* CQPGanttController::GetRecordForChange() {
@@ -645,7 +695,7 @@ const QPGanttTaskEntry* CQPGanttController::FindItemEntry(IQPTreeItem* item) con
     if (record == nullptr || item == nullptr) {
         return nullptr;
     }
-    const auto found = record->tasks.find(item);
+    const auto found = record->tasks.find(hmp::gantt::ByObjectId::ItemKey(item));
     return found != record->tasks.end() ? &found->second : nullptr;
 }
 
@@ -680,7 +730,7 @@ double CQPGanttController::GetRowCentre(IQPTreeItem* item) const {
     if (record == nullptr) {
         return -1.0;
     }
-    const auto found = record->row_centres.find(item);
+    const auto found = record->row_centres.find(hmp::gantt::ByObjectId::ItemKey(item));
     return found != record->row_centres.end() ? found->second : -1.0;
 }
 
@@ -1081,6 +1131,11 @@ int32_t CQPGanttController::OnEvent(const Event& event) {
     if (group == kQPEventGroupTreeItem || group == kQPEventGroupProject ||
         id == CQPEventTaskAdd::kId || id == CQPEventTaskDel::kId) {
         m_outlineTouched = true;
+    }
+    // One per task on every recalculation: handled without the table's search.
+    if (id == CQPEventTaskUpdateDesignIsCriticalPath::kId) {
+        OnCriticalMarkEvent(event);
+        return 0;
     }
     const auto found = m_events.find(id);
     if (found == m_events.end()) {

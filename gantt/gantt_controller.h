@@ -58,8 +58,17 @@ namespace hmp::gantt {
 // Orders model objects by object id (the address breaks ties), so every walk over a map of
 // them comes out the same on every run.
 struct ByObjectId {
+    using is_transparent = void;
+    // An item looked up with its id read once, instead of once per comparison.
+    struct ItemKey {
+        explicit ItemKey(const IQPTreeItem* looked_up);
+        int32_t id;
+        const IQPTreeItem* item;
+    };
     bool operator()(const IQPTreeItem* a, const IQPTreeItem* b) const;
     bool operator()(const IQPLink* a, const IQPLink* b) const;
+    bool operator()(const IQPTreeItem* a, const ItemKey& b) const;
+    bool operator()(const ItemKey& a, const IQPTreeItem* b) const;
 };
 
 class ControllerListeners;
@@ -347,6 +356,8 @@ private:
     bool InProject(IQPTreeItem* item) const;
     void MarkLinksInProject(int32_t flags);
     void MarkItem(IQPTreeItem* item, int32_t flags);
+    // A task's critical-path mark was posted: its row and bar are refreshed unless they show it.
+    void OnCriticalMarkEvent(const Event& event);
     void MarkLink(IQPLink* link, int32_t flags);
     void MarkTask(IQPTask* task, int32_t flags);
     // Whether the task's row and bar show its critical-path mark, kind and outline number as

@@ -372,15 +372,17 @@ void CQLDGanttLink::CopyRoute(std::vector<CZRPoint>& points) {
 bool CQLDGanttLink::OnNotify(CZRBroadcaster* broadcaster, CZRNotification* message) {
     CZRDDrawing* from = GetFrom();
     CZRDDrawing* to = GetTo();
-    const auto* moved = dynamic_cast<CZRDInnerMessageAZ*>(message);
-    if (moved && (dynamic_cast<CZRDInnerMessageAZChangeOrigin*>(message) ||
-                  dynamic_cast<CZRDInnerMessageAZChangeSize*>(message))) {
-        CZRDActiveZone* zone = moved->GetZone();
+    // Told apart by class record: every move of either end comes through here.
+    const ClassID* kind = message != nullptr ? message->GetTypeDescriptor() : nullptr;
+    if (kind != nullptr && (kind->IsDerivedFrom(ZR_CLASS_ID(CZRDInnerMessageAZChangeOrigin)) ||
+                            kind->IsDerivedFrom(ZR_CLASS_ID(CZRDInnerMessageAZChangeSize)))) {
+        CZRDActiveZone* zone = static_cast<CZRDInnerMessageAZ*>(message)->GetZone();
         if (zone && (zone == from || zone == to)) {
             RerouteAndRepaint();
         }
-    } else if (const auto* visible = dynamic_cast<CZRDInnerMessageChangeVisible*>(message)) {
-        CZRDActiveZone* drawing = visible->GetDrawing();
+    } else if (kind != nullptr && kind->IsDerivedFrom(ZR_CLASS_ID(CZRDInnerMessageChangeVisible))) {
+        CZRDActiveZone* drawing =
+            static_cast<CZRDInnerMessageChangeVisible*>(message)->GetDrawing();
         if (drawing && (drawing == from || drawing == to)) {
             SyncShown();
         }

@@ -384,7 +384,12 @@ void CQLDTaskDrawing::MoveBy(const CZRSize& delta) {
 // --- handle drags -----------------------------------------------------------------------------
 
 bool CQLDTaskDrawing::OnNotify(CZRBroadcaster* broadcaster, CZRNotification* message) {
-    auto* moved = dynamic_cast<CZRDInnerMessageAZChangeOrigin*>(message);
+    // Told apart by class record: the bar hears every move of its own handles.
+    const ClassID* kind = message != nullptr ? message->GetTypeDescriptor() : nullptr;
+    auto* moved =
+        kind != nullptr && kind->IsDerivedFrom(ZR_CLASS_ID(CZRDInnerMessageAZChangeOrigin))
+            ? static_cast<CZRDInnerMessageAZChangeOrigin*>(message)
+            : nullptr;
     CZRDActiveZone* zone = moved ? moved->GetZone() : nullptr;
     if (zone && zone->GetParent() == this && !zone->IsKindOf(ZR_CLASS_ID(CZRDDrawing))) {
         if (zone == GetCompleteHandle()) {

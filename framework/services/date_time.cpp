@@ -252,7 +252,7 @@ std::unique_ptr<icu::DateFormat> MakeDateFormat(int32_t form) {
 // Making a formatter costs far more than formatting: each thread keeps one per form until the
 // locale variables change, with the texts of the days it formatted last.
 struct DateFormatCache {
-    static constexpr size_t kTexts = 256;
+    static constexpr size_t kTexts = 4096;
     struct Text {
         int64_t days = 0;
         bool filled = false;

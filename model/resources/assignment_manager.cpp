@@ -16,6 +16,8 @@
 #include "model/resources/resource.h"
 #include "model/resources/resource_manager.h"
 #include "model/scheduling/calendar_manager_ms.h"
+#include "model/scheduling/calendar_ms.h"
+#include "model/scheduling/working_time.h"
 #include "model/tasks/task.h"
 
 CQPAssignmentManager::CQPAssignmentManager(CZRContextT<ql_ClassID>* context)
@@ -796,8 +798,27 @@ int32_t CQPAssignmentManager::OnBatchEnd(const Batch& /*batch*/) {
             listed.push_back(assignment);
         }
     }
+    // Placing assignments changes no calendar: each calendar's week is read once for them all.
+    std::vector<const IQPCalendarMSGetData*> calendars;
+    for (CQPAssignment* assignment : listed) {
+        const auto* days = hmp::framework::CachedCast<CQPCalendarMS>(
+            hmp::model::GetAssignmentCalendar(assignment));
+        if (days != nullptr &&
+            std::find(calendars.begin(), calendars.end(), days) == calendars.end()) {
+            calendars.push_back(days);
+        }
+    }
+    std::vector<std::unique_ptr<hmp::model::WeekPin>> pins;
+    pins.reserve(calendars.size());
+    for (const IQPCalendarMSGetData* days : calendars) {
+        pins.push_back(std::make_unique<hmp::model::WeekPin>(days));
+    }
     for (CQPAssignment* assignment : listed) {
         RecalcAssignment(assignment, 1, true);
+    }
+    // Pins end innermost first.
+    while (!pins.empty()) {
+        pins.pop_back();
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "model/scheduling/calendar_data.h"
 
@@ -92,22 +93,25 @@ Week LoadWeek(const IQPCalendarMSGetData& calendar) {
     return week;
 }
 
-// The pinned calendar of this thread and its week, read at the first operation on it.
+// The pinned calendars of this thread, innermost last, each with its week once read.
 struct PinnedWeek {
     const IQPCalendarMSGetData* calendar = nullptr;
     bool loaded = false;
     Week week;
 };
-thread_local PinnedWeek pinned;
+thread_local std::vector<PinnedWeek> pinned;
 
-// The calendar's week: the pinned one's, else read into `local`.
+// The calendar's week: the outermost pin's of the calendar (whose promise covers the inner
+// ones), else read into `local`.
 const Week& ResolveWeek(const IQPCalendarMSGetData& calendar, Week& local) {
-    if (pinned.calendar == &calendar) {
-        if (!pinned.loaded) {
-            pinned.week = LoadWeek(calendar);
-            pinned.loaded = true;
+    for (auto pin = pinned.begin(); pin != pinned.end(); ++pin) {
+        if (pin->calendar == &calendar) {
+            if (!pin->loaded) {
+                pin->week = LoadWeek(calendar);
+                pin->loaded = true;
+            }
+            return pin->week;
         }
-        return pinned.week;
     }
     local = LoadWeek(calendar);
     return local;
@@ -521,14 +525,15 @@ double GetWorkingTimeInDay(const IQPCalendarMSGetData& calendar, double date, do
     return amount;
 }
 
-WeekPin::WeekPin(const IQPCalendarMSGetData* calendar) : outer_(pinned.calendar) {
-    pinned.calendar = calendar;
-    pinned.loaded = false;
+WeekPin::WeekPin(const IQPCalendarMSGetData* calendar)
+    : outer_(pinned.empty() ? nullptr : pinned.back().calendar) {
+    PinnedWeek pin;
+    pin.calendar = calendar;
+    pinned.push_back(pin);
 }
 
 WeekPin::~WeekPin() {
-    pinned.calendar = outer_;
-    pinned.loaded = false;
+    pinned.pop_back();
 }
 
 }  // namespace hmp::model

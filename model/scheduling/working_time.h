@@ -45,7 +45,7 @@ double GetWorkingTimeInDay(const IQPCalendarMSGetData& calendar, double date, do
 
 // While a pin lives, the operations on its calendar read the calendar's week once, at the first
 // of them, instead of resolving it through the base calendars each time. For a run of arithmetic
-// that changes no calendar (the project recalculation); pins nest, one calendar at a time.
+// that changes no calendar (the project recalculation); pins nest and keep their weeks read.
 class WeekPin {
 public:
     explicit WeekPin(const IQPCalendarMSGetData* calendar);

@@ -4,7 +4,9 @@
 
 #include "tests/gantt/gantt_controller_fixture.h"
 
+#include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <set>
@@ -283,6 +285,30 @@ TEST_F(GanttController, FillRowMarksPhasesAndMilestonesReadOnly) {
         task->SetDeadline(kMonday + 9);
     });
     EXPECT_EQ(Cell(task, CQPGanttController::kColDeadline), Short(kMonday + 9));
+}
+
+// The completion column keeps the texts it made last; they must follow the numeric locale's
+// decimal point as a fresh "%.1f" does, also for a value it showed before in another locale.
+TEST_F(GanttController, CompletionTextsFollowTheDecimalPointOfEachLocale) {
+    struct LocaleGuard {
+        std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+        ~LocaleGuard() { std::setlocale(LC_NUMERIC, saved.c_str()); }
+    } guard;
+    IQPTask* task = AddTask(u"Task", kMonday, 4.0);
+    const double fractions[] = {0.0, 0.25, 0.5, 1.0 / 3.0, 0.999, 1.0};
+    for (const char* locale : {"C", "de_DE.UTF-8", "C", "de_DE.UTF-8"}) {
+        ASSERT_NE(std::setlocale(LC_NUMERIC, locale), nullptr) << locale << " is not installed";
+        for (double fraction : fractions) {
+            SCOPED_TRACE(std::string(locale) + " " + std::to_string(fraction));
+            // Away and back, so that every value is filled in again under this locale.
+            Edit([&] { task->SetComplete(fraction == 0.5 ? 0.75 : 0.5); });
+            Edit([&] { task->SetComplete(fraction); });
+            char expected[64];
+            std::snprintf(expected, sizeof expected, "%.1f%%", task->GetComplete() * 100.0);
+            const std::u16string text = Cell(task, CQPGanttController::kColComplete);
+            EXPECT_EQ(std::string(text.begin(), text.end()), expected);
+        }
+    }
 }
 
 TEST_F(GanttController, CompareRowsLeavesTextColumnsToTheGridAndEqualValuesGiveOne) {

@@ -427,3 +427,28 @@ TEST_F(WorkingTime, APinReadsTheWeekWhenFirstUsedAndKeepsNothingAfterwards) {
     const hmp::model::WeekPin again(&Calendar('S'));
     EXPECT_EQ(hmp::model::GetNextWorkingMoment(Calendar('S'), saturday), kMonday + Hours(8));
 }
+
+// Nested pins, of other calendars or the same one, each read before or after the inner pin: every
+// calendar still gets the answers it gets unpinned, inside the inner pin and after it.
+TEST_F(WorkingTime, NestedPinsGiveEachCalendarItsOwnAnswers) {
+    std::map<char, std::vector<double>> unpinned;
+    for (const char which : {'S', 'H', 'D'}) {
+        unpinned[which] = AllOperations(Calendar(which));
+    }
+    for (const char outer : {'S', 'H', 'D'}) {
+        for (const char inner : {'S', 'H', 'D'}) {
+            SCOPED_TRACE((std::string{outer, inner}));
+            const hmp::model::WeekPin week(&Calendar(outer));
+            EXPECT_EQ(AllOperations(Calendar(outer)), unpinned[outer]);
+            {
+                const hmp::model::WeekPin pin(&Calendar(inner));
+                for (const char which : {'D', 'S', 'H'}) {
+                    EXPECT_EQ(AllOperations(Calendar(which)), unpinned[which]) << which;
+                }
+            }
+            for (const char which : {'H', 'D', 'S'}) {
+                EXPECT_EQ(AllOperations(Calendar(which)), unpinned[which]) << which;
+            }
+        }
+    }
+}
