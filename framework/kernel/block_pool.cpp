@@ -13,6 +13,9 @@
 
 namespace hmp::framework {
 
+BlockPool::BlockPool(size_t max_block, size_t step)
+    : max_block_(max_block), step_(step), free_(max_block / step, nullptr) {}
+
 BlockPool::~BlockPool() {
     for (const auto& slab : slabs_) {
         HMP_UNPOISON(slab.get(), kSlabBytes);
@@ -20,13 +23,13 @@ BlockPool::~BlockPool() {
 }
 
 void* BlockPool::Allocate(size_t size) {
-    if (size == 0 || size > kMaxBlock) {
+    if (size == 0 || size > max_block_) {
         const std::lock_guard<std::mutex> lock(mutex_);
         ++live_;
         return ::operator new(size);
     }
     const size_t index = ClassOf(size);
-    const size_t bytes = (index + 1) * kStep;
+    const size_t bytes = (index + 1) * step_;
     const std::lock_guard<std::mutex> lock(mutex_);
     ++live_;
     if (FreeBlock* block = free_[index]) {
@@ -51,7 +54,7 @@ void BlockPool::Free(void* block, size_t size) {
     if (block == nullptr) {
         return;
     }
-    if (size == 0 || size > kMaxBlock) {
+    if (size == 0 || size > max_block_) {
         ::operator delete(block);
         const std::lock_guard<std::mutex> lock(mutex_);
         if (--live_ == 0) {
@@ -64,7 +67,7 @@ void BlockPool::Free(void* block, size_t size) {
     auto* freed = static_cast<FreeBlock*>(block);
     freed->next = free_[index];
     free_[index] = freed;
-    HMP_POISON(block, (index + 1) * kStep);
+    HMP_POISON(block, (index + 1) * step_);
     if (--live_ == 0) {
         ReleaseSlabs();
     }
@@ -101,6 +104,17 @@ size_t BlockPool::GetSlabCount() const {
 BlockPool& BlockPool::Events() {
     // Never destroyed: events held by static objects may outlive any other static.
     static BlockPool* const pool = new BlockPool;
+    return *pool;
+}
+
+BlockPool& BlockPool::Objects() {
+    // Never destroyed, as the event pool: objects may outlive any other static. Under the
+    // address sanitizer every object gets its own heap block, so overruns and leaks show.
+#if defined(__SANITIZE_ADDRESS__)
+    static BlockPool* const pool = new BlockPool(0, 8);
+#else
+    static BlockPool* const pool = new BlockPool(512, 8);
+#endif
     return *pool;
 }
 

@@ -4,6 +4,7 @@
 // class record for the grid and drawing kernels.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <map>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/kernel/block_pool.h"
 #include "framework/kernel/object_table.h"
 #include "framework/kernel/state_undo_object.h"
 #include "framework/persistence/arch.h"
@@ -76,6 +78,15 @@ public:
     virtual int32_t GetObjectID() const { return object_id_; }
     virtual bool IsKindOfClass(T class_id) const { return false; }
     virtual T GetClassID() const = 0;
+
+    // Objects are made from the object pool (the virtual destructor hands the dynamic type's
+    // size back to it).
+    static void* operator new(std::size_t size) {
+        return hmp::framework::BlockPool::Objects().Allocate(size);
+    }
+    static void operator delete(void* block, std::size_t size) {
+        hmp::framework::BlockPool::Objects().Free(block, size);
+    }
 
     CZRContextT<T>* GetContext() const { return context_; }
     CZRObjectManagerT<T>* GetObjectManager() const {

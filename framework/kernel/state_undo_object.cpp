@@ -26,7 +26,14 @@ void CZRStateUndoObject::DeleteRecords() {
         newest_ = record->older_;
         delete record;
     }
-    record_count_ = 0;
+}
+
+size_t CZRStateUndoObject::GetStateCount() const {
+    size_t count = 0;
+    for (const CZRStateUndoObjectData* record = newest_; record; record = record->older_) {
+        ++count;
+    }
+    return count;
 }
 
 void CZRStateUndoObject::MarkDeleted() {
@@ -45,7 +52,6 @@ CZRStateUndoObjectData* CZRStateUndoObject::NewState() {
     record->snapshot_id_ = newest_ ? newest_->snapshot_id_ + 1 : 1;
     record->older_ = newest_;
     newest_ = record.release();
-    ++record_count_;
     return newest_;
 }
 
@@ -103,7 +109,6 @@ void CZRStateUndoObject::DropRedoSnapshots() {
         }
         *link = record->older_;
         delete record;
-        --record_count_;
     }
 }
 

@@ -4,9 +4,11 @@
 // (the state at the last commit) when an undo step ends. A new object's committed pair is one
 // record serving as both; the first write hands out a copy, so the reference stays as committed.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
+#include "framework/kernel/block_pool.h"
 #include "framework/services/numeric.h"
 
 class CZRStateUndoManager;
@@ -27,6 +29,15 @@ public:
 
     // -1 until NewState numbers the record.
     int32_t GetSnapshotID() const { return snapshot_id_; }
+
+    // Records are made from the object pool (the virtual destructor hands the dynamic type's
+    // size back to it).
+    static void* operator new(std::size_t size) {
+        return hmp::framework::BlockPool::Objects().Allocate(size);
+    }
+    static void operator delete(void* block, std::size_t size) {
+        hmp::framework::BlockPool::Objects().Free(block, size);
+    }
 
 private:
     friend class CZRStateUndoObject;
@@ -94,7 +105,8 @@ public:
 
     // The record numbered id; null for an id below 1 or one no longer kept.
     CZRStateUndoObjectData* FindState(int32_t snapshot_id) const;
-    size_t GetStateCount() const { return record_count_; }
+    // Walks the records.
+    size_t GetStateCount() const;
     CZRStateUndoObjectData* GetInitialState() const { return initial_; }
     CZRStateUndoObjectData* GetReferenceState() const { return reference_; }
     CZRStateUndoManager* GetUndoManager() const { return manager_; }
@@ -114,8 +126,9 @@ private:
     CZRStateUndoObjectData* current_ = nullptr;
     // The records, newest (highest id) first, linked through their older_ pointers.
     CZRStateUndoObjectData* newest_ = nullptr;
-    uint32_t record_count_ = 0;
-    bool deleted_ = false;
+    // The commands that refer to the object, linked through the commands; the object's
+    // destruction clears their object pointers.
+    CZRStateUndoCommand* first_command_ = nullptr;
 
     // Bookkeeping of the manager, so that a commit compares only the objects whose records were
     // handed out since the last one, and clearing the redo history visits only the objects that
@@ -126,7 +139,5 @@ private:
     int32_t switched_index_ = -1;
     int32_t pending_index_ = -1;
     int32_t touched_index_ = -1;  // the object's entry in the manager's touched list
-    // The commands that refer to the object, linked through the commands; the object's
-    // destruction clears their object pointers.
-    CZRStateUndoCommand* first_command_ = nullptr;
+    bool deleted_ = false;
 };

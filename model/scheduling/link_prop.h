@@ -11,8 +11,8 @@ class CQPLinkProp : public CZRStateUndoObjectData {
 public:
     CZRObjectPtrT<CQPTask, ql_ClassID> fromTask;  // predecessor
     CZRObjectPtrT<CQPTask, ql_ClassID> toTask;    // successor
+    double lag = 0.0;                             // model days
     int32_t type = -1;
-    double lag = 0.0;  // model days
     int32_t lagUnit = 2;
 
     // Every field, once, in stored order: the lag compares exactly. Older files knew no lag

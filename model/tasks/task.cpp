@@ -85,10 +85,10 @@ void CQPTask::SetName(const std::u16string& name) {
     }
 }
 std::u16string CQPTask::GetNote() const {
-    return Read([](const CQPTaskProp& p) { return p.note; });
+    return Read([](const CQPTaskProp& p) { return p.note.Str(); });
 }
 std::u16string CQPTask::GetHyperlink() const {
-    return Read([](const CQPTaskProp& p) { return p.hyperlink; });
+    return Read([](const CQPTaskProp& p) { return p.hyperlink.Str(); });
 }
 int32_t CQPTask::GetHyperlinkValue() const {
     return Read([](const CQPTaskProp& p) { return p.hyperlinkValue; });

@@ -505,7 +505,7 @@ void CQPTaskManager::SetTaskName(CQPTask* task, const std::u16string& name) {
 // Every change of the note is one undoable step with its event, so views refresh and the
 // document is marked modified.
 void CQPTaskManager::SetTaskNote(CQPTask* task, const std::u16string& note) {
-    SetPlain(task, &CQPTaskProp::note, note, true, Exact,
+    SetPlain(task, &CQPTaskProp::note, hmp::framework::SparseText(note), true, Exact,
              [task](CQPEventManager& events) { events.PostEventTaskUpdateNote(task); });
 }
 

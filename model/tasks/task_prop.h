@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/kernel/record_fields.h"
+#include "framework/kernel/sparse_text.h"
 #include "framework/kernel/state_undo_object.h"
 #include "model/tasks/tree_item_object_prop.h"
 
@@ -15,24 +16,20 @@ inline constexpr int32_t kQPEditedDuration = 3;
 
 class CQPTaskProp : public CQPTreeItemObjectProp {
 public:
+    // Laid out by size, so a record of every task wastes no padding; Fields gives the stored
+    // order.
     std::u16string name;
-    std::u16string note;
-    std::u16string hyperlink;
-    int32_t hyperlinkValue = -1;  // stored and changed with the hyperlink
-    double start = 0.0;           // entered
+    hmp::framework::SparseText note;
+    hmp::framework::SparseText hyperlink;
+    double start = 0.0;  // entered
     double finish = 0.0;
-    double duration = 0.0;  // days of working time
-    int32_t durationUnit = 2;
-    int32_t lastEditedItem = kQPEditedStart;
-    int32_t previouslyEditedItem = kQPEditedDuration;
+    double duration = 0.0;     // days of working time
     double designStart = 0.0;  // scheduled, written by the recalculation
     double designFinish = 0.0;
     double designDuration = 0.0;
     double complete = 0.0;  // 0 to 1
     double baseCost = 0.0;
     double cost = 0.0;
-    bool milestone = false;
-    bool hasDeadline = false;
     double deadline = 0.0;
     double earlyStart = 0.0;  // critical path, written by the project recalculation
     double earlyFinish = 0.0;
@@ -40,6 +37,12 @@ public:
     double lateFinish = 0.0;
     double esefSlack = -1.0;
     double lslfSlack = -1.0;
+    int32_t hyperlinkValue = -1;  // stored and changed with the hyperlink
+    int32_t durationUnit = 2;
+    int32_t lastEditedItem = kQPEditedStart;
+    int32_t previouslyEditedItem = kQPEditedDuration;
+    bool milestone = false;
+    bool hasDeadline = false;
     bool criticalPath = false;
 
     // Every field, once, in stored order: texts, integers, flags and the two costs compare

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -133,6 +135,106 @@ TEST(BlockPool, EventsAreMadeInTheEventPoolAndGiveTheirBlocksBack) {
                 dynamic_cast<const CZREventUpdateKernelProp*>(events[2 * i + 1].get());
             ASSERT_NE(prop, nullptr);
             EXPECT_EQ(prop->GetPropertyID(), i);
+        }
+    }
+    EXPECT_EQ(pool.GetLiveCount(), before);
+}
+
+// Pools of other block sizes and steps: each size is served from its own class, blocks are as
+// far apart as the class is wide, aligned to the step (up to the heap's alignment), reused per
+// class, and sizes above the largest block (every size, for a pool of no blocks) go to the
+// general heap.
+TEST(BlockPool, PoolsOfEveryStepServeTheirClassesAndPassLargerSizesOn) {
+    struct Case {
+        size_t max_block;
+        size_t step;
+        std::vector<size_t> sizes;
+    };
+    const Case cases[] = {
+        {512, 8, {1, 8, 9, 16, 136, 144, 150, 152, 224, 288, 505, 512}},
+        {128, 32, {1, 32, 33, 96, 128}},
+        {0, 8, {1, 8, 64}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pool " << c.max_block << "/" << c.step);
+        BlockPool pool(c.max_block, c.step);
+        EXPECT_EQ(pool.GetMaxBlock(), c.max_block);
+        EXPECT_EQ(pool.GetStep(), c.step);
+        std::vector<size_t> sizes = c.sizes;
+        sizes.push_back(c.max_block + 1);
+        sizes.push_back(4096);
+        std::vector<Held> held;
+        for (size_t size : sizes) {
+            const size_t width = (size + c.step - 1) / c.step * c.step;
+            void* a = pool.Allocate(size);
+            void* b = pool.Allocate(size);
+            ASSERT_NE(a, nullptr);
+            ASSERT_NE(b, nullptr);
+            // Slabs and heap blocks are aligned as the heap's are; pooled blocks as their step
+            // up to that.
+            const size_t align = std::min(c.step, alignof(std::max_align_t));
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % align, 0u) << "size " << size;
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(b) % align, 0u) << "size " << size;
+            if (size <= c.max_block) {
+                EXPECT_EQ(static_cast<char*>(b) - static_cast<char*>(a),
+                          static_cast<ptrdiff_t>(width))
+                    << "size " << size;
+            }
+            held.push_back({a, size, static_cast<unsigned char>(held.size() * 5 + 1)});
+            held.push_back({b, size, static_cast<unsigned char>(held.size() * 5 + 1)});
+        }
+        for (const Held& h : held) {
+            Fill(h);
+        }
+        for (const Held& h : held) {
+            ASSERT_TRUE(Intact(h)) << "size " << h.size;
+        }
+        EXPECT_EQ(pool.GetLiveCount(), held.size());
+        EXPECT_EQ(pool.GetSlabCount(), c.max_block == 0 ? 0u : 1u);
+        // A freed pooled block is the next one of its class.
+        for (size_t size : c.sizes) {
+            if (size > c.max_block) {
+                continue;
+            }
+            void* block = pool.Allocate(size);
+            pool.Free(block, size);
+            EXPECT_EQ(pool.Allocate(size), block) << "size " << size;
+            pool.Free(block, size);
+        }
+        for (const Held& h : held) {
+            pool.Free(h.block, h.size);
+        }
+        EXPECT_EQ(pool.GetLiveCount(), 0u);
+    }
+}
+
+TEST(BlockPool, KernelObjectsAndRecordsAreMadeInTheObjectPoolAndGiveTheirBlocksBack) {
+    BlockPool& pool = BlockPool::Objects();
+    const size_t before = pool.GetLiveCount();
+    {
+        kernel_test::KernelFixture fixture;
+        ASSERT_NE(fixture.RegisterItemManager(), nullptr);
+        const size_t withKernel = pool.GetLiveCount();
+        EXPECT_GT(withKernel, before);  // the managers are kernel objects
+        std::vector<kernel_test::CTestItem*> items;
+        for (int32_t i = 0; i < 100; ++i) {
+            fixture.undo.BeginGroup(u"add");
+            kernel_test::CTestItem* item = fixture.NewItem();
+            ASSERT_NE(item, nullptr);
+            item->GetCurrentState()->number = i;
+            item->GetCurrentState()->name = u"a name long enough for the heap";
+            fixture.undo.EndGroup();
+            items.push_back(item);
+        }
+        // Each item and its records.
+        size_t blocks = 0;
+        for (const kernel_test::CTestItem* item : items) {
+            EXPECT_GE(item->GetStateCount(), 1u);
+            blocks += 1 + item->GetStateCount();
+        }
+        EXPECT_EQ(pool.GetLiveCount(), withKernel + blocks);
+        for (int32_t i = 0; i < 100; ++i) {
+            EXPECT_EQ(items[i]->GetCurrentState()->number, i);
         }
     }
     EXPECT_EQ(pool.GetLiveCount(), before);
