@@ -6,6 +6,8 @@
 
 #include "bench/support/project_generator.h"
 #include "framework/kernel/state_undo_manager.h"
+#include "model/outline/tree_item.h"
+#include "model/scheduling/link_manager.h"
 #include "model/tasks/task_manager.h"
 
 namespace {
@@ -74,5 +76,38 @@ void BM_EditDurationAndUndo(benchmark::State& state) {
     project.undo->ClearAll();
 }
 BENCHMARK(BM_EditDurationAndUndo)->Unit(benchmark::kMillisecond);
+
+// The undo of a step that changes the dependency graph: a new link, then an indent (which
+// makes a phase of the task above). The steps themselves are not timed.
+void BM_LinkAddUndo(benchmark::State& state) {
+    hmp::bench::GeneratedProject& project = Project(10000);
+    CQPLinkManager* links = GetLinkManagerObject(project.kernel->GetObjectManager());
+    CQPTask* from = project.tasks[project.tasks.size() / 10];
+    CQPTask* to = project.tasks[project.tasks.size() / 2];
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (links->AddLink(from, to, 2, 0.0, 2, false) != kQPLinkDone) {
+            state.SkipWithError("the link was refused");
+            break;
+        }
+        state.ResumeTiming();
+        project.undo->Undo();
+    }
+    project.undo->ClearAll();
+}
+BENCHMARK(BM_LinkAddUndo)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_IndentUndo(benchmark::State& state) {
+    hmp::bench::GeneratedProject& project = Project(10000);
+    CQPTask* task = project.tasks[project.tasks.size() / 2];
+    for (auto _ : state) {
+        state.PauseTiming();
+        task->GetTreeItem()->ShiftRight();
+        state.ResumeTiming();
+        project.undo->Undo();
+    }
+    project.undo->ClearAll();
+}
+BENCHMARK(BM_IndentUndo)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -194,7 +194,7 @@ double CZRDActiveZone::GetAngle() const {
 }
 
 void CZRDActiveZone::SetOrigin(const CZRPoint& origin) {
-    hmp::drawing::BumpLayoutGeneration();
+    hmp::drawing::BumpLayoutGeneration(static_cast<const CZRDObject*>(this));
     if (transient_origin_flag_) {
         transient_origin_ = origin;
     } else if (auto* prop = ZoneStateForChange()) {
@@ -204,7 +204,7 @@ void CZRDActiveZone::SetOrigin(const CZRPoint& origin) {
 }
 
 void CZRDActiveZone::SetSize(const CZRSize& size) {
-    hmp::drawing::BumpLayoutGeneration();
+    hmp::drawing::BumpLayoutGeneration(static_cast<const CZRDObject*>(this));
     if (transient_size_flag_) {
         transient_size_ = size;
     } else if (auto* prop = ZoneStateForChange()) {
@@ -276,7 +276,18 @@ bool CZRDActiveZone::IntersectsRect(const CZRRect& rect) const {
     return Touches(GetBounds(), rect);
 }
 
+void CZRDActiveZone::SetTransientOriginFlag(bool on) {
+    hmp::drawing::BumpLayoutGeneration(static_cast<const CZRDObject*>(this));
+    transient_origin_flag_ = on;
+}
+
+void CZRDActiveZone::SetTransientSizeFlag(bool on) {
+    hmp::drawing::BumpLayoutGeneration(static_cast<const CZRDObject*>(this));
+    transient_size_flag_ = on;
+}
+
 void CZRDActiveZone::CopyObjectValuesFrom(const CZRDActiveZone& zone) {
+    hmp::drawing::BumpLayoutGeneration(static_cast<const CZRDObject*>(this));
     transient_origin_ = zone.transient_origin_;
     transient_size_ = zone.transient_size_;
     transient_origin_flag_ = zone.transient_origin_flag_;
@@ -403,6 +414,6 @@ double CZRDActiveZone::NormalizeAngle(double angle) {
 }
 
 CZRDActiveZoneProp* CZRDActiveZone::ZoneStateForChange() {
-    hmp::drawing::BumpLayoutGeneration();
+    hmp::drawing::BumpLayoutGeneration(static_cast<const CZRDObject*>(this));
     return GetCurrentStateAs<CZRDActiveZoneProp>();
 }

@@ -107,8 +107,8 @@ public:
 
     bool HasTransientOrigin() const { return transient_origin_flag_; }
     bool HasTransientSize() const { return transient_size_flag_; }
-    void SetTransientOriginFlag(bool on) { transient_origin_flag_ = on; }
-    void SetTransientSizeFlag(bool on) { transient_size_flag_ = on; }
+    void SetTransientOriginFlag(bool on);
+    void SetTransientSizeFlag(bool on);
     // The listener references as last stored or loaded.
     const std::vector<CZRDObjectRef>& GetListenerRefs() const { return listener_refs_; }
 

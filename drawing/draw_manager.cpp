@@ -423,14 +423,14 @@ void CZRDDrawManager::OnCommitExtent() {
 
 CZRRect CZRDDrawManager::GetDrawingsBounds(bool selected_only) const {
     // Selection changes leave the layout generation alone: only the whole set is kept.
-    const uint64_t generation = hmp::drawing::LayoutGeneration();
-    if (!selected_only && bounds_known_ && bounds_generation_ == generation) {
-        return bounds_;
+    if (!selected_only) {
+        return bounds_.Get(*this, static_cast<const CZRDObject*>(this),
+                           static_cast<const CZRDDrawingStorage*>(this));
     }
     CZRRect bounds;
     bool first = true;
     ForEachDrawing([&](CZRDDrawing* drawing) {
-        if (!drawing->GetVisibleState() || (selected_only && !drawing->IsSelected())) {
+        if (!drawing->GetVisibleState() || !drawing->IsSelected()) {
             return;
         }
         CZRRect rect;
@@ -446,11 +446,6 @@ CZRRect CZRDDrawManager::GetDrawingsBounds(bool selected_only) const {
         }
     });
     bounds.Normalize();
-    if (!selected_only) {
-        bounds_ = bounds;
-        bounds_generation_ = generation;
-        bounds_known_ = true;
-    }
     return bounds;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "drawing/draw_kernel_event.h"
+#include "drawing/draw_manager_bounds.h"
 #include "drawing/draw_updater.h"
 #include "drawing/drawing_storage.h"
 #include "drawing/layer.h"
@@ -338,10 +339,8 @@ private:
     hmp::drawing::DrawUpdater updater_;
     mutable std::map<const CZRDLayer*, std::unique_ptr<hmp::drawing::DrawingGridIndex>> indexes_;
     mutable uint64_t index_generation_ = 0;
-    // The bounds of all visible drawings as of bounds_generation_ (the layout generation).
-    mutable CZRRect bounds_;
-    mutable uint64_t bounds_generation_ = 0;
-    mutable bool bounds_known_ = false;
+    // The bounds of all visible drawings, brought up to date by the drawings that changed.
+    mutable hmp::drawing::KeptDrawingsBounds bounds_;
     std::unique_ptr<CZRDDrawManagerView> view_;
     IZRDBackgroundDrawListener* background_ = nullptr;
     CZRRect rubber_band_;

@@ -396,8 +396,13 @@ bool CZRDDrawing::GetVisibleState() const {
     return prop && prop->visible_state;
 }
 
+void CZRDDrawing::SetTransientVisibility(bool on) {
+    hmp::drawing::BumpLayoutGeneration(static_cast<const CZRDObject*>(this));
+    transient_visibility_ = on;
+}
+
 void CZRDDrawing::SetVisibleState(bool visible) {
-    hmp::drawing::BumpLayoutGeneration();
+    hmp::drawing::BumpLayoutGeneration(static_cast<const CZRDObject*>(this));
     if (transient_visibility_) {
         transient_visible_ = visible;
     } else if (auto* prop = GetCurrentStateAs<CZRDDrawingProp>()) {

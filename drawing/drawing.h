@@ -317,7 +317,7 @@ protected:
     // drawing, the children and the zones.
     void Rewire();
     // The transient-visibility flag (set by drawings whose visibility is not undone).
-    void SetTransientVisibility(bool on) { transient_visibility_ = on; }
+    void SetTransientVisibility(bool on);
     void SetLineExtent(double extent) { line_extent_ = extent; }
 
 private:

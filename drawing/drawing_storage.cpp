@@ -378,7 +378,7 @@ void CZRDDrawingStorage::SerializeList(CZRArch& archive,
 }
 
 void CZRDDrawingStorage::OnListChanged() {
-    hmp::drawing::BumpLayoutGeneration();
+    hmp::drawing::BumpLayoutGeneration(static_cast<const CZRDDrawingStorage*>(this));
 }
 
 void CZRDDrawingStorage::DeleteEach(CZRDContext* context) {

@@ -2,6 +2,9 @@
 
 #include "drawing/layout_generation.h"
 
+#include <algorithm>
+#include <vector>
+
 bool CZRDObjectProp::IsEqual(const CZRStateUndoObjectData& other) const {
     const auto* prop = dynamic_cast<const CZRDObjectProp*>(&other);
     return prop && parent.GetObjectID() == prop->parent.GetObjectID();
@@ -17,7 +20,10 @@ CZRDObject::CZRDObject(CZRDContext* context)
     : CZRObject_RTTIObject(context),
       CZRStateUndoObject(context ? context->GetUndoManager() : nullptr) {}
 
-CZRDObject::~CZRDObject() = default;
+CZRDObject::~CZRDObject() {
+    // Caches may hold this object's address.
+    hmp::drawing::BumpLayoutGeneration();
+}
 
 const ClassID* CZRDObject::GetTypeDescriptor() const {
     return ZR_CLASS_ID(CZRDObject);
@@ -76,12 +82,12 @@ std::unique_ptr<CZRStateUndoObjectData> CZRDObject::CreateStateData() const {
 }
 
 void CZRDObject::OnDelete() {
-    hmp::drawing::BumpLayoutGeneration();
+    hmp::drawing::BumpLayoutGeneration(this);
     EnableListening(false);
 }
 
 void CZRDObject::OnUndoRedo(int32_t change_code) {
-    hmp::drawing::BumpLayoutGeneration();
+    hmp::drawing::BumpLayoutGeneration(this);
     if (change_code == kCameBack) {
         EnableListening(true);
     } else if (change_code == kWentAway) {
@@ -92,8 +98,17 @@ void CZRDObject::OnUndoRedo(int32_t change_code) {
 namespace hmp::drawing {
 
 namespace {
+
+// Named changes kept at most; past that the record starts over.
+constexpr size_t kMaxNamedChanges = size_t{1} << 14;
+
 uint64_t g_layout_generation = 0;
-}
+// Every change after this generation is in g_named_changes.
+uint64_t g_named_since = 0;
+// Never destroyed: objects that outlive it at exit still report their changes.
+std::vector<NamedChange>& g_named_changes = *new std::vector<NamedChange>();
+
+}  // namespace
 
 uint64_t LayoutGeneration() {
     return g_layout_generation;
@@ -101,6 +116,33 @@ uint64_t LayoutGeneration() {
 
 void BumpLayoutGeneration() {
     ++g_layout_generation;
+    g_named_changes.clear();
+    g_named_since = g_layout_generation;
+}
+
+void BumpLayoutGeneration(const void* changed) {
+    ++g_layout_generation;
+    if (!g_named_changes.empty() && g_named_changes.back().object == changed) {
+        g_named_changes.back().generation = g_layout_generation;
+    } else if (g_named_changes.size() >= kMaxNamedChanges) {
+        g_named_changes.clear();
+        g_named_since = g_layout_generation;
+    } else {
+        g_named_changes.push_back(NamedChange{g_layout_generation, changed});
+    }
+}
+
+bool ChangesSince(uint64_t since, const NamedChange** first, const NamedChange** last) {
+    if (since < g_named_since) {
+        return false;
+    }
+    const NamedChange* begin = g_named_changes.data();
+    const NamedChange* end = begin + g_named_changes.size();
+    *first = std::upper_bound(begin, end, since, [](uint64_t generation, const NamedChange& c) {
+        return generation < c.generation;
+    });
+    *last = end;
+    return true;
 }
 
 }  // namespace hmp::drawing

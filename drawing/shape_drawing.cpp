@@ -466,7 +466,7 @@ void CZRDShapeDrawing::UpdatePaintMargin() {
     SetLineExtent(std::max(margin, last_shape_margin_));
     last_shape_margin_ = margin;
     // The spatial index takes the extent in.
-    hmp::drawing::BumpLayoutGeneration();
+    hmp::drawing::BumpLayoutGeneration(static_cast<const CZRDObject*>(this));
 }
 
 // --- Points ---

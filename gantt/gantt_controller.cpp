@@ -271,29 +271,8 @@ CQPGanttController::CQPGanttController(IQPViewDocument* document)
             }
         };
     }
-    // Every recalculation posts the mark of every task, mostly unchanged: a row and a bar that
-    // show it already are left as they are. The id names the event's class.
     m_events[CQPEventTaskUpdateDesignIsCriticalPath::kId] = [this](const Event& event) {
-        CQPTask* task =
-            static_cast<const CQPEventTaskUpdateDesignIsCriticalPath&>(event).GetObject();
-        IQPTreeItem* item = ItemOfTask(TaskOf(task));
-        if (item == nullptr) {
-            return;
-        }
-        const ShownMark mark = MarkOf(TaskOf(task), item);
-        const auto shown = m_shownMarks.find(item);
-        if (shown != m_shownMarks.end() && shown->second == mark) {
-            return;
-        }
-        const auto found = m_taskChanges.find(item);
-        if (found != m_taskChanges.end() && (found->second & kChangeRefresh) == kChangeRefresh) {
-            return;
-        }
-        if (ShowsCriticalMark(TaskOf(task), item)) {
-            m_shownMarks[item] = mark;
-        } else {
-            MarkItem(item, kChangeRefresh);
-        }
+        OnCriticalMarkEvent(event);
     };
     m_events[CQPEventTreeItemAdd::kId] = [this](const Event& event) {
         const auto* e = dynamic_cast<const CQPEventTreeItem*>(&event);
@@ -606,6 +585,30 @@ IQPTreeItem* CQPGanttController::ItemOfTask(IQPTask* task) const {
 bool CQPGanttController::LinkInProject(IQPLink* link) const {
     return link != nullptr && !link->IsDeleted() && ItemOfTask(link->GetFromTask()) != nullptr &&
            ItemOfTask(link->GetToTask()) != nullptr;
+}
+
+void CQPGanttController::OnCriticalMarkEvent(const Event& event) {
+    // Every recalculation posts the mark of every task, mostly unchanged: a row and a bar that
+    // show it already are left as they are. The id names the event's class.
+    CQPTask* task = static_cast<const CQPEventTaskUpdateDesignIsCriticalPath&>(event).GetObject();
+    IQPTreeItem* item = ItemOfTask(TaskOf(task));
+    if (item == nullptr) {
+        return;
+    }
+    const ShownMark mark = MarkOf(TaskOf(task), item);
+    const auto shown = m_shownMarks.find(item);
+    if (shown != m_shownMarks.end() && shown->second == mark) {
+        return;
+    }
+    const auto found = m_taskChanges.find(item);
+    if (found != m_taskChanges.end() && (found->second & kChangeRefresh) == kChangeRefresh) {
+        return;
+    }
+    if (ShowsCriticalMark(TaskOf(task), item)) {
+        m_shownMarks[item] = mark;
+    } else {
+        MarkItem(item, kChangeRefresh);
+    }
 }
 
 void CQPGanttController::MarkItem(IQPTreeItem* item, int32_t flags) {
@@ -1128,6 +1131,11 @@ int32_t CQPGanttController::OnEvent(const Event& event) {
     if (group == kQPEventGroupTreeItem || group == kQPEventGroupProject ||
         id == CQPEventTaskAdd::kId || id == CQPEventTaskDel::kId) {
         m_outlineTouched = true;
+    }
+    // One per task on every recalculation: handled without the table's search.
+    if (id == CQPEventTaskUpdateDesignIsCriticalPath::kId) {
+        OnCriticalMarkEvent(event);
+        return 0;
     }
     const auto found = m_events.find(id);
     if (found == m_events.end()) {

@@ -356,6 +356,8 @@ private:
     bool InProject(IQPTreeItem* item) const;
     void MarkLinksInProject(int32_t flags);
     void MarkItem(IQPTreeItem* item, int32_t flags);
+    // A task's critical-path mark was posted: its row and bar are refreshed unless they show it.
+    void OnCriticalMarkEvent(const Event& event);
     void MarkLink(IQPLink* link, int32_t flags);
     void MarkTask(IQPTask* task, int32_t flags);
     // Whether the task's row and bar show its critical-path mark, kind and outline number as

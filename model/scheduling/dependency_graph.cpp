@@ -3,10 +3,15 @@
 #include <atomic>
 #include <vector>
 
+#include "model/scheduling/link.h"
 #include "model/tasks/task.h"
 
 int32_t CQPDependencyGraph::IdOf(const CQPTask* task) {
     return task->GetObjectID();
+}
+
+int32_t CQPDependencyGraph::IdOf(const CQPLink* link) {
+    return link->GetObjectID();
 }
 
 uint64_t CQPDependencyGraph::NextVersion() {
@@ -30,6 +35,7 @@ void CQPDependencyGraph::AddEdge(CQPTask* from, CQPTask* to, CQPLink* link) {
     toIndex_.emplace(IdOf(to), id);
     if (link != nullptr) {
         linkToIndex_.emplace(IdOf(to), id);
+        linkIndex_.emplace(IdOf(link), id);
     }
     pairs_.emplace(std::make_pair(IdOf(from), IdOf(to)), id);
 }
@@ -44,6 +50,9 @@ void CQPDependencyGraph::Erase(int32_t edge) {
     fromIndex_.erase({from, edge});
     toIndex_.erase({to, edge});
     linkToIndex_.erase({to, edge});
+    if (found->second.link != nullptr) {
+        linkIndex_.erase({IdOf(found->second.link), edge});
+    }
     pairs_.erase({from, to});
     edges_.erase(found);
     Changed();
@@ -93,5 +102,6 @@ void CQPDependencyGraph::Clear() {
     fromIndex_.clear();
     toIndex_.clear();
     linkToIndex_.clear();
+    linkIndex_.clear();
     pairs_.clear();
 }

@@ -51,6 +51,20 @@ public:
     void ForEachLinkEdgeTo(const CQPTask* task, F f) const {
         ForEach(linkToIndex_, task, f);
     }
+    // The edges that carry the link, in creation order.
+    template <class F>
+    void ForEachEdgeOfLink(const CQPLink* link, F f) const {
+        if (link == nullptr) {
+            return;
+        }
+        const int32_t id = IdOf(link);
+        for (auto it = linkIndex_.lower_bound({id, INT32_MIN});
+             it != linkIndex_.end() && it->first == id; ++it) {
+            if (const CQPGraphItem* item = FindItem(*it)) {
+                f(*item);
+            }
+        }
+    }
     bool HasEdgesFrom(const CQPTask* task) const { return HasEntries(fromIndex_, task); }
     bool HasEdgesTo(const CQPTask* task) const { return HasEntries(toIndex_, task); }
 
@@ -81,6 +95,7 @@ public:
 
 private:
     static int32_t IdOf(const CQPTask* task);
+    static int32_t IdOf(const CQPLink* link);
     template <class F>
     void ForEach(const TaskIndex& index, const CQPTask* task, F& f) const {
         if (task == nullptr) {
@@ -108,6 +123,7 @@ private:
     TaskIndex fromIndex_;                                   // edges leaving a task
     TaskIndex toIndex_;                                     // edges entering a task
     TaskIndex linkToIndex_;                                 // the entering edges that carry a link
+    TaskIndex linkIndex_;                                   // (link object id, edge id)
     std::map<std::pair<int32_t, int32_t>, int32_t> pairs_;  // (from id, to id) -> edge id
     int32_t nextEdgeId_ = 0;
     void Changed();

@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <map>
 #include <memory_resource>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "framework/kernel/cached_cast.h"
 #include "framework/kernel/kernel_event_manager.h"
 #include "framework/kernel/record_storage.h"
 #include "framework/kernel/state_undo_manager.h"
 #include "model/outline/project.h"
+#include "model/outline/project_manager.h"
 #include "model/outline/tree_item.h"
 #include "model/scheduling/link_manager.h"
 #include "model/tasks/task.h"
@@ -73,6 +77,38 @@ void ForEachEnclosingPhase(CQPTask* task, Visit visit) {
     }
 }
 
+// Tasks by object id, so a patch runs in the same order from one run to the next.
+using TaskSet = std::map<int32_t, CQPTask*>;
+
+void Put(TaskSet& tasks, CQPTask* task) {
+    if (task != nullptr) {
+        tasks.emplace(task->GetObjectID(), task);
+    }
+}
+
+// The task of the item above the task's own item, or null.
+CQPTask* ParentTask(CQPTask* task) {
+    CQPTreeItem* own = OwnItem(task);
+    CQPTreeItem* parent = own ? own->GetParentItem() : nullptr;
+    return parent ? parent->GetTaskRef() : nullptr;
+}
+
+// Whether the walk down from `to` that spreads a link from `from` over the leaves stops at the
+// task (LinkTargets holds it): the task lies below `to`, no phase on the way holds `from`, and
+// the task is a leaf or holds it. False for an outline deeper than the limit (a damaged one).
+bool Reaches(CQPTask* from, CQPTask* to, CQPTask* task, size_t limit) {
+    if (HasChildren(task) && !CQPLinkManager::IsInSubtree(from, task)) {
+        return false;
+    }
+    for (CQPTask* at = task; at != to; --limit) {
+        at = ParentTask(at);
+        if (at == nullptr || limit == 0 || CQPLinkManager::IsInSubtree(from, at)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool CQPDependencyManagerUndoRedoListener::OnNotify(CZRBroadcaster* /*broadcaster*/,
@@ -81,9 +117,7 @@ bool CQPDependencyManagerUndoRedoListener::OnNotify(CZRBroadcaster* /*broadcaste
     if (undo == nullptr || (undo->GetCode() != 0 && undo->GetCode() != 1)) {
         return false;
     }
-    // A step that changed the graph put back another stamp, and only then is it built again;
-    // an edit of dates or names leaves the graph as it is.
-    manager_->BuildGraph(false);
+    manager_->FollowUndoRedo(undo->GetTouchedList());
     return true;
 }
 
@@ -255,6 +289,8 @@ bool CQPDependencyManager::BuildGraph(bool force) {
     }
     // Marked as built first: the walks below read the graph through Graph().
     graphStamp_ = record->stamp;
+    ++builds_;
+    absorbedOpen_ = false;
     graph_.Clear();
     CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
     CQPTaskManager* tasks = GetTaskManagerObject(objects);
@@ -277,6 +313,211 @@ bool CQPDependencyManager::BuildGraph(bool force) {
     }
     StampChanges();
     return true;
+}
+
+void CQPDependencyManager::FollowUndoRedo(const CZRStateUndoManager::TouchedList* touched) {
+    // The patch below reads the links by task.
+    if (CQPLinkManager* links = GetLinkManagerObject(GetObjectManager())) {
+        links->FollowUndoRedo(touched);
+    }
+    const CQPDependencyManagerProp* record = Record();
+    // An edit of dates or names leaves the graph and its stamp as they are.
+    if (record == nullptr || record->stamp == graphStamp_) {
+        return;
+    }
+    if (graphStamp_ < 0 || touched == nullptr || !PatchUndoRedo(*touched)) {
+        BuildGraph(true);
+    }
+}
+
+// The graph is that of the state before the step when the step switched this record away from
+// the graph's stamp. The edges that can differ are those entering: the tasks that came back,
+// went away or moved to another parent, their old and new parents; and every target, old and
+// new, of the links the step switched and of the links into a phase above a moved task, before
+// or after the move. Those tasks have their entering edges worked out again as a build makes
+// them; the other edges stay.
+bool CQPDependencyManager::PatchUndoRedo(const CZRStateUndoManager::TouchedList& touched) {
+    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
+    auto* projects =
+        objects
+            ? dynamic_cast<CQPProjectManager*>(objects->GetManagerByClassID(kQPClassProjectManager))
+            : nullptr;
+    CQPTaskManager* taskManager = GetTaskManagerObject(objects);
+    const auto* list = taskManager ? taskManager->ReadStateAs<CQPTaskManagerProp>() : nullptr;
+    CQPLinkManager* linkManager = GetLinkManagerObject(objects);
+    // Tasks shown in several projects (linked items) reach phases through each other's
+    // outlines: such a kernel is built again, as is one that absorbed a transaction which may
+    // have been rolled back since.
+    if (projects == nullptr || projects->GetProjectCount() > 1 || list == nullptr ||
+        linkManager == nullptr || absorbedOpen_) {
+        return false;
+    }
+    // Past a quarter of the tasks, a build costs less.
+    const size_t limit = std::max<size_t>(64, list->tasks.size() / 4);
+    const size_t depthLimit = list->tasks.size() + 1;
+
+    // The old parents are the graph's outline edges leaving the task.
+    const auto oldParents = [this](CQPTask* task, auto visit) {
+        graph_.ForEachEdgeFrom(task, [&visit](const CQPGraphItem& edge) {
+            if (edge.link == nullptr) {
+                visit(edge.to);
+            }
+        });
+    };
+    const auto* self = static_cast<const CZRStateUndoObject*>(this);
+    bool switched = false;
+    TaskSet gone;
+    TaskSet moved;
+    std::map<int32_t, CQPLink*> links;
+    for (const auto& [code, object] : touched) {
+        if (object == nullptr) {
+            return false;  // destroyed since: what it was is not known
+        }
+        if (object == self) {
+            switched = true;
+        } else if (auto* task = dynamic_cast<CQPTask*>(object)) {
+            if (code == CZRStateUndoObject::kWentAway || task->IsDeleted()) {
+                Put(gone, task);
+            } else if (code == CZRStateUndoObject::kCameBack) {
+                Put(moved, task);
+            }
+        } else if (auto* item = dynamic_cast<CQPTreeItem*>(object)) {
+            CQPTask* task = item->IsDeleted() ? nullptr : item->GetTaskRef();
+            if (Gone(task) || OwnItem(task) != item) {
+                continue;
+            }
+            // Most items a step switches only took a new outline position.
+            CQPTask* parent = ParentTask(task);
+            int32_t count = 0;
+            bool same = false;
+            oldParents(task, [&](CQPTask* old) {
+                ++count;
+                same = same || old == parent;
+            });
+            if (parent == nullptr ? count != 0 : !(count == 1 && same)) {
+                Put(moved, task);
+            }
+        } else if (auto* link = dynamic_cast<CQPLink*>(object)) {
+            links.emplace(link->GetObjectID(), link);
+        }
+    }
+    if (!switched) {
+        return false;  // the graph was not that of the state before the step
+    }
+
+    TaskSet entering;
+    TaskSet phases;  // old and new ancestors of the moved, returned and deleted tasks
+    const auto oldAncestors = [&](CQPTask* task) {
+        std::vector<CQPTask*> stack{task};
+        while (!stack.empty()) {
+            CQPTask* at = stack.back();
+            stack.pop_back();
+            oldParents(at, [&](CQPTask* parent) {
+                if (at == task) {
+                    Put(entering, parent);
+                }
+                if (phases.emplace(parent->GetObjectID(), parent).second) {
+                    stack.push_back(parent);
+                }
+            });
+        }
+    };
+    for (const auto& [id, task] : gone) {
+        oldAncestors(task);
+    }
+    for (const auto& [id, task] : moved) {
+        Put(entering, task);
+        Put(phases, task);
+        oldAncestors(task);
+        Put(entering, ParentTask(task));
+        size_t depth = 0;
+        for (CQPTask* up = ParentTask(task); up != nullptr; up = ParentTask(up)) {
+            if (++depth > depthLimit) {
+                return false;
+            }
+            Put(phases, up);
+        }
+        if (entering.size() > limit) {
+            return false;
+        }
+    }
+    for (const auto& [id, phase] : phases) {
+        if (!Gone(phase)) {
+            for (CQPLink* link : linkManager->GetLinksInto({phase})) {
+                links.emplace(link->GetObjectID(), link);
+            }
+        }
+    }
+    for (const auto& [id, link] : links) {
+        graph_.ForEachEdgeOfLink(link,
+                                 [&entering](const CQPGraphItem& edge) { Put(entering, edge.to); });
+        CQPTask* from = link->IsDeleted() ? nullptr : link->GetFrom();
+        CQPTask* to = link->IsDeleted() ? nullptr : link->GetTo();
+        if (!Gone(from) && !Gone(to)) {
+            for (CQPTask* target : LinkTargets(from, to)) {
+                Put(entering, target);
+            }
+        }
+        if (entering.size() > limit) {
+            return false;
+        }
+    }
+
+    graphStamp_ = Record()->stamp;
+    for (const auto& [id, task] : gone) {
+        graph_.RemoveTask(task);
+    }
+    for (const auto& [id, task] : entering) {
+        if (Gone(task)) {
+            graph_.RemoveTask(task);
+            continue;
+        }
+        RedoEnteringEdges(task, *linkManager, depthLimit);
+    }
+    stampedChanges_ = graph_.GetChangeCount();
+    return true;
+}
+
+void CQPDependencyManager::RedoEnteringEdges(CQPTask* task, CQPLinkManager& links,
+                                             size_t depthLimit) {
+    // As a build adds them: the children's outline edges first, then the links in list order;
+    // the first edge of a pair stays.
+    std::map<int32_t, std::pair<CQPTask*, CQPLink*>> wanted;
+    if (CQPTreeItem* own = OwnItem(task)) {
+        for (int32_t i = 0, n = own->GetChildCount(); i < n; ++i) {
+            CQPTreeItem* child = own->GetChildItem(i);
+            CQPTask* from = child ? child->GetTaskRef() : nullptr;
+            if (!Gone(from)) {
+                wanted.emplace(from->GetObjectID(), std::pair<CQPTask*, CQPLink*>{from, nullptr});
+            }
+        }
+    }
+    std::vector<CQPTask*> successors{task};
+    ForEachEnclosingPhase(task, [&successors](CQPTask* phase) { successors.push_back(phase); });
+    std::pmr::vector<CQPLink*> into;
+    links.GetLinksInto(successors, into);
+    for (CQPLink* link : into) {
+        CQPTask* from = link->GetFrom();
+        CQPTask* to = link->GetTo();
+        if (!Gone(from) && !Gone(to) && Reaches(from, to, task, depthLimit)) {
+            wanted.emplace(from->GetObjectID(), std::pair<CQPTask*, CQPLink*>{from, link});
+        }
+    }
+    std::vector<CQPTask*> stale;
+    graph_.ForEachEdgeTo(task, [&](const CQPGraphItem& edge) {
+        const auto found = wanted.find(edge.from->GetObjectID());
+        if (found == wanted.end() || found->second.second != edge.link) {
+            stale.push_back(edge.from);
+        } else {
+            wanted.erase(found);  // kept as it is
+        }
+    });
+    for (CQPTask* from : stale) {
+        graph_.RemoveEdge(from, task);
+    }
+    for (const auto& [fromId, edge] : wanted) {
+        graph_.AddEdge(edge.first, task, edge.second);
+    }
 }
 
 void CQPDependencyManager::ChangeTask(CQPTask* task) {
@@ -343,8 +584,11 @@ void CQPDependencyManager::RemoveLinkEdges(CQPTask* from, CQPTask* to) {
         }
         return;
     }
+    // Another link, or the outline, may give the same pair: the targets are worked out again
+    // when the batch's patch ends.
     for (CQPTask* target : LinkTargets(from, to)) {
         Graph().RemoveEdge(from, target);
+        unlinked_.emplace(target->GetObjectID(), target);
     }
 }
 
@@ -393,12 +637,14 @@ void CQPDependencyManager::AbsorbPendingEvents() {
     if (absorbed_ >= batch.size()) {
         return;
     }
+    const uint64_t changes = graph_.GetChangeCount();
     BeginPatch();
     for (size_t i = absorbed_; i < batch.size(); ++i) {
         Handle(*batch[i]);
     }
     absorbed_ = batch.size();
     EndPatch();
+    absorbedOpen_ = absorbedOpen_ || graph_.GetChangeCount() != changes;
 }
 
 int32_t CQPDependencyManager::OnTaskAdded(const CQPEventTaskAdd& event) {
@@ -498,6 +744,9 @@ int32_t CQPDependencyManager::OnBatchBegin(const Batch& batch) {
     const bool read = events != nullptr && &batch == &events->GetFirstBatch() &&
                       events->GetBatchGeneration() == absorbedGeneration_;
     passOver_ = read ? std::min(absorbed_, batch.size()) : 0;
+    if (read) {
+        absorbedOpen_ = false;  // the transaction ended: its changes stay
+    }
     delivered_ = 0;
     absorbed_ = 0;
     BeginPatch();
@@ -513,6 +762,7 @@ int32_t CQPDependencyManager::OnBatchEnd(const Batch& /*batch*/) {
 
 void CQPDependencyManager::BeginPatch() {
     changedTasks_.clear();
+    unlinked_.clear();
     linkChanges_.clear();
 }
 
@@ -564,6 +814,19 @@ void CQPDependencyManager::EndPatch() {
             AddLinkEdges(from, to, change.link);
         }
     }
+    if (links != nullptr) {
+        const auto* list = [this] {
+            CQPTaskManager* tasks = GetTaskManagerObject(GetObjectManager());
+            return tasks ? tasks->ReadStateAs<CQPTaskManagerProp>() : nullptr;
+        }();
+        const size_t depthLimit = list ? list->tasks.size() + 1 : 0;
+        for (const auto& [id, task] : unlinked_) {
+            if (!Gone(task)) {
+                RedoEnteringEdges(task, *links, depthLimit);
+            }
+        }
+    }
+    unlinked_.clear();
     StampChanges();
 }
 

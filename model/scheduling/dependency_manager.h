@@ -1,7 +1,7 @@
 #pragma once
 // Keeps the dependency graph in step with the model: collects the task, outline and link changes
-// of each event batch and patches the graph at the batch end; loading, and undo and redo of a step
-// that changed it, rebuild it.
+// of each event batch and patches the graph at the batch end; an undo or a redo patches it from
+// the objects the step switched; loading rebuilds it.
 
 #include <cstdint>
 #include <map>
@@ -13,12 +13,14 @@
 #include "framework/kernel/broadcaster.h"
 #include "framework/kernel/event_manager.h"
 #include "framework/kernel/kernel_object.h"
+#include "framework/kernel/state_undo_manager.h"
 #include "model/outline/project_events.h"
 #include "model/scheduling/dependency_graph.h"
 #include "model/scheduling/dependency_manager_interface.h"
 #include "model/scheduling/dependency_manager_prop.h"
 
 class CQPDependencyManager;
+class CQPLinkManager;
 class CQPTreeItem;
 
 // One link that bears on a task: its predecessor, type and lag in model days.
@@ -29,7 +31,7 @@ struct SQPTaskLinkRecord {
     CQPLink* link = nullptr;
 };
 
-// Rebuilds the graph after an undo or a redo of a step that changed it.
+// Brings the graph to the state an undo or a redo restored.
 class CQPDependencyManagerUndoRedoListener : public CZRListener {
 public:
     explicit CQPDependencyManagerUndoRedoListener(CQPDependencyManager* manager)
@@ -67,6 +69,11 @@ public:
 
     // Builds the graph from the whole model when it is not built yet, or always with force.
     bool BuildGraph(bool force);
+    // After an undo or a redo: patches the graph from the objects the step switched when the
+    // graph matched the state before it, and builds it again otherwise.
+    void FollowUndoRedo(const CZRStateUndoManager::TouchedList* touched);
+    // Whole builds so far, so a caller can tell a patch from a build.
+    uint64_t GetBuildCount() const { return builds_; }
     // The links that bear on the task: those into it and those into a phase above it, in the
     // link list's order. Returns the count.
     int32_t CollectTaskLinks(CQPTask* task, std::vector<SQPTaskLinkRecord>& records);
@@ -109,6 +116,10 @@ private:
     void EndPatch();
     int32_t Handle(const Event& event);
     void ChangeLink(CQPLink* link, int32_t flag, CQPTask* oldFrom, CQPTask* oldTo);
+    // False when the step is too large or of a kind the patch does not follow.
+    bool PatchUndoRedo(const CZRStateUndoManager::TouchedList& touched);
+    // Works the edges entering the task out again as a build makes them.
+    void RedoEnteringEdges(CQPTask* task, CQPLinkManager& links, size_t depthLimit);
 
     int32_t OnTaskAdded(const CQPEventTaskAdd& event);
     int32_t OnTaskDeleted(const CQPEventTaskDel& event);
@@ -129,6 +140,7 @@ private:
     CZREventHandlerTableT<CZREventEnum, CQPDependencyManager> handlers_;
     std::map<int32_t, CQPTask*> changedTasks_;   // by object id
     std::map<int32_t, LinkChange> linkChanges_;  // by link object id
+    std::map<int32_t, CQPTask*> unlinked_;       // targets of removed link edges, by object id
     std::unique_ptr<CQPDependencyManagerUndoRedoListener> undoListener_;
     CQPDependencyGraph graph_;
     // The events of the pending batch already in the graph, and the batch generation they
@@ -140,6 +152,10 @@ private:
     int64_t graphStamp_ = -1;  // the record stamp the graph matches; -1 before the first build
     int64_t lastStamp_ = 0;
     uint64_t stampedChanges_ = 0;  // the graph's change count at its stamp
+    uint64_t builds_ = 0;
+    // The graph took events of a transaction that has not been delivered yet: should it be
+    // rolled back, the graph no longer matches any state until it is built again.
+    bool absorbedOpen_ = false;
     void (*recalculate_old_)(CZRObjectManagerT<ql_ClassID>*) = nullptr;
 };
 

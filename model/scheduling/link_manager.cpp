@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <limits>
 
 #include "framework/kernel/cached_cast.h"
 #include "framework/kernel/kernel_event_manager.h"
@@ -125,6 +126,8 @@ void CQPLinkManager::EnsureIndex() const {
     byTasks_.Clear();
     byTask_.Clear();
     listed_.clear();
+    ends_.clear();
+    indexOpen_ = false;
     for (const auto& ref : prop->links) {
         listed_.insert(ref.GetObjectID());
         if (CQPLink* link = ref.Get()) {
@@ -138,6 +141,7 @@ void CQPLinkManager::EnsureIndex() const {
 void CQPLinkManager::Index(CQPLink* link) {
     CQPTask* from = link->GetFrom();
     CQPTask* to = link->GetTo();
+    ends_[link] = {from, to};
     byTasks_.Add({from, to}, link, order_);
     byTask_.Add(from, link, order_);
     if (to != from) {
@@ -146,6 +150,7 @@ void CQPLinkManager::Index(CQPLink* link) {
 }
 
 void CQPLinkManager::Unindex(CQPLink* link, const CQPTask* from, const CQPTask* to) {
+    ends_.erase(link);
     byTasks_.Remove({from, to}, link);
     byTask_.Remove(from, link);
     byTask_.Remove(to, link);
@@ -195,7 +200,63 @@ void CQPLinkManager::Restamp(CQPLinkManagerProp* prop, bool indexWasCurrent) {
     prop->stamp = ++lastStamp_;
     if (indexWasCurrent) {
         indexStamp_ = prop->stamp;
+        indexOpen_ = true;
     }
+}
+
+void CQPLinkManager::FollowUndoRedo(const CZRStateUndoManager::TouchedList* touched) {
+    const CQPLinkManagerProp* prop = State();
+    if (prop == nullptr || prop->stamp == indexStamp_ || indexStamp_ < 0 || touched == nullptr ||
+        indexOpen_) {
+        return;
+    }
+    if (PatchIndex(*touched, *prop)) {
+        indexStamp_ = prop->stamp;
+    } else {
+        indexStamp_ = -1;  // built again when next read
+    }
+}
+
+// The index was that of the list before the step when the step switched the list's record away
+// from the index's stamp; only the links the step switched moved in or out or changed tasks.
+bool CQPLinkManager::PatchIndex(const CZRStateUndoManager::TouchedList& touched,
+                                const CQPLinkManagerProp& list) {
+    const auto* self = static_cast<const CZRStateUndoObject*>(this);
+    bool switched = false;
+    std::vector<CQPLink*> links;
+    for (const auto& [code, object] : touched) {
+        if (object == nullptr) {
+            return false;  // destroyed since: what it was is not known
+        }
+        if (object == self) {
+            switched = true;
+        } else if (auto* link = dynamic_cast<CQPLink*>(object)) {
+            links.push_back(link);
+        }
+    }
+    if (!switched) {
+        return false;
+    }
+    for (CQPLink* link : links) {
+        const int32_t id = link->GetObjectID();
+        if (listed_.erase(id) != 0) {
+            const auto filed = ends_.find(link);
+            if (filed == ends_.end()) {
+                return false;
+            }
+            const TaskPair was = filed->second;
+            Unindex(link, was.first, was.second);
+        }
+        if (!link->IsDeleted()) {
+            // Numbered when it joined the list, unless the index was built since without it.
+            if (order_.Of(link) == std::numeric_limits<uint64_t>::max()) {
+                return false;
+            }
+            listed_.insert(id);
+            Index(link);
+        }
+    }
+    return listed_.size() == list.links.size();
 }
 
 void CQPLinkManager::OnEndLoad() {
@@ -306,7 +367,6 @@ void CQPLinkManager::DeleteLink(IQPTask* from, IQPTask* to, int32_t type) {
     if (current) {
         listed_.erase(link->GetObjectID());
         Unindex(link, predecessor, successor);
-        order_.Forget(link);
     }
     Restamp(prop, current);
     link->MarkDeleted();
@@ -525,6 +585,7 @@ IteratorT<IQPLink*> CQPLinkManager::CreateReverseIteratorByTask(IQPTask* task) {
 // --- Reactions to task and outline changes --------------------------------------------------
 
 int32_t CQPLinkManager::OnBatchBegin(const Batch& batch) {
+    indexOpen_ = false;  // the transaction ended: its changes stay
     shifted_.clear();
     belowShifted_.clear();
     reparented_.clear();

@@ -17,6 +17,7 @@
 
 #include "framework/kernel/event_manager.h"
 #include "framework/kernel/kernel_object.h"
+#include "framework/kernel/state_undo_manager.h"
 #include "model/manager_list.h"
 #include "model/outline/project_events.h"
 #include "model/scheduling/link.h"
@@ -116,6 +117,10 @@ public:
     // The same, in place of what links held.
     void GetLinksInto(std::span<CQPTask* const> successors,
                       std::pmr::vector<CQPLink*>& links) const;
+    // After an undo or a redo: brings the index of links by task to the restored list from the
+    // links the step switched, when it matched the list before; otherwise it is built again when
+    // next read.
+    void FollowUndoRedo(const CZRStateUndoManager::TouchedList* touched);
     int32_t GetLinkCount() const;
     // Null outside the list or for an unbound entry.
     CQPLink* GetLinkAt(int32_t index) const;
@@ -147,6 +152,8 @@ private:
     void Reindex(CQPLink* link, const CQPTask* oldFrom, const CQPTask* oldTo);
     void Unindex(CQPLink* link, const CQPTask* from, const CQPTask* to);
     void Index(CQPLink* link);
+    bool PatchIndex(const CZRStateUndoManager::TouchedList& touched,
+                    const CQPLinkManagerProp& list);
     // A new stamp for the record; the index keeps up when it was current before the change.
     void Restamp(CQPLinkManagerProp* prop, bool indexWasCurrent);
     int32_t OnTaskDeleted(const CQPEventTaskDel& event);
@@ -173,7 +180,12 @@ private:
     mutable CListedByKeyT<TaskPair, CQPLink, TaskPairHash> byTasks_;
     mutable CListedByKeyT<const CQPTask*, CQPLink> byTask_;  // either end
     mutable std::unordered_set<int32_t> listed_;             // object ids in the list
-    mutable int64_t indexStamp_ = -1;                        // never a record's stamp until built
+    // The tasks each indexed link is filed under; a link keeps its order number after it leaves
+    // the list, so an undo that brings it back files it in its old place.
+    mutable std::unordered_map<const CQPLink*, TaskPair> ends_;
+    // The index took a change of a transaction not delivered yet, which a rollback would undo.
+    mutable bool indexOpen_ = false;
+    mutable int64_t indexStamp_ = -1;  // never a record's stamp until built
     int64_t lastStamp_ = 0;
 };
 

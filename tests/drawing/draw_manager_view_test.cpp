@@ -296,10 +296,14 @@ TEST(DrawManagerView, TheBoundsMatchAWalkOverTheDrawingsThroughEditsUndoRedoAndL
     Box* inner = Place(k, 50, 50, 20, 20);
     Box* bottom = Place(k, 80, 300, 10, 10);
     Box* added_outside = nullptr;
+    Box* twin = nullptr;
     ExpectBoundsAsWalked(k, "placed");
     struct Edit {
         const char* what;
         std::function<void()> apply;
+        // The bracket hands the extent to the window (a reorder or a dropped transient flag
+        // sends no change of the drawing).
+        bool zoomed = true;
     };
     const Edit edits[] = {
         {"the left drawing moved inward", [&] { left->SetOrigin(CZRPoint(40, 10)); }},
@@ -325,12 +329,39 @@ TEST(DrawManagerView, TheBoundsMatchAWalkOverTheDrawingsThroughEditsUndoRedoAndL
              box->SetSize(CZRSize(5, 5));
          }},
         {"the outside drawing removed", [&] { k.Manager().Delete(added_outside); }},
+        {"a second drawing on the right and top edges",
+         [&] {
+             twin = dynamic_cast<Box*>(k.Manager().CreateDrawing(&g_box_record));
+             ASSERT_NE(twin, nullptr);
+             twin->SetOrigin(CZRPoint(380, -30));
+             twin->SetSize(CZRSize(30, 5));
+         }},
+        {"the right drawing shrunk while its twin holds the edges",
+         [&] { right->SetSize(CZRSize(5, 10)); }},
+        {"the twin moved inward, the edges fall back",
+         [&] { twin->SetOrigin(CZRPoint(100, 200)); }},
+        {"the first drawing hidden", [&] { left->HideDrawing(); }},
+        {"the hidden first drawing emptied and moved outside",
+         [&] {
+             left->SetOrigin(CZRPoint(-300, 10));
+             left->SetSize(CZRSize(0, 10));
+         }},
+        {"the empty first drawing shown, counted as the first", [&] { left->ShowDrawing(); }},
+        {"another drawing sent to the back before the empty one",
+         [&] { k.Manager().SendToBack(inner); }, false},
+        {"two drawings moved to and fro many times",
+         [&] {
+             for (int i = 0; i < 9000; ++i) {
+                 twin->SetOrigin(CZRPoint(100 + i % 7, 200));
+                 inner->SetOrigin(CZRPoint(60, 60 + i % 5));
+             }
+         }},
         {"the bottom drawing removed", [&] { k.Manager().Delete(bottom); }},
         {"the inner drawing removed", [&] { k.Manager().Delete(inner); }},
     };
     for (const Edit& edit : edits) {
         k.InBracket(edit.apply);
-        ExpectBoundsAsWalked(k, edit.what);
+        ExpectBoundsAsWalked(k, edit.what, edit.zoomed);
     }
     for (auto edit = std::rbegin(edits); edit != std::rend(edits); ++edit) {
         ASSERT_TRUE(k.Undo().Undo());
@@ -341,6 +372,26 @@ TEST(DrawManagerView, TheBoundsMatchAWalkOverTheDrawingsThroughEditsUndoRedoAndL
         ExpectBoundsAsWalked(k, std::string("redone: ") + edit.what);
     }
 
+    // A size kept outside the undo history.
+    const Edit transient[] = {
+        {"a transient size that reaches out",
+         [&] {
+             twin->SetTransientSizeFlag(true);
+             twin->SetSize(CZRSize(900, 5));
+         }},
+        {"the transient size dropped", [&] { twin->SetTransientSizeFlag(false); }, false},
+    };
+    for (const Edit& edit : transient) {
+        k.InBracket(edit.apply);
+        ExpectBoundsAsWalked(k, edit.what, edit.zoomed);
+    }
+    // A cancelled bracket puts the drawings back behind their backs.
+    k.Context().BeginUpdate();
+    twin->SetOrigin(CZRPoint(2000, 2000));
+    ExpectBoundsAsWalked(k, "moved in an open bracket", false);
+    k.Context().CancelUpdate();
+    ExpectBoundsAsWalked(k, "the bracket cancelled", false);
+
     // A load replaces the drawings of a kernel whose bounds were asked for already.
     ShownKernel target;
     Place(target, -500, -500, 1000, 1000);
@@ -349,6 +400,13 @@ TEST(DrawManagerView, TheBoundsMatchAWalkOverTheDrawingsThroughEditsUndoRedoAndL
     ExpectBoundsAsWalked(target, "loaded", false);
     EXPECT_TRUE(
         SameRect(target.Manager().GetDrawingsBounds(false), k.Manager().GetDrawingsBounds(false)));
+    // Each kernel keeps its own bounds through the other's edits.
+    k.InBracket([&] { right->SetOrigin(CZRPoint(3000, 0)); });
+    ExpectBoundsAsWalked(k, "the source edited after the load");
+    ExpectBoundsAsWalked(target, "the loaded kernel after the source's edit", false);
+    target.InBracket([&] { target.Manager().GetDrawings().back()->SetSize(CZRSize(1, 1)); });
+    ExpectBoundsAsWalked(target, "the loaded kernel edited");
+    ExpectBoundsAsWalked(k, "the source after the loaded kernel's edit");
 }
 
 TEST(DrawManagerView, UndoAndRedoRepaintTheWholeViewAndRecomputeTheExtent) {
