@@ -7,18 +7,23 @@
 
 namespace {
 
-constexpr uint32_t kFnvBasis = 2166136261u;
-constexpr uint32_t kFnvPrime = 16777619u;
-
-uint32_t HashStep(uint32_t h, unsigned char c) {
-    return (h ^ c) * kFnvPrime;
+// The index key of a name: its length and its first and last two bytes, which tell the tag
+// names apart well enough; a slot always compares the whole name.
+template <typename Char>
+uint32_t NameKey(const Char* name, size_t length) {
+    if (length == 0)
+        return 0;
+    const auto byte = [name](size_t i) { return static_cast<uint32_t>(name[i]) & 0xFFu; };
+    const uint32_t key = static_cast<uint32_t>(length) | byte(0) << 8 | byte(length / 2) << 16 |
+                         byte(length - 1) << 24;
+    uint32_t h = (key ^ byte(length > 2 ? 1 : 0) << 5) * 0x9E3779B1u;
+    h ^= h >> 15;
+    h *= 0x85EBCA77u;
+    return h ^ h >> 13;
 }
 
 uint32_t NameHash(std::string_view name) {
-    uint32_t h = kFnvBasis;
-    for (char c : name)
-        h = HashStep(h, static_cast<unsigned char>(c));
-    return h;
+    return NameKey(name.data(), name.size());
 }
 
 }  // namespace
@@ -123,12 +128,14 @@ void CTagTable::RebuildIndex() {
 CHashItem* CTagTable::Find(const char* name) {
     if (name == nullptr)
         return nullptr;
-    // The name's stored length and its hash in one pass.
-    uint32_t hash = kFnvBasis;
-    size_t length = 0;
-    for (; length < CHashItem::kMaxNameLength && name[length] != '\0'; ++length)
-        hash = HashStep(hash, static_cast<unsigned char>(name[length]));
-    m_cached = Lookup(std::string_view(name, length), hash);
+    if (CTagItem* item = FindNarrowHit(name)) {
+        m_cached = item;
+        return item;
+    }
+    const std::string_view stored(name, strnlen(name, CHashItem::kMaxNameLength));
+    m_cached = Lookup(stored, NameHash(stored));
+    if (m_cached != nullptr)
+        m_narrowHits[HitSlot(name)] = {name, m_cached};
     return m_cached;
 }
 
@@ -150,6 +157,7 @@ bool CTagTable::AddItem(std::unique_ptr<CHashItem> item) {
 
 bool CTagTable::Remove(const char* name) {
     m_cached = nullptr;
+    ForgetHits();
     if (name == nullptr)
         return false;
     const std::string_view stored(name, strnlen(name, CHashItem::kMaxNameLength));
@@ -163,6 +171,7 @@ bool CTagTable::Remove(const char* name) {
 
 void CTagTable::DeleteAll() {
     m_cached = nullptr;
+    ForgetHits();
     m_items.clear();
     m_index.clear();
     CHashTable::DeleteAll();
@@ -196,21 +205,71 @@ bool CTagTable::AddTagItem(const char* tag, const char* parent,
     return AddItem(std::move(item));
 }
 
+size_t CTagTable::HitSlot(const void* name) {
+    const auto address = reinterpret_cast<uintptr_t>(name);
+    return (address >> 1 ^ address >> 7) & (kHitCount - 1);
+}
+
+CTagItem* CTagTable::FindWideHit(const char16_t* name) const {
+    const SWideHit& hit = m_wideHits[HitSlot(name)];
+    if (hit.name != name || hit.item == nullptr)
+        return nullptr;
+    const std::u16string& wide = hit.item->GetWideName();
+    for (size_t i = 0; i < wide.size(); ++i) {
+        if (name[i] != wide[i])
+            return nullptr;
+    }
+    return wide.size() == CHashItem::kMaxNameLength || name[wide.size()] == 0 ? hit.item : nullptr;
+}
+
+CTagItem* CTagTable::FindNarrowHit(const char* name) const {
+    const SNarrowHit& hit = m_narrowHits[HitSlot(name)];
+    if (hit.name != name || hit.item == nullptr)
+        return nullptr;
+    const char* stored = hit.item->GetName();
+    size_t i = 0;
+    for (; stored[i] != '\0'; ++i) {
+        if (name[i] != stored[i])
+            return nullptr;
+    }
+    return i == CHashItem::kMaxNameLength || name[i] == '\0' ? hit.item : nullptr;
+}
+
 CTagItem* CTagTable::FindWide(const char16_t* name) {
     if (name == nullptr)
         return nullptr;
-    // Names are compared on their first bytes only: ASCII ones are narrowed in place.
-    char narrow[CHashItem::kMaxNameLength];
-    uint32_t hash = kFnvBasis;
+    if (CTagItem* item = FindWideHit(name)) {
+        m_cached = item;
+        return item;
+    }
+    m_cached = FindWideIndexed(name);
+    if (m_cached != nullptr)
+        m_wideHits[HitSlot(name)] = {name, m_cached};
+    return m_cached;
+}
+
+CTagItem* CTagTable::FindWideIndexed(const char16_t* name) {
+    // Names are compared on their first bytes only; an ASCII name is compared unit by unit
+    // with the stored bytes, any other one as UTF-8.
     size_t length = 0;
     for (; length < CHashItem::kMaxNameLength && name[length] != 0; ++length) {
         if (name[length] >= 0x80)
             return FindNarrow(hmp::platform::ToUtf8(name).c_str());
-        narrow[length] = static_cast<char>(name[length]);
-        hash = HashStep(hash, static_cast<unsigned char>(narrow[length]));
     }
-    m_cached = Lookup(std::string_view(narrow, length), hash);
-    return m_cached;
+    if (m_index.empty())
+        return nullptr;
+    const uint32_t hash = NameKey(name, length);
+    const size_t mask = m_index.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const SIndexSlot& entry = m_index[slot];
+        if (entry.item == nullptr)
+            return nullptr;
+        if (entry.hash == hash && entry.length == length &&
+            std::equal(name, name + length, entry.item->GetName(), [](char16_t wide, char narrow) {
+                return wide == static_cast<unsigned char>(narrow);
+            }))
+            return entry.item;
+    }
 }
 
 CTagItem* CTagTable::FindNarrow(const char* name) {

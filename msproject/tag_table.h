@@ -1,6 +1,7 @@
 #pragma once
 // The tag table: what the XML archive accepts where, and whom it calls for each element.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -117,6 +118,8 @@ public:
                             std::unique_ptr<CTagDelegateVoid> delegate, const CNewParamCell& cell);
 
     virtual CTagItem* GetCached() const { return m_cached; }
+    // Every item, in the order they were added.
+    const std::vector<CTagItem*>& GetItems() const { return m_items; }
     virtual CTagItem* FindWide(const char16_t* name);
     virtual CTagItem* FindNarrow(const char* name);
     // The named tag's current cell, or null.
@@ -135,6 +138,29 @@ private:
         uint32_t length = 0;
     };
 
+    // The parser hands over its interned names and the handlers ask for the same few field
+    // names again and again: the items last found through a name's address, each checked
+    // against the name it is asked for.
+    struct SWideHit {
+        const char16_t* name = nullptr;
+        CTagItem* item = nullptr;
+    };
+    struct SNarrowHit {
+        const char* name = nullptr;
+        CTagItem* item = nullptr;
+    };
+    static constexpr size_t kHitCount = 64;
+    static size_t HitSlot(const void* name);
+    CTagItem* FindNarrowHit(const char* name) const;
+    CTagItem* FindWideHit(const char16_t* name) const;
+    CTagItem* FindWideIndexed(const char16_t* name);
+    void ForgetHits() {
+        m_wideHits.fill(SWideHit{});
+        m_narrowHits.fill(SNarrowHit{});
+    }
+
+    std::array<SWideHit, kHitCount> m_wideHits{};
+    std::array<SNarrowHit, kHitCount> m_narrowHits{};
     CTagItem* m_cached = nullptr;
     // Every item, and an open-addressed index of them by name (a power-of-two number of
     // slots, at most half full): the parser's element names and the handlers' field names are

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -158,6 +160,91 @@ TEST(MSProjectTags, RegistersTheVocabularyWithItsParents) {
     EXPECT_FALSE(task->AcceptsParent(nullptr));
     EXPECT_TRUE(task->AcceptsParent(tags.FindNarrow("Tasks")));
     EXPECT_FALSE(task->AcceptsParent(project));
+}
+
+TEST(MSProjectTags, EveryNameAndItsNearMissesFindTheirOwnItem) {
+    CMSProjectTags tags;
+    ASSERT_TRUE(tags.BuildTable());
+    std::map<std::string, CTagItem*> byName;
+    for (CTagItem* item : tags.GetItems())
+        byName.emplace(item->GetName(), item);
+    ASSERT_GT(byName.size(), 50u);
+
+    const auto expected = [&byName](const std::string& name) -> CTagItem* {
+        const auto it = byName.find(name.substr(0, CHashItem::kMaxNameLength));
+        return it != byName.end() ? it->second : nullptr;
+    };
+    const auto check = [&](const std::string& name) {
+        CTagItem* want = expected(name);
+        EXPECT_EQ(tags.FindNarrow(name.c_str()), want) << name;
+        EXPECT_EQ(tags.GetCached(), want) << name;
+        const std::u16string wide(name.begin(), name.end());
+        EXPECT_EQ(tags.FindWide(wide.c_str()), want) << name;
+        EXPECT_EQ(tags.GetCached(), want) << name;
+        // The table's chains are the reference for names within the compared length.
+        if (name.size() <= CHashItem::kMaxNameLength) {
+            EXPECT_EQ(tags.CHashTable::Find(name.c_str()), want) << name;
+        }
+    };
+    for (const auto& [name, item] : byName) {
+        std::string lower = name, upper = name;
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const std::string cases[] = {name,
+                                     lower,
+                                     upper,
+                                     name.substr(1),
+                                     name.substr(0, name.size() - 1),
+                                     "x" + name,
+                                     name + "s",
+                                     name + "x",
+                                     name + std::string(CHashItem::kMaxNameLength, 'Z')};
+        for (const std::string& c : cases)
+            check(c);
+        EXPECT_EQ(expected(name), item);
+    }
+    for (const std::string name : {"", "T", "UI", "UIDD", "Taks", "Tsak", "Notes "})
+        check(name);
+
+    // A name beyond ASCII takes the UTF-8 path and finds nothing here.
+    EXPECT_EQ(tags.FindWide(u"Task\u00e9"), nullptr);
+    EXPECT_EQ(tags.FindWide(u"\u00e9"), nullptr);
+    EXPECT_EQ(tags.FindNarrow("Task\xc3\xa9"), nullptr);
+    // The same units truncated to their low byte are not mistaken for ASCII.
+    EXPECT_EQ(tags.FindWide(u"\u0154ask"), nullptr);
+}
+
+TEST(MSProjectTags, ANameBufferReusedForAnotherNameFindsTheOtherItem) {
+    CMSProjectTags tags;
+    ASSERT_TRUE(tags.BuildTable());
+    // One buffer each, rewritten between lookups as a parser or a caller may do.
+    char narrow[80] = {};
+    char16_t wide[80] = {};
+    const char* sequence[] = {"Task",  "Name", "Task", "Tas", "Tasks", "Task",
+                              "Taskx", "UID",  "",     "UID", "Task"};
+    for (const char* name : sequence) {
+        const std::string text = name;
+        std::memcpy(narrow, text.c_str(), text.size() + 1);
+        for (size_t i = 0; i <= text.size(); ++i)
+            wide[i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
+        auto* want = static_cast<CTagItem*>(tags.CHashTable::Find(name));
+        EXPECT_EQ(tags.FindNarrow(narrow), want) << name;
+        EXPECT_EQ(tags.FindWide(wide), want) << name;
+        EXPECT_EQ(tags.GetCached(), want) << name;
+    }
+    // A name kept at the same address is forgotten with its item.
+    std::memcpy(narrow, "Work", 5);
+    const char16_t work[] = u"Work";
+    ASSERT_NE(tags.FindNarrow(narrow), nullptr);
+    ASSERT_NE(tags.FindWide(work), nullptr);
+    ASSERT_TRUE(tags.Remove("Work"));
+    EXPECT_EQ(tags.FindNarrow(narrow), nullptr);
+    EXPECT_EQ(tags.FindWide(work), nullptr);
+    ASSERT_TRUE(tags.AddName("Work"));
+    EXPECT_STREQ(tags.FindNarrow(narrow)->GetName(), "Work");
+    EXPECT_STREQ(tags.FindWide(work)->GetName(), "Work");
 }
 
 TEST(MSProjectTags, HandlersReachTheSerializer) {
