@@ -98,6 +98,40 @@ TEST_F(OutlineTest, AddProjectBuildsOutlineRootAndRootTaskNamedByCounter) {
     EXPECT_TRUE(second->IsDeleted());
 }
 
+TEST_F(OutlineTest, AddProjectDeliversAtOnceUnlessAddsAreDeferred) {
+    struct ProjectAdds : CZREventListenerT<CZREventEnum> {
+        int32_t OnEvent(const Event& event) override {
+            count += event.GetEventID() == CZREventEnum(0x10601) ? 1 : 0;
+            return 0;
+        }
+        int count = 0;
+    } adds;
+    kernel->GetKernelEventManager()->AddListener(&adds);
+    kernel->BeginTransaction();
+    AddProject();
+    // Delivered inside the enclosing transaction.
+    EXPECT_EQ(adds.count, 1);
+    Projects()->BeginDeferredAdds();
+    Projects()->BeginDeferredAdds();
+    AddProject();
+    Projects()->EndDeferredAdds();
+    AddProject();
+    EXPECT_EQ(adds.count, 1);
+    Projects()->EndDeferredAdds();
+    // An unmatched end changes nothing: the next add delivers the queued ones with its own.
+    Projects()->EndDeferredAdds();
+    AddProject();
+    EXPECT_EQ(adds.count, 4);
+    Projects()->BeginDeferredAdds();
+    AddProject();
+    EXPECT_EQ(adds.count, 4);
+    Projects()->EndDeferredAdds();
+    kernel->EndTransaction();
+    EXPECT_EQ(adds.count, 5);
+    EXPECT_EQ(Projects()->GetProjectCount(), 5);
+    kernel->GetKernelEventManager()->RemoveListener(&adds);
+}
+
 TEST_F(OutlineTest, WithoutTheNamePropertyTheProjectNameIsEmpty) {
     kernel->BeginTransaction();
     Properties()->GetCurrentStateAs<CZRKernelPropertyProp>()->properties.erase(0x112);
