@@ -238,7 +238,14 @@ bool CQPDocument::ImportMindMapBytes(std::vector<uint8_t> bytes) {
     }
     CZRObjectManagerT<ql_ClassID>* source_objects = source->GetObjectManager();
     source_objects->SetClassIDDecoder(&decoder);
+    // What the read makes is settled as the scratch history's starting point: the steps a
+    // commit would record for it would only go with the scratch history.
+    scratch_undo.BeginGroup();
     const bool read = source_objects->Serialize(archive);
+    if (read) {
+        scratch_undo.SettleChangedObjects();
+    }
+    scratch_undo.EndGroup();
     source_objects->ClearIDTranslation();
     int32_t trailing = 0;
     archive >> trailing;
