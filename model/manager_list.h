@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -137,33 +138,86 @@ class CListedByKeyT {
 public:
     void Clear() { byKey_.clear(); }
     void Add(const Key& key, Object* object, const CListOrderT<Object>& order) {
-        std::vector<Object*>& objects = byKey_[key];
+        Entry& objects = byKey_[key];
+        const std::span<Object* const> listed = objects.View();
         const uint64_t number = order.Of(object);
         const auto at = std::upper_bound(
-            objects.begin(), objects.end(), number,
-            [&order](uint64_t value, const Object* listed) { return value < order.Of(listed); });
-        objects.insert(at, object);
+            listed.begin(), listed.end(), number,
+            [&order](uint64_t value, const Object* other) { return value < order.Of(other); });
+        objects.Insert(static_cast<size_t>(at - listed.begin()), object);
     }
     void Remove(const Key& key, const Object* object) {
         const auto found = byKey_.find(key);
         if (found == byKey_.end()) {
             return;
         }
-        std::vector<Object*>& objects = found->second;
-        objects.erase(std::remove(objects.begin(), objects.end(), object), objects.end());
-        if (objects.empty()) {
+        found->second.RemoveAll(object);
+        if (found->second.View().empty()) {
             byKey_.erase(found);
         }
     }
-    // Empty for a key nothing refers to.
-    const std::vector<Object*>& Find(const Key& key) const {
-        static const std::vector<Object*> kNone;
+    // Empty for a key nothing refers to; valid until the next Add, Remove or Clear.
+    std::span<Object* const> Find(const Key& key) const {
         const auto found = byKey_.find(key);
-        return found == byKey_.end() ? kNone : found->second;
+        return found == byKey_.end() ? std::span<Object* const>() : found->second.View();
     }
 
 private:
-    std::unordered_map<Key, std::vector<Object*>, Hash> byKey_;
+    // One key's objects. Most keys have one or two (a link's pair of tasks, a task's links), so
+    // the first is held in place and only a longer list takes a heap array.
+    class Entry {
+    public:
+        Entry() = default;
+        Entry(Entry&& other) noexcept
+            : size_(std::exchange(other.size_, 0)), capacity_(std::exchange(other.capacity_, 1)) {
+            if (capacity_ > 1) {
+                many_ = std::exchange(other.many_, nullptr);
+            } else {
+                one_ = other.one_;
+            }
+        }
+        Entry(const Entry&) = delete;
+        Entry& operator=(const Entry&) = delete;
+        Entry& operator=(Entry&&) = delete;
+        ~Entry() {
+            if (capacity_ > 1) {
+                delete[] many_;
+            }
+        }
+
+        std::span<Object* const> View() const { return {capacity_ > 1 ? many_ : &one_, size_}; }
+        void Insert(size_t at, Object* object) {
+            if (size_ == capacity_) {
+                const uint32_t capacity = capacity_ * 2;
+                auto* grown = new Object*[capacity];
+                Object* const* old = capacity_ > 1 ? many_ : &one_;
+                std::copy(old, old + size_, grown);
+                if (capacity_ > 1) {
+                    delete[] many_;
+                }
+                many_ = grown;
+                capacity_ = capacity;
+            }
+            Object** objects = capacity_ > 1 ? many_ : &one_;
+            std::copy_backward(objects + at, objects + size_, objects + size_ + 1);
+            objects[at] = object;
+            ++size_;
+        }
+        void RemoveAll(const Object* object) {
+            Object** objects = capacity_ > 1 ? many_ : &one_;
+            size_ = static_cast<uint32_t>(std::remove(objects, objects + size_, object) - objects);
+        }
+
+    private:
+        union {
+            Object* one_ = nullptr;
+            Object** many_;
+        };
+        uint32_t size_ = 0;
+        uint32_t capacity_ = 1;  // 1: the object is held in one_
+    };
+
+    std::unordered_map<Key, Entry, Hash> byKey_;
 };
 
 // Walks the objects a manager handed over when the walk began (a filtered part of its list),
