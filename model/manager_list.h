@@ -3,6 +3,7 @@
 // over such a list, and reading past the id list that old documents keep in a manager.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -11,6 +12,10 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include "framework/kernel/iterator.h"
 #include "framework/kernel/object_manager.h"
@@ -107,12 +112,130 @@ private:
     }
 };
 
+// The single nodes of one hash container, carved from the container's own slabs and recycled
+// by size; arrays (the bucket table) go to the general heap. An index holds a node per object,
+// and the general heap adds a header and rounding to each. Used by one container only, so it
+// is no more shared between threads than the container is.
+class CNodeArena {
+public:
+    CNodeArena() = default;
+    CNodeArena(const CNodeArena&) = delete;
+    CNodeArena& operator=(const CNodeArena&) = delete;
+
+    static constexpr size_t kMaxNode = 64;
+
+    void* Allocate(size_t bytes) {
+        const size_t size = RoundedSize(bytes);
+        FreeNode*& list = free_[size / kAlign - 1];
+        if (list != nullptr) {
+            FreeNode* node = list;
+            Unpoison(node, size);
+            list = node->next;
+            return node;
+        }
+        if (cursor_ == nullptr || static_cast<size_t>(end_ - cursor_) < size) {
+            slabs_.push_back(std::make_unique_for_overwrite<std::byte[]>(kSlabBytes));
+            cursor_ = slabs_.back().get();
+            end_ = cursor_ + kSlabBytes;
+            Poison(cursor_, kSlabBytes);
+        }
+        void* node = cursor_;
+        cursor_ += size;
+        Unpoison(node, size);
+        return node;
+    }
+    void Free(void* block, size_t bytes) {
+        const size_t size = RoundedSize(bytes);
+        auto* node = static_cast<FreeNode*>(block);
+        FreeNode*& list = free_[size / kAlign - 1];
+        node->next = list;
+        list = node;
+        Poison(node, size);
+    }
+    ~CNodeArena() {
+        for (const auto& slab : slabs_) {
+            Unpoison(slab.get(), kSlabBytes);
+        }
+    }
+
+private:
+    struct FreeNode {
+        FreeNode* next;
+    };
+    static constexpr size_t kAlign = 8;
+    static constexpr size_t kSlabBytes = 16 * 1024;
+    static size_t RoundedSize(size_t bytes) { return (bytes + kAlign - 1) / kAlign * kAlign; }
+    // Under the address sanitizer, blocks not handed out are poisoned, so a node read after it
+    // was given back shows.
+    static void Poison(void* block, size_t bytes) {
+#if defined(__SANITIZE_ADDRESS__)
+        ASAN_POISON_MEMORY_REGION(block, bytes);
+#else
+        (void)block;
+        (void)bytes;
+#endif
+    }
+    static void Unpoison(void* block, size_t bytes) {
+#if defined(__SANITIZE_ADDRESS__)
+        ASAN_UNPOISON_MEMORY_REGION(block, bytes);
+#else
+        (void)block;
+        (void)bytes;
+#endif
+    }
+
+    std::vector<std::unique_ptr<std::byte[]>> slabs_;
+    std::byte* cursor_ = nullptr;
+    std::byte* end_ = nullptr;
+    FreeNode* free_[kMaxNode / kAlign] = {};
+};
+
+// The allocator that gives a container's single nodes from its arena.
+template <class T>
+class CNodeAllocatorT {
+public:
+    using value_type = T;
+
+    explicit CNodeAllocatorT(CNodeArena* arena) : arena_(arena) {}
+    template <class U>
+    CNodeAllocatorT(const CNodeAllocatorT<U>& other) : arena_(other.Arena()) {}
+
+    T* allocate(size_t count) {
+        if (count == 1 && FromArena()) {
+            return static_cast<T*>(arena_->Allocate(sizeof(T)));
+        }
+        return std::allocator<T>().allocate(count);
+    }
+    void deallocate(T* block, size_t count) {
+        if (count == 1 && FromArena()) {
+            arena_->Free(block, sizeof(T));
+        } else {
+            std::allocator<T>().deallocate(block, count);
+        }
+    }
+    CNodeArena* Arena() const { return arena_; }
+    friend bool operator==(const CNodeAllocatorT& a, const CNodeAllocatorT& b) {
+        return a.arena_ == b.arena_;
+    }
+
+private:
+    static constexpr bool FromArena() {
+        return sizeof(T) >= sizeof(void*) && sizeof(T) <= CNodeArena::kMaxNode && alignof(T) <= 8;
+    }
+
+    CNodeArena* arena_;
+};
+
 // The order of a manager's listed objects: a number per object that grows along the list. Objects
 // are only ever appended to a list or erased from it, so numbers handed out on appending keep
 // the list's order without renumbering.
 template <class Object>
 class CListOrderT {
 public:
+    CListOrderT() = default;
+    CListOrderT(const CListOrderT&) = delete;
+    CListOrderT& operator=(const CListOrderT&) = delete;
+
     void Clear() {
         order_.clear();
         next_ = 0;
@@ -127,7 +250,13 @@ public:
     }
 
 private:
-    std::unordered_map<const Object*, uint64_t> order_;
+    using Entry = std::pair<const Object* const, uint64_t>;
+
+    CNodeArena nodes_;  // before the map, which gives its nodes back to it
+    std::unordered_map<const Object*, uint64_t, std::hash<const Object*>,
+                       std::equal_to<const Object*>, CNodeAllocatorT<Entry>>
+        order_{0, std::hash<const Object*>(), std::equal_to<const Object*>(),
+               CNodeAllocatorT<Entry>(&nodes_)};
     uint64_t next_ = 0;
 };
 
@@ -136,6 +265,10 @@ private:
 template <class Key, class Object, class Hash = std::hash<Key>>
 class CListedByKeyT {
 public:
+    CListedByKeyT() = default;
+    CListedByKeyT(const CListedByKeyT&) = delete;
+    CListedByKeyT& operator=(const CListedByKeyT&) = delete;
+
     void Clear() { byKey_.clear(); }
     void Add(const Key& key, Object* object, const CListOrderT<Object>& order) {
         Entry& objects = byKey_[key];
@@ -217,7 +350,11 @@ private:
         uint32_t capacity_ = 1;  // 1: the object is held in one_
     };
 
-    std::unordered_map<Key, Entry, Hash> byKey_;
+    using Node = std::pair<const Key, Entry>;
+
+    CNodeArena nodes_;  // before the map, which gives its nodes back to it
+    std::unordered_map<Key, Entry, Hash, std::equal_to<Key>, CNodeAllocatorT<Node>> byKey_{
+        0, Hash(), std::equal_to<Key>(), CNodeAllocatorT<Node>(&nodes_)};
 };
 
 // Walks the objects a manager handed over when the walk began (a filtered part of its list),

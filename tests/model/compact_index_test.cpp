@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <random>
 #include <span>
@@ -68,6 +69,50 @@ TEST(CompactIndex, ListedByKeyMatchesAFilteredWalkOfTheList) {
         index.Clear();
         EXPECT_TRUE(index.Find(0).empty());
     }
+}
+
+// Nodes of several sizes, freed in a shuffled order and taken again: a block comes back only for
+// its own size, and no two live blocks overlap (every live block keeps the bytes written to it).
+TEST(CompactIndex, NodeArenaRecyclesBlocksOfEachSizeWithoutOverlap) {
+    CNodeArena arena;
+    std::mt19937 random(50);
+    struct Live {
+        unsigned char* block;
+        size_t bytes;
+        unsigned char mark;
+    };
+    std::vector<Live> live;
+    unsigned char mark = 0;
+    auto check = [&] {
+        for (const Live& entry : live) {
+            for (size_t i = 0; i < entry.bytes; ++i) {
+                ASSERT_EQ(entry.block[i], entry.mark) << entry.bytes << " bytes";
+            }
+        }
+    };
+    for (int step = 0; step < 4000; ++step) {
+        if (!live.empty() && random() % 3 == 0) {
+            const size_t at = random() % live.size();
+            arena.Free(live[at].block, live[at].bytes);
+            const size_t bytes = live[at].bytes;
+            void* freed = live[at].block;
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(at));
+            // The next block of the same rounded size is the one just given back.
+            if (random() % 2 == 0) {
+                auto* again = static_cast<unsigned char*>(arena.Allocate(bytes));
+                EXPECT_EQ(again, freed);
+                std::memset(again, ++mark, bytes);
+                live.push_back({again, bytes, mark});
+            }
+        } else {
+            const size_t bytes = 8 + random() % 57;  // 8 to 64
+            auto* block = static_cast<unsigned char*>(arena.Allocate(bytes));
+            ASSERT_EQ(reinterpret_cast<uintptr_t>(block) % 8, 0u);
+            std::memset(block, ++mark, bytes);
+            live.push_back({block, bytes, mark});
+        }
+    }
+    check();
 }
 
 using Period = std::pair<double, double>;
