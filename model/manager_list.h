@@ -275,8 +275,8 @@ public:
         const std::span<Object* const> listed = objects.View();
         const uint64_t number = order.Of(object);
         // Objects are mostly indexed as they are appended to the list: after every other one.
-        if (objects.empty() || order.Of(objects.back()) <= number) {
-            objects.push_back(object);
+        if (listed.empty() || order.Of(listed.back()) <= number) {
+            objects.Insert(listed.size(), object);
             return;
         }
         const auto at = std::upper_bound(
