@@ -341,6 +341,8 @@ CQPAssignment* CQPAssignmentManager::AddAssignment(CQPResAssignObject* resource,
         prop->task = task;
         prop->units = units;
         Reindex(assignment, oldTask, oldResource);
+        // A new object may sit where a deleted one was kept.
+        Factory().Memo().last.erase(assignment);
         InitAssignmentWork(assignment);
         RecalcAssignment(assignment, 0, false);
     }
@@ -711,6 +713,20 @@ void CQPAssignmentManager::OnTaskStartAndDurationChanged(IQPTask* task, double s
 }
 
 // Events.
+
+int32_t CQPAssignmentManager::OnFlushBegin() {
+    Factory().Memo().Switch(true);
+    return 0;
+}
+
+int32_t CQPAssignmentManager::OnFlushEnd() {
+    Factory().Memo().Switch(false);
+    return 0;
+}
+
+uint64_t CQPAssignmentManager::GetSkippedRecalculations() const {
+    return factory_ ? factory_->Memo().skipped : 0;
+}
 
 int32_t CQPAssignmentManager::OnBatchBegin(const Batch& /*batch*/) {
     changed_calendars_.clear();
