@@ -139,6 +139,11 @@ public:
     void Add(const Key& key, Object* object, const CListOrderT<Object>& order) {
         std::vector<Object*>& objects = byKey_[key];
         const uint64_t number = order.Of(object);
+        // Objects are mostly indexed as they are appended to the list: after every other one.
+        if (objects.empty() || order.Of(objects.back()) <= number) {
+            objects.push_back(object);
+            return;
+        }
         const auto at = std::upper_bound(
             objects.begin(), objects.end(), number,
             [&order](uint64_t value, const Object* listed) { return value < order.Of(listed); });
