@@ -355,31 +355,6 @@ bool PeriodsDiffer(const CQPAssignmentProp::PeriodMap& a, const CQPAssignmentPro
 
 }  // namespace
 
-void CQPAssignmentRecalcStrategy::RecycleInto(CQPAssignmentProp::PeriodMap& periods) {
-    while (!periods.empty()) {
-        spare_.push_back(periods.extract(periods.begin()));
-    }
-}
-
-void CQPAssignmentRecalcStrategy::PutPeriod(CQPAssignmentProp::PeriodMap& periods, double from,
-                                            double to, double value) {
-    if (spare_.empty()) {
-        periods[from] = {to, value};
-        return;
-    }
-    CQPAssignmentProp::PeriodMap::node_type node = std::move(spare_.back());
-    spare_.pop_back();
-    node.key() = from;
-    node.mapped() = {to, value};
-    // Periods come in ascending order: the end is the place to look first.
-    const auto at = periods.insert(periods.end(), std::move(node));
-    if (!node.empty()) {
-        // A period with that start already: the later one replaces it.
-        at->second = {to, value};
-        spare_.push_back(std::move(node));
-    }
-}
-
 void CQPAssignmentRecalcStrategyBase::Recalc() {
     CQPAssignmentProp* prop = assignment ? assignment->GetCurrentState() : nullptr;
     if (prop == nullptr) {
@@ -388,16 +363,11 @@ void CQPAssignmentRecalcStrategyBase::Recalc() {
     // Where the assignment stands now: the span when no decorator sets one.
     assignment->GetStart(start);
     assignment->GetFinish(finish);
-    // The old periods move aside (kept for the comparison when notifying); their nodes carry
-    // the new ones.
+    // The old periods move aside, kept for the comparison when notifying.
     CQPAssignmentProp::PeriodMap previous;
     previous.swap(prop->periods);
-    if (notify == 0) {
-        RecycleInto(previous);
-    }
     const double rate = GetRate();
     if (rate == 0.0 || !std::isfinite(rate)) {
-        RecycleInto(previous);
         return;
     }
     IQPCalendarMS* calendar = GetAssignmentCalendar(assignment);
@@ -406,6 +376,7 @@ void CQPAssignmentRecalcStrategyBase::Recalc() {
     const hmp::model::WeekPin week(days);
     ComputeDates();
     double total = 0.0;
+    scratch_.clear();
     if (calendar != nullptr && std::isfinite(start) && std::isfinite(finish)) {
         for (double day = std::floor(start); day < finish; day += 1.0) {
             const SQPCalendarDay* record = days != nullptr ? &days->GetDayFor(day) : nullptr;
@@ -435,11 +406,12 @@ void CQPAssignmentRecalcStrategyBase::Recalc() {
                     continue;
                 }
                 const double value = rate * (to - from);
-                PutPeriod(prop->periods, from, to, value);
+                scratch_[from] = {to, value};
                 total += value;
             }
         }
     }
+    prop->periods = scratch_;
     if (notify != 0) {
         if (CQPEventManager* events = GetEventManager(assignment->GetObjectManager())) {
             if (std::fabs(prop->work - total) > kEpsilon) {
@@ -449,7 +421,6 @@ void CQPAssignmentRecalcStrategyBase::Recalc() {
                 events->PostEventAssignmentUpdateManHourPeriods(assignment);
             }
         }
-        RecycleInto(previous);
     }
     prop->work = total;
 }

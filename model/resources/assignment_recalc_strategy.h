@@ -110,13 +110,9 @@ public:
 protected:
     template <class Decor>
     Decor& Decorator(int32_t key);
-    // Moves the periods' nodes to the spares, leaving the map empty.
-    void RecycleInto(CQPAssignmentProp::PeriodMap& periods);
-    // periods[from] = {to, value}, on a spare node when there is one.
-    void PutPeriod(CQPAssignmentProp::PeriodMap& periods, double from, double to, double value);
-
-private:
-    std::vector<CQPAssignmentProp::PeriodMap::node_type> spare_;
+    // The periods a run computes, kept between runs so they grow in an array already large
+    // enough; the record then gets an array of their exact size.
+    CQPAssignmentProp::PeriodMap scratch_;
 };
 
 class CQPAssignmentRecalcStrategyBase : public CQPAssignmentRecalcStrategy {
