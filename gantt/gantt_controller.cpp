@@ -590,24 +590,51 @@ bool CQPGanttController::LinkInProject(IQPLink* link) const {
 void CQPGanttController::OnCriticalMarkEvent(const Event& event) {
     // Every recalculation posts the mark of every task, mostly unchanged: a row and a bar that
     // show it already are left as they are. The id names the event's class.
-    CQPTask* task = static_cast<const CQPEventTaskUpdateDesignIsCriticalPath&>(event).GetObject();
-    IQPTreeItem* item = ItemOfTask(TaskOf(task));
+    const auto& posted = static_cast<const CQPEventTaskUpdateDesignIsCriticalPath&>(event);
+    IQPTask* task = TaskOf(posted.GetObject());
+    if (m_marksFromEvents &&
+        m_shownCritical.Find(task) == (posted.IsCritical()
+                                           ? hmp::gantt::ShownFlagTable::Found::kTrue
+                                           : hmp::gantt::ShownFlagTable::Found::kFalse)) {
+        // Its row and bar were found to show the flag, and neither its number nor its kind can
+        // have changed since.
+        ++m_marksFromEventsCount;
+        return;
+    }
+    IQPTreeItem* item = ItemOfTask(task);
     if (item == nullptr) {
         return;
     }
-    const ShownMark mark = MarkOf(TaskOf(task), item);
+    const ShownMark mark = MarkOf(task, item);
     const auto shown = m_shownMarks.find(item);
     if (shown != m_shownMarks.end() && shown->second == mark) {
+        if (m_marksFromEvents) {
+            m_shownCritical.Set(task, mark.critical);
+        }
         return;
     }
     const auto found = m_taskChanges.find(item);
     if (found != m_taskChanges.end() && (found->second & kChangeRefresh) == kChangeRefresh) {
         return;
     }
-    if (ShowsCriticalMark(TaskOf(task), item)) {
+    if (ShowsCriticalMark(task, item)) {
         m_shownMarks[item] = mark;
+        if (m_marksFromEvents) {
+            m_shownCritical.Set(task, mark.critical);
+        } else {
+            m_shownCritical.Forget(task);
+        }
     } else {
         MarkItem(item, kChangeRefresh);
+    }
+}
+
+void CQPGanttController::ForgetShownCritical(IQPTreeItem* item) {
+    IQPTask* task = item != nullptr ? item->GetObject() : nullptr;
+    if (task != nullptr) {
+        m_shownCritical.Forget(task);
+    } else {
+        m_shownCritical.Clear();
     }
 }
 
@@ -656,6 +683,7 @@ CQPGanttController::ShownMark CQPGanttController::MarkOf(IQPTask* task, IQPTreeI
 
 void CQPGanttController::ForgetShownMarks() {
     m_shownMarks.clear();
+    m_shownCritical.Clear();
 }
 
 void CQPGanttController::MarkLinksInProject(int32_t flags) {
@@ -1108,7 +1136,7 @@ bool CQPGanttController::OnNotify(CZRBroadcaster* broadcaster, CZRNotification* 
 
 // --- change collection --------------------------------------------------------------------
 
-int32_t CQPGanttController::OnBatchBegin(const Batch&) {
+int32_t CQPGanttController::OnBatchBegin(const Batch& batch) {
     m_taskChanges.clear();
     m_linkChanges.clear();
     m_outlineTouched = false;
@@ -1121,7 +1149,40 @@ int32_t CQPGanttController::OnBatchBegin(const Batch&) {
         ForgetShownMarks();
     }
     m_shadingStale = false;
+    ReadBatchAhead(batch);
     return 0;
+}
+
+void CQPGanttController::ReadBatchAhead(const Batch& batch) {
+    // The critical flags kept by task hold while every batch reaches this controller, moves no
+    // row and leaves each task's other values alone; a task changed otherwise is read again.
+    m_marksFromEventsCount = 0;
+    m_marksFromEvents = !TakeMissedEvents() && !m_outlineTouched;
+    for (size_t i = 0; i < batch.size() && m_marksFromEvents; ++i) {
+        const CZREventEnum id = batch.IdAt(i);
+        if (id == CQPEventTaskUpdateDesignIsCriticalPath::kId) {
+            continue;
+        }
+        const int32_t group = id & ~0xff;
+        // A project's dates and texts move no row; its other events may.
+        const bool project_update = group == kQPEventGroupProject &&
+                                    id >= CQPEventProjectUpdate::kId &&
+                                    id <= CQPEventProjectUpdateCompany::kId;
+        if (group == kQPEventGroupTreeItem || (group == kQPEventGroupProject && !project_update) ||
+            id == CQPEventTaskAdd::kId || id == CQPEventTaskDel::kId) {
+            m_marksFromEvents = false;
+        } else if (group == kQPEventGroupTask) {
+            const auto* changed = hmp::framework::CachedCast<const CQPEventTask>(batch[i].get());
+            if (changed == nullptr) {
+                m_marksFromEvents = false;
+            } else {
+                m_shownCritical.Forget(TaskOf(changed->GetObject()));
+            }
+        }
+    }
+    if (!m_marksFromEvents) {
+        m_shownCritical.Clear();
+    }
 }
 
 int32_t CQPGanttController::OnEvent(const Event& event) {
@@ -1171,6 +1232,7 @@ void CQPGanttController::ApplyChanges() {
     CQLGanttDrawManager* manager = GetDrawManager();
     CZRGridControl* grid = GetGridControl();
     m_lastUpdates = UpdateCounts();
+    m_lastUpdates.marksFromEvents = m_marksFromEventsCount;
     hmp::drawing::UpdateBracket chart_lock(manager ? manager->GetContext() : nullptr,
                                            manager != nullptr);
     std::vector<IQPTreeItem*> added;
@@ -1276,6 +1338,7 @@ void CQPGanttController::RemoveDeletedTasks() {
         record->tasks.erase(found);
         record->row_centres.erase(change.first);
         m_shownMarks.erase(change.first);
+        ForgetShownCritical(change.first);
     }
     CZRGridControl* grid = GetGridControl();
     if (grid == nullptr || rows.empty()) {
@@ -1471,6 +1534,7 @@ void CQPGanttController::UpdateChangedTasks() {
         } else {
             m_shownMarks.erase(change.first);
         }
+        ForgetShownCritical(change.first);
     }
     m_barsToPlace.clear();
 }

@@ -26,6 +26,7 @@
 
 #include "framework/kernel/kernel.h"
 #include "framework/services/geometry.h"
+#include "gantt/shown_flag_table.h"
 #include "ui/grid/grid_notification.h"
 #include "views/view_controller.h"
 
@@ -250,6 +251,8 @@ public:
     struct UpdateCounts {
         int32_t rows = 0;
         int32_t bars = 0;
+        // Critical-path events answered from the event alone, without reading the task.
+        int32_t marksFromEvents = 0;
     };
     const UpdateCounts& GetLastUpdateCounts() const { return m_lastUpdates; }
     void RebuildAll();
@@ -387,6 +390,16 @@ private:
     static ShownMark MarkOf(IQPTask* task, IQPTreeItem* item);
     void ForgetShownMarks();
     std::unordered_map<const IQPTreeItem*, ShownMark> m_shownMarks;
+    // The critical flag of shown marks, by task: a part of m_shownMarks kept while batches
+    // move no row and leave the task's other values alone, so that a posted flag equal to it
+    // is known to need nothing without reading the task, its item or their records.
+    hmp::gantt::ShownFlagTable m_shownCritical;
+    // The batch moves no row and comes after every earlier one: m_shownCritical holds.
+    bool m_marksFromEvents = false;
+    int32_t m_marksFromEventsCount = 0;
+    void ForgetShownCritical(IQPTreeItem* item);
+    // Decides before the events whether critical flags can be taken from them.
+    void ReadBatchAhead(const Batch& batch);
     // The undo manager's undo and redo count when the marks were read.
     uint64_t m_shownMarksSwitches = 0;
     // The batch had events that may take items out of the project: every link is checked.

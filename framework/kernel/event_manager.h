@@ -170,12 +170,22 @@ public:
     bool IsSkipped() const { return skip_; }
     void SetSkip(bool skip) { skip_ = skip; }
     const std::set<CZREventManagerT<E>*>& GetEventManagers() const { return managers_; }
+    // Whether events may have gone by without reaching this listener since the last call: it
+    // joined or left a manager, sat out a delivery (disabled or skipped), or a manager dropped
+    // events undelivered (posted while it delivered, or a dropped batch). Clears the flag. A
+    // listener that keeps what it read from earlier events tells by it whether to read afresh.
+    bool TakeMissedEvents() {
+        const bool missed = missed_;
+        missed_ = false;
+        return missed;
+    }
 
 private:
     friend class CZREventManagerT<E>;
 
     bool skip_ = false;
     bool enabled_ = true;
+    bool missed_ = true;
     std::set<CZREventManagerT<E>*> managers_;
 };
 
@@ -255,6 +265,9 @@ public:
     void Flush();
     // Deletes the events of the batch and empties it.
     void DropBatch(Batch& batch) {
+        if (!batch.empty()) {
+            MarkListenersMissed();
+        }
         batch.clear();
         ++generation_;
     }
@@ -282,12 +295,19 @@ private:
     bool IsActive(const Listener* listener) const {
         return !IsGone(listener) && listener->enabled_ && !listener->skip_;
     }
+    void MarkListenersMissed() {
+        for (Listener* listener : listeners_) {
+            listener->missed_ = true;
+        }
+    }
 
     bool drop_while_delivering_;
     bool repeat_passes_;
     bool delivering_ = false;
     uint64_t generation_ = 0;
     std::list<Batch> batches_;
+    // Delivered batches, emptied, for the next passes to post to.
+    std::list<Batch> spare_;
     std::vector<Listener*> listeners_;
     // Listeners destroyed during the running delivery.
     std::set<const Listener*> gone_;
@@ -328,6 +348,7 @@ void CZREventManagerT<E>::AddListener(Listener* listener) {
     gone_.erase(listener);  // a new listener at the address of a destroyed one
     listeners_.push_back(listener);
     listener->managers_.insert(this);
+    listener->missed_ = true;
 }
 
 template <class E>
@@ -335,6 +356,7 @@ void CZREventManagerT<E>::RemoveListener(Listener* listener) {
     for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
         if (*it == listener) {
             listener->managers_.erase(this);
+            listener->missed_ = true;
             listeners_.erase(it);
             return;
         }
@@ -353,6 +375,8 @@ template <class E>
 void CZREventManagerT<E>::PostEvent(std::unique_ptr<Event> event, bool deliver_now) {
     if (event && !(delivering_ && drop_while_delivering_)) {
         batches_.back().push_back(std::move(event));
+    } else if (event) {
+        MarkListenersMissed();
     }
     if (deliver_now) {
         Flush();
@@ -375,11 +399,19 @@ void CZREventManagerT<E>::Flush() {
     }
 
     do {
-        batches_.emplace_back();  // collects what this pass posts
+        // Collects what this pass posts, in a batch emptied by an earlier pass where there is one.
+        if (spare_.empty()) {
+            batches_.emplace_back();
+        } else {
+            batches_.splice(batches_.end(), spare_, spare_.begin());
+        }
         const Batch& batch = batches_.front();
         const std::vector<Listener*> pass = listeners_;
         for (Listener* listener : pass) {
             if (!IsActive(listener)) {
+                if (!batch.empty() && !IsGone(listener)) {
+                    listener->missed_ = true;
+                }
                 continue;
             }
             listener->OnBatchBegin(batch);
@@ -388,7 +420,7 @@ void CZREventManagerT<E>::Flush() {
             // where the id changes, and the events it does not take are never read.
             bool takes = false;
             E taken{};
-            for (size_t i = 0; i < batch.size() && !IsGone(listener); ++i) {
+            for (size_t i = 0; i < batch.size() && (gone_.empty() || !IsGone(listener)); ++i) {
                 const E id = batch.IdAt(i);
                 if (i == 0 || id != taken) {
                     taken = id;
@@ -402,7 +434,8 @@ void CZREventManagerT<E>::Flush() {
                 listener->OnBatchEnd(batch);
             }
         }
-        batches_.pop_front();  // deletes the delivered events
+        batches_.front().clear();  // deletes the delivered events
+        spare_.splice(spare_.end(), batches_, batches_.begin());
         ++generation_;
     } while (repeat_passes_ && !batches_.front().empty());
 

@@ -162,8 +162,9 @@ public:
     CQPEventTaskUpdateDesignLSLFSlack* PostEventTaskUpdateDesignLSLFSlack(CQPTask* task) {
         return Post<CQPEventTaskUpdateDesignLSLFSlack>(task);
     }
-    CQPEventTaskUpdateDesignIsCriticalPath* PostEventTaskUpdateDesignIsCriticalPath(CQPTask* task) {
-        return Post<CQPEventTaskUpdateDesignIsCriticalPath>(task);
+    CQPEventTaskUpdateDesignIsCriticalPath* PostEventTaskUpdateDesignIsCriticalPath(CQPTask* task,
+                                                                                    bool critical) {
+        return Post<CQPEventTaskUpdateDesignIsCriticalPath>(task, critical);
     }
     CQPEventCalendarMSAdd* PostEventCalendarMSAdd(CQPCalendarMS* calendar) {
         return Post<CQPEventCalendarMSAdd>(calendar);

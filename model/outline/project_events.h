@@ -182,7 +182,17 @@ HMP_EVENT(CQPEventTaskUpdateDesignLateStart, CQPEventTaskUpdate, 0x10426)
 HMP_EVENT(CQPEventTaskUpdateDesignLateFinish, CQPEventTaskUpdate, 0x10427)
 HMP_EVENT(CQPEventTaskUpdateDesignESEFSlack, CQPEventTaskUpdate, 0x10428)
 HMP_EVENT(CQPEventTaskUpdateDesignLSLFSlack, CQPEventTaskUpdate, 0x10429)
-HMP_EVENT(CQPEventTaskUpdateDesignIsCriticalPath, CQPEventTaskUpdate, 0x10432)
+// Carries the flag as the setter left it, so a listener can compare it with what it shows
+// without reading the task.
+class CQPEventTaskUpdateDesignIsCriticalPath : public CQPEventTaskUpdate {
+    HMP_EVENT_CLASS_BODY(CQPEventTaskUpdateDesignIsCriticalPath, CQPEventTaskUpdate, 0x10432)
+    CQPEventTaskUpdateDesignIsCriticalPath(CQPTask* task, bool critical)
+        : CQPEventTaskUpdate(task), critical_(critical) {}
+    bool IsCritical() const { return critical_; }
+
+private:
+    bool critical_;
+};
 
 // Calendars.
 HMP_EVENT(CQPEventCalendarMSAdd, CQPEventCalendarMS, 0x10501)

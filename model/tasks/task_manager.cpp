@@ -815,7 +815,7 @@ void CQPTaskManager::SetTaskCriticalPath(CQPTask* task, bool critical, CQPEventM
         task->GetCurrentState()->criticalPath = critical;
     }
     if (events != nullptr) {
-        events->PostEventTaskUpdateDesignIsCriticalPath(task);
+        events->PostEventTaskUpdateDesignIsCriticalPath(task, critical);
     }
 }
 

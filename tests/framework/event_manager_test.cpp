@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -299,6 +300,131 @@ TEST(EventManager, SkippedListenerSitsOutOneDelivery) {
     manager.Flush();
     EXPECT_EQ(log,
               (Log{"l:flush-begin", "l:batch-begin(1)", "l:e2", "l:batch-end", "l:flush-end"}));
+}
+
+// A listener learns whether events went by without reaching it: after joining or leaving,
+// sitting out a delivery that had events, or events dropped undelivered. A delivery it took
+// whole, or one with nothing in it, leaves the flag clear.
+TEST(EventManager, AListenerIsToldWhenEventsMayHaveMissedIt) {
+    struct Case {
+        const char* what;
+        std::function<void(Manager&, Manager&, CRecordingListener&)> run;
+        bool missed;
+    };
+    auto post_and_flush = [](Manager& manager, int id) {
+        manager.PostEvent(MakeEvent(id));
+        manager.Flush();
+    };
+    const Case cases[] = {
+        {"a delivery taken whole",
+         [&](Manager& m, Manager&, CRecordingListener&) { post_and_flush(m, 1); }, false},
+        {"an empty delivery while disabled",
+         [](Manager& m, Manager&, CRecordingListener& l) {
+             l.SetEnabled(false);
+             m.Flush();
+             l.SetEnabled(true);
+         },
+         false},
+        {"a delivery while disabled",
+         [&](Manager& m, Manager&, CRecordingListener& l) {
+             l.SetEnabled(false);
+             post_and_flush(m, 1);
+             l.SetEnabled(true);
+         },
+         true},
+        {"a delivery skipped",
+         [&](Manager& m, Manager&, CRecordingListener& l) {
+             l.SetSkip(true);
+             post_and_flush(m, 1);
+         },
+         true},
+        {"a batch dropped",
+         [](Manager& m, Manager&, CRecordingListener&) {
+             m.PostEvent(MakeEvent(1));
+             m.DropBatch(m.GetFirstBatch());
+         },
+         true},
+        {"an empty batch dropped",
+         [](Manager& m, Manager&, CRecordingListener&) { m.DropBatch(m.GetFirstBatch()); }, false},
+        {"left and joined again",
+         [](Manager& m, Manager&, CRecordingListener& l) {
+             m.RemoveListener(&l);
+             m.AddListener(&l);
+         },
+         true},
+        {"posted while delivering, dropped",
+         [&](Manager& m, Manager&, CRecordingListener& l) {
+             l.on_event = [&m](const CZREventT<CZREventEnum>&) { m.PostEvent(MakeEvent(9)); };
+             post_and_flush(m, 1);
+             l.on_event = nullptr;
+         },
+         true},
+        {"dropped by another listener's manager",
+         [&](Manager& m, Manager& other, CRecordingListener& l) {
+             other.PostEvent(MakeEvent(1));
+             other.DropBatch(other.GetFirstBatch());
+             post_and_flush(m, 2);
+         },
+         true},
+        {"another manager's delivery taken whole",
+         [&](Manager&, Manager& other, CRecordingListener&) { post_and_flush(other, 1); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Log log;
+        Manager manager;
+        Manager other;
+        CRecordingListener listener("l", &log);
+        EXPECT_FALSE(listener.GetEventManagers().count(&manager));
+        manager.AddListener(&listener);
+        other.AddListener(&listener);
+        EXPECT_TRUE(listener.TakeMissedEvents());  // it joined
+        EXPECT_FALSE(listener.TakeMissedEvents());
+        c.run(manager, other, listener);
+        EXPECT_EQ(listener.TakeMissedEvents(), c.missed);
+        EXPECT_FALSE(listener.TakeMissedEvents());
+        // Deliveries go on as before.
+        log.clear();
+        post_and_flush(manager, 5);
+        EXPECT_EQ(log,
+                  (Log{"l:flush-begin", "l:batch-begin(1)", "l:e5", "l:batch-end", "l:flush-end"}));
+        EXPECT_FALSE(listener.TakeMissedEvents());
+    }
+}
+
+// Batches emptied by a delivery take the next posts: many flushes in a row deliver each
+// batch whole and in order, whatever its size.
+TEST(EventManager, BatchesReusedAcrossFlushesDeliverEachWholeAndInOrder) {
+    Log log;
+    Manager manager(/*drop_while_delivering=*/false, /*repeat_passes=*/true);
+    CRecordingListener listener("l", &log);
+    manager.AddListener(&listener);
+    // The first pass posts a follow-up pass once per flush.
+    listener.on_event = [&](const CZREventT<CZREventEnum>& event) {
+        if (Describe(event) == "e1") {
+            manager.PostEvent(MakeEvent(2));
+        }
+    };
+    for (const size_t count : {size_t{3}, size_t{2500}, size_t{0}, size_t{1}, size_t{1030}}) {
+        SCOPED_TRACE(count);
+        log.clear();
+        for (size_t i = 0; i < count; ++i) {
+            manager.PostEvent(MakeEvent(i == 0 ? 1 : 7));
+        }
+        manager.Flush();
+        // An empty flush still hands its one empty batch over.
+        Log expected{"l:flush-begin", "l:batch-begin(" + std::to_string(count) + ")"};
+        for (size_t i = 0; i < count; ++i) {
+            expected.push_back(i == 0 ? "l:e1" : "l:e7");
+        }
+        expected.push_back("l:batch-end");
+        if (count > 0) {
+            expected.insert(expected.end(), {"l:batch-begin(1)", "l:e2", "l:batch-end"});
+        }
+        expected.push_back("l:flush-end");
+        EXPECT_EQ(log, expected);
+        EXPECT_TRUE(manager.GetFirstBatch().empty());
+    }
 }
 
 // A listener dispatching through its handler table.

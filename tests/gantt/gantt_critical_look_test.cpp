@@ -227,6 +227,131 @@ TEST_F(GanttCriticalLook, SkippedRowsAndBarsShowWhatAFullRefillWouldThroughEvery
     EXPECT_GT(critical_bars, 0);
 }
 
+// Between quiet edits a mark equal to the one shown is answered from its event alone. Each
+// step below can make that answer wrong: a flag that really flips, a task that turns into a
+// milestone in the same batch, edits the controller did not hear, a cancelled edit, undo and
+// redo. After each one every row and bar shows what a full refill gives.
+TEST_F(GanttCriticalLook, MarksAnsweredFromTheirEventsShowWhatReadingEachTaskWould) {
+    std::vector<IQPTask*> t;
+    const double days[] = {4.0, 1.0, 2.0, 3.0};
+    for (size_t i = 0; i < 4; ++i) {
+        t.push_back(AddTask(std::u16string(1, static_cast<char16_t>(u'A' + i)), kMonday, days[i]));
+    }
+    Edit([&] { Links()->AddLink(t[2], t[3], 2, 0.0, 2, true); });
+    doc.Undo().ClearAll();
+    controller->ToggleCriticalPath();
+    double longest = 10.0;
+    auto duration = [&](size_t i, double value) {
+        return [&, i, value] { Edit([&] { t[i]->SetDurationInUnit(value, 2); }); };
+    };
+    // A ends last: its mark and C and D's flip.
+    auto a_last = [&] {
+        longest += 10.0;
+        Edit([&] { t[0]->SetDurationInUnit(longest, 2); });
+    };
+    // C and D end last again.
+    auto d_last = [&] {
+        longest += 10.0;
+        Edit([&] { t[3]->SetDurationInUnit(longest, 2); });
+    };
+    auto unheard = [&](std::function<void()> change) {
+        return [&, change] {
+            controller->SetEnabled(false);
+            change();
+            controller->SetEnabled(true);
+        };
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        bool quiet;  // marks left as they were may be answered from their events
+    };
+    const Step steps[] = {
+        {"B a little longer", duration(1, 1.5), false},
+        {"B a little longer again", duration(1, 1.75), true},
+        {"A ends last", a_last, true},
+        {"D ends last", d_last, true},
+        {"B a milestone", duration(1, 0.0), true},
+        {"B a task again", duration(1, 1.0), true},
+        {"A ends last, unheard, then an edit of B",
+         [&] {
+             unheard(a_last)();
+             duration(1, 1.25)();
+         },
+         false},
+        {"B a little longer", duration(1, 1.5), true},
+        {"D moved up, unheard, then an edit of B",
+         [&] {
+             unheard([&] { Edit([&] { t[3]->GetTreeItem()->MoveUp(); }); })();
+             duration(1, 1.75)();
+         },
+         false},
+        {"B a little longer", duration(1, 2.0), true},
+        {"D ends last, cancelled",
+         [&] {
+             doc.GetKernel()->BeginTransaction();
+             t[3]->SetDurationInUnit(longest + 10.0, 2);
+             doc.GetKernel()->CancelTransaction();
+         },
+         false},
+        {"B a little longer", duration(1, 2.25), false},
+        {"A ends last", a_last, true},
+        {"undo A", [&] { ASSERT_TRUE(doc.Undo().Undo()); }, false},
+        {"B a little longer", duration(1, 2.5), false},
+        {"B a little longer again", duration(1, 2.75), true},
+        {"A ends last again", a_last, true},
+    };
+    int flips = 0;
+    int from_events = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        std::vector<bool> before;
+        for (IQPTask* task : t) {
+            before.push_back(task->IsCriticalPath());
+        }
+        step.run();
+        if (step.quiet) {
+            from_events += controller->GetLastUpdateCounts().marksFromEvents;
+        } else {
+            // After a missed, cancelled or undone batch every mark is read from its task.
+            EXPECT_EQ(controller->GetLastUpdateCounts().marksFromEvents, 0);
+        }
+        int items = 0;
+        for (auto it = project->GetTreeItemManager()->CreateIterator(nullptr, false); !it.IsDone();
+             it.Next()) {
+            IQPTreeItem* item = it.GetCurrent();
+            IQPTask* task = item->GetObject();
+            if (item->GetParent() == nullptr || task == nullptr) {
+                continue;
+            }
+            ++items;
+            SCOPED_TRACE(item->GetPosition());
+            const std::string number = std::to_string(item->GetPosition());
+            EXPECT_EQ(Cell(task, CQPGanttController::kColNum),
+                      std::u16string(number.begin(), number.end()));
+            const bool critical = task->IsCriticalPath();
+            EXPECT_EQ(Cell(task, CQPGanttController::kColCritical), critical ? u"X" : u"");
+            const QPGanttTaskEntry* entry = Entry(task);
+            ASSERT_NE(entry, nullptr);
+            ASSERT_NE(entry->row, nullptr);
+            EXPECT_EQ(entry->row->GetIndexInParent(), item->GetIndexInParent());
+            const int32_t kind = task->IsMilestone() ? CQLDTaskDrawing::kMilestone
+                                 : task->IsPhase()   ? CQLDTaskDrawing::kPhase
+                                                     : CQLDTaskDrawing::kTask;
+            EXPECT_EQ(entry->bar->GetKind(), kind);
+            EXPECT_EQ(entry->bar->IsCritical(), critical);
+        }
+        EXPECT_EQ(static_cast<size_t>(items), TaskEntries());
+        for (size_t i = 0; i < t.size(); ++i) {
+            flips += before[i] != t[i]->IsCriticalPath() ? 1 : 0;
+        }
+    }
+    // The steps flip marks, so bars left as they were would be caught, and marks were answered
+    // from their events, so a wrong answer would show.
+    EXPECT_GE(flips, 8);
+    EXPECT_GT(from_events, 0);
+}
+
 // An edit that leaves the outline alone checks only the links it changed: a link moved to
 // another task is drawn between its new ends, and undo and redo move the drawing with it.
 TEST_F(GanttCriticalLook, ALinkMovedToAnotherTaskIsDrawnBetweenItsEndsThroughUndoAndRedo) {

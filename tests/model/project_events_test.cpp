@@ -36,7 +36,7 @@ TEST(ProjectEvents, AnswerTheirOwnIdTheirBasesAndTheirGroupOnly) {
                      {0x10409, 0x10408, 0x10400},
                      {0x10401, 0x10403, 0x10410, 0x10300}});
     cases.push_back({"critical path",
-                     std::make_unique<CQPEventTaskUpdateDesignIsCriticalPath>(kTask),
+                     std::make_unique<CQPEventTaskUpdateDesignIsCriticalPath>(kTask, true),
                      0x10432,
                      {0x10432, 0x10408, 0x10400},
                      {0x10430, 0x10431, 0x10403}});
@@ -106,6 +106,15 @@ TEST(ProjectEvents, ClonesCarryTheirFieldsInTheirOrder) {
     ASSERT_NE(ids, nullptr);
     EXPECT_EQ(ids->GetLinkIDs(), (std::vector<int32_t>{4, 7}));
     EXPECT_EQ(ids->GetObject(), nullptr);
+
+    // The critical-path mark carries the flag either way.
+    for (const bool critical : {false, true}) {
+        auto mark = CQPEventTaskUpdateDesignIsCriticalPath(kTask, critical).Clone();
+        auto* marked = dynamic_cast<CQPEventTaskUpdateDesignIsCriticalPath*>(mark.get());
+        ASSERT_NE(marked, nullptr);
+        EXPECT_EQ(marked->GetObject(), kTask);
+        EXPECT_EQ(marked->IsCritical(), critical);
+    }
 }
 
 class RecordingListener : public CZREventListenerT<CZREventEnum> {

@@ -382,6 +382,27 @@ TEST_F(SetterTest, ComputedValueSettersPostOnChangeAndTheCriticalFlagAlways) {
                                         E(CQPEventTaskUpdateDesignIsCriticalPath::kId, task),
                                         E(CQPEventTaskUpdateDesignIsCriticalPath::kId, task)}));
     EXPECT_DOUBLE_EQ(task->GetDesignESEFSlackInUnit(1), 0.0);
+
+    // Each critical-path event carries the flag its setter left, changed or not.
+    struct Flags : CZREventListenerT<CZREventEnum> {
+        int32_t OnEvent(const Event& event) override {
+            if (const auto* mark =
+                    dynamic_cast<const CQPEventTaskUpdateDesignIsCriticalPath*>(&event)) {
+                seen.push_back(mark->IsCritical());
+            }
+            return 0;
+        }
+        std::vector<bool> seen;
+    } flags;
+    kernel->GetChainedEventManager()->AddListener(&flags);
+    kernel->BeginTransaction();
+    Tasks()->SetTaskCriticalPath(task, true);
+    Tasks()->SetTaskCriticalPath(task, true);
+    Tasks()->SetTaskCriticalPath(task, false);
+    kernel->EndTransaction();
+    kernel->GetChainedEventManager()->RemoveListener(&flags);
+    EXPECT_EQ(flags.seen, (std::vector<bool>{true, true, false}));
+    EXPECT_FALSE(task->IsCriticalPath());
 }
 
 TEST_F(TaskTest, DeletingAPhaseDeletesItsSubtreeChildrenFirstAndUndoBringsItBack) {
