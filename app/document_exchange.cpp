@@ -27,6 +27,7 @@
 #include "model/resources/resource_manager_interface.h"
 #include "model/scheduling/calendar_manager_ms_interface.h"
 #include "model/scheduling/calendar_ms_interface.h"
+#include "model/scheduling/working_time.h"
 #include "model/tasks/task_interface.h"
 #include "msproject/ms_project_import.h"
 #include "msproject/ms_project_xml_arch.h"
@@ -237,7 +238,14 @@ bool CQPDocument::ImportMindMapBytes(std::vector<uint8_t> bytes) {
     }
     CZRObjectManagerT<ql_ClassID>* source_objects = source->GetObjectManager();
     source_objects->SetClassIDDecoder(&decoder);
+    // What the read makes is settled as the scratch history's starting point: the steps a
+    // commit would record for it would only go with the scratch history.
+    scratch_undo.BeginGroup();
     const bool read = source_objects->Serialize(archive);
+    if (read) {
+        scratch_undo.SettleChangedObjects();
+    }
+    scratch_undo.EndGroup();
     source_objects->ClearIDTranslation();
     int32_t trailing = 0;
     archive >> trailing;
@@ -265,20 +273,28 @@ bool CQPDocument::ImportMindMapBytes(std::vector<uint8_t> bytes) {
     mind_map_tasks_.clear();
     mind_map_resources_.clear();
     bool copied = true;
-    for (auto it = source_projects->CreateIterator(); copied && !it.IsDone(); it.Next()) {
-        IQPProject* from = it.GetCurrent();
-        IQPProject* to = projects->AddProject();
-        if (to == nullptr || from->GetRootTask() == nullptr || to->GetRootTask() == nullptr) {
-            copied = false;
-            break;
+    projects->BeginDeferredAdds();
+    // No calendar changes while the tasks are copied, and nothing is delivered before the end:
+    // the dates of the new tasks read the default working week once for the whole copy.
+    {
+        const hmp::model::WeekPin week(
+            dynamic_cast<const IQPCalendarMSGetData*>(calendars->GetDefaultCalendar()));
+        for (auto it = source_projects->CreateIterator(); copied && !it.IsDone(); it.Next()) {
+            IQPProject* from = it.GetCurrent();
+            IQPProject* to = projects->AddProject();
+            if (to == nullptr || from->GetRootTask() == nullptr || to->GetRootTask() == nullptr) {
+                copied = false;
+                break;
+            }
+            to->SetName(from->GetName());
+            to->SetAuthor(from->GetAuthor());
+            to->SetCompany(from->GetCompany());
+            to->SetStartDate(from->GetStartDate());
+            to->SetFinishDate(from->GetFinishDate());
+            CopyMindMapTask(from->GetRootTask(), to->GetRootTask(), true);
         }
-        to->SetName(from->GetName());
-        to->SetAuthor(from->GetAuthor());
-        to->SetCompany(from->GetCompany());
-        to->SetStartDate(from->GetStartDate());
-        to->SetFinishDate(from->GetFinishDate());
-        CopyMindMapTask(from->GetRootTask(), to->GetRootTask(), true);
     }
+    projects->EndDeferredAdds();
     if (copied) {
         if (IQPCalendarMS* from = source_calendars->GetDefaultCalendar()) {
             if (IQPCalendarMS* to = calendars->GetDefaultCalendar()) {
@@ -327,7 +343,12 @@ bool CQPDocument::ImportMindMapBytes(std::vector<uint8_t> bytes) {
     mind_map_tasks_.clear();
     mind_map_resources_.clear();
     RebuildGanttRows();
+    // The import leaves nothing to undo: what it changed becomes the committed state directly,
+    // without the undo step a commit would record only for it to be cleared. The group's end
+    // then records nothing, so the redo steps go as a recorded step would have taken them.
+    undo->SettleChangedObjects();
     EndUndoGroup();
+    undo->ClearRedo();
     ClearUndo();
     return true;
 }

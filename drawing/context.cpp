@@ -5,6 +5,10 @@
 #include <typeinfo>
 
 CZRDDrawManager* CZRDContext::GetDrawManager() const {
+    // Brackets ask on every change.
+    if (registered_draw_manager_ != nullptr && GetObjectManager() != nullptr) {
+        return registered_draw_manager_;
+    }
     CZRObjectManagerT<const ClassID*>* objects = GetObjectManager();
     CZRManagerT<const ClassID*>* manager =
         objects ? objects->GetManagerByClassID(ZR_CLASS_ID(CZRDDrawManager)) : nullptr;

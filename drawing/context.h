@@ -1,8 +1,8 @@
 #pragma once
 // The context every drawing-kernel object is created with: it carries the kernel's object
 // manager and undo manager, and opens, closes and cancels the draw manager's update bracket.
-// The draw manager is looked up by its class record on every call, so a kernel whose draw
-// manager is not registered yet simply has no bracket.
+// The draw manager is the one registered for its class record, so a kernel whose draw manager
+// is not registered yet simply has no bracket.
 
 #include <cstdint>
 #include <typeinfo>
@@ -30,6 +30,16 @@ public:
 
     // The manager registered for the "CZRDDrawManager" record; null when there is none.
     CZRDDrawManager* GetDrawManager() const;
+    // The draw manager tells its context once it is registered and again at the end of its
+    // destructor, so that GetDrawManager answers it without a lookup meanwhile.
+    void DrawManagerRegistered(CZRDDrawManager* draw_manager) {
+        registered_draw_manager_ = draw_manager;
+    }
+    void DrawManagerGone(const CZRDDrawManager* draw_manager) {
+        if (registered_draw_manager_ == draw_manager) {
+            registered_draw_manager_ = nullptr;
+        }
+    }
     CZRStateUndoManager* GetUndoManager() const { return undo_manager_; }
 
     // The object manager's load brackets are the draw manager's update brackets.
@@ -39,6 +49,7 @@ public:
 
 private:
     CZRStateUndoManager* undo_manager_;
+    CZRDDrawManager* registered_draw_manager_ = nullptr;
     // The last manager GetDrawManager cast, with its dynamic type then, and the answer.
     mutable CZRManagerT<const ClassID*>* cast_from_ = nullptr;
     mutable const std::type_info* cast_type_ = nullptr;

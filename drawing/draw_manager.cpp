@@ -60,6 +60,10 @@ CZRDDrawManager::~CZRDDrawManager() {
     invalidation_locked_ = true;
     edit_->CancelEdit();
     states_.reset();
+    // From here on the object is no draw manager any more.
+    if (CZRDContext* context = GetContext()) {
+        context->DrawManagerGone(this);
+    }
 }
 
 const ClassID* CZRDDrawManager::GetTypeDescriptor() const {
@@ -109,6 +113,10 @@ void CZRDDrawManager::OnRegistered() {
     CZRDContext* context = GetContext();
     if (!context) {
         return;
+    }
+    // The one the lookup answers: the object manager registered this manager just now.
+    if (context->GetDrawManager() == this) {
+        context->DrawManagerRegistered(this);
     }
     context->BeginUpdate();
     SetCurrentLayer(AddLayer());

@@ -319,15 +319,16 @@ bool CZRDDrawing::ApplyStyleNotification(CZRBroadcaster* broadcaster, CZRNotific
 
 // --- geometry ---------------------------------------------------------------------------------
 
-template <class Same, class Store, class Message>
-void CZRDDrawing::ChangeGeometry(bool bracket, Same same, Store store, Message message) {
+template <class Same, class Store, class Layout, class Message>
+void CZRDDrawing::ChangeGeometry(bool bracket, Same same, Store store, Layout layout,
+                                 Message message) {
     if (same()) {
         return;
     }
     Bracket level(GetContext(), bracket);
     Invalidate();
     store();
-    LayoutResizeHandles();
+    layout();
     if (GetVisibleState() && !IsBroadcasting()) {
         message();
     }
@@ -342,7 +343,7 @@ void CZRDDrawing::SetOrigin(const CZRPoint& origin) {
     ChangeGeometry(
         !HasTransientOrigin(),
         [&] { return old.x == origin.x && old.y == origin.y && IsAbsoluteOriginCurrent(); },
-        [&] { CZRDActiveZone::SetOrigin(origin); },
+        [&] { CZRDActiveZone::SetOrigin(origin); }, [&] { LayoutResizeHandles(); },
         [&] {
             CZRDInnerMessageAZChangeOrigin note(this, origin.x - old.x, origin.y - old.y);
             BroadcastMessage(&note);
@@ -353,17 +354,37 @@ void CZRDDrawing::SetSize(const CZRSize& size) {
     const CZRSize old = GetSize();
     ChangeGeometry(
         !HasTransientSize(), [&] { return old.cx == size.cx && old.cy == size.cy; },
-        [&] { CZRDActiveZone::SetSize(size); },
+        [&] { CZRDActiveZone::SetSize(size); }, [&] { LayoutResizeHandles(); },
         [&] {
             CZRDInnerMessageAZChangeSize note(this, size.cx - old.cx, size.cy - old.cy);
             BroadcastMessage(&note);
         });
 }
 
+void CZRDDrawing::MoveAndResize(const CZRPoint& origin, const CZRSize& size) {
+    const CZRSize old_size = GetSize();
+    if (!IsAlive() || (old_size.cx == size.cx && old_size.cy == size.cy)) {
+        SetOrigin(origin);
+        SetSize(size);
+        return;
+    }
+    const CZRPoint old = GetOrigin();
+    ChangeGeometry(
+        !HasTransientOrigin(),
+        [&] { return old.x == origin.x && old.y == origin.y && IsAbsoluteOriginCurrent(); },
+        [&] { CZRDActiveZone::SetOrigin(origin); }, [&] { LayoutMovedHandles(); },
+        [&] {
+            CZRDInnerMessageAZChangeOrigin note(this, origin.x - old.x, origin.y - old.y);
+            BroadcastMessage(&note);
+        });
+    SetSize(size);
+}
+
 void CZRDDrawing::SetAngle(double angle) {
     const double old = GetAngle();
     ChangeGeometry(
         true, [&] { return old == angle; }, [&] { CZRDActiveZone::SetAngle(angle); },
+        [&] { LayoutResizeHandles(); },
         [&] {
             CZRDInnerMessageAZChangeAngle note(this, angle - old);
             BroadcastMessage(&note);

@@ -319,6 +319,13 @@ protected:
     // The transient-visibility flag (set by drawings whose visibility is not undone).
     void SetTransientVisibility(bool on);
     void SetLineExtent(double extent) { line_extent_ = extent; }
+    // SetOrigin and then SetSize, each with its messages, with the handles laid out once, after
+    // the size. Between the two, LayoutMovedHandles does what the layout after the move alone
+    // did that the one after the size does not redo.
+    void MoveAndResize(const CZRPoint& origin, const CZRSize& size);
+    // The resize handles' places depend on the size alone and are all placed again after the
+    // size: nothing here.
+    virtual void LayoutMovedHandles() {}
 
 private:
     // A dragged handle's move, by the handle's exact class.
@@ -331,8 +338,8 @@ private:
     // The drawing's answer to a style notification and to the three zone messages.
     bool ApplyStyleNotification(CZRBroadcaster* broadcaster, CZRNotification* message);
     // The geometry protocol of SetOrigin, SetSize and SetAngle.
-    template <class Same, class Store, class Message>
-    void ChangeGeometry(bool bracket, Same same, Store store, Message message);
+    template <class Same, class Store, class Layout, class Message>
+    void ChangeGeometry(bool bracket, Same same, Store store, Layout layout, Message message);
     template <class F>
     void ChangeDrawing(F change);
 

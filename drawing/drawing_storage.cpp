@@ -8,6 +8,7 @@
 
 #include "drawing/context.h"
 #include "drawing/drawing.h"
+#include "framework/kernel/cached_cast.h"
 
 namespace {
 
@@ -222,9 +223,10 @@ std::vector<CZRDDrawingRef>& CZRDDrawingList::ForReading() {
     return slots_;
 }
 
+// The answer of dynamic_cast, kept per dynamic type: every list change sets references.
 template <>
 bool CZRDDrawingRef::Accepts(const CZRObjectT<const ClassID*>* object) const {
-    return dynamic_cast<const CZRDDrawing*>(object) != nullptr;
+    return hmp::framework::CachedCast<const CZRDDrawing>(object) != nullptr;
 }
 
 bool CZRDDrawingStorageProp::IsEqualList(const CZRDDrawingStorageProp& other) const {

@@ -1,6 +1,7 @@
 #include "drawing/object.h"
 
 #include "drawing/layout_generation.h"
+#include "framework/kernel/cached_cast.h"
 
 #include <algorithm>
 #include <vector>
@@ -49,6 +50,11 @@ bool CZRDObject::IsTemporaryPart() const {
         ++guard;
     }
     return false;
+}
+
+template <>
+bool CZRDObjectRef::Accepts(const CZRObjectT<const ClassID*>* object) const {
+    return hmp::framework::CachedCast<const CZRDObject>(object) != nullptr;
 }
 
 void CZRDObject::SetParent(CZRDObject* parent) {

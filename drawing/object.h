@@ -17,6 +17,10 @@ class CZRDObject;
 
 using CZRDObjectRef = CZRObjectPtrT<CZRDObject, const ClassID*>;
 
+// The class check of every parent reference: the answer of dynamic_cast, kept per dynamic type.
+template <>
+bool CZRDObjectRef::Accepts(const CZRObjectT<const ClassID*>* object) const;
+
 // Base of every snapshot record of the drawing kernel. Its numbers compare exactly.
 class CZRDObjectProp : public CZRStateUndoObjectData {
 public:

@@ -1305,6 +1305,8 @@ void CQPGanttController::AddNewTasks(std::vector<IQPTreeItem*>& added) {
         return;
     }
     CQPTaskDataManager* task_rows = m_document ? m_document->GetTaskDataManager() : nullptr;
+    m_barsToPlace.clear();
+    const bool placed_later = GetTimeScale() != nullptr;
     // Parents before children: the outline order of the added items.
     std::vector<IQPTreeItem*> items;
     for (auto& change : m_taskChanges) {
@@ -1330,6 +1332,10 @@ void CQPGanttController::AddNewTasks(std::vector<IQPTreeItem*>& added) {
         QPGanttTaskEntry entry;
         if (manager) {
             entry.bar = manager->CreateTaskDrawing();
+            // UpdateTaskBar places a bar of a task whole when there is a time scale.
+            if (entry.bar && placed_later && item->GetObject() != nullptr) {
+                m_barsToPlace.insert(entry.bar);
+            }
         }
         if (grid) {
             IQPTreeItem* parent = item->GetParent();
@@ -1428,6 +1434,8 @@ void CQPGanttController::UpdateChangedTasks() {
         return;
     }
     auto wanted = [](int32_t flags) { return (flags & 0x1f) && !(flags & kChangeRemoved); };
+    // Rows and labels format their dates in the locale read once for the batch.
+    hmp::framework::DateLocaleScope dates;
     for (const auto& change : m_taskChanges) {
         const QPGanttTaskEntry* entry =
             wanted(change.second) ? FindItemEntry(change.first) : nullptr;
@@ -1468,6 +1476,7 @@ void CQPGanttController::UpdateChangedTasks() {
             m_shownMarks.erase(change.first);
         }
     }
+    m_barsToPlace.clear();
 }
 
 void CQPGanttController::UpdateLinks() {
@@ -1679,7 +1688,7 @@ void CQPGanttController::RelayoutFromFirstChangedRow() {
                 continue;
             }
             const bool shown = row->GetShownPosition() >= 0;
-            const double y = GetRowCentre(entry.first);
+            const double y = m_barsToPlace.count(bar) != 0 ? -1.0 : GetRowCentre(entry.first);
             const CZRRect bounds = bar->GetBounds();
             if (bar->IsVisible() != shown ||
                 (y >= 0.0 && (bounds.top + bounds.bottom) / 2.0 != y)) {
@@ -1702,7 +1711,10 @@ void CQPGanttController::RelayoutFromFirstChangedRow() {
     }
     SyncChartScrollToGrid();
     m_firstChangedRow = -1;
-    if (changed && m_project && manager) {
+    // Inside an update whose end zooms anyway, with every bar where it ends up by then.
+    const bool zoomed_at_end = manager && manager->GetUpdater().GetNesting() > 0 &&
+                               !manager->GetUpdater().IsCancelled() && manager->IsExtentChanged();
+    if (changed && m_project && manager && !zoomed_at_end) {
         manager->ZoomToDrawings();
     }
 }

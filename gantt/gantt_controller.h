@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "framework/kernel/kernel.h"
@@ -396,6 +397,9 @@ private:
     // The time scale's calendar changed in the batch: the non-working shading is repainted.
     bool m_shadingStale = false;
     int32_t m_firstChangedRow = -1;
+    // Bars AddNewTasks made in the batch, placed whole by UpdateChangedTasks: a relayout of
+    // the rows before that leaves their height alone.
+    std::unordered_set<const CQLDTaskDrawing*> m_barsToPlace;
     std::map<int32_t, std::unique_ptr<CZRCustomInplaceEdit>> m_editors;
     CZRRect m_chartBounds;
     bool m_selectionFromGrid = true;

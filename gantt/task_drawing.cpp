@@ -301,8 +301,7 @@ void CQLDTaskDrawing::SetBarSpan(double x, double right, double centreY) {
         width = kHeight;
     }
     Bracket bracket(GetContext());
-    SetOrigin(CZRPoint(left, centreY - kHeight / 2.0));
-    SetSize(CZRSize(width, kHeight));
+    MoveAndResize(CZRPoint(left, centreY - kHeight / 2.0), CZRSize(width, kHeight));
 }
 
 void CQLDTaskDrawing::SetCentreY(double y) {
@@ -367,6 +366,15 @@ void CQLDTaskDrawing::LayoutResizeHandles() {
     complete->SetSize(CZRSize(kHandleWidth, height));
     deadline->SetOrigin(CZRPoint(GetDeadlineOffset() - kHandleHalf, 0.0));
     deadline->SetSize(CZRSize(kHandleWidth, height));
+}
+
+void CQLDTaskDrawing::LayoutMovedHandles() {
+    // The completion is held to the width before the resize, as a layout after the move alone
+    // holds it, and then to the new width.
+    CZRDActiveZone* complete = GetCompleteHandle();
+    if (complete && GetDeadlineHandle()) {
+        complete->SetOrigin(CZRPoint(GetCompleteLength() - kHandleHalf, 0.0));
+    }
 }
 
 void CQLDTaskDrawing::MoveBy(const CZRSize& delta) {

@@ -162,6 +162,7 @@ public:
     void AdjustInvalidRect(CZRRect& rect) override;
     // The kernel's resize handles, then the complete and deadline handles.
     void LayoutResizeHandles() override;
+    void LayoutMovedHandles() override;
     // Clears the measured flag, so the next paint measures again.
     virtual void ForgetTextWidth() { text_measured_ = false; }
 

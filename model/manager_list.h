@@ -3,13 +3,19 @@
 // over such a list, and reading past the id list that old documents keep in a manager.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include "framework/kernel/iterator.h"
 #include "framework/kernel/object_manager.h"
@@ -106,12 +112,130 @@ private:
     }
 };
 
+// The single nodes of one hash container, carved from the container's own slabs and recycled
+// by size; arrays (the bucket table) go to the general heap. An index holds a node per object,
+// and the general heap adds a header and rounding to each. Used by one container only, so it
+// is no more shared between threads than the container is.
+class CNodeArena {
+public:
+    CNodeArena() = default;
+    CNodeArena(const CNodeArena&) = delete;
+    CNodeArena& operator=(const CNodeArena&) = delete;
+
+    static constexpr size_t kMaxNode = 64;
+
+    void* Allocate(size_t bytes) {
+        const size_t size = RoundedSize(bytes);
+        FreeNode*& list = free_[size / kAlign - 1];
+        if (list != nullptr) {
+            FreeNode* node = list;
+            Unpoison(node, size);
+            list = node->next;
+            return node;
+        }
+        if (cursor_ == nullptr || static_cast<size_t>(end_ - cursor_) < size) {
+            slabs_.push_back(std::make_unique_for_overwrite<std::byte[]>(kSlabBytes));
+            cursor_ = slabs_.back().get();
+            end_ = cursor_ + kSlabBytes;
+            Poison(cursor_, kSlabBytes);
+        }
+        void* node = cursor_;
+        cursor_ += size;
+        Unpoison(node, size);
+        return node;
+    }
+    void Free(void* block, size_t bytes) {
+        const size_t size = RoundedSize(bytes);
+        auto* node = static_cast<FreeNode*>(block);
+        FreeNode*& list = free_[size / kAlign - 1];
+        node->next = list;
+        list = node;
+        Poison(node, size);
+    }
+    ~CNodeArena() {
+        for (const auto& slab : slabs_) {
+            Unpoison(slab.get(), kSlabBytes);
+        }
+    }
+
+private:
+    struct FreeNode {
+        FreeNode* next;
+    };
+    static constexpr size_t kAlign = 8;
+    static constexpr size_t kSlabBytes = 16 * 1024;
+    static size_t RoundedSize(size_t bytes) { return (bytes + kAlign - 1) / kAlign * kAlign; }
+    // Under the address sanitizer, blocks not handed out are poisoned, so a node read after it
+    // was given back shows.
+    static void Poison(void* block, size_t bytes) {
+#if defined(__SANITIZE_ADDRESS__)
+        ASAN_POISON_MEMORY_REGION(block, bytes);
+#else
+        (void)block;
+        (void)bytes;
+#endif
+    }
+    static void Unpoison(void* block, size_t bytes) {
+#if defined(__SANITIZE_ADDRESS__)
+        ASAN_UNPOISON_MEMORY_REGION(block, bytes);
+#else
+        (void)block;
+        (void)bytes;
+#endif
+    }
+
+    std::vector<std::unique_ptr<std::byte[]>> slabs_;
+    std::byte* cursor_ = nullptr;
+    std::byte* end_ = nullptr;
+    FreeNode* free_[kMaxNode / kAlign] = {};
+};
+
+// The allocator that gives a container's single nodes from its arena.
+template <class T>
+class CNodeAllocatorT {
+public:
+    using value_type = T;
+
+    explicit CNodeAllocatorT(CNodeArena* arena) : arena_(arena) {}
+    template <class U>
+    CNodeAllocatorT(const CNodeAllocatorT<U>& other) : arena_(other.Arena()) {}
+
+    T* allocate(size_t count) {
+        if (count == 1 && FromArena()) {
+            return static_cast<T*>(arena_->Allocate(sizeof(T)));
+        }
+        return std::allocator<T>().allocate(count);
+    }
+    void deallocate(T* block, size_t count) {
+        if (count == 1 && FromArena()) {
+            arena_->Free(block, sizeof(T));
+        } else {
+            std::allocator<T>().deallocate(block, count);
+        }
+    }
+    CNodeArena* Arena() const { return arena_; }
+    friend bool operator==(const CNodeAllocatorT& a, const CNodeAllocatorT& b) {
+        return a.arena_ == b.arena_;
+    }
+
+private:
+    static constexpr bool FromArena() {
+        return sizeof(T) >= sizeof(void*) && sizeof(T) <= CNodeArena::kMaxNode && alignof(T) <= 8;
+    }
+
+    CNodeArena* arena_;
+};
+
 // The order of a manager's listed objects: a number per object that grows along the list. Objects
 // are only ever appended to a list or erased from it, so numbers handed out on appending keep
 // the list's order without renumbering.
 template <class Object>
 class CListOrderT {
 public:
+    CListOrderT() = default;
+    CListOrderT(const CListOrderT&) = delete;
+    CListOrderT& operator=(const CListOrderT&) = delete;
+
     void Clear() {
         order_.clear();
         next_ = 0;
@@ -126,7 +250,13 @@ public:
     }
 
 private:
-    std::unordered_map<const Object*, uint64_t> order_;
+    using Entry = std::pair<const Object* const, uint64_t>;
+
+    CNodeArena nodes_;  // before the map, which gives its nodes back to it
+    std::unordered_map<const Object*, uint64_t, std::hash<const Object*>,
+                       std::equal_to<const Object*>, CNodeAllocatorT<Entry>>
+        order_{0, std::hash<const Object*>(), std::equal_to<const Object*>(),
+               CNodeAllocatorT<Entry>(&nodes_)};
     uint64_t next_ = 0;
 };
 
@@ -135,35 +265,101 @@ private:
 template <class Key, class Object, class Hash = std::hash<Key>>
 class CListedByKeyT {
 public:
+    CListedByKeyT() = default;
+    CListedByKeyT(const CListedByKeyT&) = delete;
+    CListedByKeyT& operator=(const CListedByKeyT&) = delete;
+
     void Clear() { byKey_.clear(); }
     void Add(const Key& key, Object* object, const CListOrderT<Object>& order) {
-        std::vector<Object*>& objects = byKey_[key];
+        Entry& objects = byKey_[key];
+        const std::span<Object* const> listed = objects.View();
         const uint64_t number = order.Of(object);
+        // Objects are mostly indexed as they are appended to the list: after every other one.
+        if (listed.empty() || order.Of(listed.back()) <= number) {
+            objects.Insert(listed.size(), object);
+            return;
+        }
         const auto at = std::upper_bound(
-            objects.begin(), objects.end(), number,
-            [&order](uint64_t value, const Object* listed) { return value < order.Of(listed); });
-        objects.insert(at, object);
+            listed.begin(), listed.end(), number,
+            [&order](uint64_t value, const Object* other) { return value < order.Of(other); });
+        objects.Insert(static_cast<size_t>(at - listed.begin()), object);
     }
     void Remove(const Key& key, const Object* object) {
         const auto found = byKey_.find(key);
         if (found == byKey_.end()) {
             return;
         }
-        std::vector<Object*>& objects = found->second;
-        objects.erase(std::remove(objects.begin(), objects.end(), object), objects.end());
-        if (objects.empty()) {
+        found->second.RemoveAll(object);
+        if (found->second.View().empty()) {
             byKey_.erase(found);
         }
     }
-    // Empty for a key nothing refers to.
-    const std::vector<Object*>& Find(const Key& key) const {
-        static const std::vector<Object*> kNone;
+    // Empty for a key nothing refers to; valid until the next Add, Remove or Clear.
+    std::span<Object* const> Find(const Key& key) const {
         const auto found = byKey_.find(key);
-        return found == byKey_.end() ? kNone : found->second;
+        return found == byKey_.end() ? std::span<Object* const>() : found->second.View();
     }
 
 private:
-    std::unordered_map<Key, std::vector<Object*>, Hash> byKey_;
+    // One key's objects. Most keys have one or two (a link's pair of tasks, a task's links), so
+    // the first is held in place and only a longer list takes a heap array.
+    class Entry {
+    public:
+        Entry() = default;
+        Entry(Entry&& other) noexcept
+            : size_(std::exchange(other.size_, 0)), capacity_(std::exchange(other.capacity_, 1)) {
+            if (capacity_ > 1) {
+                many_ = std::exchange(other.many_, nullptr);
+            } else {
+                one_ = other.one_;
+            }
+        }
+        Entry(const Entry&) = delete;
+        Entry& operator=(const Entry&) = delete;
+        Entry& operator=(Entry&&) = delete;
+        ~Entry() {
+            if (capacity_ > 1) {
+                delete[] many_;
+            }
+        }
+
+        std::span<Object* const> View() const { return {capacity_ > 1 ? many_ : &one_, size_}; }
+        void Insert(size_t at, Object* object) {
+            if (size_ == capacity_) {
+                const uint32_t capacity = capacity_ * 2;
+                auto* grown = new Object*[capacity];
+                Object* const* old = capacity_ > 1 ? many_ : &one_;
+                std::copy(old, old + size_, grown);
+                if (capacity_ > 1) {
+                    delete[] many_;
+                }
+                many_ = grown;
+                capacity_ = capacity;
+            }
+            Object** objects = capacity_ > 1 ? many_ : &one_;
+            std::copy_backward(objects + at, objects + size_, objects + size_ + 1);
+            objects[at] = object;
+            ++size_;
+        }
+        void RemoveAll(const Object* object) {
+            Object** objects = capacity_ > 1 ? many_ : &one_;
+            size_ = static_cast<uint32_t>(std::remove(objects, objects + size_, object) - objects);
+        }
+
+    private:
+        union {
+            Object* one_ = nullptr;
+            Object** many_;
+        };
+        uint32_t size_ = 0;
+        uint32_t capacity_ = 1;  // 1: the object is held in one_
+    };
+
+    using Node = std::pair<const Key, Entry>;
+
+    CNodeArena nodes_;  // before the map, which gives its nodes back to it
+    std::unordered_map<Key, Entry, Hash, std::equal_to<Key>, CNodeAllocatorT<Node>> byKey_{
+        0, Hash(), std::equal_to<Key>(), CNodeAllocatorT<Node>(&nodes_)};
 };
 
 // Walks the objects a manager handed over when the walk began (a filtered part of its list),

@@ -176,6 +176,8 @@ private:
     void BeginImport(int32_t option);
     void Finalize(int32_t option);
     void CreateLinks();
+    // Gives back the memory of the lookups and records the file's elements filled.
+    void ReleaseImportTables();
 
     CZRObjectManagerT<ql_ClassID>* Objects() const {
         return m_kernel != nullptr ? m_kernel->GetObjectManager() : nullptr;
@@ -265,6 +267,16 @@ bool CMSProjectXmlSerializer::Import(CNewXmlArch* archive, IZRKernel<ql_ClassID>
     return archive->GetErrorCode() == CNewXmlArch::kErrorNone;
 }
 
+void CMSProjectXmlSerializer::ReleaseImportTables() {
+    std::vector<LinkRecord>().swap(m_links);
+    std::vector<IQPTask*>().swap(m_outlineLevels);
+    std::vector<ManualTask>().swap(m_manualTasks);
+    std::unordered_map<int32_t, int32_t>().swap(m_tasks);
+    std::unordered_map<int32_t, int32_t>().swap(m_resources);
+    std::unordered_map<int32_t, int32_t>().swap(m_calendars);
+    std::unordered_set<int32_t>().swap(m_resourceCalendars);
+}
+
 void CMSProjectXmlSerializer::BeginImport(int32_t) {
     m_projectCalendarUID = -1;
     m_links.clear();
@@ -289,6 +301,9 @@ void CMSProjectXmlSerializer::Finalize(int32_t) {
         if (task != nullptr)
             task->SetStartAndFinish(manual.start, manual.finish);
     }
+    // The end of the transaction schedules the whole project, the largest moment of the import:
+    // the file's lookups and pending records are no longer needed by then.
+    ReleaseImportTables();
     m_kernel->EndTransaction();
     m_currency->EndUpdate();
 }

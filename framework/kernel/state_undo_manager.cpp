@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "framework/kernel/address_sort.h"
 #include "framework/kernel/state_undo_object.h"
 
 namespace {
@@ -178,7 +179,7 @@ CZRStateUndoManager::~CZRStateUndoManager() {
     ClearTouched();
     ClearPendingDeletions();
     // In address order; an object deleted by another's destructor leaves a null entry.
-    std::sort(registered_.begin(), registered_.end(), std::less<CZRStateUndoObject*>());
+    hmp::framework::SortByAddress(registered_);
     for (size_t i = 0; i < registered_.size(); ++i) {
         registered_[i]->registered_index_ = static_cast<int32_t>(i);
     }
@@ -422,7 +423,7 @@ std::vector<CZRStateUndoObject*> CZRStateUndoManager::TakeCompareQueue() {
     std::vector<CZRStateUndoObject*> queue =
         TakeList(compare_queue_, &CZRStateUndoObject::compare_index_);
     // The registered set's order, as a walk over the whole set would meet them.
-    std::sort(queue.begin(), queue.end(), std::less<CZRStateUndoObject*>());
+    hmp::framework::SortByAddress(queue);
     return queue;
 }
 

@@ -220,15 +220,18 @@ icu::Locale UserDateLocale() {
 }
 
 // The variables UserDateLocale reads, joined: a change of any of them makes new formatters.
-std::string DateLocaleKey() {
-    std::string key;
+void ReadDateLocaleKey(std::string& key) {
+    key.clear();
     for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
         const char* value = std::getenv(variable);
         key += value != nullptr ? value : "";
         key += '\n';
     }
-    return key;
 }
+
+// Open DateLocaleScopes on this thread, and whether the outermost one has read the key.
+thread_local int t_localeScopes = 0;
+thread_local bool t_scopeKeyRead = false;
 
 std::unique_ptr<icu::DateFormat> MakeDateFormat(int32_t form) {
     const icu::Locale locale = UserDateLocale();
@@ -267,11 +270,16 @@ struct DateFormatCache {
 
 DateFormatCache& DateFormatsForLocale() {
     thread_local DateFormatCache cache;
-    std::string key = DateLocaleKey();
+    if (t_scopeKeyRead) {
+        return cache;
+    }
+    thread_local std::string key;
+    ReadDateLocaleKey(key);
     if (key != cache.key) {
         cache = DateFormatCache{};
-        cache.key = std::move(key);
+        cache.key = key;
     }
+    t_scopeKeyRead = t_localeScopes > 0;
     return cache;
 }
 
@@ -314,4 +322,14 @@ void FormatOleDate(std::u16string& text, int32_t form, double date) {
     known.days = days;
     known.filled = true;
     known.text = text;
+}
+
+hmp::framework::DateLocaleScope::DateLocaleScope() {
+    ++t_localeScopes;
+}
+
+hmp::framework::DateLocaleScope::~DateLocaleScope() {
+    if (--t_localeScopes == 0) {
+        t_scopeKeyRead = false;
+    }
 }

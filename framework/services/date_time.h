@@ -48,3 +48,18 @@ enum EZRDateForm : int32_t { kDateFormLong = 0, kDateFormShort = 1 };
 // Writes the date part of `date` in the user's long (0) or short (1) date format, taken from
 // the user's locale (LC_ALL, LC_TIME or LANG). `text` is empty when formatting fails.
 void FormatOleDate(std::u16string& text, int32_t form, double date);
+
+namespace hmp::framework {
+
+// While one lives on the thread, FormatOleDate reads the locale variables once, at the first
+// call inside the outermost scope, instead of on every call. For loops that format many dates
+// and set no locale variable meanwhile; scopes nest.
+class DateLocaleScope {
+public:
+    DateLocaleScope();
+    ~DateLocaleScope();
+    DateLocaleScope(const DateLocaleScope&) = delete;
+    DateLocaleScope& operator=(const DateLocaleScope&) = delete;
+};
+
+}  // namespace hmp::framework

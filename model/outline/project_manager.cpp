@@ -168,9 +168,23 @@ IQPProject* CQPProjectManager::AddProject() {
             properties ? properties->MakeNumberedName(kProjectNameProperty, kProjectCounterProperty)
                        : std::u16string());
     }
-    GetKernel()->GetKernelEventManager()->Flush();
+    // Listeners learn of the project before its caller goes on, unless a copy of many projects
+    // has the enclosing transaction deliver them all at once.
+    if (deferred_adds_ == 0) {
+        GetKernel()->GetKernelEventManager()->Flush();
+    }
     End();
     return project;
+}
+
+void CQPProjectManager::BeginDeferredAdds() {
+    ++deferred_adds_;
+}
+
+void CQPProjectManager::EndDeferredAdds() {
+    if (deferred_adds_ > 0) {
+        --deferred_adds_;
+    }
 }
 
 void CQPProjectManager::DeleteProject(IQPProject* project) {

@@ -40,6 +40,8 @@ public:
 
     // IQPProjectManager
     IQPProject* AddProject() override;
+    void BeginDeferredAdds() override;
+    void EndDeferredAdds() override;
     void DeleteProject(IQPProject* project) override;
     void DeleteProjectAt(int32_t index) override;
     int32_t GetProjectCount() const override;
@@ -61,4 +63,7 @@ private:
     const CQPProjectManagerProp* State() const { return ReadStateAs<CQPProjectManagerProp>(); }
     void Begin();
     void End();
+
+    // Open BeginDeferredAdds calls; not part of the undo state.
+    int32_t deferred_adds_ = 0;
 };

@@ -13,6 +13,11 @@ class IQPProjectManager : public virtual IZRObject {
 public:
     // A new project with its outline and root task.
     virtual IQPProject* AddProject() = 0;
+    // Between these, AddProject leaves the new project's events queued for the enclosing
+    // transaction, whose end delivers everything in one flush: a copy of many projects is
+    // delivered once instead of once per project. They nest.
+    virtual void BeginDeferredAdds() = 0;
+    virtual void EndDeferredAdds() = 0;
     virtual void DeleteProject(IQPProject* project) = 0;
     virtual void DeleteProjectAt(int32_t index) = 0;
     virtual int32_t GetProjectCount() const = 0;

@@ -53,6 +53,7 @@ void CTreeItemAlgorithm::Step() {
                            (include_projects_ || !item->IsProjectItem()) &&
                            entered_.insert(item).second;
         if (enter) {
+            path_.push_back(current_index_);
             current_parent_ = item;
             current_index_ = 0;
         } else {
@@ -67,7 +68,14 @@ void CTreeItemAlgorithm::Step() {
                     return;
                 }
                 CQPTreeItem* up = current_parent_->GetParentItem();
-                const int32_t index = current_parent_->GetIndexInParent();
+                int32_t index = -1;
+                if (!path_.empty()) {
+                    index = path_.back();
+                    path_.pop_back();
+                }
+                if (up == nullptr || up->GetChildItem(index) != current_parent_) {
+                    index = current_parent_->GetIndexInParent();  // the outline changed
+                }
                 if (up == nullptr || index < 0 || entered_.count(up) == 0 ||
                     ++climbs > entered_.size()) {
                     current_parent_ = nullptr;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "model/object_refs.h"
 
@@ -41,6 +42,9 @@ private:
     bool include_projects_;
     // Items entered so far: a damaged outline whose children loop ends the walk.
     std::set<CQPTreeItem*> entered_;
+    // The index in its parent of each entered item below the start, outermost first: a climb reads
+    // it back in place of searching the parent's children.
+    std::vector<int32_t> path_;
 };
 
 class CTreeItemAlgorithmTaskOnly : public CTreeItemAlgorithm {

@@ -58,22 +58,27 @@ void CQPAssignmentProp::LoadPeriods(CZRArch& archive, PeriodMap& periods) {
     if (!archive.CheckCount(count, 24)) {
         return;
     }
+    // What the map held comes first, so a period read with the same start replaces it.
+    std::vector<PeriodMap::value_type> read(periods.begin(), periods.end());
+    read.reserve(read.size() + static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
         double start = 0.0;
         double finish = 0.0;
         double work = 0.0;
         archive >> start >> finish >> work;
         if (archive.IsFailed()) {
-            return;
+            break;
         }
         // A damaged period (no number, or no length) would poison the order or the rates.
         if (!std::isfinite(start) || !std::isfinite(finish) || !std::isfinite(work) ||
             !(finish > start)) {
             continue;
         }
-        // A later period with the same start replaces the earlier one.
-        periods[start] = {finish, work};
+        read.emplace_back(start, std::pair<double, double>(finish, work));
     }
+    // A later period with the same start replaces the earlier one; the periods read before a
+    // failed read are kept.
+    periods = PeriodMap(std::move(read));
 }
 
 CQPTask* CQPAssignment::GetTaskObject() const {

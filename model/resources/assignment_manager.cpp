@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include "framework/kernel/cached_cast.h"
 #include "framework/kernel/kernel_event_manager.h"
@@ -277,13 +278,15 @@ bool CQPAssignmentManager::CollectTaskAssignments(const CQPTask* task,
 
 std::vector<CQPAssignment*> CQPAssignmentManager::GetTaskAssignments(const CQPTask* task) const {
     EnsureIndex();
-    return byTask_.Find(task);
+    const std::span<CQPAssignment* const> assignments = byTask_.Find(task);
+    return {assignments.begin(), assignments.end()};
 }
 
 std::vector<CQPAssignment*> CQPAssignmentManager::GetResourceAssignments(
     const CQPResAssignObject* resource) const {
     EnsureIndex();
-    return byResource_.Find(resource);
+    const std::span<CQPAssignment* const> assignments = byResource_.Find(resource);
+    return {assignments.begin(), assignments.end()};
 }
 
 // Creation and deletion.
@@ -295,7 +298,7 @@ CQPAssignment* CQPAssignmentManager::FindAssignment(const CQPResAssignObject* re
     }
     EnsureIndex();
     // The index keeps list order: the first is the first in the list.
-    const std::vector<CQPAssignment*>& found = byTaskResource_.Find({task, resource});
+    const std::span<CQPAssignment* const> found = byTaskResource_.Find({task, resource});
     return found.empty() ? nullptr : found.front();
 }
 
@@ -338,6 +341,8 @@ CQPAssignment* CQPAssignmentManager::AddAssignment(CQPResAssignObject* resource,
         prop->task = task;
         prop->units = units;
         Reindex(assignment, oldTask, oldResource);
+        // A new object may sit where a deleted one was kept.
+        Factory().Memo().last.erase(assignment);
         InitAssignmentWork(assignment);
         RecalcAssignment(assignment, 0, false);
     }
@@ -708,6 +713,20 @@ void CQPAssignmentManager::OnTaskStartAndDurationChanged(IQPTask* task, double s
 }
 
 // Events.
+
+int32_t CQPAssignmentManager::OnFlushBegin() {
+    Factory().Memo().Switch(true);
+    return 0;
+}
+
+int32_t CQPAssignmentManager::OnFlushEnd() {
+    Factory().Memo().Switch(false);
+    return 0;
+}
+
+uint64_t CQPAssignmentManager::GetSkippedRecalculations() const {
+    return factory_ ? factory_->Memo().skipped : 0;
+}
 
 int32_t CQPAssignmentManager::OnBatchBegin(const Batch& /*batch*/) {
     changed_calendars_.clear();

@@ -145,7 +145,13 @@ public:
     bool GetLinkLimits(CQPTask* task, SQPLinkDateLimits& limits) const;
 
     // Listener part.
+    // A delivery keeps what each work assignment's recalculation read, so that one reading the
+    // same again is skipped; nothing outlives the delivery.
+    int32_t OnFlushBegin() override;
+    int32_t OnFlushEnd() override;
     int32_t OnBatchBegin(const Batch& batch) override;
+    // Recalculations skipped so far because they would have read what the last one did.
+    uint64_t GetSkippedRecalculations() const;
     int32_t OnBatchEnd(const Batch& batch) override;
     int32_t OnEvent(const Event& event) override;
 

@@ -1,10 +1,13 @@
 #pragma once
 // One snapshot of an assignment.
 
+#include <algorithm>
 #include <cstdint>
-#include <map>
+#include <initializer_list>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "framework/kernel/record_fields.h"
 #include "framework/kernel/state_undo_object.h"
@@ -12,10 +15,100 @@
 
 class CZRArch;
 
+// An assignment's work periods: start -> (finish, work), by ascending start. A map in one array:
+// an assignment has a few periods a working day, and a tree node apiece costs more than the
+// period.
+class CQPPeriodMap {
+public:
+    using value_type = std::pair<double, std::pair<double, double>>;
+    using const_iterator = std::vector<value_type>::const_iterator;
+    using iterator = std::vector<value_type>::iterator;
+
+    CQPPeriodMap() = default;
+    CQPPeriodMap(std::initializer_list<value_type> periods) {
+        for (const value_type& period : periods) {
+            (*this)[period.first] = period.second;
+        }
+    }
+    // Periods in any order; of those with the same start the later one is kept.
+    explicit CQPPeriodMap(std::vector<value_type> periods) : entries_(std::move(periods)) {
+        std::stable_sort(
+            entries_.begin(), entries_.end(),
+            [](const value_type& a, const value_type& b) { return a.first < b.first; });
+        auto kept = entries_.begin();
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (kept != entries_.begin() && std::prev(kept)->first == it->first) {
+                *std::prev(kept) = *it;
+            } else {
+                *kept++ = *it;
+            }
+        }
+        entries_.erase(kept, entries_.end());
+        entries_.shrink_to_fit();
+    }
+
+    const_iterator begin() const { return entries_.begin(); }
+    const_iterator end() const { return entries_.end(); }
+    iterator begin() { return entries_.begin(); }
+    iterator end() { return entries_.end(); }
+    auto rbegin() const { return entries_.rbegin(); }
+    auto rend() const { return entries_.rend(); }
+    size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    void clear() { entries_.clear(); }
+    void swap(CQPPeriodMap& other) noexcept { entries_.swap(other.entries_); }
+
+    // The first period starting at start or later.
+    const_iterator lower_bound(double start) const {
+        return std::lower_bound(
+            entries_.begin(), entries_.end(), start,
+            [](const value_type& period, double value) { return period.first < value; });
+    }
+    // The period starting at start, made (empty) in its place when there is none. Periods
+    // added in ascending order go to the end at once.
+    std::pair<double, double>& operator[](double start) {
+        if (entries_.empty() || entries_.back().first < start) {
+            return entries_.emplace_back(start, std::pair<double, double>()).second;
+        }
+        const auto at = std::lower_bound(
+            entries_.begin(), entries_.end(), start,
+            [](const value_type& period, double value) { return period.first < value; });
+        if (at != entries_.end() && at->first == start) {
+            return at->second;
+        }
+        return entries_.emplace(at, start, std::pair<double, double>())->second;
+    }
+
+    // The period starting at start; throws std::out_of_range when there is none.
+    const std::pair<double, double>& at(double start) const {
+        const auto found = lower_bound(start);
+        if (found == entries_.end() || found->first != start) {
+            throw std::out_of_range("no period starts there");
+        }
+        return found->second;
+    }
+    // Removes the period starting at start; the count removed.
+    size_t erase(double start) {
+        const auto found = lower_bound(start);
+        if (found == entries_.end() || found->first != start) {
+            return 0;
+        }
+        entries_.erase(found);
+        return 1;
+    }
+
+    friend bool operator==(const CQPPeriodMap& a, const CQPPeriodMap& b) {
+        return a.entries_ == b.entries_;
+    }
+
+private:
+    std::vector<value_type> entries_;
+};
+
 class CQPAssignmentProp : public CZRStateUndoObjectData {
 public:
     // start -> (finish, work), by ascending start.
-    using PeriodMap = std::map<double, std::pair<double, double>>;
+    using PeriodMap = CQPPeriodMap;
 
     // The periods in a field list: starts compare exactly, a period's finish and work within
     // the tolerance. Stored as an int32 count and (start, finish, work) each; a load drops

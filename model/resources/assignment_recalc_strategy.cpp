@@ -1,5 +1,6 @@
 #include "model/resources/assignment_recalc_strategy.h"
 
+#include <bit>
 #include <cmath>
 
 #include "framework/kernel/cached_cast.h"
@@ -195,7 +196,28 @@ bool CQPAssignRecalcDecorSetSFD::Apply(SQPAssignDecorState& state) {
 
 void CQPAssignRecalcDecorCheckLink::Reset() {
     hasES = hasEF = false;
+    resolved = false;
     enabled = false;
+}
+
+void CQPAssignRecalcDecorCheckLink::Resolve(CQPAssignment* assignment) {
+    if (resolved || hasES || hasEF) {
+        return;
+    }
+    resolved = true;
+    ES = EF = -1.0;
+    CQPAssignmentManager* manager = GetAssignmentManagerObject(assignment->GetObjectManager());
+    SQPLinkDateLimits limits;
+    if (manager != nullptr && manager->GetLinkLimits(assignment->GetTaskObject(), limits)) {
+        hasES = limits.hasES;
+        hasEF = limits.hasEF;
+        if (hasES) {
+            ES = limits.ES;
+        }
+        if (hasEF) {
+            EF = limits.EF;
+        }
+    }
 }
 
 bool CQPAssignRecalcDecorCheckLink::Apply(SQPAssignDecorState& state) {
@@ -204,19 +226,7 @@ bool CQPAssignRecalcDecorCheckLink::Apply(SQPAssignDecorState& state) {
         return false;
     }
     if (!hasES && !hasEF) {
-        ES = EF = -1.0;
-        CQPAssignmentManager* manager = GetAssignmentManagerObject(assignment->GetObjectManager());
-        SQPLinkDateLimits limits;
-        if (manager != nullptr && manager->GetLinkLimits(assignment->GetTaskObject(), limits)) {
-            hasES = limits.hasES;
-            hasEF = limits.hasEF;
-            if (hasES) {
-                ES = limits.ES;
-            }
-            if (hasEF) {
-                EF = limits.EF;
-            }
-        }
+        Resolve(assignment);
         if (!hasES && !hasEF) {
             return true;
         }
@@ -355,32 +365,84 @@ bool PeriodsDiffer(const CQPAssignmentProp::PeriodMap& a, const CQPAssignmentPro
 
 }  // namespace
 
-void CQPAssignmentRecalcStrategy::RecycleInto(CQPAssignmentProp::PeriodMap& periods) {
-    while (!periods.empty()) {
-        spare_.push_back(periods.extract(periods.begin()));
-    }
+bool SQPAssignRecalcInputs::SameAs(const SQPAssignRecalcInputs& other) const {
+    const auto same = [](double a, double b) {
+        return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+    };
+    return strategy == other.strategy && task == other.task && calendar == other.calendar &&
+           calendarChanges == other.calendarChanges && lastEdited == other.lastEdited &&
+           previouslyEdited == other.previouslyEdited && flags == other.flags &&
+           same(taskStart, other.taskStart) && same(taskFinish, other.taskFinish) &&
+           same(units, other.units) && same(work, other.work) && same(start, other.start) &&
+           same(finish, other.finish) && same(ES, other.ES) && same(EF, other.EF);
 }
 
-void CQPAssignmentRecalcStrategy::PutPeriod(CQPAssignmentProp::PeriodMap& periods, double from,
-                                            double to, double value) {
-    if (spare_.empty()) {
-        periods[from] = {to, value};
-        return;
+bool CQPAssignmentRecalcStrategy::ReadInputs(SQPAssignRecalcInputs& inputs) {
+    CQPTask* task = assignment ? assignment->GetTaskObject() : nullptr;
+    const CQPTaskProp* task_prop = task ? task->State() : nullptr;
+    const CQPAssignmentProp* prop = assignment ? assignment->State() : nullptr;
+    const CQPCalendarManagerMS* calendars =
+        assignment ? GetCalendarManagerMS(assignment->GetObjectManager()) : nullptr;
+    if (task_prop == nullptr || prop == nullptr || calendars == nullptr) {
+        return false;
     }
-    CQPAssignmentProp::PeriodMap::node_type node = std::move(spare_.back());
-    spare_.pop_back();
-    node.key() = from;
-    node.mapped() = {to, value};
-    // Periods come in ascending order: the end is the place to look first.
-    const auto at = periods.insert(periods.end(), std::move(node));
-    if (!node.empty()) {
-        // A period with that start already: the later one replaces it.
-        at->second = {to, value};
-        spare_.push_back(std::move(node));
+    inputs.strategy = this;
+    inputs.task = task;
+    inputs.calendar = GetAssignmentCalendar(assignment);
+    inputs.calendarChanges = calendars->GetChangeCount();
+    inputs.lastEdited = task_prop->lastEditedItem;
+    inputs.previouslyEdited = task_prop->previouslyEditedItem;
+    inputs.taskStart = task->GetStartDate();
+    inputs.taskFinish = task->GetFinishDate();
+    inputs.units = prop->units;
+    inputs.work = prop->work;
+    uint32_t flags = task->IsTask() ? 1u : 0u;
+    for (auto& [key, decorator] : decorators) {
+        if (!decorator->IsEnabled()) {
+            continue;
+        }
+        // Each key holds the decorator Decorator<> made for it.
+        if (key == 0) {
+            const auto& general = static_cast<const CQPAssignRecalcDecorGeneral&>(*decorator);
+            flags |= 2u | (general.useSchedulingType ? 4u : 0u);
+        } else if (key == 1) {
+            const auto& dates = static_cast<const CQPAssignRecalcDecorSetSFD&>(*decorator);
+            flags |= 8u | (dates.hasStart ? 16u : 0u) | (dates.hasFinish ? 32u : 0u);
+            inputs.start = dates.hasStart ? dates.start : 0.0;
+            inputs.finish = dates.hasFinish ? dates.finish : 0.0;
+        } else if (key == 2) {
+            auto& link = static_cast<CQPAssignRecalcDecorCheckLink&>(*decorator);
+            link.Resolve(assignment);
+            flags |= 64u | (link.hasES ? 128u : 0u) | (link.hasEF ? 256u : 0u);
+            inputs.ES = link.hasES ? link.ES : 0.0;
+            inputs.EF = link.hasEF ? link.EF : 0.0;
+        } else {
+            return false;
+        }
     }
+    // Without the general rule the span would start from the assignment's own dates, which the
+    // inputs do not hold; with it, a work assignment's span comes from the task's dates alone.
+    if ((flags & 2u) == 0) {
+        return false;
+    }
+    inputs.flags = flags;
+    return true;
 }
 
 void CQPAssignmentRecalcStrategyBase::Recalc() {
+    SQPAssignRecalcInputs inputs;
+    const bool remember = memo != nullptr && memo->active && assignment != nullptr;
+    const bool comparable = remember && Memoizable() && ReadInputs(inputs);
+    if (remember) {
+        const auto found = memo->last.find(assignment);
+        if (found != memo->last.end()) {
+            if (comparable && found->second.SameAs(inputs)) {
+                ++memo->skipped;
+                return;
+            }
+            memo->last.erase(found);
+        }
+    }
     CQPAssignmentProp* prop = assignment ? assignment->GetCurrentState() : nullptr;
     if (prop == nullptr) {
         return;
@@ -388,16 +450,11 @@ void CQPAssignmentRecalcStrategyBase::Recalc() {
     // Where the assignment stands now: the span when no decorator sets one.
     assignment->GetStart(start);
     assignment->GetFinish(finish);
-    // The old periods move aside (kept for the comparison when notifying); their nodes carry
-    // the new ones.
+    // The old periods move aside, kept for the comparison when notifying.
     CQPAssignmentProp::PeriodMap previous;
     previous.swap(prop->periods);
-    if (notify == 0) {
-        RecycleInto(previous);
-    }
     const double rate = GetRate();
     if (rate == 0.0 || !std::isfinite(rate)) {
-        RecycleInto(previous);
         return;
     }
     IQPCalendarMS* calendar = GetAssignmentCalendar(assignment);
@@ -406,6 +463,7 @@ void CQPAssignmentRecalcStrategyBase::Recalc() {
     const hmp::model::WeekPin week(days);
     ComputeDates();
     double total = 0.0;
+    scratch_.clear();
     if (calendar != nullptr && std::isfinite(start) && std::isfinite(finish)) {
         for (double day = std::floor(start); day < finish; day += 1.0) {
             const SQPCalendarDay* record = days != nullptr ? &days->GetDayFor(day) : nullptr;
@@ -435,11 +493,12 @@ void CQPAssignmentRecalcStrategyBase::Recalc() {
                     continue;
                 }
                 const double value = rate * (to - from);
-                PutPeriod(prop->periods, from, to, value);
+                scratch_[from] = {to, value};
                 total += value;
             }
         }
     }
+    prop->periods = scratch_;
     if (notify != 0) {
         if (CQPEventManager* events = GetEventManager(assignment->GetObjectManager())) {
             if (std::fabs(prop->work - total) > kEpsilon) {
@@ -449,7 +508,10 @@ void CQPAssignmentRecalcStrategyBase::Recalc() {
                 events->PostEventAssignmentUpdateManHourPeriods(assignment);
             }
         }
-        RecycleInto(previous);
+    }
+    // Work that comes out as it went in: the same inputs would give all of this again.
+    if (comparable && std::bit_cast<uint64_t>(total) == std::bit_cast<uint64_t>(inputs.work)) {
+        memo->last.emplace(assignment, inputs);
     }
     prop->work = total;
 }
@@ -516,5 +578,6 @@ CQPAssignmentRecalcStrategy* CQPAssignmentRecalcStrategyFactory::GetStrategy(
         }
     }
     slot->assignment = assignment;
+    slot->memo = &memo_;
     return slot.get();
 }

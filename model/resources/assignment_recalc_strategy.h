@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/kernel/object_manager.h"
@@ -73,11 +74,51 @@ public:
     using CQPAssignRecalcDecorBase::CQPAssignRecalcDecorBase;
     void Reset() override;
     bool Apply(SQPAssignDecorState& state) override;
+    // Without limits given: the task's own, from the link manager (once per run).
+    void Resolve(CQPAssignment* assignment);
+
+    bool resolved = false;
 
     bool hasES = false;
     bool hasEF = false;
     double ES = 0.0;
     double EF = 0.0;
+};
+
+// Everything a work assignment's recalculation reads, compared bit for bit.
+struct SQPAssignRecalcInputs {
+    const void* strategy = nullptr;
+    const CQPTask* task = nullptr;
+    const IQPCalendarMS* calendar = nullptr;
+    uint64_t calendarChanges = 0;
+    int32_t lastEdited = 0;
+    int32_t previouslyEdited = 0;
+    uint32_t flags = 0;  // decorators on, their settings, the task's kind
+    double taskStart = 0.0;
+    double taskFinish = 0.0;
+    double units = 0.0;
+    double work = 0.0;
+    double start = 0.0;  // dates set on the assignment
+    double finish = 0.0;
+    double ES = 0.0;  // link limits
+    double EF = 0.0;
+
+    bool SameAs(const SQPAssignRecalcInputs& other) const;
+};
+
+// The inputs of each work assignment's last recalculation that ended where it began (its work
+// unchanged), kept while the assignment manager switches them on: during one event delivery, in
+// which no undo, redo, rollback or load can put an older record back. A recalculation reading
+// the same from the record that one left would write it again, and is skipped.
+struct SQPAssignRecalcMemo {
+    bool active = false;
+    uint64_t skipped = 0;
+    std::unordered_map<const CQPAssignment*, SQPAssignRecalcInputs> last;
+
+    void Switch(bool on) {
+        active = on;
+        last.clear();
+    }
 };
 
 class CQPAssignmentRecalcStrategy {
@@ -106,17 +147,19 @@ public:
     std::map<int32_t, std::unique_ptr<CQPAssignRecalcDecorBase>> decorators;
     double start = 0.0;  // the span ComputeDates found
     double finish = 0.0;
+    SQPAssignRecalcMemo* memo = nullptr;  // set by the factory
 
 protected:
+    // False when the strategy's result depends on more than SQPAssignRecalcInputs holds.
+    virtual bool Memoizable() const { return false; }
+    // The inputs of a recalculation about to run (resolving the link limits); false without
+    // the records they come from.
+    bool ReadInputs(SQPAssignRecalcInputs& inputs);
     template <class Decor>
     Decor& Decorator(int32_t key);
-    // Moves the periods' nodes to the spares, leaving the map empty.
-    void RecycleInto(CQPAssignmentProp::PeriodMap& periods);
-    // periods[from] = {to, value}, on a spare node when there is one.
-    void PutPeriod(CQPAssignmentProp::PeriodMap& periods, double from, double to, double value);
-
-private:
-    std::vector<CQPAssignmentProp::PeriodMap::node_type> spare_;
+    // The periods a run computes, kept between runs so they grow in an array already large
+    // enough; the record then gets an array of their exact size.
+    CQPAssignmentProp::PeriodMap scratch_;
 };
 
 class CQPAssignmentRecalcStrategyBase : public CQPAssignmentRecalcStrategy {
@@ -132,6 +175,9 @@ class CQPAssignmentRecalcStrategyWT : public CQPAssignmentRecalcStrategyBase {
 public:
     using CQPAssignmentRecalcStrategyBase::CQPAssignmentRecalcStrategyBase;
     double GetRate() const override;
+
+protected:
+    bool Memoizable() const override { return true; }
 };
 
 // Phases and milestones: the assignment keeps no periods.
@@ -179,8 +225,10 @@ public:
 
     // Null without an assignment.
     CQPAssignmentRecalcStrategy* GetStrategy(CQPAssignment* assignment);
+    SQPAssignRecalcMemo& Memo() { return memo_; }
 
 private:
+    SQPAssignRecalcMemo memo_;
     // By resource type (work 0, other 3) plus task kind.
     std::array<std::unique_ptr<CQPAssignmentRecalcStrategy>, 6> strategies_;
     CZRContextT<ql_ClassID>* context_;

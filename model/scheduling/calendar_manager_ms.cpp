@@ -187,6 +187,7 @@ IQPCalendarMS* CQPCalendarManagerMS::CreateCalendar() {
         return nullptr;
     }
     context->BeginTransaction();
+    ++changes_;
     auto* calendar = dynamic_cast<CQPCalendarMS*>(objects->CreateObject(kQPClassCalendarMS));
     if (calendar != nullptr) {
         // The new calendar is announced by its creation, not as a change.
@@ -212,6 +213,7 @@ void CQPCalendarManagerMS::AddCalendar(CQPCalendarMS* calendar) {
         std::any_of(record->calendars.begin(), record->calendars.end(),
                     [id](const CalendarRef& ref) { return ref.GetObjectID() == id; });
     if (!listed) {
+        ++changes_;
         record->calendars.emplace_back(calendar);
     }
 }
@@ -230,6 +232,7 @@ void CQPCalendarManagerMS::DeleteCalendar(CQPCalendarMS* calendar) {
         return;
     }
     context->BeginTransaction();
+    ++changes_;
     record = Record();
     record->calendars.erase(
         std::find_if(record->calendars.begin(), record->calendars.end(),
@@ -242,6 +245,7 @@ void CQPCalendarManagerMS::DeleteCalendar(CQPCalendarMS* calendar) {
 }
 
 void CQPCalendarManagerMS::PostUpdate(CQPCalendarMS* calendar) {
+    ++changes_;
     if (CQPEventManager* events = GetEventManager(GetObjectManager())) {
         events->PostEventCalendarMSUpdate(calendar);
     }

@@ -61,6 +61,9 @@ public:
 
     void AddCalendar(CQPCalendarMS* calendar);
     void DeleteCalendar(CQPCalendarMS* calendar);
+    // Moves on with every calendar created, changed or deleted through this manager (not with
+    // undo, redo or a load): equal counts mean no such change came between two readings.
+    uint64_t GetChangeCount() const { return changes_; }
 
     // The setter bodies behind the calendars' setters.
     void SetName(CQPCalendarMS* calendar, const std::u16string& name);
@@ -106,6 +109,7 @@ private:
     void CutBaseLoops();
 
     std::map<CQPCalendarMS*, int32_t> batch_;  // calendar -> 1 deleted, 2 updated
+    uint64_t changes_ = 0;
 };
 
 // The kernel's calendar manager as its class, or null.

@@ -30,31 +30,90 @@ void CQPDependencyGraph::AddEdge(CQPTask* from, CQPTask* to, CQPLink* link) {
     }
     const int32_t id = nextEdgeId_++;
     Changed();
-    edges_.emplace(id, CQPGraphItem{from, to, link});
-    fromIndex_.emplace(IdOf(from), id);
-    toIndex_.emplace(IdOf(to), id);
+    const int32_t fromId = IdOf(from);
+    const int32_t toId = IdOf(to);
+    slots_.push_back(CQPGraphItem{from, to, link});
+    chains_.emplace_back();
+    chains_.back().fromId = fromId;
+    chains_.back().toId = toId;
+    ++live_;
+    Append(kFrom, taskLists_[fromId][kFrom], id);
+    std::array<Ends, 3>& entering = taskLists_[toId];
+    Append(kTo, entering[kTo], id);
     if (link != nullptr) {
-        linkToIndex_.emplace(IdOf(to), id);
-        linkIndex_.emplace(IdOf(link), id);
+        Append(kLinkTo, entering[kLinkTo], id);
+        Append(kLink, linkLists_[IdOf(link)], id);
     }
-    pairs_.emplace(std::make_pair(IdOf(from), IdOf(to)), id);
+}
+
+void CQPDependencyGraph::Append(List list, Ends& ends, int32_t edge) {
+    Chain& chain = ChainOf(edge);
+    chain.prev[list] = ends.last;
+    chain.next[list] = -1;
+    if (ends.last != -1) {
+        ChainOf(ends.last).next[list] = edge;
+    } else {
+        ends.first = edge;
+    }
+    ends.last = edge;
+    ++ends.count;
+}
+
+bool CQPDependencyGraph::Unlink(List list, Ends& ends, int32_t edge) {
+    Chain& chain = ChainOf(edge);
+    const int32_t prev = chain.prev[list];
+    const int32_t next = chain.next[list];
+    if (prev != -1) {
+        ChainOf(prev).next[list] = next;
+    } else {
+        ends.first = next;
+    }
+    if (next != -1) {
+        ChainOf(next).prev[list] = prev;
+    } else {
+        ends.last = prev;
+    }
+    chain.prev[list] = -1;
+    chain.next[list] = -1;
+    --ends.count;
+    return ends.first == -1;
 }
 
 void CQPDependencyGraph::Erase(int32_t edge) {
-    const auto found = edges_.find(edge);
-    if (found == edges_.end()) {
+    const CQPGraphItem* found = Slot(edge);
+    if (found == nullptr) {
         return;
     }
-    const int32_t from = IdOf(found->second.from);
-    const int32_t to = IdOf(found->second.to);
-    fromIndex_.erase({from, edge});
-    toIndex_.erase({to, edge});
-    linkToIndex_.erase({to, edge});
-    if (found->second.link != nullptr) {
-        linkIndex_.erase({IdOf(found->second.link), edge});
+    const int32_t from = ChainOf(edge).fromId;
+    const int32_t to = ChainOf(edge).toId;
+    const auto empty = [](const std::array<Ends, 3>& lists) {
+        return lists[kFrom].first == -1 && lists[kTo].first == -1 && lists[kLinkTo].first == -1;
+    };
+    const auto fromLists = taskLists_.find(from);
+    if (fromLists != taskLists_.end()) {
+        Unlink(kFrom, fromLists->second[kFrom], edge);
+        if (empty(fromLists->second)) {
+            taskLists_.erase(fromLists);
+        }
     }
-    pairs_.erase({from, to});
-    edges_.erase(found);
+    const auto toLists = taskLists_.find(to);
+    if (toLists != taskLists_.end()) {
+        Unlink(kTo, toLists->second[kTo], edge);
+        if (found->link != nullptr) {
+            Unlink(kLinkTo, toLists->second[kLinkTo], edge);
+        }
+        if (empty(toLists->second)) {
+            taskLists_.erase(toLists);
+        }
+    }
+    if (found->link != nullptr) {
+        const auto linkList = linkLists_.find(IdOf(found->link));
+        if (linkList != linkLists_.end() && Unlink(kLink, linkList->second, edge)) {
+            linkLists_.erase(linkList);
+        }
+    }
+    slots_[static_cast<size_t>(edge - firstEdgeId_)] = CQPGraphItem{};
+    --live_;
     Changed();
 }
 
@@ -69,8 +128,30 @@ int32_t CQPDependencyGraph::FindEdge(const CQPTask* from, const CQPTask* to) con
     if (from == nullptr || to == nullptr) {
         return -1;
     }
-    const auto found = pairs_.find({IdOf(from), IdOf(to)});
-    return found == pairs_.end() ? -1 : found->second;
+    // The shorter of the edges leaving from and those entering to holds the pair if any does.
+    const int32_t fromId = IdOf(from);
+    const int32_t toId = IdOf(to);
+    const auto fromLists = taskLists_.find(fromId);
+    const auto toLists = fromLists == taskLists_.end() ? taskLists_.end() : taskLists_.find(toId);
+    if (toLists == taskLists_.end()) {
+        return -1;
+    }
+    const Ends& leaving = fromLists->second[kFrom];
+    const Ends& entering = toLists->second[kTo];
+    if (leaving.count <= entering.count) {
+        for (int32_t edge = leaving.first; edge != -1; edge = ChainOf(edge).next[kFrom]) {
+            if (ChainOf(edge).toId == toId) {
+                return edge;
+            }
+        }
+    } else {
+        for (int32_t edge = entering.first; edge != -1; edge = ChainOf(edge).next[kTo]) {
+            if (ChainOf(edge).fromId == fromId) {
+                return edge;
+            }
+        }
+    }
+    return -1;
 }
 
 void CQPDependencyGraph::RemoveTask(CQPTask* task) {
@@ -79,11 +160,9 @@ void CQPDependencyGraph::RemoveTask(CQPTask* task) {
     }
     // A loop edge is listed on both sides; erasing it twice is harmless.
     std::vector<int32_t> edges;
-    const int32_t id = IdOf(task);
-    for (const TaskIndex* index : {&fromIndex_, &toIndex_}) {
-        for (auto it = index->lower_bound({id, INT32_MIN}); it != index->end() && it->first == id;
-             ++it) {
-            edges.push_back(it->second);
+    for (const List list : {kFrom, kTo}) {
+        for (int32_t edge = First(list, task); edge != -1; edge = ChainOf(edge).next[list]) {
+            edges.push_back(edge);
         }
     }
     for (int32_t edge : edges) {
@@ -91,17 +170,12 @@ void CQPDependencyGraph::RemoveTask(CQPTask* task) {
     }
 }
 
-const CQPGraphItem* CQPDependencyGraph::FindItem(const TaskIndex::value_type& entry) const {
-    const auto found = edges_.find(entry.second);
-    return found == edges_.end() ? nullptr : &found->second;
-}
-
 void CQPDependencyGraph::Clear() {
     Changed();
-    edges_.clear();
-    fromIndex_.clear();
-    toIndex_.clear();
-    linkToIndex_.clear();
-    linkIndex_.clear();
-    pairs_.clear();
+    slots_.clear();
+    chains_.clear();
+    firstEdgeId_ = nextEdgeId_;
+    live_ = 0;
+    taskLists_.clear();
+    linkLists_.clear();
 }

@@ -4,10 +4,14 @@
 // object ids, so every walk runs in the same order from one run to the next; a task's edges run
 // in creation order.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <map>
-#include <set>
+#include <functional>
+#include <iterator>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 class CQPTask;
 class CQPLink;
@@ -21,10 +25,47 @@ struct CQPGraphItem {
 
 class CQPDependencyGraph {
 public:
-    using EdgeMap = std::map<int32_t, CQPGraphItem>;
-    // (task object id, edge id).
-    using TaskIndex = std::set<std::pair<int32_t, int32_t>>;
+    // The live edges by id, in id (creation) order: (edge id, edge) pairs. Edge ids are handed out
+    // in ascending order and never reused, so each id's slot is found by its offset.
+    class EdgeView {
+    public:
+        class Iterator {
+        public:
+            using value_type = std::pair<int32_t, const CQPGraphItem&>;
+            using difference_type = std::ptrdiff_t;
+            Iterator(const EdgeView* view, size_t slot) : view_(view), slot_(slot) { Skip(); }
+            value_type operator*() const {
+                return {view_->first_ + static_cast<int32_t>(slot_), (*view_->slots_)[slot_]};
+            }
+            Iterator& operator++() {
+                ++slot_;
+                Skip();
+                return *this;
+            }
+            bool operator==(const Iterator& other) const { return slot_ == other.slot_; }
+            bool operator!=(const Iterator& other) const { return slot_ != other.slot_; }
 
+        private:
+            void Skip() {
+                while (slot_ < view_->slots_->size() && (*view_->slots_)[slot_].from == nullptr) {
+                    ++slot_;
+                }
+            }
+            const EdgeView* view_;
+            size_t slot_;
+        };
+        EdgeView(const std::vector<CQPGraphItem>& slots, int32_t first, size_t size)
+            : slots_(&slots), first_(first), size_(size) {}
+        Iterator begin() const { return Iterator(this, 0); }
+        Iterator end() const { return Iterator(this, slots_->size()); }
+        size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+
+    private:
+        const std::vector<CQPGraphItem>* slots_;
+        int32_t first_;
+        size_t size_;
+    };
     // Nothing when from -> to exists already, or either task is null.
     void AddEdge(CQPTask* from, CQPTask* to, CQPLink* link);
     void RemoveEdge(CQPTask* from, CQPTask* to);
@@ -32,24 +73,23 @@ public:
     int32_t FindEdge(const CQPTask* from, const CQPTask* to) const;
     // Removes every edge that leaves or enters the task.
     void RemoveTask(CQPTask* task);
-    // The edge an index entry names, or null.
-    const CQPGraphItem* FindItem(const TaskIndex::value_type& entry) const;
     // Empties the map and the indexes; ids are not reused after it.
     void Clear();
 
-    // f(edge) for every edge leaving / entering the task, in creation order.
+    // f(edge) for every edge leaving / entering the task, in creation order. f may remove the
+    // edge it is given.
     template <class F>
     void ForEachEdgeFrom(const CQPTask* task, F f) const {
-        ForEach(fromIndex_, task, f);
+        ForEach(kFrom, task, f);
     }
     template <class F>
     void ForEachEdgeTo(const CQPTask* task, F f) const {
-        ForEach(toIndex_, task, f);
+        ForEach(kTo, task, f);
     }
     // Only the edges entering the task that carry a link.
     template <class F>
     void ForEachLinkEdgeTo(const CQPTask* task, F f) const {
-        ForEach(linkToIndex_, task, f);
+        ForEach(kLinkTo, task, f);
     }
     // The edges that carry the link, in creation order.
     template <class F>
@@ -57,20 +97,15 @@ public:
         if (link == nullptr) {
             return;
         }
-        const int32_t id = IdOf(link);
-        for (auto it = linkIndex_.lower_bound({id, INT32_MIN});
-             it != linkIndex_.end() && it->first == id; ++it) {
-            if (const CQPGraphItem* item = FindItem(*it)) {
-                f(*item);
-            }
+        const auto found = linkLists_.find(IdOf(link));
+        if (found != linkLists_.end()) {
+            Walk(kLink, found->second.first, f);
         }
     }
-    bool HasEdgesFrom(const CQPTask* task) const { return HasEntries(fromIndex_, task); }
-    bool HasEdgesTo(const CQPTask* task) const { return HasEntries(toIndex_, task); }
+    bool HasEdgesFrom(const CQPTask* task) const { return First(kFrom, task) != -1; }
+    bool HasEdgesTo(const CQPTask* task) const { return First(kTo, task) != -1; }
 
-    const EdgeMap& GetEdges() const { return edges_; }
-    const TaskIndex& GetFromIndex() const { return fromIndex_; }
-    const TaskIndex& GetToIndex() const { return toIndex_; }
+    EdgeView GetEdges() const { return EdgeView(slots_, firstEdgeId_, live_); }
     int32_t GetNextEdgeId() const { return nextEdgeId_; }
     // Counts the changes (an edge added or erased, a clear), so an owner can tell whether a
     // pass changed the graph.
@@ -81,12 +116,14 @@ public:
 
     // The same edge ids, each with the same from and to tasks.
     bool IsEqual(const CQPDependencyGraph& other) const {
-        if (edges_.size() != other.edges_.size()) {
+        const EdgeView mine = GetEdges();
+        const EdgeView theirs = other.GetEdges();
+        if (mine.size() != theirs.size()) {
             return false;
         }
-        for (auto a = edges_.begin(), b = other.edges_.begin(); a != edges_.end(); ++a, ++b) {
-            if (a->first != b->first || a->second.from != b->second.from ||
-                a->second.to != b->second.to) {
+        for (auto a = mine.begin(), b = theirs.begin(); a != mine.end(); ++a, ++b) {
+            if ((*a).first != (*b).first || (*a).second.from != (*b).second.from ||
+                (*a).second.to != (*b).second.to) {
                 return false;
             }
         }
@@ -94,37 +131,76 @@ public:
     }
 
 private:
+    // The lists an edge is on: leaving its from task, entering its to task, entering its to task
+    // when it carries a link, and carrying its link.
+    enum List { kFrom = 0, kTo = 1, kLinkTo = 2, kLink = 3, kLists = 4 };
+    // The first and last edge id of one list; -1 when it is empty.
+    struct Ends {
+        int32_t first = -1;
+        int32_t last = -1;
+        int32_t count = 0;
+    };
+    // Each edge's neighbours on its lists, by edge id (-1 at either end), and its tasks' ids.
+    struct Chain {
+        int32_t next[kLists] = {-1, -1, -1, -1};
+        int32_t prev[kLists] = {-1, -1, -1, -1};
+        int32_t fromId = 0;
+        int32_t toId = 0;
+    };
+
     static int32_t IdOf(const CQPTask* task);
     static int32_t IdOf(const CQPLink* link);
+    int32_t First(List list, const CQPTask* task) const {
+        if (task == nullptr) {
+            return -1;
+        }
+        const auto found = taskLists_.find(IdOf(task));
+        return found == taskLists_.end() ? -1 : found->second[list].first;
+    }
     template <class F>
-    void ForEach(const TaskIndex& index, const CQPTask* task, F& f) const {
-        if (task == nullptr) {
-            return;
-        }
-        const int32_t id = IdOf(task);
-        for (auto it = index.lower_bound({id, INT32_MIN}); it != index.end() && it->first == id;
-             ++it) {
-            if (const CQPGraphItem* item = FindItem(*it)) {
-                f(*item);
+    void ForEach(List list, const CQPTask* task, F& f) const {
+        Walk(list, First(list, task), f);
+    }
+    // The next edge is read before f runs, so f may remove the edge it is given.
+    template <class F>
+    void Walk(List list, int32_t edge, F& f) const {
+        while (edge != -1) {
+            const CQPGraphItem* item = Slot(edge);
+            if (item == nullptr) {
+                return;
             }
+            const int32_t next = ChainOf(edge).next[list];
+            f(*item);
+            edge = next;
         }
     }
-    static bool HasEntries(const TaskIndex& index, const CQPTask* task) {
-        if (task == nullptr) {
-            return false;
-        }
-        const int32_t id = IdOf(task);
-        const auto it = index.lower_bound({id, INT32_MIN});
-        return it != index.end() && it->first == id;
+    const Chain& ChainOf(int32_t edge) const {
+        return chains_[static_cast<size_t>(edge - firstEdgeId_)];
     }
+    Chain& ChainOf(int32_t edge) { return chains_[static_cast<size_t>(edge - firstEdgeId_)]; }
+    void Append(List list, Ends& ends, int32_t edge);
+    // True when the list is empty after it.
+    bool Unlink(List list, Ends& ends, int32_t edge);
     void Erase(int32_t edge);
+    // The live edge with that id, or null.
+    const CQPGraphItem* Slot(int32_t edge) const {
+        const int64_t slot = static_cast<int64_t>(edge) - firstEdgeId_;
+        if (slot < 0 || slot >= static_cast<int64_t>(slots_.size())) {
+            return nullptr;
+        }
+        const CQPGraphItem& item = slots_[static_cast<size_t>(slot)];
+        return item.from == nullptr ? nullptr : &item;
+    }
 
-    EdgeMap edges_;
-    TaskIndex fromIndex_;                                   // edges leaving a task
-    TaskIndex toIndex_;                                     // edges entering a task
-    TaskIndex linkToIndex_;                                 // the entering edges that carry a link
-    TaskIndex linkIndex_;                                   // (link object id, edge id)
-    std::map<std::pair<int32_t, int32_t>, int32_t> pairs_;  // (from id, to id) -> edge id
+    // Edge id firstEdgeId_ + i in slots_[i] and chains_[i]; an erased edge leaves a slot whose
+    // from is null.
+    std::vector<CQPGraphItem> slots_;
+    std::vector<Chain> chains_;
+    int32_t firstEdgeId_ = 0;
+    size_t live_ = 0;
+    // By task object id: the task's lists kFrom, kTo and kLinkTo.
+    std::unordered_map<int32_t, std::array<Ends, 3>> taskLists_;
+    std::unordered_map<int32_t, Ends> linkLists_;  // by link object id: its list kLink
     int32_t nextEdgeId_ = 0;
     void Changed();
 

@@ -171,7 +171,8 @@ void CQPLinkManager::Reindex(CQPLink* link, const CQPTask* oldFrom, const CQPTas
 
 std::vector<CQPLink*> CQPLinkManager::GetTaskLinks(const CQPTask* task) const {
     EnsureIndex();
-    return byTask_.Find(task);
+    const std::span<CQPLink* const> links = byTask_.Find(task);
+    return {links.begin(), links.end()};
 }
 
 std::vector<CQPLink*> CQPLinkManager::GetLinksInto(const std::vector<CQPTask*>& successors) const {
@@ -270,7 +271,7 @@ IQPLink* CQPLinkManager::FindLink(IQPTask* from, IQPTask* to, int32_t /*type*/) 
         return nullptr;
     }
     EnsureIndex();
-    const std::vector<CQPLink*>& found = byTasks_.Find({predecessor, successor});
+    const std::span<CQPLink* const> found = byTasks_.Find({predecessor, successor});
     return found.empty() ? nullptr : found.front();
 }
 

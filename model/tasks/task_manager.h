@@ -17,6 +17,7 @@
 #include "model/tasks/task.h"
 #include "model/tasks/task_manager_interface.h"
 #include "model/tasks/task_manager_prop.h"
+#include "model/tasks/task_marks.h"
 #include "model/tasks/task_recalc_strategy.h"
 
 class IQPAssignment;
@@ -166,8 +167,6 @@ public:
     // The critical-path analysis: early and late dates, both slacks and the critical flag of
     // every task.
     void RecalculateProject();
-    // The marks of the running batch, in object-id order.
-    const std::map<int32_t, std::pair<CQPTask*, bool>>& GetMarkedTasks() const { return marked_; }
     bool IsRecalculationNeeded() const { return recalculationNeeded_; }
 
 private:
@@ -242,7 +241,7 @@ private:
     std::unique_ptr<CQPTaskRecalcStrategyFactory> strategies_;
     std::unique_ptr<CQPProjectRecalcScratch> scratch_;
     CZREventHandlerTableT<CZREventEnum, CQPTaskManager> handlers_;
-    std::map<int32_t, std::pair<CQPTask*, bool>> marked_;  // object id -> (task, keep)
+    CIdMarksT<CQPTask> marked_;  // object id -> (task, keep)
     // Phases whose roll-up waits for the next pass of the running delivery.
     std::map<int32_t, std::pair<CQPTask*, bool>> deferredPhases_;
     // Set while a project recalculation computes, so its many date steps look the calendar up

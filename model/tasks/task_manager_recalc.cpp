@@ -131,7 +131,7 @@ void CQPTaskManager::BuildEventTable() {
 }
 
 int32_t CQPTaskManager::OnBatchBegin(const Batch& /*batch*/) {
-    marked_.clear();
+    marked_.Clear();
     workingCalendarChanged_ = false;
     return 0;
 }
@@ -139,17 +139,18 @@ int32_t CQPTaskManager::OnBatchBegin(const Batch& /*batch*/) {
 int32_t CQPTaskManager::OnBatchEnd(const Batch& /*batch*/) {
     MarkTasksWithoutWorkAssignments();
     // The recalculations post events into the next batch, never into this map.
-    marked_.merge(deferredPhases_);
+    for (const auto& [id, entry] : deferredPhases_) {
+        marked_.Insert(id, entry.first, entry.second);
+    }
     deferredPhases_.clear();
-    const auto marked = std::move(marked_);
-    marked_.clear();
+    const auto marked = marked_.Take();
     std::vector<std::pair<CQPTask*, bool>> phases;
-    for (const auto& [id, entry] : marked) {
-        if (Alive(entry.first) && entry.first->IsPhase()) {
-            phases.push_back(entry);
+    for (const auto& entry : marked) {
+        if (Alive(entry.object) && entry.object->IsPhase()) {
+            phases.emplace_back(entry.object, entry.flag);
             continue;
         }
-        entry.first->Recalculate(entry.second);
+        entry.object->Recalculate(entry.flag);
     }
     // A phase rolls up what its children settle on. While their changes go on spreading (the
     // recalculations above posted events, so another pass follows), it waits for them: a change
@@ -200,7 +201,7 @@ int32_t CQPTaskManager::OnFlushEnd() {
 
 void CQPTaskManager::InsertMark(CQPTask* task, bool keep) {
     if (task != nullptr) {
-        marked_.emplace(task->GetObjectID(), std::make_pair(task, keep));
+        marked_.Insert(task->GetObjectID(), task, keep);
     }
 }
 
@@ -609,14 +610,14 @@ void BuildRecalcTopology(CQPProjectRecalcScratch& w, const CQPDependencyGraph& g
     std::vector<int32_t>& inBegin = w.inBegin;
     inBegin.assign(static_cast<size_t>(n) + 1, 0);
     // The links' records are asked for a few edges ahead, as the task sweeps do.
-    const CQPDependencyGraph::EdgeMap& graphEdges = graph.GetEdges();
+    const CQPDependencyGraph::EdgeView graphEdges = graph.GetEdges();
     auto ahead = graphEdges.begin();
     for (int32_t k = 0; k < 8 && ahead != graphEdges.end(); ++k) {
         ++ahead;
     }
     for (const auto& [id, item] : graphEdges) {
         if (ahead != graphEdges.end()) {
-            if (const CQPLink* link = ahead->second.link) {
+            if (const CQPLink* link = (*ahead).second.link) {
                 __builtin_prefetch(link->State());
             }
             ++ahead;

@@ -58,6 +58,11 @@ public:
         return task;
     }
 
+    // A listed project without an outline: it reads, but the copy cannot take it.
+    void AddProjectWithoutOutline() {
+        ASSERT_NE(dynamic_cast<IQPProject*>(Objects()->CreateObject(kQPClassProject)), nullptr);
+    }
+
     // The document: the container header, the document information and the kernel section.
     Bytes Write() {
         kernel_->EndTransaction();
@@ -169,6 +174,73 @@ TEST(MindMapImport, ACutDocumentFailsAtEveryLengthAndLeavesTheWorkspaceAsItWas) 
               calendar);
     EXPECT_TRUE(document->ImportMindMapBytes(good));
     EXPECT_EQ(Projects(*document)->GetProjectCount(), 2);
+}
+
+TEST(MindMapImport, AFailureInTheMiddleOfTheCopyLeavesTheWorkspaceAsItWas) {
+    MindMapSource source;
+    IQPProject* first = source.AddProject(u"First");
+    IQPTask* group = source.AddTask(first->GetRootTask(), u"Group");
+    source.AddTask(group, u"Topic");
+    source.AddProjectWithoutOutline();
+    const Bytes bytes = source.Write();
+
+    auto document = NewDocument();
+    IQPProject* mine = Projects(*document)->AddProject();
+    mine->SetName(u"Mine");
+    mine->GetRootTask()->AddChildTask(0)->SetName(u"Kept");
+    document->ClearUndo();
+    const Bytes before = hmp::test::SaveBytes(*document);
+
+    // The first project is copied whole before the second fails.
+    EXPECT_FALSE(document->ImportMindMapBytes(bytes));
+    EXPECT_FALSE(document->CanUndo());
+    EXPECT_FALSE(document->CanRedo());
+    EXPECT_FALSE(document->IsUndoGroupOpen());
+    ASSERT_EQ(ProjectList(*document).size(), 1u);
+    EXPECT_EQ(ProjectList(*document)[0], mine);
+    EXPECT_EQ(Outline(mine->GetRootTask()), std::vector<std::u16string>{u"Kept"});
+    EXPECT_EQ(hmp::test::SaveBytes(*document), before);
+
+    EXPECT_TRUE(document->ImportMindMapBytes(SmallDocument()));
+    EXPECT_EQ(ProjectList(*document).size(), 2u);
+}
+
+TEST(MindMapImport, TheImportIsTheStartingPointOfTheHistory) {
+    const Bytes bytes = SmallDocument();
+    auto document = NewDocument();
+    // An undone project waits for its redo when the import comes.
+    document->BeginUndoGroup();
+    Projects(*document)->AddProject()->SetName(u"Undone");
+    document->EndUndoGroup();
+    ASSERT_TRUE(document->Undo());
+    ASSERT_TRUE(document->CanRedo());
+
+    ASSERT_TRUE(document->ImportMindMapBytes(bytes));
+    EXPECT_FALSE(document->CanUndo());
+    EXPECT_FALSE(document->CanRedo());
+    EXPECT_FALSE(document->IsUndoGroupOpen());
+    ASSERT_EQ(ProjectList(*document).size(), 1u);
+    IQPProject* project = ProjectList(*document)[0];
+    EXPECT_EQ(project->GetName(), u"Small");
+
+    // An edit after the import is undone back to what the import brought, and no further.
+    IQPTask* task = project->GetRootTask()->GetChildTask(0);
+    ASSERT_NE(task, nullptr);
+    const double start = task->GetStartDate();
+    document->BeginUndoGroup();
+    task->SetName(u"Edited");
+    Projects(*document)->AddProject()->SetName(u"Later");
+    document->EndUndoGroup();
+    ASSERT_TRUE(document->Undo());
+    EXPECT_FALSE(document->CanUndo());
+    EXPECT_EQ(task->GetName(), u"Only");
+    EXPECT_EQ(task->GetStartDate(), start);
+    ASSERT_EQ(ProjectList(*document).size(), 1u);
+    EXPECT_EQ(ProjectList(*document)[0], project);
+    EXPECT_EQ(Outline(project->GetRootTask()), std::vector<std::u16string>{u"Only"});
+    ASSERT_TRUE(document->Redo());
+    EXPECT_EQ(task->GetName(), u"Edited");
+    EXPECT_EQ(ProjectList(*document).size(), 2u);
 }
 
 TEST(MindMapImport, ProjectsTasksCalendarsResourcesAndAssignmentsArrive) {

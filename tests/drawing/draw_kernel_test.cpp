@@ -1,11 +1,14 @@
 // The kernel's two construction steps, who owns the undo manager, the draw-manager lookup and
 // the mapping of the drawing managers' hooks onto the object manager's.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "draw_kernel_fixture.h"
+#include "drawing/context.h"
 #include "drawing/manager.h"
+#include "drawing/selection_manager.h"
 
 namespace hmp::drawing::test {
 namespace {
@@ -103,6 +106,34 @@ TEST(DrawKernelDrawManager, ExistsFromTheSecondStepAndRegistersOnce) {
     // Creating by the manager's record answers the one instance.
     EXPECT_EQ(kernel.GetObjectManager()->CreateObject(ZR_CLASS_ID(CZRDDrawManager)),
               static_cast<CZRObjectT<const ClassID*>*>(draw_manager));
+}
+
+// The context keeps its answer between calls: it must still follow a draw manager that comes
+// and one that goes with its object manager, also when the next one lies at the same address.
+TEST(DrawKernelDrawManager, TheContextFollowsManagersThatComeAndGo) {
+    CZRStateUndoManager undo;
+    CZRDContext context(&undo);
+    for (int round = 0; round < 3; ++round) {
+        auto objects = std::make_unique<CZRObjectManager_RTTIObject>();
+        objects->SetContext(&context);
+        EXPECT_EQ(context.GetDrawManager(), nullptr) << "round " << round;
+        EXPECT_EQ(context.BeginUpdate(), nullptr);
+        ASSERT_TRUE(objects->RegisterClass(ZR_CLASS_ID(CZRDSelectionManager),
+                                           &MakeObject<CZRDSelectionManager>));
+        EXPECT_EQ(context.GetDrawManager(), nullptr);
+        ASSERT_TRUE(
+            objects->RegisterClass(ZR_CLASS_ID(CZRDDrawManager), &MakeObject<CZRDDrawManager>));
+        auto* draw_manager = dynamic_cast<CZRDDrawManager*>(
+            objects->GetManagerByClassID(ZR_CLASS_ID(CZRDDrawManager)));
+        ASSERT_NE(draw_manager, nullptr);
+        EXPECT_EQ(context.GetDrawManager(), draw_manager);
+        EXPECT_EQ(context.BeginUpdate(), &draw_manager->GetUpdater());
+        EXPECT_EQ(draw_manager->GetUpdater().GetNesting(), 1);
+        EXPECT_EQ(context.EndUpdate(), 0);
+        // The next round's object manager starts without a draw manager, wherever it lies.
+        objects.reset();
+        EXPECT_EQ(context.GetDrawManager(), nullptr) << "round " << round;
+    }
 }
 
 // --- the six manager hooks --------------------------------------------------------------------

@@ -1,8 +1,13 @@
 // The object part every drawing-kernel object shares: the parent reference in the snapshot,
 // its stored form, the deletion and undo hooks of the listener part, and the inner messages.
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "draw_kernel_fixture.h"
 #include "drawing/inner_message.h"
+#include "tests/drawing/drawing_fixture.h"
 
 namespace hmp::drawing::test {
 namespace {
@@ -12,6 +17,58 @@ int32_t FirstInt(const Bytes& bytes) {
     return bytes.size() < 4 ? 0
                             : static_cast<int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
                                                    static_cast<uint32_t>(bytes[3]) << 24);
+}
+
+// Parent and drawing references keep their class check's answers per dynamic type: with
+// objects of every class a kernel holds (more than the cache keeps) assigned in many orders, a
+// reference holds exactly the objects dynamic_cast says are of its class.
+template <class Ref, class C>
+void ExpectRefsHoldWhatDynamicCastSays(const std::vector<CZRObjectT<const ClassID*>*>& objects,
+                                       const char* what) {
+    std::vector<size_t> order;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        order.push_back(i);
+    }
+    for (size_t i = objects.size(); i-- > 0;) {
+        order.push_back(i);
+    }
+    for (size_t stride : {2u, 3u, 5u, 7u}) {
+        for (size_t start = 0; start < stride; ++start) {
+            for (size_t i = start; i < objects.size(); i += stride) {
+                order.push_back(i);
+            }
+        }
+    }
+    Ref ref;
+    for (size_t i : order) {
+        CZRObjectT<const ClassID*>* object = objects[i];
+        C* expected = dynamic_cast<C*>(object);
+        ref.Assign(object);
+        EXPECT_EQ(ref.Get(), expected) << what << " " << object->GetClassID()->name;
+        EXPECT_EQ(ref.GetObjectID(), expected ? object->GetObjectID() : -1) << what;
+    }
+}
+
+TEST(DrawObjectRefs, HoldOnlyObjectsOfTheirClassInEveryOrder) {
+    DrawingKernel k;
+    Box* box = k.NewBox(0, 0, 10, 10);
+    Box* ring = k.NewBox(20, 0, 10, 10, &g_ring_record);
+    k.NewLayer();
+    k.NewZoneOf(box);
+    k.InBracket([&] {
+        box->EnableHandles(0xff);
+        ring->EnableHandles(0x3);
+    });
+    std::vector<CZRObjectT<const ClassID*>*> objects;
+    std::set<std::string> classes;
+    for (const auto& entry : k.Objects().GetObjects()) {
+        objects.push_back(entry.second);
+        classes.insert(entry.second->GetClassID()->name);
+    }
+    ASSERT_GE(classes.size(), 10u);
+    ExpectRefsHoldWhatDynamicCastSays<CZRDObjectRef, CZRDObject>(objects, "object");
+    ExpectRefsHoldWhatDynamicCastSays<CZRDDrawingRef, CZRDDrawing>(objects, "drawing");
+    ExpectRefsHoldWhatDynamicCastSays<CZRDZoneRef, CZRDActiveZone>(objects, "zone");
 }
 
 TEST(DrawObjectProp, ComparesParentsByIdOnly) {

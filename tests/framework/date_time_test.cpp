@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "framework/services/date_time.h"
 
@@ -219,6 +220,70 @@ TEST(DateTime, FormatOleDateGivesEachDayItsOwnTextWhenFormattedAgain) {
     std::u16string text;
     FormatOleDate(text, kDateFormShort, Ole(2005, 1, 15));
     EXPECT_EQ(text, u"15.01.05");
+}
+
+// A locale scope reads the locale at its first call: every text in it is the one the call
+// gives outside a scope, also when the locale changed between scopes, in the same days.
+TEST(DateTime, FormatOleDateInLocaleScopesGivesTheTextsOfEachScopesLocale) {
+    const double day = Ole(2005, 1, 15);
+    const double other = Ole(2010, 12, 3);
+    struct Expected {
+        const char* locale;
+        std::u16string texts[4];  // short and long of `day`, then of `other`
+    };
+    std::vector<Expected> expected;
+    for (const char* locale : {"en_US.UTF-8", "de_DE.UTF-8", "en_GB", "C"}) {
+        PinnedLocale pinned(locale);
+        Expected e{locale, {}};
+        FormatOleDate(e.texts[0], kDateFormShort, day);
+        FormatOleDate(e.texts[1], kDateFormLong, day);
+        FormatOleDate(e.texts[2], kDateFormShort, other);
+        FormatOleDate(e.texts[3], kDateFormLong, other);
+        expected.push_back(e);
+    }
+    ASSERT_NE(expected[0].texts[0], expected[1].texts[0]);
+    // Each scope after the previous one's locale, and back again.
+    for (int round = 0; round < 2; ++round) {
+        for (const Expected& e : expected) {
+            PinnedLocale pinned(e.locale);
+            hmp::framework::DateLocaleScope scope;
+            std::u16string text;
+            for (int pass = 0; pass < 2; ++pass) {
+                hmp::framework::DateLocaleScope nested;
+                FormatOleDate(text, kDateFormShort, day + 0.5);
+                EXPECT_EQ(text, e.texts[0]) << e.locale << " round " << round;
+                FormatOleDate(text, kDateFormLong, day);
+                EXPECT_EQ(text, e.texts[1]) << e.locale << " round " << round;
+                FormatOleDate(text, kDateFormShort, other);
+                EXPECT_EQ(text, e.texts[2]) << e.locale << " round " << round;
+                FormatOleDate(text, kDateFormLong, other + 0.25);
+                EXPECT_EQ(text, e.texts[3]) << e.locale << " round " << round;
+            }
+        }
+    }
+    // A scope holds the locale it read, and the first call after it reads the locale again.
+    std::u16string text;
+    {
+        PinnedLocale us("en_US.UTF-8");
+        hmp::framework::DateLocaleScope scope;
+        FormatOleDate(text, kDateFormShort, day);
+        EXPECT_EQ(text, expected[0].texts[0]);
+        PinnedLocale german("de_DE.UTF-8");
+        FormatOleDate(text, kDateFormShort, day);
+        EXPECT_EQ(text, expected[0].texts[0]);
+    }
+    {
+        PinnedLocale german("de_DE.UTF-8");
+        FormatOleDate(text, kDateFormShort, day);
+        EXPECT_EQ(text, expected[1].texts[0]);
+    }
+    // A scope that formats nothing reads nothing: the change before the first call counts.
+    {
+        hmp::framework::DateLocaleScope scope;
+        PinnedLocale british("en_GB");
+        FormatOleDate(text, kDateFormShort, day);
+        EXPECT_EQ(text, expected[2].texts[0]);
+    }
 }
 
 TEST(DateTime, FormatOleDateKnowsOnlyTwoForms) {

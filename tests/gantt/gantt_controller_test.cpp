@@ -705,6 +705,83 @@ TEST_F(ChartShading, AWorkingTimeEditRepaintsTheWholeChartAndItsUndoAndRedoDoToo
     EXPECT_FALSE(RepaintedWhole());
 }
 
+// The chart in a window after each batch: every bar where its dates and its row put it, shown
+// as its row, and the window's scroll area what a zoom to the drawings gives now. Inserts above
+// and between rows move the bars already there while the new bars are placed once.
+class ChartAfterBatches : public GanttFixture {
+protected:
+    ChartAfterBatches() { Chart().GetView().AttachHost(&host); }
+    ~ChartAfterBatches() override { Chart().GetView().DetachHost(); }
+
+    void ExpectChartFollowsTheRows(const char* when) {
+        SCOPED_TRACE(when);
+        CQPTimeScale* scale = controller->GetTimeScale();
+        ASSERT_NE(scale, nullptr);
+        for (const auto& [item, entry] : controller->GetRecord()->tasks) {
+            ASSERT_NE(entry.bar, nullptr);
+            const std::u16string name = item->GetObject()->GetName();
+            EXPECT_TRUE(controller->IsBarInPlace(entry.bar, item, scale))
+                << std::string(name.begin(), name.end());
+            const CZRGridControlRow* row = entry.row ? entry.row->GetHeldRow() : nullptr;
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(entry.bar->IsVisible(), row->GetShownPosition() >= 0);
+        }
+        const CZRRect kept = host.scrollArea;
+        Chart().ZoomToDrawings();
+        EXPECT_EQ(kept.left, host.scrollArea.left);
+        EXPECT_EQ(kept.top, host.scrollArea.top);
+        EXPECT_EQ(kept.right, host.scrollArea.right);
+        EXPECT_EQ(kept.bottom, host.scrollArea.bottom);
+    }
+
+    hmp::test::FakeViewHost host;
+};
+
+TEST_F(ChartAfterBatches, BarsSitOnTheirRowsAndTheScrollAreaCoversThemAfterEachBatch) {
+    IQPTask* a = AddTask(u"A", kMonday, 2.0);
+    AddTask(u"B", kMonday + 3, 4.0);
+    ExpectChartFollowsTheRows("two tasks");
+    ASSERT_EQ(TaskEntries(), 2u);
+    Edit([&] {
+        IQPTask* root = project->GetRootTask();
+        IQPTask* first = root->AddChildTask(0);
+        first->SetName(u"First");
+        first->SetStartAndDuration(kMonday + 7, 3.0, 2);
+        IQPTask* middle = root->AddChildTask(2);
+        middle->SetName(u"Middle");
+        middle->SetStartAndDuration(kMonday + 1, 0.0, 2);
+        IQPTask* phase = root->AddChildTask(-1);
+        phase->SetName(u"Phase");
+        for (int i = 0; i < 3; ++i) {
+            IQPTask* child = phase->AddChildTask(-1);
+            child->SetName(std::u16string(u"Child ") + static_cast<char16_t>(u'1' + i));
+            child->SetStartAndDuration(kMonday + 14 + 2 * i, 1.5, 2);
+        }
+    });
+    ExpectChartFollowsTheRows("inserts above, between and below");
+    ASSERT_EQ(TaskEntries(), 8u);
+    Edit([&] { a->SetStartAndDuration(kMonday + 21, 5.0, 2); });
+    ExpectChartFollowsTheRows("a move");
+    Edit([&] { project->GetRootTask()->DeleteChildTask(0); });
+    ExpectChartFollowsTheRows("the first deleted");
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(doc.Undo().Undo());
+        ExpectChartFollowsTheRows("undo of the delete");
+        ASSERT_TRUE(doc.Undo().Undo());
+        ExpectChartFollowsTheRows("undo of the move");
+        ASSERT_TRUE(doc.Undo().Undo());
+        ExpectChartFollowsTheRows("undo of the inserts");
+        ASSERT_TRUE(doc.Undo().Redo());
+        ExpectChartFollowsTheRows("redo of the inserts");
+        ASSERT_TRUE(doc.Undo().Redo());
+        ExpectChartFollowsTheRows("redo of the move");
+        ASSERT_TRUE(doc.Undo().Redo());
+        ExpectChartFollowsTheRows("redo of the delete");
+    }
+    controller->RebuildAll();
+    ExpectChartFollowsTheRows("a rebuild");
+}
+
 // The tasks that post events in a delivery, as the model sends them.
 class TaskEventLog : public CZREventListenerT<CZREventEnum> {
 public:

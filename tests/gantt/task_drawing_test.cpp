@@ -1,8 +1,12 @@
 // The task bar's geometry, handles, record, storage, copies and undo, on a plain kernel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "drawing/inner_message.h"
 #include "task_bar_fixture.h"
 #include "tests/support/recording_graphics.h"
 
@@ -41,6 +45,130 @@ TEST(TaskBarGeometry, SpanPlacesTheBarTenHighWithItsOriginFiveAboveTheCentre) {
         EXPECT_EQ(bar->GetSize().cx, c.width) << c.kind << " " << c.right;
         EXPECT_EQ(bar->GetSize().cy, 10.0);
     }
+}
+
+// The geometry notes a bar sends its listeners, in order.
+class GeometryNotes : public CZRListener {
+public:
+    bool OnNotify(CZRBroadcaster*, CZRNotification* message) override {
+        const ClassID* kind = message ? message->GetTypeDescriptor() : nullptr;
+        if (kind && kind->IsDerivedFrom(ZR_CLASS_ID(CZRDInnerMessageAZ))) {
+            const auto* note = static_cast<const CZRDInnerMessageAZ*>(message);
+            notes.push_back({kind->name, note->GetDX(), note->GetDY()});
+        }
+        return false;
+    }
+    struct Note {
+        std::string kind;
+        double dx, dy;
+        bool operator==(const Note&) const = default;
+    };
+    std::vector<Note> notes;
+};
+
+// Every zone of the bar, the bar first: relative and absolute place and size.
+std::vector<double> Places(CZRDDrawing& bar) {
+    std::vector<double> places;
+    auto add = [&](const CZRDActiveZone& zone) {
+        for (double value : {zone.GetOrigin().x, zone.GetOrigin().y, zone.GetAbsoluteOrigin().x,
+                             zone.GetAbsoluteOrigin().y, zone.GetSize().cx, zone.GetSize().cy}) {
+            places.push_back(value);
+        }
+    };
+    add(bar);
+    for (int32_t i = 0; i < bar.GetZoneCount(); ++i) {
+        if (const CZRDActiveZone* zone = bar.GetZone(i)) {
+            add(*zone);
+        }
+    }
+    return places;
+}
+
+// SetBarSpan lays the handles out once; what it leaves must be what moving the bar and then
+// resizing it leaves: every place to the bit, the completion held to the old width first, the
+// same notes, and the same undo and redo.
+TEST(TaskBarGeometry, SpanGivesWhatAMoveAndThenAResizeGive) {
+    struct Case {
+        const char* what;
+        int32_t kind;
+        double complete_x, max_length;  // where the handle is put before, and its limit
+        bool deadline;
+        double x, right, centre;
+    };
+    const Case cases[] = {
+        {"wider, handle past the old end", kTask, 80.0, 200.0, false, 20.0, 110.0, 40.0},
+        {"wider, handle inside", kTask, 30.1, -1.0, true, 13.7, 95.3, 33.3},
+        {"narrower, handle past the new end", kTask, 45.0, -1.0, true, 5.0, 25.0, 20.0},
+        {"moved only", kTask, 37.3, -1.0, false, 30.0, 70.0, 55.0},
+        {"resized only", kTask, 80.0, 200.0, false, 10.0, 90.0, 20.0},
+        {"vertical only", kTask, 44.4, -1.0, true, 10.0, 50.0, 77.0},
+        {"nothing changes", kTask, 20.0, -1.0, false, 10.0, 50.0, 20.0},
+        {"left of the chart", kTask, 12.0, -1.0, false, -300.0, -250.5, 20.0},
+        {"phase", kPhase, 30.0, -1.0, false, 0.0, 120.0, 10.0},
+        {"milestone", kMilestone, 30.0, -1.0, true, 60.0, 60.0, 10.0},
+    };
+    for (const Case& c : cases) {
+        BarKernel k;
+        CQLDTaskDrawing* span = k.NewBar(c.kind, 10.0, 50.0);
+        CQLDTaskDrawing* steps = k.NewBar(c.kind, 10.0, 50.0);
+        ASSERT_NE(span, nullptr);
+        ASSERT_NE(steps, nullptr);
+        for (CQLDTaskDrawing* bar : {span, steps}) {
+            k.InBracket([&] {
+                bar->SetCompleteX(c.complete_x, c.max_length);
+                bar->SetDeadline(70.0, c.deadline);
+            });
+        }
+        ASSERT_EQ(Places(*span), Places(*steps)) << c.what;
+        GeometryNotes span_notes;
+        GeometryNotes steps_notes;
+        span->AddListener(&span_notes);
+        steps->AddListener(&steps_notes);
+        const int32_t before = k.Steps();
+
+        k.InBracket([&] { span->SetBarSpan(c.x, c.right, c.centre); });
+        const int32_t after_span = k.Steps();
+        k.InBracket([&] {
+            double left = c.x;
+            double width = std::max(c.right, c.x + CQLDTaskDrawing::kMinWidth) - c.x;
+            if (c.kind == kMilestone) {
+                left = c.x - CQLDTaskDrawing::kHandleHalf;
+                width = CQLDTaskDrawing::kHeight;
+            }
+            steps->SetOrigin(CZRPoint(left, c.centre - CQLDTaskDrawing::kHeight / 2.0));
+            steps->SetSize(CZRSize(width, CQLDTaskDrawing::kHeight));
+        });
+        const std::vector<double> placed = Places(*span);
+        EXPECT_EQ(placed, Places(*steps)) << c.what;
+        EXPECT_EQ(span->GetCompleteLength(), steps->GetCompleteLength()) << c.what;
+        EXPECT_EQ(span_notes.notes, steps_notes.notes) << c.what;
+        const int32_t after_steps = k.Steps();
+        EXPECT_EQ(after_span - before, after_steps - after_span) << c.what;
+
+        for (int32_t step = before; step < after_steps; ++step) {
+            ASSERT_TRUE(k.Undo().Undo()) << c.what;
+        }
+        EXPECT_EQ(Places(*span), Places(*steps)) << c.what << " after the undo";
+        for (int32_t step = before; step < after_steps; ++step) {
+            ASSERT_TRUE(k.Undo().Redo()) << c.what;
+        }
+        EXPECT_EQ(Places(*span), placed) << c.what << " after the redo";
+        EXPECT_EQ(Places(*steps), placed) << c.what << " after the redo";
+        span->RemoveListener(&span_notes);
+        steps->RemoveListener(&steps_notes);
+    }
+}
+
+// A bar whose completion lay past its end is held to the old width when it grows, as a move
+// and then a resize hold it: SetBarSpan does not move the handle further.
+TEST(TaskBarGeometry, SpanHoldsTheCompletionToTheWidthBeforeTheResize) {
+    BarKernel k;
+    CQLDTaskDrawing* bar = k.NewBar(kTask, 10.0, 50.0);
+    k.InBracket([&] { bar->SetCompleteX(90.0, 200.0); });
+    ASSERT_EQ(bar->GetCompleteHandle()->GetOrigin().x, 80.0 - CQLDTaskDrawing::kHandleHalf);
+    k.InBracket([&] { bar->SetBarSpan(20.0, 150.0, 20.0); });
+    EXPECT_EQ(bar->GetCompleteLength(), 40.0);
+    EXPECT_EQ(bar->GetCompleteHandle()->GetOrigin().x, 40.0 - CQLDTaskDrawing::kHandleHalf);
 }
 
 TEST(TaskBarGeometry, CentreYMovesOnlyVertically) {

@@ -244,9 +244,9 @@ TEST(ModelRecords, AssignmentExactButPeriodFinishAndWorkWithinTheBand) {
              false},
             {"period start by 1e-12",
              [](CQPAssignmentProp& p) {
-                 auto node = p.periods.extract(2.25);
-                 node.key() += 1e-12;
-                 p.periods.insert(std::move(node));
+                 const auto period = p.periods.at(2.25);
+                 p.periods.erase(2.25);
+                 p.periods[2.25 + 1e-12] = period;
              },
              false},
             {"one period fewer", [](CQPAssignmentProp& p) { p.periods.erase(2.25); }, false},

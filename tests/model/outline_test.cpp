@@ -98,6 +98,40 @@ TEST_F(OutlineTest, AddProjectBuildsOutlineRootAndRootTaskNamedByCounter) {
     EXPECT_TRUE(second->IsDeleted());
 }
 
+TEST_F(OutlineTest, AddProjectDeliversAtOnceUnlessAddsAreDeferred) {
+    struct ProjectAdds : CZREventListenerT<CZREventEnum> {
+        int32_t OnEvent(const Event& event) override {
+            count += event.GetEventID() == CZREventEnum(0x10601) ? 1 : 0;
+            return 0;
+        }
+        int count = 0;
+    } adds;
+    kernel->GetKernelEventManager()->AddListener(&adds);
+    kernel->BeginTransaction();
+    AddProject();
+    // Delivered inside the enclosing transaction.
+    EXPECT_EQ(adds.count, 1);
+    Projects()->BeginDeferredAdds();
+    Projects()->BeginDeferredAdds();
+    AddProject();
+    Projects()->EndDeferredAdds();
+    AddProject();
+    EXPECT_EQ(adds.count, 1);
+    Projects()->EndDeferredAdds();
+    // An unmatched end changes nothing: the next add delivers the queued ones with its own.
+    Projects()->EndDeferredAdds();
+    AddProject();
+    EXPECT_EQ(adds.count, 4);
+    Projects()->BeginDeferredAdds();
+    AddProject();
+    EXPECT_EQ(adds.count, 4);
+    Projects()->EndDeferredAdds();
+    kernel->EndTransaction();
+    EXPECT_EQ(adds.count, 5);
+    EXPECT_EQ(Projects()->GetProjectCount(), 5);
+    kernel->GetKernelEventManager()->RemoveListener(&adds);
+}
+
 TEST_F(OutlineTest, WithoutTheNamePropertyTheProjectNameIsEmpty) {
     kernel->BeginTransaction();
     Properties()->GetCurrentStateAs<CZRKernelPropertyProp>()->properties.erase(0x112);
@@ -382,6 +416,36 @@ TEST_F(OutlineTest, TaskOnlyIteratorSkipsALeadingPhase) {
     // An empty outline yields nothing, and the reverse walks yield nothing.
     EXPECT_TRUE(AddProject()->GetOutline()->CreateTaskOnlyIterator(nullptr, true).IsDone());
     EXPECT_TRUE(outline->CreateReverseTaskOnlyIterator(nullptr, true).IsDone());
+}
+
+// A walk climbs out of nested phases to the next sibling of each, also when tasks were inserted
+// before them while the walk was inside.
+TEST_F(OutlineTest, AWalkClimbsToTheNextSiblingAfterInsertsAboveIt) {
+    CQPProject* project = ProjectWithTasks(3);  // T1 T2 T3
+    AddChild(Top(project, 0));                  // T4, T5 under T1
+    AddChild(Top(project, 0));
+    CQPTreeItem* t6 = AddChild(Top(project, 1));  // T6 under T2, T7 under T6
+    AddChild(t6);
+    const auto walk = [&](bool insert) {
+        std::string names;
+        for (auto it = project->GetOutline()->CreateItemIterator(nullptr, true); !it.IsDone();
+             it.Next()) {
+            CQPTreeItem* item = it.GetCurrent();
+            for (char16_t c : item->GetTaskRef()->GetName()) {
+                names += static_cast<char>(c);
+            }
+            names += " ";
+            if (insert && item->GetTaskRef()->GetName() == u"T7") {
+                // Two new tasks ahead of T1 and one ahead of T6: every index on the way up moves.
+                project->GetTask()->AddChildTask(0);
+                project->GetTask()->AddChildTask(0);
+                Top(project, 3)->GetTaskRef()->AddChildTask(0);
+            }
+        }
+        return names;
+    };
+    EXPECT_EQ(walk(false), "T1 T4 T5 T2 T6 T7 T3 ");
+    EXPECT_EQ(walk(true), "T1 T4 T5 T2 T6 T7 T3 ");
 }
 
 // A damaged outline whose parent chain loops must not hang the questions that climb it, and a

@@ -1,0 +1,87 @@
+#pragma once
+// A set of objects keyed by their object ids, each with a flag, walked in id order. The first
+// insertion of an id holds. Ids at or above zero are tested in a flag array indexed by id, so an
+// insertion costs the same in a project of any size and touches little memory; the walk sorts
+// only what was inserted.
+
+#include <algorithm>
+#include <cstdint>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+template <class Object>
+class CIdMarksT {
+public:
+    struct Entry {
+        int32_t id;
+        Object* object;
+        bool flag;
+    };
+
+    // False when the id is marked already (its first object and flag stay).
+    bool Insert(int32_t id, Object* object, bool flag) {
+        if (id >= 0 && id < kDenseIds) {
+            const auto slot = static_cast<size_t>(id);
+            if (slot >= seen_.size()) {
+                seen_.resize(std::max(slot + 1, seen_.size() * 2), 0);
+            }
+            if (seen_[slot] != 0) {
+                return false;
+            }
+            seen_[slot] = 1;
+        } else if (!others_.insert(id).second) {
+            return false;
+        }
+        if (!entries_.empty() && entries_.back().id > id) {
+            sorted_ = false;
+        }
+        entries_.push_back(Entry{id, object, flag});
+        return true;
+    }
+    bool Contains(int32_t id) const {
+        if (id >= 0 && id < kDenseIds) {
+            const auto slot = static_cast<size_t>(id);
+            return slot < seen_.size() && seen_[slot] != 0;
+        }
+        return others_.count(id) != 0;
+    }
+    bool IsEmpty() const { return entries_.empty(); }
+    size_t Size() const { return entries_.size(); }
+    void Clear() {
+        for (const Entry& entry : entries_) {
+            if (entry.id >= 0 && entry.id < kDenseIds) {
+                seen_[static_cast<size_t>(entry.id)] = 0;
+            }
+        }
+        entries_.clear();
+        others_.clear();
+        sorted_ = true;
+    }
+    // Every entry in id order, and the set emptied.
+    std::vector<Entry> Take() {
+        if (!sorted_) {
+            std::sort(entries_.begin(), entries_.end(),
+                      [](const Entry& a, const Entry& b) { return a.id < b.id; });
+        }
+        for (const Entry& entry : entries_) {
+            if (entry.id >= 0 && entry.id < kDenseIds) {
+                seen_[static_cast<size_t>(entry.id)] = 0;
+            }
+        }
+        others_.clear();
+        sorted_ = true;
+        std::vector<Entry> taken = std::move(entries_);
+        entries_.clear();
+        return taken;
+    }
+
+private:
+    // Ids from here on go to the hash set, so a stray id cannot size the array.
+    static constexpr int32_t kDenseIds = 1 << 26;
+
+    std::vector<uint8_t> seen_;
+    std::vector<Entry> entries_;
+    std::unordered_set<int32_t> others_;
+    bool sorted_ = true;
+};

@@ -1,0 +1,180 @@
+// During one event delivery a work assignment's recalculation that would read exactly what the
+// last one read is skipped. Every change to what it reads between the two must still give the
+// second recalculation, with the result (work, periods, events) a kernel that keeps nothing gets.
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/model/resource_fixture.h"
+
+namespace {
+
+using namespace resource_test;
+
+constexpr double kThird = 1.0 / 3.0;
+
+// One kernel with a one-day task, a work resource assigned to it and a link limit provider
+// whose limit a case may move.
+struct Scene {
+    Scene() {
+        resource = k.AddResource();
+        other = k.AddResource();
+        task = k.AddTask(kMonday + Hours(8), kMonday + Hours(17), kThird);
+        k.assignments->SetLinkLimitsProvider([this](CQPTask* of, SQPLinkDateLimits& limits) {
+            if (of != task || !(limit > 0.0)) {
+                return false;
+            }
+            limits.hasES = true;
+            limits.ES = limit;
+            return true;
+        });
+        assignment = k.Assign(resource, task, 100);
+    }
+
+    void Recalc() { k.assignments->RecalcAssignment(assignment, 1, true); }
+
+    ResourceFixture k;
+    CQPResource* resource = nullptr;
+    CQPResource* other = nullptr;
+    CQPTask* task = nullptr;
+    CQPAssignment* assignment = nullptr;
+    double limit = kMonday + Hours(10);
+};
+
+struct Outcome {
+    uint64_t work = 0;  // bits
+    std::vector<uint64_t> periods;
+    std::vector<CZREventEnum> events;
+
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome Read(Scene& s) {
+    Outcome out;
+    out.work = std::bit_cast<uint64_t>(s.assignment->State()->work);
+    for (const auto& period : s.k.Periods(s.assignment)) {
+        out.periods.push_back(std::bit_cast<uint64_t>(period.start));
+        out.periods.push_back(std::bit_cast<uint64_t>(period.finish));
+        out.periods.push_back(std::bit_cast<uint64_t>(period.work));
+    }
+    out.events = s.k.events.ids;
+    return out;
+}
+
+struct Change {
+    std::string name;
+    std::function<void(Scene&)> apply;
+};
+
+// Within one open transaction, so that nothing is delivered in between: recalculate until the
+// work settles, apply the change, recalculate again. The kernel that keeps the last inputs is
+// switched on as a delivery does; the other never is.
+Outcome RunCase(Scene& s, const Change& change, bool keep, uint64_t* skippedBefore,
+                uint64_t* skippedAfter) {
+    s.k.kernel->BeginTransaction();
+    if (keep) {
+        s.k.assignments->OnFlushBegin();
+    }
+    for (int i = 0; i < 3; ++i) {
+        s.Recalc();
+    }
+    *skippedBefore = s.k.assignments->GetSkippedRecalculations();
+    s.k.events.ids.clear();
+    change.apply(s);
+    s.Recalc();
+    *skippedAfter = s.k.assignments->GetSkippedRecalculations();
+    if (keep) {
+        s.k.assignments->OnFlushEnd();
+    }
+    Outcome inside = Read(s);
+    s.k.kernel->EndTransaction();
+    // What the end of the transaction delivers and recalculates must agree too.
+    Outcome after = Read(s);
+    inside.events.insert(inside.events.end(), after.events.begin(), after.events.end());
+    inside.periods.insert(inside.periods.end(), after.periods.begin(), after.periods.end());
+    return inside;
+}
+
+TEST(RepeatedAssignmentRecalc, AChangeBetweenTwoRecalculationsIsNeverSkipped) {
+    const std::vector<Change> changes = {
+        {"units", [](Scene& s) { s.assignment->GetCurrentState()->units = 50; }},
+        {"work", [](Scene& s) { s.assignment->GetCurrentState()->work = kThird; }},
+        {"work by one bit",
+         [](Scene& s) {
+             double& work = s.assignment->GetCurrentState()->work;
+             work = std::bit_cast<double>(std::bit_cast<uint64_t>(work) + 1);
+         }},
+        {"resource calendar",
+         [](Scene& s) { s.resource->GetCalendarMS()->SetWeekDayDefault(1, false); }},
+        {"standard calendar", [](Scene& s) { s.k.Standard()->SetWeekDayWorking(1, false); }},
+        {"another calendar",
+         [](Scene& s) {
+             s.k.resources->SetResourceCalendar(s.resource, s.other->GetCalendarMS());
+             s.other->GetCalendarMS()->SetWeekDayDefault(1, false);
+         }},
+        {"task start",
+         [](Scene& s) {
+             s.k.Place(s.task, kTuesday + Hours(8), kTuesday + Hours(17), 2 * kThird);
+         }},
+        {"scheduling type",
+         [](Scene& s) {
+             s.k.Place(s.task, kMonday + Hours(8), kTuesday + Hours(17), 2 * kThird,
+                       kQPEditedFinish, kQPEditedDuration);
+         }},
+        {"link limit", [](Scene& s) { s.limit = kMonday + Hours(14); }},
+        {"link limit gone", [](Scene& s) { s.limit = 0.0; }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        Scene kept;
+        Scene fresh;
+        uint64_t before = 0;
+        uint64_t after = 0;
+        uint64_t unused = 0;
+        const Outcome got = RunCase(kept, change, true, &before, &after);
+        const Outcome want = RunCase(fresh, change, false, &unused, &unused);
+        // The settling recalculations reached a skip: the inputs were kept.
+        EXPECT_GE(before, 1u);
+        EXPECT_EQ(after, before);
+        EXPECT_TRUE(got == want);
+    }
+}
+
+TEST(RepeatedAssignmentRecalc, TheSameInputsSkipAndLeaveWhatAFullRecalculationWould) {
+    const Change nothing{"nothing", [](Scene&) {}};
+    Scene kept;
+    Scene fresh;
+    uint64_t before = 0;
+    uint64_t after = 0;
+    uint64_t unused = 0;
+    const Outcome got = RunCase(kept, nothing, true, &before, &after);
+    const Outcome want = RunCase(fresh, nothing, false, &unused, &unused);
+    EXPECT_EQ(after, before + 1);
+    EXPECT_TRUE(got == want);
+    EXPECT_EQ(fresh.k.assignments->GetSkippedRecalculations(), 0u);
+
+    // Limits handed over equal to the fetched ones read the same; other limits do not.
+    kept.k.kernel->BeginTransaction();
+    kept.k.assignments->OnFlushBegin();
+    for (int i = 0; i < 3; ++i) {
+        kept.Recalc();
+    }
+    const uint64_t settled = kept.k.assignments->GetSkippedRecalculations();
+    kept.k.assignments->RecalcAssignmentWithLimits(kept.assignment, 0, kept.limit, true, 0, false);
+    EXPECT_EQ(kept.k.assignments->GetSkippedRecalculations(), settled + 1);
+    kept.k.assignments->RecalcAssignmentWithLimits(kept.assignment, 0, kept.limit + Hours(1), true,
+                                                   0, false);
+    EXPECT_EQ(kept.k.assignments->GetSkippedRecalculations(), settled + 1);
+    double start = 0.0;
+    kept.assignment->GetStart(start);
+    EXPECT_EQ(start, kept.limit + Hours(1));
+    kept.k.assignments->OnFlushEnd();
+    kept.k.kernel->EndTransaction();
+}
+
+}  // namespace

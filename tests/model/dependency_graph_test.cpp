@@ -1,0 +1,188 @@
+// The dependency graph's edge lists against a plain list of every edge ever added: random adds,
+// removals of edges and of tasks, and clears must leave each walk giving the live edges of its
+// task or link in creation order.
+
+#include "model/scheduling/dependency_graph.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <tuple>
+#include <vector>
+
+#include "framework/kernel/kernel.h"
+#include "framework/kernel/state_undo_manager.h"
+#include "model/kernel_factory.h"
+#include "model/outline/project.h"
+#include "model/outline/project_manager.h"
+#include "model/scheduling/link.h"
+#include "model/scheduling/link_manager.h"
+#include "model/tasks/task.h"
+
+namespace {
+
+constexpr int kTasks = 12;
+
+class DependencyGraphTest : public ::testing::Test {
+protected:
+    DependencyGraphTest() : kernel(CreateProjectKernel(&undo)) {
+        kernel->BeginTransaction();
+        auto* projects = dynamic_cast<CQPProjectManager*>(
+            kernel->GetObjectManager()->GetManagerByClassID(kQPClassProjectManager));
+        CQPTask* root = dynamic_cast<CQPProject*>(projects->AddProject())->GetTask();
+        for (CQPTask*& task : tasks) {
+            task = dynamic_cast<CQPTask*>(root->AddChildTask(-1));
+        }
+        // Links to hand to edges: the graph only keeps and names them.
+        CQPLinkManager* manager = GetLinkManagerObject(kernel->GetObjectManager());
+        for (int i = 0; i + 1 < kTasks; i += 2) {
+            manager->AddLink(tasks[i], tasks[i + 1], kQPLinkFinishToStart, 0.0, 2, false);
+        }
+        kernel->EndTransaction();
+        for (auto it = manager->CreateIterator(); !it.IsDone(); it.Next()) {
+            links.push_back(dynamic_cast<CQPLink*>(it.GetCurrent()));
+        }
+    }
+
+    struct Edge {
+        int32_t id;
+        CQPTask* from;
+        CQPTask* to;
+        CQPLink* link;
+        bool live;
+    };
+
+    // What the graph must hold: every edge added, by id, with whether it still lives.
+    void ExpectSame(const CQPDependencyGraph& graph, const std::vector<Edge>& model) {
+        using Seen = std::vector<std::tuple<CQPTask*, CQPTask*, CQPLink*>>;
+        const auto item = [](const CQPGraphItem& e) {
+            return std::make_tuple(e.from, e.to, e.link);
+        };
+        const auto expected = [&model](auto keep) {
+            Seen seen;
+            for (const Edge& e : model) {
+                if (e.live && keep(e)) {
+                    seen.emplace_back(e.from, e.to, e.link);
+                }
+            }
+            return seen;
+        };
+        for (CQPTask* task : tasks) {
+            Seen from;
+            graph.ForEachEdgeFrom(task, [&](const CQPGraphItem& e) { from.push_back(item(e)); });
+            EXPECT_EQ(from, expected([task](const Edge& e) { return e.from == task; }));
+            Seen to;
+            graph.ForEachEdgeTo(task, [&](const CQPGraphItem& e) { to.push_back(item(e)); });
+            EXPECT_EQ(to, expected([task](const Edge& e) { return e.to == task; }));
+            Seen linked;
+            graph.ForEachLinkEdgeTo(task,
+                                    [&](const CQPGraphItem& e) { linked.push_back(item(e)); });
+            EXPECT_EQ(linked, expected([task](const Edge& e) { return e.to == task && e.link; }));
+            EXPECT_EQ(graph.HasEdgesFrom(task), !from.empty());
+            EXPECT_EQ(graph.HasEdgesTo(task), !to.empty());
+            for (CQPTask* other : tasks) {
+                int32_t id = -1;
+                for (const Edge& e : model) {
+                    if (e.live && e.from == task && e.to == other) {
+                        id = e.id;
+                    }
+                }
+                EXPECT_EQ(graph.FindEdge(task, other), id);
+            }
+        }
+        for (CQPLink* link : links) {
+            Seen of;
+            graph.ForEachEdgeOfLink(link, [&](const CQPGraphItem& e) { of.push_back(item(e)); });
+            EXPECT_EQ(of, expected([link](const Edge& e) { return e.link == link; }));
+        }
+        std::vector<std::tuple<int32_t, CQPTask*, CQPTask*>> all;
+        for (const auto& [id, e] : graph.GetEdges()) {
+            all.emplace_back(id, e.from, e.to);
+        }
+        std::vector<std::tuple<int32_t, CQPTask*, CQPTask*>> wanted;
+        for (const Edge& e : model) {
+            if (e.live) {
+                wanted.emplace_back(e.id, e.from, e.to);
+            }
+        }
+        EXPECT_EQ(all, wanted);
+        EXPECT_EQ(graph.GetEdges().size(), wanted.size());
+    }
+
+    CZRStateUndoManager undo;
+    std::unique_ptr<CZRKernel<ql_ClassID>> kernel;
+    CQPTask* tasks[kTasks] = {};
+    std::vector<CQPLink*> links;
+};
+
+TEST_F(DependencyGraphTest, WalksGiveTheLiveEdgesInCreationOrderThroughRandomEdits) {
+    ASSERT_EQ(links.size(), static_cast<size_t>(kTasks / 2));
+    std::mt19937 random(7);
+    const auto pick = [&random](int n) {
+        return std::uniform_int_distribution<int>(0, n - 1)(random);
+    };
+    CQPDependencyGraph graph;
+    std::vector<Edge> model;
+    int32_t next = 0;
+    for (int step = 0; step < 600; ++step) {
+        const int action = pick(20);
+        CQPTask* from = tasks[pick(kTasks)];
+        CQPTask* to = tasks[pick(kTasks)];  // loops included
+        if (action < 12) {
+            CQPLink* link = pick(2) == 0 ? links[static_cast<size_t>(pick(kTasks / 2))] : nullptr;
+            bool exists = false;
+            for (const Edge& e : model) {
+                exists = exists || (e.live && e.from == from && e.to == to);
+            }
+            graph.AddEdge(from, to, link);
+            if (!exists) {
+                model.push_back(Edge{next++, from, to, link, true});
+            }
+        } else if (action < 18) {
+            graph.RemoveEdge(from, to);
+            for (Edge& e : model) {
+                e.live = e.live && !(e.from == from && e.to == to);
+            }
+        } else if (action < 19) {
+            graph.RemoveTask(from);
+            for (Edge& e : model) {
+                e.live = e.live && e.from != from && e.to != from;
+            }
+        } else if (pick(4) == 0) {
+            graph.Clear();
+            for (Edge& e : model) {
+                e.live = false;
+            }
+        }
+        ExpectSame(graph, model);
+        if (HasFailure()) {
+            FAIL() << "after step " << step;
+        }
+    }
+    EXPECT_EQ(graph.GetNextEdgeId(), next);
+}
+
+TEST_F(DependencyGraphTest, AWalkMayRemoveTheEdgeItIsGivenAndGoesOn) {
+    CQPDependencyGraph graph;
+    for (int i = 1; i < 5; ++i) {
+        graph.AddEdge(tasks[0], tasks[i], i % 2 == 0 ? links[0] : nullptr);
+    }
+    std::vector<CQPTask*> seen;
+    graph.ForEachEdgeFrom(tasks[0], [&](const CQPGraphItem& edge) {
+        seen.push_back(edge.to);
+        graph.RemoveEdge(edge.from, edge.to);
+    });
+    EXPECT_EQ(seen, (std::vector<CQPTask*>{tasks[1], tasks[2], tasks[3], tasks[4]}));
+    EXPECT_FALSE(graph.HasEdgesFrom(tasks[0]));
+    EXPECT_TRUE(graph.GetEdges().empty());
+    // Ids go on after every edge is gone, and after a clear.
+    graph.AddEdge(tasks[1], tasks[0], nullptr);
+    EXPECT_EQ(graph.FindEdge(tasks[1], tasks[0]), 4);
+    graph.Clear();
+    graph.AddEdge(tasks[1], tasks[0], nullptr);
+    EXPECT_EQ(graph.FindEdge(tasks[1], tasks[0]), 5);
+    EXPECT_EQ((*graph.GetEdges().begin()).first, 5);
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// The small containers under the model's managers: marks by object id walked in id order, and
+// the listed objects by key kept in list order however they are indexed.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "model/manager_list.h"
+#include "model/tasks/task_marks.h"
+
+namespace {
+
+struct Item {
+    int value = 0;
+};
+
+TEST(IdMarks, WalksInIdOrderAndTheFirstMarkOfAnIdHolds) {
+    std::vector<Item> items(8);
+    CIdMarksT<Item> marks;
+    std::map<int32_t, std::pair<Item*, bool>> expected;  // what a map with emplace keeps
+    std::mt19937 random(3);
+    // Ids in order, out of order, repeated, negative and past the flag array.
+    const std::vector<int32_t> ids = {5, 3, 5, 9, -4, 1 << 27, 0, 3, 70000, -4, 1 << 27, 2};
+    for (size_t round = 0; round < 3; ++round) {
+        for (size_t i = 0; i < ids.size(); ++i) {
+            Item* item = &items[(i + round) % items.size()];
+            const bool flag = (i + round) % 3 == 0;
+            const bool fresh = expected.emplace(ids[i], std::make_pair(item, flag)).second;
+            EXPECT_EQ(marks.Insert(ids[i], item, flag), fresh) << ids[i];
+            EXPECT_TRUE(marks.Contains(ids[i]));
+        }
+        EXPECT_EQ(marks.Size(), expected.size());
+        EXPECT_FALSE(marks.Contains(4));
+        const auto taken = marks.Take();
+        ASSERT_EQ(taken.size(), expected.size());
+        auto want = expected.begin();
+        for (const auto& entry : taken) {
+            EXPECT_EQ(entry.id, want->first);
+            EXPECT_EQ(entry.object, want->second.first);
+            EXPECT_EQ(entry.flag, want->second.second);
+            ++want;
+        }
+        // Taking empties it: every id may be marked again with a new flag.
+        EXPECT_TRUE(marks.IsEmpty());
+        for (const int32_t id : ids) {
+            EXPECT_FALSE(marks.Contains(id)) << id;
+        }
+        expected.clear();
+    }
+    marks.Insert(7, &items[0], true);
+    marks.Clear();
+    EXPECT_FALSE(marks.Contains(7));
+    EXPECT_TRUE(marks.Insert(7, &items[1], false));
+    const auto taken = marks.Take();
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].object, &items[1]);
+    EXPECT_FALSE(taken[0].flag);
+}
+
+TEST(ListedByKey, EachKeyGivesItsObjectsInListOrderHoweverTheyAreIndexed) {
+    constexpr int kItems = 60;
+    std::vector<Item> items(kItems);
+    CListOrderT<Item> order;
+    for (Item& item : items) {
+        order.Append(&item);
+    }
+    std::mt19937 random(11);
+    // Indexed in list order, in reverse, and shuffled; some removed and indexed again.
+    std::vector<int> sequence(kItems);
+    for (int i = 0; i < kItems; ++i) {
+        sequence[static_cast<size_t>(i)] = i;
+    }
+    for (int pass = 0; pass < 3; ++pass) {
+        if (pass == 1) {
+            std::reverse(sequence.begin(), sequence.end());
+        } else if (pass == 2) {
+            std::shuffle(sequence.begin(), sequence.end(), random);
+        }
+        CListedByKeyT<int, Item> byKey;
+        const auto keyOf = [](int i) { return i % 4; };
+        for (const int i : sequence) {
+            byKey.Add(keyOf(i), &items[static_cast<size_t>(i)], order);
+        }
+        std::vector<bool> listed(kItems, true);
+        for (int i = 0; i < kItems; i += 7) {
+            byKey.Remove(keyOf(i), &items[static_cast<size_t>(i)]);
+            listed[static_cast<size_t>(i)] = false;
+        }
+        for (int i = 14; i < kItems; i += 21) {
+            byKey.Add(keyOf(i), &items[static_cast<size_t>(i)], order);
+            listed[static_cast<size_t>(i)] = true;
+        }
+        for (int key = 0; key < 5; ++key) {
+            std::vector<Item*> expected;
+            for (int i = 0; i < kItems; ++i) {
+                if (listed[static_cast<size_t>(i)] && keyOf(i) == key) {
+                    expected.push_back(&items[static_cast<size_t>(i)]);
+                }
+            }
+            EXPECT_EQ(byKey.Find(key), expected) << "pass " << pass << ", key " << key;
+        }
+    }
+}
+
+}  // namespace
