@@ -976,13 +976,17 @@ void CQPGanttController::FillRow(CZRGridControlNode* node, IQPTreeItem* item) {
         if (cell == nullptr) {
             return;
         }
-        cell->SetText(text);
+        int32_t mask = 0;
+        int32_t bits = 0;
         if (read_only != kKeep) {
-            cell->SetFlags(hmp::grid::kCellReadOnly, read_only == kYes);
+            mask |= hmp::grid::kCellReadOnly;
+            bits |= read_only == kYes ? hmp::grid::kCellReadOnly : 0;
         }
         if (align >= 0) {
-            cell->SetFlagField(hmp::grid::kCellHAlignMask, align, 0);
+            mask |= hmp::grid::kCellHAlignMask;
+            bits |= align & hmp::grid::kCellHAlignMask;
         }
+        cell->SetTextAndFlags(text, mask, bits);
     };
     auto flag = [](bool on) { return on ? kYes : kNo; };
     set(kColNum, Int(item->GetPosition()), kKeep, 2);

@@ -50,6 +50,13 @@ public:
     // reference instead of a pointer of the wrong type.
     virtual bool Accepts(const Object* object) const { return object != nullptr; }
 
+protected:
+    // For a caller whose static type already proves the class: no Accepts check.
+    void Bind(Object* object) {
+        object_ = object;
+        object_id_ = object->GetObjectID();
+    }
+
 private:
     Object* object_ = nullptr;
     int32_t object_id_ = -1;
@@ -72,7 +79,14 @@ public:
     }
 
     using Base::Assign;
-    void Assign(C* object) { Base::Assign(static_cast<Object*>(object)); }
+    // A C* is a C: only null empties the reference.
+    void Assign(C* object) {
+        if (object) {
+            Base::Bind(static_cast<Object*>(object));
+        } else {
+            Base::Reset();
+        }
+    }
     void Assign(std::nullptr_t) { Base::Reset(); }
 
     // Accepts lets in only objects of class C, so the cast back is sound.

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <new>
+
 #include "grid_test_support.h"
 
 using namespace grid_test;
@@ -512,5 +515,135 @@ TEST(GridRowTest, EveryCellNamesItsOwnRowAcrossGridsUndoAndALoad) {
                 EXPECT_EQ(row->GetCell(c)->GetParent(), row) << "loaded row " << r << " cell " << c;
             }
         }
+    }
+}
+
+namespace {
+
+// A context that is no grid context.
+class PlainContext : public CZRGridContext {
+public:
+    void BeginTransaction() override {}
+    void EndTransaction() override {}
+    void CancelTransaction() override {}
+};
+
+}  // namespace
+
+// Every grid object finds the grid side of the context it was made in: with two kernels making
+// rows in turn, each row answers its own kernel's context and its own undo history takes it
+// back; a context of another kind made where a grid context was gives no grid side.
+TEST(GridObjectTest, EachObjectFindsTheGridContextItWasMadeIn) {
+    ThreeColumns a;
+    ThreeColumns b;
+    std::vector<CZRGridControlRow*> rows_a;
+    std::vector<CZRGridControlRow*> rows_b;
+    for (int32_t i = 0; i < 3; ++i) {
+        rows_a.push_back(a.grid->GetRoot()->InsertChild(-1)->GetHeldRow());
+        rows_b.push_back(b.grid->GetRoot()->InsertChild(-1)->GetHeldRow());
+    }
+    for (int32_t i = 0; i < 3; ++i) {
+        for (auto [row, kernel] :
+             {std::pair{rows_a[i], a.kernel.get()}, std::pair{rows_b[i], b.kernel.get()}}) {
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(row->GetGridContext(), kernel->GetContext());
+            EXPECT_EQ(row->GetUndoManager(), kernel->GetUndoManager());
+            ASSERT_EQ(row->GetCellCount(), 3);
+            for (int32_t c = 0; c < 3; ++c) {
+                EXPECT_EQ(row->GetCell(c)->GetGridContext(), kernel->GetContext());
+                EXPECT_EQ(row->GetCell(c)->GetUndoManager(), kernel->GetUndoManager());
+            }
+        }
+    }
+    CZRGridControlCell* last_cell_a = rows_a[2]->GetCell(0);
+    ASSERT_TRUE(a.kernel->GetUndoManager()->Undo());
+    EXPECT_FALSE(rows_a[2]->IsAlive());
+    EXPECT_FALSE(last_cell_a->IsAlive());
+    EXPECT_TRUE(rows_b[2]->IsAlive());
+    EXPECT_TRUE(rows_b[2]->GetCell(0)->IsAlive());
+
+    alignas(std::max_align_t) unsigned char
+        storage[std::max(sizeof(CZRGridControlContext), sizeof(PlainContext))];
+    auto* grid_context = new (storage) CZRGridControlContext(nullptr);
+    {
+        CZRGridControlRow row(grid_context);
+        EXPECT_EQ(row.GetGridContext(), grid_context);
+    }
+    grid_context->~CZRGridControlContext();
+    auto* plain = new (storage) PlainContext;
+    {
+        CZRGridControlRow row(plain);
+        EXPECT_EQ(row.GetGridContext(), nullptr);
+        EXPECT_EQ(row.GetLayoutFlags(), nullptr);
+    }
+    plain->~PlainContext();
+}
+
+// Setting a cell's text and flag bits in one step gives what SetText, SetFlags and
+// SetFlagField give one after another: the same text, flags word and layout mark, one undo step
+// each, and the same after undo and redo.
+TEST(GridCellTest, TextAndFlagsInOneStepMatchTheSeparateSetters) {
+    using namespace hmp::grid;
+    struct Case {
+        int32_t initial;
+        int32_t mask;
+        int32_t bits;
+    };
+    const Case cases[] = {
+        {0x41, 0, 0xFF},
+        {0x41, kCellReadOnly, 0},
+        {0x01, kCellReadOnly, kCellReadOnly},
+        {0x41, kCellHAlignMask, 3},
+        {0x43, kCellHAlignMask, 0},
+        {0x41, kCellReadOnly | kCellHAlignMask, 2},
+        {0x00, kCellReadOnly | kCellHAlignMask, kCellReadOnly | 3},
+        {0xCF, kCellReadOnly | kCellHAlignMask, 0xFF & ~kCellReadOnly},
+        {0x41, kCellVAlignMask, 1 << 2},
+        {0x8D, kCellReadOnly | kCellHAlignMask | kCellVAlignMask, 0x7F},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.initial * 100000 + c.mask * 1000 + c.bits);
+        ThreeColumns f;
+        CZRStateUndoManager* undo = f.kernel->GetUndoManager();
+        CZRGridControlCell* separate = f.row->GetCell(0);
+        CZRGridControlCell* together = f.row->GetCell(1);
+        for (CZRGridControlCell* cell : {separate, together}) {
+            cell->SetFlagField(-1, c.initial, 0);
+            cell->SetText(u"before");
+            cell->UpdateTextLayout();
+        }
+        const int32_t steps = undo->GetUndoCount();
+
+        f.kernel->GetContext()->BeginUpdate();
+        separate->SetText(u"after");
+        if (c.mask & kCellReadOnly) {
+            separate->SetFlags(kCellReadOnly, (c.bits & kCellReadOnly) != 0);
+        }
+        if (c.mask & kCellHAlignMask) {
+            separate->SetFlagField(kCellHAlignMask, c.bits & kCellHAlignMask, 0);
+        }
+        if (c.mask & kCellVAlignMask) {
+            separate->SetFlagField(kCellVAlignMask, (c.bits & kCellVAlignMask) >> 2, 2);
+        }
+        f.kernel->GetContext()->EndUpdate();
+        together->SetTextAndFlags(u"after", c.mask, c.bits);
+        EXPECT_EQ(undo->GetUndoCount(), steps + 2);
+
+        auto same = [&](const char16_t* text) {
+            EXPECT_EQ(separate->GetText(), text);
+            EXPECT_EQ(together->GetText(), text);
+            EXPECT_EQ(together->GetFlagField(-1, 0), separate->GetFlagField(-1, 0));
+            EXPECT_EQ(together->IsTextChanged(), separate->IsTextChanged());
+        };
+        same(u"after");
+        EXPECT_EQ(together->GetFlagField(-1, 0), (c.initial & ~c.mask) | (c.bits & c.mask));
+        EXPECT_TRUE(together->IsTextChanged());
+        ASSERT_TRUE(undo->Undo());
+        ASSERT_TRUE(undo->Undo());
+        same(u"before");
+        EXPECT_EQ(together->GetFlagField(-1, 0), c.initial);
+        ASSERT_TRUE(undo->Redo());
+        ASSERT_TRUE(undo->Redo());
+        same(u"after");
     }
 }

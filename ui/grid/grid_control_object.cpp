@@ -1,17 +1,34 @@
 #include "ui/grid/grid_control_object.h"
 
+#include <typeinfo>
+
 #include "framework/kernel/state_undo_manager.h"
 #include "ui/grid/grid_control.h"
 #include "ui/grid/grid_kernel.h"
 
 namespace {
 
+// Every grid object made asks for its context's grid side, and a kernel makes its objects one
+// after another in one context: the last cast is kept with the context's address and dynamic
+// type, and an object of the same address and type casts the same way.
 CZRGridControlContext* GridContextOf(CZRGridContext* context) {
-    return dynamic_cast<CZRGridControlContext*>(context);
+    if (!context) {
+        return nullptr;
+    }
+    struct LastCast {
+        const CZRGridContext* context = nullptr;
+        const std::type_info* type = nullptr;
+        CZRGridControlContext* grid = nullptr;
+    };
+    static thread_local LastCast last;
+    const std::type_info& type = typeid(*context);
+    if (last.context != context || last.type != &type) {
+        last = {context, &type, dynamic_cast<CZRGridControlContext*>(context)};
+    }
+    return last.grid;
 }
 
-CZRStateUndoManager* UndoManagerOf(CZRGridContext* context) {
-    CZRGridControlContext* grid = GridContextOf(context);
+CZRStateUndoManager* UndoManagerOf(CZRGridControlContext* grid) {
     return grid ? grid->GetUndoManager() : nullptr;
 }
 
@@ -27,9 +44,10 @@ void CZRGridControlObjectProp::CopyFrom(const CZRStateUndoObjectData& other) {
 }
 
 CZRGridControlObject::CZRGridControlObject(CZRGridContext* context)
-    : CZRObject_RTTIObject(context),
-      CZRStateUndoObject(UndoManagerOf(context)),
-      grid_context_(GridContextOf(context)) {}
+    : CZRGridControlObject(context, GridContextOf(context)) {}
+
+CZRGridControlObject::CZRGridControlObject(CZRGridContext* context, CZRGridControlContext* grid)
+    : CZRObject_RTTIObject(context), CZRStateUndoObject(UndoManagerOf(grid)), grid_context_(grid) {}
 
 CZRGridControlObject::~CZRGridControlObject() = default;
 

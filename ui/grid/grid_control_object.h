@@ -121,6 +121,8 @@ protected:
     Prop* RecordToSerialize(CZRArch& archive);
 
 private:
+    CZRGridControlObject(CZRGridContext* context, CZRGridControlContext* grid);
+
     // True the first time the current load reaches the object; a damaged stream that names a
     // single-instance object twice would read over references still waiting for their fix-up,
     // so the second time fails the archive.

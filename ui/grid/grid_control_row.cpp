@@ -1,6 +1,7 @@
 #include "ui/grid/grid_control_row.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "framework/kernel/cached_cast.h"
 #include "ui/controls/rich_text_service.h"
@@ -325,9 +326,20 @@ void CZRGridControlRow::AppendNewCells(int32_t count) {
     if (!style) {
         style = DefaultStyleOf(*this);
     }
+    // The first cell comes through the object manager; when its creator made a plain cell, the
+    // rest are made the same way without asking the manager again.
+    bool plain = false;
     for (int32_t i = 0; i < count; ++i) {
-        auto* cell = hmp::framework::CachedCast<CZRGridControlCell>(
-            objects->CreateObject(ZR_CLASS_ID(CZRGridControlCell)));
+        CZRGridControlCell* cell = nullptr;
+        if (plain) {
+            cell =
+                static_cast<CZRGridControlCell*>(CZRGridControlCell::Create(objects->GetContext()));
+            cell->OnCreated();
+        } else {
+            cell = hmp::framework::CachedCast<CZRGridControlCell>(
+                objects->CreateObject(ZR_CLASS_ID(CZRGridControlCell)));
+            plain = cell && typeid(*cell) == typeid(CZRGridControlCell);
+        }
         if (!cell) {
             continue;
         }
@@ -740,6 +752,16 @@ void CZRGridControlCell::SetText(const std::u16string& text) {
     BeginChange();
     if (auto* record = GetCurrentStateAs<CZRGridControlCellProp>()) {
         record->text = text;
+    }
+    text_changed_ = true;
+    EndChange();
+}
+
+void CZRGridControlCell::SetTextAndFlags(const std::u16string& text, int32_t mask, int32_t bits) {
+    BeginChange();
+    if (auto* record = GetCurrentStateAs<CZRGridControlCellProp>()) {
+        record->text = text;
+        record->flags = (bits & mask) | (record->flags & ~mask);
     }
     text_changed_ = true;
     EndChange();

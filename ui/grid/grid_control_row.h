@@ -228,6 +228,8 @@ public:
 
     // Always opens a bracket (no comparison) and marks the text for a new layout.
     void SetText(const std::u16string& text);
+    // SetText, and the flag bits under mask set to those of bits, in one bracket level.
+    void SetTextAndFlags(const std::u16string& text, int32_t mask, int32_t bits);
     // A header cell shows its column's caption.
     std::u16string GetText() const;
     // The parent when it is a row.
