@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -101,7 +102,9 @@ TEST(ListedByKey, EachKeyGivesItsObjectsInListOrderHoweverTheyAreIndexed) {
                     expected.push_back(&items[static_cast<size_t>(i)]);
                 }
             }
-            EXPECT_EQ(byKey.Find(key), expected) << "pass " << pass << ", key " << key;
+            const std::span<Item* const> found = byKey.Find(key);
+            EXPECT_EQ(std::vector<Item*>(found.begin(), found.end()), expected)
+                << "pass " << pass << ", key " << key;
         }
     }
 }
