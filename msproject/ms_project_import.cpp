@@ -18,7 +18,9 @@
 #include "model/resources/resource_manager_interface.h"
 #include "model/scheduling/calendar_manager_ms.h"
 #include "model/scheduling/calendar_manager_ms_interface.h"
+#include "model/scheduling/calendar_ms.h"
 #include "model/scheduling/link_manager_interface.h"
+#include "model/scheduling/working_time.h"
 #include "model/tasks/task_interface.h"
 #include "model/tasks/task_manager.h"
 #include "msproject/ms_project_tags.h"
@@ -114,6 +116,8 @@ private:
 };
 
 constexpr int32_t kLagFormatPercent = 19;
+// A pin is found by a walk over the pins: the standard calendar and the first few others.
+constexpr size_t kPinnedCalendars = 16;
 // LinkLag counts tenths of a minute: 14400 of them in a day of 24 hours.
 constexpr double kLagTenthsPerDay = 14400.0;
 
@@ -192,6 +196,9 @@ private:
     double HoursPerRateUnit(int32_t unit);
     // A duration, work or lag within the import's limits; otherwise logged, and false.
     bool WithinLimit(double days, const char16_t* what);
+    // Pins the calendar's week for the rest of the import: the many task and assignment
+    // recalculations read it once, and again only after a change of a calendar.
+    void PinWeek(IQPCalendarMS* calendar);
 
     IZRKernel<ql_ClassID>* m_kernel = nullptr;
     IQPImportCurrencySettings* m_currency = nullptr;
@@ -216,6 +223,7 @@ private:
     std::vector<WeekDayRecord> m_weekDays;
     std::vector<WorkingTime> m_workingTimes;
     int32_t m_projectCalendarUID = -1;
+    std::unique_ptr<hmp::model::WeekPins> m_weeks;
 };
 
 namespace {
@@ -289,6 +297,16 @@ void CMSProjectXmlSerializer::BeginImport(int32_t) {
     m_baselineCost = CPropDouble();
     m_currency->BeginUpdate();
     m_kernel->BeginTransaction();
+    m_weeks = std::make_unique<hmp::model::WeekPins>();
+    if (IQPCalendarManagerMS* calendars = GetCalendarManager(Objects()))
+        PinWeek(calendars->GetDefaultCalendar());
+}
+
+void CMSProjectXmlSerializer::PinWeek(IQPCalendarMS* calendar) {
+    const CQPCalendarManagerMS* calendars = GetCalendarManagerMS(Objects());
+    if (m_weeks != nullptr && calendars != nullptr && m_weeks->Size() < kPinnedCalendars)
+        m_weeks->Add(hmp::framework::CachedCast<CQPCalendarMS>(calendar),
+                     calendars->GetChangeCounter());
 }
 
 void CMSProjectXmlSerializer::Finalize(int32_t) {
@@ -305,6 +323,7 @@ void CMSProjectXmlSerializer::Finalize(int32_t) {
     // the file's lookups and pending records are no longer needed by then.
     ReleaseImportTables();
     m_kernel->EndTransaction();
+    m_weeks.reset();
     m_currency->EndUpdate();
 }
 
@@ -687,6 +706,8 @@ void CMSProjectXmlSerializer::OnAssignmentEnd(CNewXmlArch* archive) {
     const bool workResource = resource->GetType() == kQPResourceWork;
     const double value = workResource ? units.GetValue() * 100.0 : units.GetValue();
     IQPAssignment* assignment = assignments->AddAssignment(resource, task, value);
+    // The first assignment of a work resource gives it its calendar.
+    PinWeek(resource->GetCalendar());
     if (assignment == nullptr || !workResource || !work.IsSet() ||
         !WithinLimit(work.GetValue(), u"An assignment's work"))
         return;

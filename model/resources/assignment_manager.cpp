@@ -818,26 +818,13 @@ int32_t CQPAssignmentManager::OnBatchEnd(const Batch& /*batch*/) {
         }
     }
     // Placing assignments changes no calendar: each calendar's week is read once for them all.
-    std::vector<const IQPCalendarMSGetData*> calendars;
+    hmp::model::WeekPins pins;
     for (CQPAssignment* assignment : listed) {
-        const auto* days = hmp::framework::CachedCast<CQPCalendarMS>(
-            hmp::model::GetAssignmentCalendar(assignment));
-        if (days != nullptr &&
-            std::find(calendars.begin(), calendars.end(), days) == calendars.end()) {
-            calendars.push_back(days);
-        }
-    }
-    std::vector<std::unique_ptr<hmp::model::WeekPin>> pins;
-    pins.reserve(calendars.size());
-    for (const IQPCalendarMSGetData* days : calendars) {
-        pins.push_back(std::make_unique<hmp::model::WeekPin>(days));
+        pins.Add(hmp::framework::CachedCast<CQPCalendarMS>(
+            hmp::model::GetAssignmentCalendar(assignment)));
     }
     for (CQPAssignment* assignment : listed) {
         RecalcAssignment(assignment, 1, true);
-    }
-    // Pins end innermost first.
-    while (!pins.empty()) {
-        pins.pop_back();
     }
     return 0;
 }

@@ -509,11 +509,32 @@ void CQPAssignmentRecalcStrategyBase::Recalc() {
             }
         }
     }
-    // Work that comes out as it went in: the same inputs would give all of this again.
-    if (comparable && std::bit_cast<uint64_t>(total) == std::bit_cast<uint64_t>(inputs.work)) {
+    prop->work = total;
+    // Work that comes out as it went in: the same inputs would give all of this again. Work
+    // that comes out otherwise (its sum rounds differently from the work asked for) is what the
+    // next run reads: where that work spans the same dates, the next run places the same
+    // periods, sums the same work and posts nothing.
+    if (comparable && (std::bit_cast<uint64_t>(total) == std::bit_cast<uint64_t>(inputs.work) ||
+                       SpansAgain(inputs))) {
         memo->last.emplace(assignment, inputs);
     }
-    prop->work = total;
+}
+
+bool CQPAssignmentRecalcStrategyBase::SpansAgain(SQPAssignRecalcInputs& inputs) {
+    const double placedStart = start;
+    const double placedFinish = finish;
+    // As a run begins: from where the assignment stands now.
+    assignment->GetStart(start);
+    assignment->GetFinish(finish);
+    ComputeDates();
+    const bool same = std::bit_cast<uint64_t>(start) == std::bit_cast<uint64_t>(placedStart) &&
+                      std::bit_cast<uint64_t>(finish) == std::bit_cast<uint64_t>(placedFinish);
+    start = placedStart;
+    finish = placedFinish;
+    if (same) {
+        inputs.work = assignment->State()->work;
+    }
+    return same;
 }
 
 double CQPAssignmentRecalcStrategyWT::GetRate() const {

@@ -168,6 +168,11 @@ public:
 
     void Recalc() override;
     virtual double GetRate() const = 0;
+
+private:
+    // After a run whose work came out other than it went in: whether the next run, reading the
+    // new work, finds the same span. Then the inputs take the new work and the span stays.
+    bool SpansAgain(SQPAssignRecalcInputs& inputs);
 };
 
 // Work resource on an ordinary task: units as a share of full time.

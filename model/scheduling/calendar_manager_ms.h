@@ -64,6 +64,8 @@ public:
     // Moves on with every calendar created, changed or deleted through this manager (not with
     // undo, redo or a load): equal counts mean no such change came between two readings.
     uint64_t GetChangeCount() const { return changes_; }
+    // The count itself, for a reader that holds on to what it read of the calendars.
+    const uint64_t* GetChangeCounter() const { return &changes_; }
 
     // The setter bodies behind the calendars' setters.
     void SetName(CQPCalendarMS* calendar, const std::u16string& name);

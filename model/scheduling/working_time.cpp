@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "model/scheduling/calendar_data.h"
@@ -32,7 +33,8 @@ struct Week {
     std::array<double, 22> sums{};  // sums[k]: the days with indices 0..k-1, taken mod 7
     double total = 0.0;             // working time of one whole week
     double longestDay = 0.0;
-    bool usable = false;  // valid intervals and some working time: walks make progress
+    bool usable = false;          // valid intervals and some working time: walks make progress
+    bool hasWorkingTime = false;  // the calendar's own answer, read with the week
 
     const SQPCalendarDay& Day(int64_t day) const { return *days[WeekDayIndexOfDay(day)]; }
 
@@ -71,6 +73,7 @@ struct Week {
 
 Week LoadWeek(const IQPCalendarMSGetData& calendar) {
     Week week;
+    week.hasWorkingTime = calendar.HasWorkingTime();
     bool valid = true;
     std::array<double, 7> amounts{};
     for (int index = 0; index < 7; ++index) {
@@ -96,6 +99,8 @@ Week LoadWeek(const IQPCalendarMSGetData& calendar) {
 // The pinned calendars of this thread, innermost last, each with its week once read.
 struct PinnedWeek {
     const IQPCalendarMSGetData* calendar = nullptr;
+    const uint64_t* changes = nullptr;  // null: the calendar does not change while pinned
+    uint64_t loadedAt = 0;              // *changes when the week was read
     bool loaded = false;
     Week week;
 };
@@ -106,9 +111,10 @@ thread_local std::vector<PinnedWeek> pinned;
 const Week& ResolveWeek(const IQPCalendarMSGetData& calendar, Week& local) {
     for (auto pin = pinned.begin(); pin != pinned.end(); ++pin) {
         if (pin->calendar == &calendar) {
-            if (!pin->loaded) {
+            if (!pin->loaded || (pin->changes != nullptr && *pin->changes != pin->loadedAt)) {
                 pin->week = LoadWeek(calendar);
                 pin->loaded = true;
+                pin->loadedAt = pin->changes != nullptr ? *pin->changes : 0;
             }
             return pin->week;
         }
@@ -281,12 +287,12 @@ bool AddWorkingTime(const IQPCalendarMSGetData& calendar, double start, double w
     if (work == 0.0) {
         return true;
     }
-    if (!calendar.HasWorkingTime()) {
+    Week local;
+    const Week& week = ResolveWeek(calendar, local);
+    if (!week.hasWorkingTime) {
         return false;
     }
     const auto firstDay = WholeDayNumber(start);
-    Week local;
-    const Week& week = ResolveWeek(calendar, local);
     // An endless amount or a week without usable working time would never be used up.
     if (!firstDay || !std::isfinite(work) || !week.usable) {
         return false;
@@ -332,12 +338,12 @@ bool SubtractWorkingTime(const IQPCalendarMSGetData& calendar, double finish, do
     if (work == 0.0) {
         return true;
     }
-    if (!calendar.HasWorkingTime()) {
+    Week local;
+    const Week& week = ResolveWeek(calendar, local);
+    if (!week.hasWorkingTime) {
         return false;
     }
     const auto lastDay = WholeDayNumber(finish);
-    Week local;
-    const Week& week = ResolveWeek(calendar, local);
     if (!lastDay || !std::isfinite(work) || !week.usable) {
         return false;
     }
@@ -383,17 +389,14 @@ bool GetWorkingTimeBetween(const IQPCalendarMSGetData& calendar, double start, d
     if (std::fabs(diff) <= kWorkStopTolerance) {
         return true;
     }
-    if (!calendar.HasWorkingTime()) {
+    Week local;
+    const Week& week = ResolveWeek(calendar, local);
+    if (!week.hasWorkingTime) {
         return false;
     }
     const auto firstDay = WholeDayNumber(start);
     const auto finishDay = WholeDayNumber(finish);
-    if (!firstDay || !finishDay) {
-        return false;
-    }
-    Week local;
-    const Week& week = ResolveWeek(calendar, local);
-    if (!week.usable) {
+    if (!firstDay || !finishDay || !week.usable) {
         return false;
     }
     // The last day that lies wholly before the finish.
@@ -424,12 +427,12 @@ bool GetWorkingTimeBetween(const IQPCalendarMSGetData& calendar, double start, d
 }
 
 double GetNextWorkingMoment(const IQPCalendarMSGetData& calendar, double date) {
-    if (!calendar.HasWorkingTime()) {
+    Week local;
+    const Week& week = ResolveWeek(calendar, local);
+    if (!week.hasWorkingTime) {
         return date;
     }
     const auto firstDay = WholeDayNumber(date);
-    Week local;
-    const Week& week = ResolveWeek(calendar, local);
     if (!firstDay || !week.usable) {
         return date;
     }
@@ -451,12 +454,12 @@ double GetNextWorkingMoment(const IQPCalendarMSGetData& calendar, double date) {
 }
 
 double GetPreviousWorkingMoment(const IQPCalendarMSGetData& calendar, double date) {
-    if (!calendar.HasWorkingTime()) {
+    Week local;
+    const Week& week = ResolveWeek(calendar, local);
+    if (!week.hasWorkingTime) {
         return date;
     }
     const auto lastDay = WholeDayNumber(date);
-    Week local;
-    const Week& week = ResolveWeek(calendar, local);
     if (!lastDay || !week.usable) {
         return date;
     }
@@ -525,15 +528,33 @@ double GetWorkingTimeInDay(const IQPCalendarMSGetData& calendar, double date, do
     return amount;
 }
 
-WeekPin::WeekPin(const IQPCalendarMSGetData* calendar)
+WeekPin::WeekPin(const IQPCalendarMSGetData* calendar) : WeekPin(calendar, nullptr) {}
+
+WeekPin::WeekPin(const IQPCalendarMSGetData* calendar, const uint64_t* changes)
     : outer_(pinned.empty() ? nullptr : pinned.back().calendar) {
     PinnedWeek pin;
     pin.calendar = calendar;
+    pin.changes = changes;
     pinned.push_back(pin);
 }
 
 WeekPin::~WeekPin() {
     pinned.pop_back();
+}
+
+WeekPins::~WeekPins() {
+    while (!pins_.empty()) {
+        pins_.pop_back();
+    }
+}
+
+void WeekPins::Add(const IQPCalendarMSGetData* calendar, const uint64_t* changes) {
+    if (calendar == nullptr ||
+        std::find(calendars_.begin(), calendars_.end(), calendar) != calendars_.end()) {
+        return;
+    }
+    calendars_.push_back(calendar);
+    pins_.push_back(std::make_unique<WeekPin>(calendar, changes));
 }
 
 }  // namespace hmp::model

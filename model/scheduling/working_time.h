@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "model/scheduling/calendar_types.h"
 
@@ -49,12 +52,32 @@ double GetWorkingTimeInDay(const IQPCalendarMSGetData& calendar, double date, do
 class WeekPin {
 public:
     explicit WeekPin(const IQPCalendarMSGetData* calendar);
+    // For a run that may change calendars: the week is read again once the count behind
+    // `changes`, which moves with every change of a calendar, has moved since the last reading.
+    WeekPin(const IQPCalendarMSGetData* calendar, const uint64_t* changes);
     ~WeekPin();
     WeekPin(const WeekPin&) = delete;
     WeekPin& operator=(const WeekPin&) = delete;
 
 private:
     const IQPCalendarMSGetData* outer_;
+};
+
+// Pins on several calendars, each pinned once, released innermost first.
+class WeekPins {
+public:
+    WeekPins() = default;
+    ~WeekPins();
+    WeekPins(const WeekPins&) = delete;
+    WeekPins& operator=(const WeekPins&) = delete;
+
+    // Nothing for a null calendar or one this set pins already.
+    void Add(const IQPCalendarMSGetData* calendar, const uint64_t* changes = nullptr);
+    size_t Size() const { return calendars_.size(); }
+
+private:
+    std::vector<const IQPCalendarMSGetData*> calendars_;
+    std::vector<std::unique_ptr<WeekPin>> pins_;
 };
 
 }  // namespace hmp::model

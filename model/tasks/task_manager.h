@@ -176,6 +176,8 @@ private:
     // Marks the far end of every outgoing dependency-graph edge of the task (only those that
     // carry a link, when linksOnly).
     void MarkSuccessors(CQPTask* task, bool linksOnly);
+    // Once the marks are taken or the graph changes, the next walks mark again.
+    void ForgetMarkedSuccessors();
     double SubtractWork(double finish, double work) const;
     // Signed: negative when to lies before from.
     double SignedWorkBetween(double from, double to) const;
@@ -242,6 +244,12 @@ private:
     std::unique_ptr<CQPProjectRecalcScratch> scratch_;
     CZREventHandlerTableT<CZREventEnum, CQPTaskManager> handlers_;
     CIdMarksT<CQPTask> marked_;  // object id -> (task, keep)
+    // The tasks of this batch whose successors are marked already, along every edge and along
+    // the link edges only, while the graph stays as it was then. A task's field events come
+    // several at a time; its successors need marking once.
+    CIdMarksT<CQPTask> successorsMarked_;
+    CIdMarksT<CQPTask> linkSuccessorsMarked_;
+    uint64_t successorsGraphVersion_ = 0;
     // Phases whose roll-up waits for the next pass of the running delivery.
     std::map<int32_t, std::pair<CQPTask*, bool>> deferredPhases_;
     // Set while a project recalculation computes, so its many date steps look the calendar up

@@ -132,6 +132,7 @@ void CQPTaskManager::BuildEventTable() {
 
 int32_t CQPTaskManager::OnBatchBegin(const Batch& /*batch*/) {
     marked_.Clear();
+    ForgetMarkedSuccessors();
     workingCalendarChanged_ = false;
     return 0;
 }
@@ -144,6 +145,7 @@ int32_t CQPTaskManager::OnBatchEnd(const Batch& /*batch*/) {
     }
     deferredPhases_.clear();
     const auto marked = marked_.Take();
+    ForgetMarkedSuccessors();
     std::vector<std::pair<CQPTask*, bool>> phases;
     for (const auto& entry : marked) {
         if (Alive(entry.object) && entry.object->IsPhase()) {
@@ -211,12 +213,31 @@ void CQPTaskManager::MarkTask(CQPTask* task, bool keep) {
     }
 }
 
+void CQPTaskManager::ForgetMarkedSuccessors() {
+    successorsMarked_.Clear();
+    linkSuccessorsMarked_.Clear();
+}
+
 void CQPTaskManager::MarkSuccessors(CQPTask* task, bool linksOnly) {
     CQPDependencyManager* dependencies = GetDependencyManagerObject(GetObjectManager());
     if (dependencies == nullptr || task == nullptr) {
         return;
     }
-    dependencies->GetGraph().ForEachEdgeFrom(task, [this, linksOnly](const CQPGraphItem& edge) {
+    const CQPDependencyGraph& graph = dependencies->GetGraph();
+    // Marking adds to the set and nothing in between takes from it, so a walk over the same
+    // edges again marks nothing new. One along every edge also covers the link edges.
+    if (graph.GetVersion() != successorsGraphVersion_) {
+        ForgetMarkedSuccessors();
+        successorsGraphVersion_ = graph.GetVersion();
+    }
+    const int32_t id = task->GetObjectID();
+    const bool known =
+        linksOnly ? successorsMarked_.Contains(id) || !linkSuccessorsMarked_.Insert(id, task, true)
+                  : !successorsMarked_.Insert(id, task, false);
+    if (known) {
+        return;
+    }
+    graph.ForEachEdgeFrom(task, [this, linksOnly](const CQPGraphItem& edge) {
         if ((!linksOnly || edge.link != nullptr) && Alive(edge.to)) {
             InsertMark(edge.to, false);
         }

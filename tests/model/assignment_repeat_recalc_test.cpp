@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,70 @@ TEST(RepeatedAssignmentRecalc, TheSameInputsSkipAndLeaveWhatAFullRecalculationWo
     EXPECT_EQ(start, kept.limit + Hours(1));
     kept.k.assignments->OnFlushEnd();
     kept.k.kernel->EndTransaction();
+}
+
+// Runs in one transaction from the given task start, work and link limit: what each run leaves,
+// then what the end of the transaction leaves and delivers.
+std::vector<Outcome> Runs(Scene& s, double start, double work, double limit, bool keep,
+                          uint64_t* skippedAtSecond) {
+    s.k.Place(s.task, start, start + Hours(9), work);
+    s.limit = limit;
+    s.k.kernel->BeginTransaction();
+    s.assignment->GetCurrentState()->work = work;
+    s.k.events.ids.clear();
+    if (keep) {
+        s.k.assignments->OnFlushBegin();
+    }
+    std::vector<Outcome> outcomes;
+    for (int i = 0; i < 3; ++i) {
+        s.Recalc();
+        outcomes.push_back(Read(s));
+        if (i == 1) {
+            *skippedAtSecond = s.k.assignments->GetSkippedRecalculations();
+        }
+    }
+    if (keep) {
+        s.k.assignments->OnFlushEnd();
+    }
+    s.k.kernel->EndTransaction();
+    outcomes.push_back(Read(s));
+    return outcomes;
+}
+
+// A run whose periods sum to other work than it was given leaves that work for the next run to
+// read. Where the next run spans the same dates with it, that run is skipped; where the new work
+// moves the span (a finish at the end of an interval gains or loses a little), it runs. Either
+// way every run leaves what it leaves in a kernel that keeps nothing.
+TEST(RepeatedAssignmentRecalc, NewWorkIsKeptOnlyWhereItSpansTheSameDates) {
+    std::mt19937 random(11);
+    const auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    int skippedSecond = 0;
+    int movedSecond = 0;
+    for (int i = 0; i < 400; ++i) {
+        const double start = kMonday + pick(0, 4000) + Hours(pick(8, 16));
+        // Whole and half hours, many of them ending a working interval exactly.
+        const double work = Hours(0.5 * pick(1, 160));
+        const double limit = pick(0, 2) == 0 ? start + Hours(pick(0, 40)) : 0.0;
+        SCOPED_TRACE(testing::Message()
+                     << "start " << start << " work " << work << " limit " << limit);
+        Scene kept;
+        Scene fresh;
+        uint64_t skipped = 0;
+        uint64_t unused = 0;
+        const std::vector<Outcome> got = Runs(kept, start, work, limit, true, &skipped);
+        const std::vector<Outcome> want = Runs(fresh, start, work, limit, false, &unused);
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t run = 0; run < got.size(); ++run) {
+            EXPECT_TRUE(got[run] == want[run]) << "after run " << run + 1;
+        }
+        skippedSecond += skipped == 1 ? 1 : 0;
+        movedSecond += want[0].periods != want[1].periods ? 1 : 0;
+    }
+    // Both kinds of case came up.
+    EXPECT_GT(skippedSecond, 0);
+    EXPECT_GT(movedSecond, 0);
 }
 
 }  // namespace

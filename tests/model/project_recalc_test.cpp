@@ -259,6 +259,30 @@ TEST(ProjectRecalcTest, RenamingMarksNothingAndFieldEditsMarkTheirSuccessors) {
     EXPECT_EQ(k.undo.GetUndoCount(), 1);
 }
 
+// B listed first, then C, then A; C -> A -> B finish-start. One transaction lengthens C and
+// changes A's base cost: the first pass recalculates B (for A's edit) before A moves with C, and
+// A's move must still reach B in the next pass, though A's successors were marked in the one
+// before.
+TEST(ProjectRecalcTest, ASuccessorMarkedInOnePassIsMarkedAgainInTheNext) {
+    ProjectKernel k;
+    CQPTask* b = k.Add(k.root);
+    CQPTask* c = k.Add(k.root);
+    CQPTask* a = k.Add(k.root);
+    ASSERT_EQ(k.Link(c, a, 2, 0), 0);
+    ASSERT_EQ(k.Link(a, b, 2, 0), 0);
+    const double aFinish = a->GetDesignFinishDate();
+    ASSERT_GE(b->GetDesignStartDate(), aFinish - 1e-9);
+
+    k.kernel->BeginTransaction();
+    c->SetDuration(c->GetDuration() + Days(3), 2);
+    a->SetBaseCost(a->GetBaseCost() + 10.0);
+    k.kernel->EndTransaction();
+
+    EXPECT_GT(a->GetDesignFinishDate(), aFinish + Days(2));
+    EXPECT_GE(b->GetDesignStartDate(), a->GetDesignFinishDate() - 1e-9);
+    EXPECT_NEAR(b->GetDesignStartDate(), b->GetDesignEarlyStart(), 1e-9);
+}
+
 namespace {
 
 // Runs body on a thread with a stack of the given size and waits for it.

@@ -452,3 +452,59 @@ TEST_F(WorkingTime, NestedPinsGiveEachCalendarItsOwnAnswers) {
         }
     }
 }
+
+namespace {
+
+// AllOperations and a walk long enough to take whole weeks at once.
+std::vector<double> OperationsWithLongWalks(const IQPCalendarMSGetData& calendar) {
+    std::vector<double> results = AllOperations(calendar);
+    double value = 0.0;
+    results.push_back(hmp::model::AddWorkingTime(calendar, kMonday + Hours(9), 20.0, value));
+    results.push_back(value);
+    results.push_back(hmp::model::GetWorkingTimeBetween(calendar, kMonday, kMonday + 90, value));
+    results.push_back(value);
+    return results;
+}
+
+}  // namespace
+
+// Pins with a change count, on a calendar and on one derived from it: after a change of the base
+// calendar and a move of the count, both answer as fresh calendars with the changed week do.
+TEST_F(WorkingTime, PinsWithAChangeCountReadTheWeekAgainOnceTheCountMoves) {
+    uint64_t changes = 0;
+    hmp::model::WeekPins pins;
+    pins.Add(&Calendar('H'), &changes);
+    pins.Add(&Calendar('D'), &changes);
+    pins.Add(&Calendar('H'), &changes);
+    pins.Add(nullptr, &changes);
+    EXPECT_EQ(pins.Size(), 2u);
+    const auto fresh = [this](char which) {
+        CQPCalendarMSData holidayCopy = holidayData;
+        CQPCalendarMSData derivedCopy = derivedData;
+        const CalendarDataResolver h{holidayCopy};
+        const CalendarDataResolver d{derivedCopy, &h};
+        return OperationsWithLongWalks(which == 'H' ? static_cast<const IQPCalendarMSGetData&>(h)
+                                                    : d);
+    };
+    struct Step {
+        const char* name;
+        int day;
+        SQPCalendarDay record;
+    };
+    const Step steps[] = {
+        {"Thursday off", 4, SQPCalendarDay{false, false, {}}},
+        {"long Tuesday", 2, WorkingDay({{Hours(6), Hours(12)}, {Hours(13), Hours(20)}})},
+        {"short Friday", 5, WorkingDay({{Hours(9), Hours(11)}})},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        for (const char which : {'H', 'D'}) {
+            EXPECT_EQ(OperationsWithLongWalks(Calendar(which)), fresh(which)) << which;
+        }
+        holidayData.weekDays[static_cast<size_t>(step.day)] = step.record;
+        ++changes;
+        for (const char which : {'D', 'H'}) {
+            EXPECT_EQ(OperationsWithLongWalks(Calendar(which)), fresh(which)) << which;
+        }
+    }
+}
