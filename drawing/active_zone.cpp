@@ -323,8 +323,9 @@ CZRPoint CZRDActiveZone::ComputeAbsoluteOrigin() const {
     // A damaged chain that loops must not hang the walk: no chain is longer than the kernel.
     CZRObjectManagerT<const ClassID*>* objects = GetObjectManager();
     size_t steps_left = objects ? objects->GetObjects().size() : 0;
-    for (CZRDObject* parent = GetParent();
-         parent && steps_left > 0 && parent->IsKindOf(ZR_CLASS_ID(CZRDActiveZone)); --steps_left) {
+    // The chain ends at the first parent that is not a zone (the draw manager, a layer); the
+    // cached cast answers that without walking the class records.
+    for (CZRDObject* parent = GetParent(); parent && steps_left > 0; --steps_left) {
         const auto* zone = hmp::framework::CachedCast<const CZRDActiveZone>(parent);
         if (!zone) {
             break;

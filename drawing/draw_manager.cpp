@@ -24,6 +24,7 @@
 #include "drawing/vector_drawing.h"
 #include "drawing/wysiwyg_manager.h"
 #include "framework/kernel/application.h"
+#include "framework/kernel/cached_cast.h"
 #include "framework/kernel/printing_properties.h"
 #include "ui/graphics/brush.h"
 #include "ui/graphics/color.h"
@@ -1100,7 +1101,7 @@ CZRDDrawing* CZRDDrawManager::CreateDrawing(const ClassID* record) {
         return nullptr;
     }
     context->BeginUpdate();
-    auto* drawing = dynamic_cast<CZRDDrawing*>(objects->CreateObject(record));
+    auto* drawing = hmp::framework::CachedCast<CZRDDrawing>(objects->CreateObject(record));
     Add(drawing);
     context->EndUpdate();
     return drawing;

@@ -8,6 +8,7 @@
 #include "drawing/draw_manager.h"
 #include "drawing/inner_message.h"
 #include "drawing/style_manager.h"
+#include "framework/kernel/cached_cast.h"
 
 namespace {
 
@@ -619,7 +620,7 @@ CZRDActiveZone* CZRDDrawing::CreateZone(int32_t cursor, const ClassID* record) {
         return nullptr;
     }
     Bracket bracket(GetContext());
-    auto* zone = dynamic_cast<CZRDActiveZone*>(objects->CreateObject(record));
+    auto* zone = hmp::framework::CachedCast<CZRDActiveZone>(objects->CreateObject(record));
     if (!zone) {
         return nullptr;
     }

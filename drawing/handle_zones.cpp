@@ -31,32 +31,27 @@ const ClassID* LTRecord() {
     return ZR_CLASS_ID(CZRDLTActiveZone);
 }
 
+namespace {
+
+// In mask-bit order. Every layout of a drawing looks its zones up here.
+constexpr const ClassID* kHandleRecords[8] = {
+    ZR_CLASS_ID(CZRDHLActiveZone), ZR_CLASS_ID(CZRDHRActiveZone), ZR_CLASS_ID(CZRDVTActiveZone),
+    ZR_CLASS_ID(CZRDVBActiveZone), ZR_CLASS_ID(CZRDRTActiveZone), ZR_CLASS_ID(CZRDRBActiveZone),
+    ZR_CLASS_ID(CZRDLBActiveZone), ZR_CLASS_ID(CZRDLTActiveZone),
+};
+
+}  // namespace
+
 const ClassID* HandleRecord(int bit) {
-    switch (bit) {
-        case 0:
-            return HLRecord();
-        case 1:
-            return HRRecord();
-        case 2:
-            return VTRecord();
-        case 3:
-            return VBRecord();
-        case 4:
-            return RTRecord();
-        case 5:
-            return RBRecord();
-        case 6:
-            return LBRecord();
-        case 7:
-            return LTRecord();
-        default:
-            return nullptr;
-    }
+    return bit >= 0 && bit < 8 ? kHandleRecords[bit] : nullptr;
 }
 
 int HandleBit(const ClassID* record) {
+    if (!record) {
+        return -1;
+    }
     for (int bit = 0; bit < 8; ++bit) {
-        if (record && record == HandleRecord(bit)) {
+        if (record == kHandleRecords[bit]) {
             return bit;
         }
     }

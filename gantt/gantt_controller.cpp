@@ -1578,7 +1578,9 @@ void CQPGanttController::UpdateTaskBar(CQLDTaskDrawing* bar, IQPTreeItem* item) 
     const bool phase = task->IsPhase();
     bar->SetKind(milestone ? CQLDTaskDrawing::kMilestone
                            : (phase ? CQLDTaskDrawing::kPhase : CQLDTaskDrawing::kTask));
-    UpdateBarGeometry(bar, item, scale);
+    // A task's completion is placed below from its own date; only a milestone's comes with the
+    // geometry.
+    UpdateBarGeometry(bar, item, scale, milestone);
     if (!phase) {
         bar->SetText(BarLabel(task).c_str());
     }
@@ -1637,7 +1639,7 @@ std::u16string CQPGanttController::BarLabel(IQPTask* task) const {
 }
 
 void CQPGanttController::UpdateBarGeometry(CQLDTaskDrawing* bar, IQPTreeItem* item,
-                                           CQPTimeScale* scale) {
+                                           CQPTimeScale* scale, bool placeCompletion) {
     IQPTask* task = item ? item->GetObject() : nullptr;
     if (bar == nullptr || task == nullptr || scale == nullptr) {
         return;
@@ -1655,7 +1657,7 @@ void CQPGanttController::UpdateBarGeometry(CQLDTaskDrawing* bar, IQPTreeItem* it
     }
     hmp::drawing::UpdateBracket bracket(bar->GetContext());
     bar->SetBarSpan(left, right, y);
-    if (task->GetComplete() > 0.0) {
+    if (placeCompletion && task->GetComplete() > 0.0) {
         bar->SetCompleteX(scale->DateToX(scale->SnapEndToWorkingTime(task->GetCompleteDate())),
                           -1.0);
     }

@@ -261,7 +261,9 @@ public:
     void RelayoutTaskBarsAfterUndo();
     void RelayoutFromFirstChangedRow();
     void UpdateTaskBar(CQLDTaskDrawing* bar, IQPTreeItem* item);
-    void UpdateBarGeometry(CQLDTaskDrawing* bar, IQPTreeItem* item, CQPTimeScale* timeScale);
+    // Span and row of the bar; the completion too unless the caller places it itself.
+    void UpdateBarGeometry(CQLDTaskDrawing* bar, IQPTreeItem* item, CQPTimeScale* timeScale,
+                           bool placeCompletion = true);
     void RecomputeRowCentres();
     // Whether the bar stands where its task's dates and its row put it.
     bool IsBarInPlace(CQLDTaskDrawing* bar, IQPTreeItem* item, CQPTimeScale* scale) const;

@@ -9,6 +9,7 @@
 #include "drawing/state_manager.h"
 #include "drawing/style_attrib.h"
 #include "drawing/style_manager.h"
+#include "framework/kernel/cached_cast.h"
 #include "gantt/gantt_link.h"
 #include "gantt/nd_item_drawing.h"
 #include "gantt/task_drawing.h"
@@ -145,7 +146,8 @@ void CQLGanttDrawManager::SetUpNodeStyle() {
 // --- creation ---------------------------------------------------------------------------------
 
 CQLDTaskDrawing* CQLGanttDrawManager::CreateTaskDrawing() {
-    auto* bar = dynamic_cast<CQLDTaskDrawing*>(CreateDrawing(ZR_CLASS_ID(CQLDTaskDrawing)));
+    auto* bar =
+        hmp::framework::CachedCast<CQLDTaskDrawing>(CreateDrawing(ZR_CLASS_ID(CQLDTaskDrawing)));
     if (bar) {
         Bracket bracket(GetContext());
         bar->Invalidate();
@@ -163,7 +165,8 @@ CQLDGanttLink* CQLGanttDrawManager::CreateLink(int32_t type, CZRDDrawing* from, 
         return nullptr;
     }
     Bracket bracket(GetContext());
-    auto* link = dynamic_cast<CQLDGanttLink*>(objects->CreateObject(ZR_CLASS_ID(CQLDGanttLink)));
+    auto* link = hmp::framework::CachedCast<CQLDGanttLink>(
+        objects->CreateObject(ZR_CLASS_ID(CQLDGanttLink)));
     if (!link) {
         return nullptr;
     }

@@ -395,6 +395,46 @@ TEST(ZoneOrigin, AChainOfZonesOfManyClassesAddsEveryOriginEachTime) {
     EXPECT_DOUBLE_EQ(leaf->GetAbsoluteOrigin().x, 1136.0);
 }
 
+// The chain ends at the first parent that is not a zone (as the draw manager above every top
+// drawing), whatever is above that: a layer, a style or a shape named as a zone's parent.
+TEST(ZoneOrigin, TheChainEndsAtTheFirstParentThatIsNoZone) {
+    BuiltKernel built;
+    CZRDActiveZone* top = built.NewZone(1000, 2000);
+    CZRDActiveZone* middle = built.NewZone(100, 200);
+    CZRDActiveZone* leaf = built.NewZone(1, 2);
+    CZRObjectManagerT<const ClassID*>* objects = built.kernel.GetObjectManager();
+    std::vector<CZRDObject*> not_zones;
+    built.InBracket([&] {
+        for (const ClassID* record :
+             {ZR_CLASS_ID(CZRDLayer), ZR_CLASS_ID(CZRDStyle), ZR_CLASS_ID(CZRDShapeLine)}) {
+            not_zones.push_back(dynamic_cast<CZRDObject*>(objects->CreateObject(record)));
+        }
+    });
+    for (CZRDObject* not_zone : not_zones) {
+        ASSERT_NE(not_zone, nullptr);
+        SCOPED_TRACE(not_zone->GetClassID()->name);
+        built.InBracket([&] {
+            not_zone->SetParent(top);
+            middle->SetParent(not_zone);
+            leaf->SetParent(middle);
+            middle->SetOrigin(middle->GetOrigin());
+            leaf->SetOrigin(leaf->GetOrigin());
+        });
+        EXPECT_DOUBLE_EQ(middle->GetAbsoluteOrigin().x, 100.0);
+        EXPECT_DOUBLE_EQ(leaf->GetAbsoluteOrigin().x, 101.0);
+        EXPECT_DOUBLE_EQ(leaf->GetAbsoluteOrigin().y, 202.0);
+        EXPECT_TRUE(leaf->IsAbsoluteOriginCurrent());
+        // With the zone above joined directly, its origin counts.
+        built.InBracket([&] {
+            middle->SetParent(top);
+            leaf->SetOrigin(leaf->GetOrigin());
+        });
+        EXPECT_DOUBLE_EQ(leaf->GetAbsoluteOrigin().x, 1101.0);
+        EXPECT_FALSE(middle->IsAbsoluteOriginCurrent());
+        built.InBracket([&] { not_zone->SetParent(nullptr); });
+    }
+}
+
 TEST(ZoneOrigin, ChangesAreUndoneExactly) {
     BuiltKernel built;
     CZRDActiveZone* zone = built.NewZone(10, 10);

@@ -25,6 +25,39 @@ void ExpectPlace(CZRDActiveZone* zone, Place p) {
     EXPECT_EQ(zone->GetSize().cy, p.h);
 }
 
+// The mask bits, the handle classes' records and their cursors belong together: a layout
+// that took a zone for the wrong handle would put it on the wrong edge.
+TEST(Handles, BitsAndRecordsMapBothWays) {
+    const struct {
+        const ClassID* (*record)();
+        const ClassID* class_record;
+        int32_t cursor;
+    } bits[8] = {
+        {&HLRecord, ZR_CLASS_ID(CZRDHLActiveZone), 2},
+        {&HRRecord, ZR_CLASS_ID(CZRDHRActiveZone), 2},
+        {&VTRecord, ZR_CLASS_ID(CZRDVTActiveZone), 3},
+        {&VBRecord, ZR_CLASS_ID(CZRDVBActiveZone), 3},
+        {&RTRecord, ZR_CLASS_ID(CZRDRTActiveZone), 3},
+        {&RBRecord, ZR_CLASS_ID(CZRDRBActiveZone), 3},
+        {&LBRecord, ZR_CLASS_ID(CZRDLBActiveZone), 3},
+        {&LTRecord, ZR_CLASS_ID(CZRDLTActiveZone), 3},
+    };
+    for (int bit = 0; bit < 8; ++bit) {
+        SCOPED_TRACE(bit);
+        EXPECT_EQ(HandleRecord(bit), bits[bit].record());
+        EXPECT_EQ(HandleRecord(bit), bits[bit].class_record);
+        EXPECT_EQ(HandleBit(bits[bit].record()), bit);
+        EXPECT_EQ(HandleCursor(bit), bits[bit].cursor);
+    }
+    for (int outside : {-1, 8, 100}) {
+        EXPECT_EQ(HandleRecord(outside), nullptr);
+    }
+    for (const ClassID* other : {static_cast<const ClassID*>(nullptr), ZR_CLASS_ID(CZRDActiveZone),
+                                 ZR_CLASS_ID(CZRDDrawing), ZR_CLASS_ID(CZRDClicableActiveZone)}) {
+        EXPECT_EQ(HandleBit(other), -1);
+    }
+}
+
 TEST(Handles, EnableHandlesLaysTheBandsOutOnTheRectangle) {
     DrawingKernel k;
     Box* box = k.NewBox(0, 0, 100, 50);

@@ -79,7 +79,11 @@ void CZRGridControlProp::CopyFrom(const CZRStateUndoObjectData& other) {
 CZRGridControlCustom::CZRGridControlCustom(CZRGridContext* context)
     : CZRView(), CZRGridControlHeaderManager(context) {}
 
-CZRGridControlCustom::~CZRGridControlCustom() = default;
+CZRGridControlCustom::~CZRGridControlCustom() {
+    if (CZRGridControlContext* context = GetGridContext()) {
+        context->GridControlGone(this);
+    }
+}
 
 const ClassID* CZRGridControlCustom::GetTypeDescriptor() const {
     return ZR_CLASS_ID(CZRGridControlCustom);
@@ -136,6 +140,11 @@ void CZRGridControlCustom::GetClassCreators(CreatorMap& creators) {
 }
 
 void CZRGridControlCustom::OnRegistered() {
+    // The one the lookup answers: the object manager registered this grid just now.
+    if (CZRGridControlContext* context = GetGridContext();
+        context && context->GetGridControlCustom() == this) {
+        context->GridControlRegistered(this);
+    }
     auto* header = dynamic_cast<CZRGridControlRow*>(
         GetObjectManager()->CreateObject(ZR_CLASS_ID(CZRGridControlHeaderRow)));
     SetRow(header);

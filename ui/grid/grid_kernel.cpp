@@ -29,6 +29,10 @@ CZRGridControlCustom* CZRGridControlContext::GetGridControlCustom() const {
     if (!objects) {
         return nullptr;
     }
+    // Every change of a grid object asks.
+    if (registered_grid_ != nullptr) {
+        return registered_grid_;
+    }
     CZRManagerT<GridClassID>* manager =
         objects->GetManagerByClassID(ZR_CLASS_ID(CZRGridControlCustom));
     if (manager == nullptr) {

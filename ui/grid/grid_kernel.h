@@ -43,6 +43,14 @@ public:
 
     // The grid view: the manager that is a kind of "CZRGridControlCustom"; null before Init.
     CZRGridControlCustom* GetGridControlCustom() const;
+    // The grid view tells its context once it is registered and again when its destructor
+    // runs, so that GetGridControlCustom answers it without a lookup meanwhile.
+    void GridControlRegistered(CZRGridControlCustom* grid) { registered_grid_ = grid; }
+    void GridControlGone(const CZRGridControlCustom* grid) {
+        if (registered_grid_ == grid) {
+            registered_grid_ = nullptr;
+        }
+    }
     CZRStateUndoManager* GetUndoManager() const { return undo_manager_; }
     bool* GetLayoutFlags() { return layout_flags_; }
 
@@ -54,6 +62,7 @@ private:
     CZRStateUndoManager* undo_manager_;
     bool layout_flags_[3] = {false, false, false};
     int32_t load_serial_ = 0;
+    CZRGridControlCustom* registered_grid_ = nullptr;
     // The last manager cast to the grid view, with its dynamic type and the cast's result: every
     // change of a grid object asks for the grid view, and the same object casts the same way.
     mutable const CZRManagerT<GridClassID>* cast_manager_ = nullptr;
