@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/kernel/cached_cast.h"
 #include "framework/kernel/kernel.h"
 #include "framework/kernel/kernel_event_manager.h"
 #include "framework/kernel/record_storage.h"
@@ -637,10 +638,13 @@ bool CQPTreeItemManager::IsStructuralEvent(CZREventEnum id) {
 }
 
 int32_t CQPTreeItemManager::OnEvent(const Event& event) {
-    if (!IsStructuralEvent(event.GetEventID()) || !event.IsKindOf(kQPEventGroupTreeItem)) {
+    // Once the delivery has changed this outline, no later event changes the answer; a large
+    // batch then costs the other projects' outlines little.
+    if (outline_changed_ || !IsStructuralEvent(event.GetEventID()) ||
+        !event.IsKindOf(kQPEventGroupTreeItem)) {
         return 0;
     }
-    const auto* treeEvent = dynamic_cast<const CQPEventTreeItem*>(&event);
+    const auto* treeEvent = hmp::framework::CachedCast<const CQPEventTreeItem>(&event);
     if (treeEvent != nullptr && treeEvent->GetObject() != nullptr &&
         treeEvent->GetObject()->GetManager() == this) {
         outline_changed_ = true;

@@ -493,6 +493,10 @@ bool CQPLinkManager::GetLinkDateLimits(CQPTask* task, hmp::model::LinkDateLimits
     if (dependencies == nullptr || task == nullptr) {
         return false;
     }
+    // Without a link no task has a limit: the walk over the task's enclosing phases is spared.
+    if (GetLinkCount() == 0) {
+        return false;
+    }
     std::array<std::byte, 512> buffer;
     std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
     std::pmr::vector<CQPLink*> links(&arena);

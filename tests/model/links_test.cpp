@@ -315,6 +315,34 @@ TEST_F(LinksTest, LimitsOfATaskTakeTheLatestAndReachIntoPhases) {
     EXPECT_FALSE(Links()->GetLinkDateLimits(T("D"), limits));
 }
 
+// Whether the document holds any link at all decides whether the limits are looked for: the
+// only link's deletion, its undo and its redo each give the answer of the links then present.
+TEST_F(LinksTest, LimitsFollowTheOnlyLinkThroughDeletionUndoAndRedo) {
+    Schedule(T("A"), kThursday + 8 * H, kThursday + 17 * H);
+    ASSERT_EQ(Link(T("A"), T("Ph"), kQPLinkFinishToStart), 0);
+    const auto limitOfY = [this]() {
+        hmp::model::LinkDateLimits limits;
+        const bool any = Links()->GetLinkDateLimits(T("Y"), limits);
+        EXPECT_EQ(any, limits.hasEarliestStart || limits.hasEarliestFinish);
+        EXPECT_FALSE(limits.hasEarliestFinish);
+        return limits.hasEarliestStart ? limits.earliestStart : -1.0;
+    };
+    const double linked = kThursday + 17 * H;
+    EXPECT_NEAR(limitOfY(), linked, 1e-6);
+    Links()->DeleteLink(T("A"), T("Ph"), kQPLinkFinishToStart);
+    ASSERT_EQ(Links()->GetLinkCount(), 0);
+    EXPECT_EQ(limitOfY(), -1.0);
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_NEAR(limitOfY(), linked, 1e-6);
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(limitOfY(), -1.0);
+    ASSERT_TRUE(undo.Undo());
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(limitOfY(), -1.0);
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_NEAR(limitOfY(), linked, 1e-6);
+}
+
 TEST_F(LinksTest, GraphExpandsLinksIntoPhasesAndFollowsTheOutline) {
     ASSERT_EQ(Link(T("A"), T("Ph")), 0);
     EXPECT_EQ(LinkEdges(), (std::vector<std::string>{"A->X", "A->Y"}));
