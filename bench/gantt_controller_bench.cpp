@@ -7,7 +7,9 @@
 //   one step; timed is the Gantt controller's share, its batch of the edit's events with the
 //   rows and bars it changed brought up to date. The model's recalculation of the whole network
 //   comes with every edit in both sizes and is measured by project_recalc_bench. Goal: at most
-//   2 times as much at 10,000.
+//   2 times as much at 10,000. Under `valgrind --tool=callgrind --instr-atstart=no
+//   --toggle-collect='*TimedListener::*'` only the edits are instrumented and only the
+//   controller's share is counted.
 // - BM_PaintChartScreen at 100 and 100,000 tasks: one 1000 x 600 screen of the chart over the
 //   middle rows, background included, painted into a painter that records nothing. Goal: the
 //   larger costs at most 1.5 times the smaller. Each size's document is opened once per run.
@@ -243,6 +245,7 @@ void BM_DurationEdit(benchmark::State& state) {
     const int32_t unit = task->GetDurationUnit();
     int64_t edits = 0;
     int64_t rows = 0;
+    HMP_BENCH_START_INSTRUMENTATION();
     for (auto _ : state) {
         // Alternately a day longer and back, so that every edit changes the task.
         kernel.BeginTransaction();

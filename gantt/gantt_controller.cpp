@@ -271,9 +271,6 @@ CQPGanttController::CQPGanttController(IQPViewDocument* document)
             }
         };
     }
-    m_events[CQPEventTaskUpdateDesignIsCriticalPath::kId] = [this](const Event& event) {
-        OnCriticalMarkEvent(event);
-    };
     m_events[CQPEventTreeItemAdd::kId] = [this](const Event& event) {
         const auto* e = dynamic_cast<const CQPEventTreeItem*>(&event);
         IQPTreeItem* item = e ? ItemOf(e->GetObject()) : nullptr;
@@ -587,20 +584,32 @@ bool CQPGanttController::LinkInProject(IQPLink* link) const {
            ItemOfTask(link->GetToTask()) != nullptr;
 }
 
-void CQPGanttController::OnCriticalMarkEvent(const Event& event) {
+void CQPGanttController::ReadCriticalMarks(const Batch& batch) {
     // Every recalculation posts the mark of every task, mostly unchanged: a row and a bar that
-    // show it already are left as they are. The id names the event's class.
-    const auto& posted = static_cast<const CQPEventTaskUpdateDesignIsCriticalPath&>(event);
-    IQPTask* task = TaskOf(posted.GetObject());
-    if (m_marksFromEvents &&
-        m_shownCritical.Find(task) == (posted.IsCritical()
-                                           ? hmp::gantt::ShownFlagTable::Found::kTrue
-                                           : hmp::gantt::ShownFlagTable::Found::kFalse)) {
-        // Its row and bar were found to show the flag, and neither its number nor its kind can
-        // have changed since.
-        ++m_marksFromEventsCount;
-        return;
+    // show it already are left as they are. They are read in one walk over the batch's ids
+    // instead of being delivered one by one; after the other events that comes to the same,
+    // since those never look at a mark, and a mark only ever adds a refresh, which a row
+    // already being refreshed needs no more of. The id names the event's class.
+    for (size_t i = 0; i < batch.size(); ++i) {
+        if (batch.IdAt(i) != CQPEventTaskUpdateDesignIsCriticalPath::kId || !batch[i]) {
+            continue;
+        }
+        const auto& posted = static_cast<const CQPEventTaskUpdateDesignIsCriticalPath&>(*batch[i]);
+        IQPTask* task = TaskOf(posted.GetObject());
+        if (m_marksFromEvents &&
+            m_shownCritical.Find(task) == (posted.IsCritical()
+                                               ? hmp::gantt::ShownFlagTable::Found::kTrue
+                                               : hmp::gantt::ShownFlagTable::Found::kFalse)) {
+            // Its row and bar were found to show the flag, and neither its number nor its kind
+            // can have changed since.
+            ++m_marksFromEventsCount;
+            continue;
+        }
+        ReadCriticalMark(task);
     }
+}
+
+void CQPGanttController::ReadCriticalMark(IQPTask* task) {
     IQPTreeItem* item = ItemOfTask(task);
     if (item == nullptr) {
         return;
@@ -1189,18 +1198,26 @@ void CQPGanttController::ReadBatchAhead(const Batch& batch) {
     }
 }
 
+namespace {
+
+// Only these can take a task's item out of the project, and with it a link's end.
+bool MayTouchOutline(int32_t id) {
+    const int32_t group = id & ~0xff;
+    return group == kQPEventGroupTreeItem || group == kQPEventGroupProject ||
+           id == CQPEventTaskAdd::kId || id == CQPEventTaskDel::kId;
+}
+
+}  // namespace
+
+bool CQPGanttController::TakesEvent(CZREventEnum id) const {
+    // An event without a handler only counts when it may touch the outline.
+    return MayTouchOutline(id) || m_events.count(id) != 0;
+}
+
 int32_t CQPGanttController::OnEvent(const Event& event) {
     const int32_t id = event.GetEventID();
-    // Only these can take a task's item out of the project, and with it a link's end.
-    const int32_t group = id & ~0xff;
-    if (group == kQPEventGroupTreeItem || group == kQPEventGroupProject ||
-        id == CQPEventTaskAdd::kId || id == CQPEventTaskDel::kId) {
+    if (MayTouchOutline(id)) {
         m_outlineTouched = true;
-    }
-    // One per task on every recalculation: handled without the table's search.
-    if (id == CQPEventTaskUpdateDesignIsCriticalPath::kId) {
-        OnCriticalMarkEvent(event);
-        return 0;
     }
     const auto found = m_events.find(id);
     if (found == m_events.end()) {
@@ -1210,7 +1227,8 @@ int32_t CQPGanttController::OnEvent(const Event& event) {
     return 0;
 }
 
-int32_t CQPGanttController::OnBatchEnd(const Batch&) {
+int32_t CQPGanttController::OnBatchEnd(const Batch& batch) {
+    ReadCriticalMarks(batch);
     ApplyChanges();
     return 0;
 }
@@ -1360,6 +1378,14 @@ void CQPGanttController::RemoveDeletedTasks() {
     m_rowCentresStale = true;
 }
 
+void CQPGanttController::ForgetBarsToPlace() {
+    // Clearing walks every bucket, and after an open there is one per bar: an empty set is
+    // left as it is, a filled one is given back whole.
+    if (!m_barsToPlace.empty()) {
+        std::unordered_set<const CQLDTaskDrawing*>().swap(m_barsToPlace);
+    }
+}
+
 void CQPGanttController::AddNewTasks(std::vector<IQPTreeItem*>& added) {
     CQPGanttControllerProp* record = GetRecordForChange();
     CQLGanttDrawManager* manager = GetDrawManager();
@@ -1368,7 +1394,7 @@ void CQPGanttController::AddNewTasks(std::vector<IQPTreeItem*>& added) {
         return;
     }
     CQPTaskDataManager* task_rows = m_document ? m_document->GetTaskDataManager() : nullptr;
-    m_barsToPlace.clear();
+    ForgetBarsToPlace();
     const bool placed_later = GetTimeScale() != nullptr;
     // Parents before children: the outline order of the added items.
     std::vector<IQPTreeItem*> items;
@@ -1540,7 +1566,7 @@ void CQPGanttController::UpdateChangedTasks() {
         }
         ForgetShownCritical(change.first);
     }
-    m_barsToPlace.clear();
+    ForgetBarsToPlace();
 }
 
 void CQPGanttController::UpdateLinks() {

@@ -244,6 +244,8 @@ public:
     int32_t OnBatchBegin(const Batch& batch) override;
     int32_t OnBatchEnd(const Batch& batch) override;
     int32_t OnEvent(const Event& event) override;
+    // The ids OnEvent does something with; the others are not delivered.
+    bool TakesEvent(CZREventEnum id) const override;
     // Shows the filter message a batch left pending, once the delivery is over.
     int32_t OnFlushEnd() override;
     void ApplyChanges();
@@ -362,8 +364,11 @@ private:
     bool InProject(IQPTreeItem* item) const;
     void MarkLinksInProject(int32_t flags);
     void MarkItem(IQPTreeItem* item, int32_t flags);
-    // A task's critical-path mark was posted: its row and bar are refreshed unless they show it.
-    void OnCriticalMarkEvent(const Event& event);
+    // The tasks' critical-path marks posted in the batch: a task's row and bar are refreshed
+    // unless they show its mark.
+    void ReadCriticalMarks(const Batch& batch);
+    // One task's mark read from the task and compared with its row and bar.
+    void ReadCriticalMark(IQPTask* task);
     void MarkLink(IQPLink* link, int32_t flags);
     void MarkTask(IQPTask* task, int32_t flags);
     // Whether the task's row and bar show its critical-path mark, kind and outline number as
@@ -415,6 +420,7 @@ private:
     // Bars AddNewTasks made in the batch, placed whole by UpdateChangedTasks: a relayout of
     // the rows before that leaves their height alone.
     std::unordered_set<const CQLDTaskDrawing*> m_barsToPlace;
+    void ForgetBarsToPlace();
     std::map<int32_t, std::unique_ptr<CZRCustomInplaceEdit>> m_editors;
     CZRRect m_chartBounds;
     bool m_selectionFromGrid = true;

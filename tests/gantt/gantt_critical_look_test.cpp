@@ -9,6 +9,7 @@
 
 #include "gantt/gantt_link.h"
 #include "gantt/task_drawing.h"
+#include "model/outline/project_events.h"
 #include "model/outline/tree_item_manager_interface.h"
 #include "tests/gantt/gantt_controller_fixture.h"
 
@@ -376,6 +377,100 @@ TEST_F(GanttCriticalLook, ALinkMovedToAnotherTaskIsDrawnBetweenItsEndsThroughUnd
     EXPECT_TRUE(drawn_between(a, b));
     ASSERT_TRUE(doc.Undo().Redo());
     EXPECT_TRUE(drawn_between(a, c));
+}
+
+// The controller is handed only the events it acts on. Outline and project events count even
+// without a handler of their own (they make every link be checked); the critical-path marks
+// are read from the batch at its end, so delivering them one by one too would read them twice.
+TEST_F(GanttCriticalLook, TheControllerTakesTheEventsItActsOnAndReadsMarksFromTheBatch) {
+    const struct {
+        CZREventEnum id;
+        bool taken;
+    } cases[] = {
+        {CQPEventTaskAdd::kId, true},
+        {CQPEventTaskDel::kId, true},
+        {CQPEventTaskUpdateName::kId, true},
+        {CQPEventTaskUpdateDesignLSLFSlack::kId, true},
+        {CQPEventTreeItemAdd::kId, true},
+        {CQPEventTreeItemDel::kId, true},
+        {CQPEventTreeItemChangeTreePos::kId, true},
+        {CZREventEnum{kQPEventGroupTreeItem | 0xff}, true},
+        {CQPEventProjectUpdate::kId, true},
+        {CZREventEnum{kQPEventGroupProject | 0xff}, true},
+        {CQPEventLinkAdd::kId, true},
+        {CQPEventAssignmentAdd::kId, true},
+        {CQPEventCalendarMSUpdate::kId, true},
+        {CQPEventResourceUpdate::kId, true},
+        {CQPEventTaskUpdateNote::kId, false},
+        {CQPEventTaskUpdateHyperlink::kId, false},
+        {CQPEventTaskUpdateDesignIsCriticalPath::kId, false},
+        {CQPEventResourceUpdateStdCost::kId, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(controller->TakesEvent(c.id), c.taken) << std::hex << c.id;
+    }
+}
+
+// Stands in for the controller among the kernel's listeners and hands it every event, without
+// asking which it takes.
+class EveryEvent : public CZREventListenerT<CZREventEnum> {
+public:
+    explicit EveryEvent(CZREventListenerT<CZREventEnum>& inner) : inner_(inner) {}
+    int32_t OnBatchBegin(const Batch& batch) override { return inner_.OnBatchBegin(batch); }
+    int32_t OnEvent(const Event& event) override { return inner_.OnEvent(event); }
+    int32_t OnBatchEnd(const Batch& batch) override { return inner_.OnBatchEnd(batch); }
+
+private:
+    CZREventListenerT<CZREventEnum>& inner_;
+};
+
+// Delivered one by one or skipped by id, the same edits bring up the same rows and bars and
+// answer the same marks from their events: none is read twice or lost.
+TEST_F(GanttCriticalLook, EveryEventHandedOverGivesWhatTheTakenOnesGive) {
+    std::vector<IQPTask*> t;
+    for (int i = 0; i < 6; ++i) {
+        t.push_back(
+            AddTask(std::u16string(1, static_cast<char16_t>(u'A' + i)), kMonday, 1.0 + i % 3));
+    }
+    Edit([&] {
+        Links()->AddLink(t[0], t[1], 2, 0.0, 2, true);
+        Links()->AddLink(t[1], t[2], 2, 0.0, 2, true);
+    });
+    controller->ToggleCriticalPath();
+    CZREventManagerT<CZREventEnum>& events = *doc.GetKernel()->GetChainedEventManager();
+    // Two pairs of edits, a day longer and back; the counts of the second pair, when the
+    // marks shown are known from the first.
+    auto counts = [&] {
+        std::vector<int32_t> seen;
+        for (int pair = 0; pair < 2; ++pair) {
+            for (double days : {6.0, 2.0}) {
+                Edit([&] { t[5]->SetDurationInUnit(days, 2); });
+                const CQPGanttController::UpdateCounts& last = controller->GetLastUpdateCounts();
+                if (pair == 1) {
+                    seen.insert(seen.end(), {last.rows, last.bars, last.marksFromEvents});
+                }
+            }
+        }
+        return seen;
+    };
+    EveryEvent every(*controller);
+    events.RemoveListener(controller);
+    events.AddListener(&every);
+    const std::vector<int32_t> handed = counts();
+    events.RemoveListener(&every);
+    events.AddListener(controller);
+    const std::vector<int32_t> taken = counts();
+    EXPECT_EQ(handed, taken);
+    ASSERT_EQ(taken.size(), 6u);
+    // The edited task's mark is read from the task, which its other events changed; the five
+    // others are answered from their events.
+    EXPECT_EQ(taken[2], 5);
+    EXPECT_EQ(taken[5], 5);
+    for (IQPTask* task : t) {
+        EXPECT_EQ(Cell(task, CQPGanttController::kColCritical),
+                  task->IsCriticalPath() ? u"X" : u"");
+        EXPECT_EQ(Entry(task)->bar->IsCritical(), task->IsCriticalPath());
+    }
 }
 
 }  // namespace
