@@ -4,7 +4,10 @@ CZRKernelEventManager::CZRKernelEventManager()
     : CZREventManagerT<CZREventEnum>(/*drop_while_delivering=*/false, /*repeat_passes=*/true) {}
 
 void CZRKernelEventManager::PostEvent(std::unique_ptr<Event> event, bool deliver_now) {
-    if (event && ChainedTakes(event->GetEventID())) {
+    // Most posts go to a kernel whose chained manager has no listener: the event's id is not
+    // asked then.
+    if (event && chained_ != nullptr && chained_->HasListeners() &&
+        ChainedTakes(event->GetEventID())) {
         if (const auto* kernel_event = dynamic_cast<const CZRKernelEventBase*>(event.get())) {
             // The plain posting rule decides whether the chained manager keeps the clone.
             chained_->CZREventManagerT<CZREventEnum>::PostEvent(kernel_event->Clone(), false);
