@@ -11,6 +11,7 @@
 #include "app/document.h"
 #include "framework/kernel/event_manager.h"
 #include "framework/kernel/kernel_event_base.h"
+#include "framework/kernel/kernel_event_manager.h"
 #include "framework/persistence/arch.h"
 #include "framework/persistence/memory_file.h"
 #include "gantt/gantt_controller.h"
