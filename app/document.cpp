@@ -107,6 +107,12 @@ public:
         document_.OnBatchEnd();
         return 0;
     }
+    // Only the project events and those that change the network diagram do anything here, and
+    // the batches themselves are not read.
+    bool TakesEvent(CZREventEnum id) const override {
+        return id == 0x10601 || id == 0x10602 || ChangesNetDiagram(id);
+    }
+    bool ReadsWholeBatch() const override { return false; }
     int32_t OnEvent(const Event& event) override {
         // Only the project events carry a project; a cross-cast of every event costs more than
         // the rest of the listening.

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "app/document.h"
+#include "framework/kernel/event_manager.h"
 #include "framework/kernel/kernel.h"
 #include "framework/kernel/state_undo_manager.h"
 #include "model/kernel_factory.h"
@@ -91,6 +93,46 @@ void BM_ImportMSProjectXml(benchmark::State& state) {
     state.counters["tasks"] = tasks;
 }
 
+// Notes the size of each batch the user-interface side delivers, reading nothing else.
+class ViewBatchSizes : public CZREventListenerT<CZREventEnum> {
+public:
+    int32_t OnBatchBegin(const Batch& batch) override {
+        largest = std::max(largest, batch.size());
+        return 0;
+    }
+    bool TakesEvent(CZREventEnum) const override { return false; }
+    bool ReadsWholeBatch() const override { return false; }
+
+    size_t largest = 0;
+};
+
+// The import into a document, as the schedule example runs it: the document's own listeners on
+// the user-interface side are given copies of the events they take. view_copies is the largest
+// batch of copies the user-interface side held.
+void BM_ImportMSProjectXmlIntoDocument(benchmark::State& state) {
+    const auto tasks = static_cast<int32_t>(state.range(0));
+    const std::u16string path = hmp::platform::FromUtf8(GeneratedFile(tasks));
+    IgnoredCurrency currency;
+    ViewBatchSizes sizes;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = std::make_unique<CQPDocument>();
+        if (!document->InitDocument())
+            state.SkipWithError("the document could not be made");
+        document->GetKernel()->GetChainedEventManager()->AddListener(&sizes);
+        state.ResumeTiming();
+        const bool imported = ImportMSProjectXml(path.c_str(), document->GetKernel(), &currency);
+        state.PauseTiming();
+        if (!imported)
+            state.SkipWithError("the import failed");
+        document->GetKernel()->GetChainedEventManager()->RemoveListener(&sizes);
+        document.reset();
+        state.ResumeTiming();
+    }
+    state.counters["tasks"] = tasks;
+    state.counters["view_copies"] = static_cast<double>(sizes.largest);
+}
+
 // The same project opened from the native file into a new document (made outside the timing).
 void BM_LoadHmpDocument(benchmark::State& state) {
     static const GeneratedHmp file;
@@ -154,5 +196,6 @@ void BM_LibXml2Parse(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ImportMSProjectXml)->Arg(kTasks)->Arg(10 * kTasks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportMSProjectXmlIntoDocument)->Arg(kTasks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadHmpDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibXml2Parse)->Arg(3)->Arg(65536)->Unit(benchmark::kMillisecond);

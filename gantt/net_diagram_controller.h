@@ -126,6 +126,8 @@ public:
     int32_t OnBatchEnd(const Batch& batch) override;
     // The diagram follows no model event through this path.
     int32_t OnEvent(const Event& event) override { return -1; }
+    bool TakesEvent(CZREventEnum id) const override { return false; }
+    bool ReadsWholeBatch() const override { return false; }
 
     // --- notifications -----------------------------------------------------------------------
     // The drawing kernel's extent question gets a margin of 10; the document's code 0 (the

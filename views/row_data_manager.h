@@ -54,6 +54,9 @@ public:
     int32_t OnBatchBegin(const Batch& batch) override;
     int32_t OnEvent(const Event& event) override;
     int32_t OnBatchEnd(const Batch& batch) override;
+    // Only the created and deleted events are read; the batches themselves are not.
+    bool TakesEvent(CZREventEnum id) const override { return m_events.Has(id); }
+    bool ReadsWholeBatch() const override { return false; }
 
     // Before a load: the objects the rows point at are about to be replaced, so every row
     // data goes (a file without the section leaves none behind).

@@ -98,6 +98,9 @@ public:
     int32_t OnBatchBegin(const Batch& batch) override;
     int32_t OnEvent(const Event& event) override;
     int32_t OnBatchEnd(const Batch& batch) override;
+    // The events with a flag are read; of the batch, only whether it is empty.
+    bool TakesEvent(CZREventEnum id) const override { return m_event_flags.count(id) != 0; }
+    bool ReadsWholeBatch() const override { return false; }
     int32_t OnFlushEnd() override;
     // The pending changes in their nine steps; kept for later while the document prints.
     void ApplyChanges();

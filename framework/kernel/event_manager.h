@@ -162,6 +162,12 @@ public:
     // for the others (the batch still reaches OnBatchBegin and OnBatchEnd whole). The answer
     // must depend on the id alone.
     virtual bool TakesEvent(E id) const { return true; }
+    // Whether OnBatchBegin or OnBatchEnd look at events of the batch that this listener does not
+    // take (whether the batch is empty aside). A manager fed with copies of another's events
+    // (the kernel's chained manager) is spared the copies that none of its listeners takes,
+    // unless one of them answers true. The answer must not change while the listener is
+    // registered.
+    virtual bool ReadsWholeBatch() const { return true; }
 
     // A disabled listener receives nothing, flush begin and end included.
     bool IsEnabled() const { return enabled_; }
@@ -278,6 +284,9 @@ public:
     Batch& GetFirstBatch() { return batches_.front(); }
     bool IsDelivering() const { return delivering_; }
     bool HasListeners() const { return !listeners_.empty(); }
+    // Whether a listener, enabled or not, takes events of this id or reads whole batches. The
+    // answer is kept per id until the listeners change.
+    bool HasListenerFor(E id) const;
     // During a delivery: the pass being delivered has posted events, so another pass follows.
     bool HasNextPass() const {
         return delivering_ && repeat_passes_ && batches_.size() > 1 && !batches_.back().empty();
@@ -311,6 +320,8 @@ private:
     std::vector<Listener*> listeners_;
     // Listeners destroyed during the running delivery.
     std::set<const Listener*> gone_;
+    // HasListenerFor's answers by id, sorted; emptied when a listener joins or leaves.
+    mutable std::vector<std::pair<E, bool>> listened_ids_;
 };
 
 template <class E>
@@ -347,6 +358,7 @@ void CZREventManagerT<E>::AddListener(Listener* listener) {
     }
     gone_.erase(listener);  // a new listener at the address of a destroyed one
     listeners_.push_back(listener);
+    listened_ids_.clear();
     listener->managers_.insert(this);
     listener->missed_ = true;
 }
@@ -358,9 +370,26 @@ void CZREventManagerT<E>::RemoveListener(Listener* listener) {
             listener->managers_.erase(this);
             listener->missed_ = true;
             listeners_.erase(it);
+            listened_ids_.clear();
             return;
         }
     }
+}
+
+template <class E>
+bool CZREventManagerT<E>::HasListenerFor(E id) const {
+    const auto at =
+        std::lower_bound(listened_ids_.begin(), listened_ids_.end(), id,
+                         [](const std::pair<E, bool>& entry, E key) { return entry.first < key; });
+    if (at != listened_ids_.end() && at->first == id) {
+        return at->second;
+    }
+    const bool listened =
+        std::any_of(listeners_.begin(), listeners_.end(), [id](const Listener* listener) {
+            return listener->ReadsWholeBatch() || listener->TakesEvent(id);
+        });
+    listened_ids_.emplace(at, id, listened);
+    return listened;
 }
 
 template <class E>

@@ -4,15 +4,30 @@ CZRKernelEventManager::CZRKernelEventManager()
     : CZREventManagerT<CZREventEnum>(/*drop_while_delivering=*/false, /*repeat_passes=*/true) {}
 
 void CZRKernelEventManager::PostEvent(std::unique_ptr<Event> event, bool deliver_now) {
-    // A chained manager nobody listens to gets no clone: a batch of edits posts an event per
-    // changed value, and the copies would cost as much as the originals.
-    if (chained_ && chained_->HasListeners() && event) {
+    // Most posts go to a kernel whose chained manager has no listener: the event's id is not
+    // asked then.
+    if (event && chained_ != nullptr && chained_->HasListeners() &&
+        ChainedTakes(event->GetEventID())) {
         if (const auto* kernel_event = dynamic_cast<const CZRKernelEventBase*>(event.get())) {
             // The plain posting rule decides whether the chained manager keeps the clone.
             chained_->CZREventManagerT<CZREventEnum>::PostEvent(kernel_event->Clone(), false);
         }
     }
     CZREventManagerT<CZREventEnum>::PostEvent(std::move(event), deliver_now);
+}
+
+bool CZRKernelEventManager::ChainedTakes(CZREventEnum id) const {
+    // A chained manager nobody listens to gets no clone, nor one that none of its listeners
+    // would look at: a batch of edits posts an event per changed value, and the copies would
+    // cost as much as the originals. The first event of a batch is always copied, so the chained
+    // batch is empty exactly when nothing was posted (its listeners and their missed-events
+    // flags go by that). While the chained manager delivers, it drops the clone and marks its
+    // listeners as having missed events.
+    if (chained_ == nullptr || !chained_->HasListeners()) {
+        return false;
+    }
+    return chained_->IsDelivering() || chained_->GetFirstBatch().empty() ||
+           chained_->HasListenerFor(id);
 }
 
 void CZRKernelEventManager::PostUpdateKernelProp(int32_t property_id) {

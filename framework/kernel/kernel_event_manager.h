@@ -7,8 +7,8 @@
 #include "framework/kernel/kernel_event_base.h"
 
 // The kernel's model-side event manager: it keeps queueing what its listeners post while it
-// delivers and delivers in passes until a pass posts nothing. Every posted event is also copied
-// into the chained (user-interface side) manager.
+// delivers and delivers in passes until a pass posts nothing. The posted events that listeners
+// of the chained (user-interface side) manager take or read are also copied into it.
 class CZRKernelEventManager : public CZREventManagerT<CZREventEnum> {
 public:
     CZRKernelEventManager();
@@ -16,12 +16,18 @@ public:
     void SetChainedEventManager(CZREventManagerT<CZREventEnum>* chained) { chained_ = chained; }
     CZREventManagerT<CZREventEnum>* GetChainedEventManager() const { return chained_; }
 
-    // Queues a clone in the chained manager first (when it has a listener and takes posts at
-    // this moment).
+    // Queues a clone in the chained manager first, when ChainedTakes says so and the chained
+    // manager takes posts at this moment. A listener that joins the chained manager between
+    // deliveries may therefore lack earlier events of the batch; joining raises its
+    // missed-events flag.
     void PostEvent(std::unique_ptr<Event> event, bool deliver_now = false) override;
     // Posts a CZREventUpdateKernelProp for the property, not delivered now.
     void PostUpdateKernelProp(int32_t property_id);
 
 private:
+    // Whether an event of this id is copied into the chained manager now: when one of its
+    // listeners takes the id or reads whole batches, or its batch is still empty.
+    bool ChainedTakes(CZREventEnum id) const;
+
     CZREventManagerT<CZREventEnum>* chained_ = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "app/document.h"
 #include "framework/kernel/event_manager.h"
 #include "framework/kernel/kernel_event_base.h"
+#include "framework/kernel/kernel_event_manager.h"
 #include "framework/persistence/arch.h"
 #include "framework/persistence/memory_file.h"
 #include "gantt/gantt_controller.h"
@@ -43,6 +44,19 @@ class PlainEvent : public CZREventT<CZREventEnum> {
 public:
     explicit PlainEvent(int32_t id) : id_(static_cast<CZREventEnum>(id)) {}
     CZREventEnum GetEventID() const override { return id_; }
+
+private:
+    CZREventEnum id_;
+};
+
+// The same, as the kernel posts it: copied for the user-interface side where wanted there.
+class PlainKernelEvent : public CZRKernelEventBase {
+public:
+    explicit PlainKernelEvent(int32_t id) : id_(static_cast<CZREventEnum>(id)) {}
+    CZREventEnum GetEventID() const override { return id_; }
+    std::unique_ptr<CZRKernelEventBase> Clone() const override {
+        return std::make_unique<PlainKernelEvent>(id_);
+    }
 
 private:
     CZREventEnum id_;
@@ -151,24 +165,37 @@ TEST(DocumentEvents, AProjectDeletedAndAddedInOneBatchGetsFreshViewData) {
 TEST(DocumentEvents, TheNetDiagramRebuildFlagFollowsItsEventsLoadsUndoAndRedo) {
     std::unique_ptr<CQPDocument> document = NewDocument();
     EXPECT_FALSE(document->IsNetDiagramRebuildNeeded());
-    auto* events = document->GetKernel()->GetChainedEventManager();
-    const auto post = [&](int32_t id) {
+    CZRKernel<ql_ClassID>* kernel = document->GetKernel();
+    auto* events = kernel->GetChainedEventManager();
+    // Straight to the user-interface side, or posted on the model side in a transaction while
+    // no view listens, so that only the document's own listeners choose what is copied.
+    const auto post = [&](int32_t id, bool through_kernel) {
         document->SetNetDiagramRebuildNeeded(false);
-        events->PostEvent(std::make_unique<PlainEvent>(id), true);
+        if (through_kernel) {
+            kernel->BeginTransaction();
+            kernel->GetKernelEventManager()->PostEvent(std::make_unique<PlainKernelEvent>(id));
+            kernel->EndTransaction();
+        } else {
+            events->PostEvent(std::make_unique<PlainEvent>(id), true);
+        }
         return document->IsNetDiagramRebuildNeeded();
     };
-    // Tasks added and deleted, names, scheduled dates and durations, costs, the early and late
-    // dates and slacks, the critical flag, outline parents, and links.
-    for (int32_t id : {0x10401, 0x10402, 0x10409, 0x10414, 0x10415, 0x10416, 0x10418, 0x10419,
-                       0x10424, 0x10425, 0x10426, 0x10427, 0x10428, 0x10429, 0x10432, 0x10703,
-                       0x10301, 0x10302, 0x10304, 0x10305, 0x10306, 0x10307}) {
-        EXPECT_TRUE(post(id)) << std::hex << id;
+    for (const bool through_kernel : {false, true}) {
+        SCOPED_TRACE(through_kernel ? "through the kernel" : "on the user-interface side");
+        // Tasks added and deleted, names, scheduled dates and durations, costs, the early and
+        // late dates and slacks, the critical flag, outline parents, and links.
+        for (int32_t id : {0x10401, 0x10402, 0x10409, 0x10414, 0x10415, 0x10416, 0x10418, 0x10419,
+                           0x10424, 0x10425, 0x10426, 0x10427, 0x10428, 0x10429, 0x10432, 0x10703,
+                           0x10301, 0x10302, 0x10304, 0x10305, 0x10306, 0x10307}) {
+            EXPECT_TRUE(post(id, through_kernel)) << std::hex << id;
+        }
+        // Notes, entered dates, completion, calendars, projects and other outline moves do not.
+        for (int32_t id : {0x10410, 0x10411, 0x10412, 0x10413, 0x10417, 0x10303, 0x10501, 0x10601,
+                           0x10602, 0x10606, 0x10701, 0x10704, 0x10201}) {
+            EXPECT_FALSE(post(id, through_kernel)) << std::hex << id;
+        }
     }
-    // Notes, entered dates, completion, calendars, projects and other outline moves do not.
-    for (int32_t id : {0x10410, 0x10411, 0x10412, 0x10413, 0x10417, 0x10303, 0x10501, 0x10601,
-                       0x10602, 0x10606, 0x10701, 0x10704, 0x10201}) {
-        EXPECT_FALSE(post(id)) << std::hex << id;
-    }
+    ASSERT_TRUE(document->GetGanttViewManager()->GetViewData().empty());
 
     // Undo and redo.
     document->GetKernel()->BeginTransaction();

@@ -217,17 +217,6 @@ TEST(EventManager, ABatchDropsAndTakesEventsAcrossItsBlocks) {
     EXPECT_EQ(n, 1500u);
 }
 
-// A recording listener that takes only the events of some ids.
-class CChoosyListener : public CRecordingListener {
-public:
-    CChoosyListener(std::string name, Log* log, std::set<CZREventEnum> ids)
-        : CRecordingListener(std::move(name), log), ids_(std::move(ids)) {}
-    bool TakesEvent(CZREventEnum id) const override { return ids_.count(id) != 0; }
-
-private:
-    std::set<CZREventEnum> ids_;
-};
-
 // Runs of one id, alternating ids and runs across the batch's blocks, each delivered to a
 // listener that takes everything and to listeners that take some ids.
 TEST(EventManager, AListenerGetsOnlyTheEventsItTakesInOrderAndTheWholeBatchAroundThem) {

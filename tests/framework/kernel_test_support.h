@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,23 @@ private:
 
     std::string name_;
     Log* log_;
+};
+
+// A recording listener that takes only the events of some ids; it may say that it reads
+// nothing of a batch but those events.
+class CChoosyListener : public CRecordingListener {
+public:
+    CChoosyListener(std::string name, Log* log, std::set<CZREventEnum> ids,
+                    bool reads_whole_batch = true)
+        : CRecordingListener(std::move(name), log),
+          ids_(std::move(ids)),
+          reads_whole_batch_(reads_whole_batch) {}
+    bool TakesEvent(CZREventEnum id) const override { return ids_.count(id) != 0; }
+    bool ReadsWholeBatch() const override { return reads_whole_batch_; }
+
+private:
+    std::set<CZREventEnum> ids_;
+    bool reads_whole_batch_;
 };
 
 // A manager of items; a kind of kManagerBaseClass. It listens to the kernel event manager from

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
+#include <set>
+#include <string>
+
 #include "tests/framework/kernel_test_support.h"
 
 namespace {
@@ -302,6 +307,214 @@ TEST_F(KernelTransactionTest, SettingTheObjectManagerRunsOneEmptyTransaction) {
     EXPECT_EQ(log, Join({{"undo:begin-group"}, Delivery("fresh", {{}}), {"undo:end-group"}}));
     EXPECT_EQ(fresh->GetContext()->GetObjectManager(), fresh->GetObjectManager());
     fresh->GetKernelEventManager()->RemoveListener(&listener);
+}
+
+// --- the view side's copies -------------------------------------------------------------------
+
+// The ids the copy tests post; an event's value is its serial number times four plus the index
+// of its id here, so a log line tells both.
+constexpr CZREventEnum kCopyIds[] = {kEventChanged, kEventOther, kEventGroup,
+                                     CZREventEnum{0x10405}};
+
+// What the view-side listeners received in one run.
+struct ViewSideLogs {
+    Log changed;  // takes kEventChanged and reads nothing else
+    Log two;      // takes kEventOther and kEventGroup and reads nothing else
+    Log none;     // takes nothing and reads nothing, disabled now and then
+    Log whole;    // a listener reading whole batches, when there is one
+    Log missed;   // the missed-events flags of the first three after each step
+    int clones = 0;
+};
+
+// The log with each batch size told only as empty or not, which is all that a listener not
+// reading whole batches may go by.
+Log WithEmptyOrNotBatches(const Log& log) {
+    Log out;
+    for (const std::string& line : log) {
+        const size_t at = line.find(":batch-begin(");
+        out.push_back(at == std::string::npos ? line
+                      : line.substr(at) == ":batch-begin(0)"
+                          ? line
+                          : line.substr(0, at) + ":batch-begin(some)");
+    }
+    return out;
+}
+
+// The events of the given id indexes in a log, in order, with the same delivery calls around
+// them, as the named listener logs them.
+Log OnlyIds(const Log& log, const std::string& name, const std::set<int>& indexes) {
+    Log out;
+    for (const std::string& line : WithEmptyOrNotBatches(log)) {
+        const std::string what = line.substr(line.find(':') + 1);
+        if (what[0] == 'e' && indexes.count(std::stoi(what.substr(1)) % 4) == 0) {
+            continue;
+        }
+        out.push_back(name + ":" + what);
+    }
+    return out;
+}
+
+// Random transactions (nested, cancelled, posts between them, events of one id in runs); the
+// model side answers some events with more, in later passes and at flush end, and one view
+// listener posts during the view-side delivery, which drops those posts.
+ViewSideLogs RunRandomTransactions(uint32_t seed, bool with_whole_batch_reader) {
+    KernelFixture fixture;
+    ViewSideLogs logs;
+    CChoosyListener changed("c", &logs.changed, {kEventChanged}, false);
+    CChoosyListener two("t", &logs.two, {kEventOther, kEventGroup}, false);
+    CChoosyListener none("n", &logs.none, {}, false);
+    CRecordingListener whole("w", &logs.whole);
+    fixture.ViewEvents().AddListener(&changed);
+    fixture.ViewEvents().AddListener(&two);
+    if (with_whole_batch_reader) {
+        fixture.ViewEvents().AddListener(&whole);
+    }
+    fixture.ViewEvents().AddListener(&none);
+    Log model_log;
+    CRecordingListener model("m", &model_log);
+    fixture.ModelEvents().AddListener(&model);
+
+    std::mt19937 random(seed);
+    int32_t serial = 0;
+    const auto post = [&](int index) {
+        fixture.ModelEvents().PostEvent(
+            std::make_unique<CTestEvent>(kCopyIds[index], serial++ * 4 + index));
+    };
+    const auto post_some = [&] {
+        const int count = static_cast<int>(random() % 8);
+        for (int i = 0; i < count; ++i) {
+            const int index = static_cast<int>(random() % 4);
+            for (int run = static_cast<int>(random() % 3); run >= 0; --run) {
+                post(index);
+            }
+        }
+    };
+    model.on_event = [&](const CZREventT<CZREventEnum>& event) {
+        const int32_t value = static_cast<const CTestEvent&>(event).GetValue();
+        if (value % 3 == 0 && serial < 2000) {
+            post(value / 4 % 4);
+        }
+    };
+    model.on_flush_end = [&] { post(serial % 4); };
+    changed.on_event = [&](const CZREventT<CZREventEnum>& event) {
+        if (static_cast<const CTestEvent&>(event).GetValue() % 5 == 0) {
+            post(3);
+        }
+    };
+
+    CTestEvent::clones = 0;
+    for (int step = 0; step < 16; ++step) {
+        none.SetEnabled(random() % 4 != 0);
+        switch (random() % 5) {
+            case 0:
+                post_some();  // waits for the next transaction
+                break;
+            case 1:
+                fixture.kernel->BeginTransaction();
+                post_some();
+                fixture.kernel->CancelTransaction();
+                break;
+            default:
+                fixture.kernel->BeginTransaction();
+                post_some();
+                fixture.kernel->BeginTransaction();
+                post_some();
+                fixture.kernel->EndTransaction();
+                fixture.kernel->EndTransaction();
+                break;
+        }
+        for (CRecordingListener* listener : {&changed, &two, &none}) {
+            logs.missed.push_back(listener->TakeMissedEvents() ? "missed" : "-");
+        }
+    }
+    logs.clones = CTestEvent::clones;
+    return logs;
+}
+
+// A copy is made only where a view listener takes the event or reads whole batches, or the
+// view-side batch is still empty. Whether or not a listener reading whole batches makes every
+// event copied, the others get the same events in the same order, with the same flushes and
+// batches (empty or not) around them, and learn of the same missed events.
+TEST(KernelViewCopies, ViewListenersGetTheSameEventsAsWhenEveryEventIsCopied) {
+    int copies_of_all = 0;
+    int copies_of_some = 0;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        const ViewSideLogs all = RunRandomTransactions(seed, true);
+        const ViewSideLogs some = RunRandomTransactions(seed, false);
+        ASSERT_FALSE(all.whole.empty());
+        EXPECT_EQ(WithEmptyOrNotBatches(some.changed), WithEmptyOrNotBatches(all.changed));
+        EXPECT_EQ(WithEmptyOrNotBatches(some.two), WithEmptyOrNotBatches(all.two));
+        EXPECT_EQ(WithEmptyOrNotBatches(some.none), WithEmptyOrNotBatches(all.none));
+        EXPECT_EQ(some.missed, all.missed);
+        // Each got exactly the events of its ids out of everything delivered.
+        EXPECT_EQ(WithEmptyOrNotBatches(all.changed), OnlyIds(all.whole, "c", {0}));
+        EXPECT_EQ(WithEmptyOrNotBatches(all.two), OnlyIds(all.whole, "t", {1, 2}));
+        EXPECT_LE(some.clones, all.clones);
+        copies_of_all += all.clones;
+        copies_of_some += some.clones;
+    }
+    EXPECT_LT(copies_of_some, copies_of_all);  // events nobody takes went uncopied
+}
+
+// Each post asks the view listeners of that moment: one that joins takes part from the next
+// post on, one that leaves no longer has its events copied, and a listener reading whole
+// batches gets every event posted after it joined. The first event of a batch is always copied.
+TEST(KernelViewCopies, EachPostAsksTheViewListenersOfThatMoment) {
+    KernelFixture fixture;
+    Log log;
+    CChoosyListener changed("c", &log, {kEventChanged}, false);
+    CChoosyListener other("o", &log, {kEventOther}, false);
+    CRecordingListener whole("w", &log);
+    const auto post = [&](CZREventEnum id, int32_t value) {
+        fixture.ModelEvents().PostEvent(std::make_unique<CTestEvent>(id, value));
+    };
+    fixture.ViewEvents().AddListener(&changed);
+    fixture.kernel->BeginTransaction();
+    post(kEventGroup, 1);  // the first of the batch
+    post(kEventOther, 2);  // nobody takes it
+    fixture.ViewEvents().AddListener(&other);
+    post(kEventOther, 3);
+    post(kEventChanged, 4);
+    fixture.ViewEvents().RemoveListener(&changed);
+    post(kEventChanged, 5);  // its taker left
+    fixture.ViewEvents().AddListener(&whole);
+    post(kEventGroup, 6);
+    post(kEventChanged, 7);
+    Log queued;
+    for (const auto& event : fixture.ViewEvents().GetFirstBatch()) {
+        queued.push_back(Describe(*event));
+    }
+    EXPECT_EQ(queued, (Log{"e1", "e3", "e4", "e6", "e7"}));
+    fixture.kernel->EndTransaction();
+    EXPECT_EQ(log, (Log{"o:flush-begin", "w:flush-begin", "o:batch-begin(5)", "o:e3", "o:batch-end",
+                        "w:batch-begin(5)", "w:e1", "w:e3", "w:e4", "w:e6", "w:e7", "w:batch-end",
+                        "o:flush-end", "w:flush-end"}));
+}
+
+// While the view side delivers it drops what the model side posts, and its listeners learn that
+// events went by them, whatever the event's id.
+TEST(KernelViewCopies, AnEventDroppedDuringTheViewDeliveryIsMissedWhateverItsId) {
+    for (const bool post_during_delivery : {false, true}) {
+        SCOPED_TRACE(post_during_delivery);
+        KernelFixture fixture;
+        Log log;
+        CChoosyListener changed("c", &log, {kEventChanged}, false);
+        fixture.ViewEvents().AddListener(&changed);
+        EXPECT_TRUE(changed.TakeMissedEvents());  // it joined
+        if (post_during_delivery) {
+            changed.on_event = [&](const CZREventT<CZREventEnum>&) {
+                fixture.ModelEvents().PostEvent(std::make_unique<CTestEvent>(kEventOther, 9));
+            };
+        }
+        fixture.kernel->BeginTransaction();
+        fixture.Post(1);
+        fixture.kernel->EndTransaction();
+        EXPECT_EQ(changed.TakeMissedEvents(), post_during_delivery);
+        EXPECT_TRUE(fixture.ViewEvents().GetFirstBatch().empty());
+        // The model side keeps it for the next transaction.
+        EXPECT_EQ(fixture.ModelEvents().GetFirstBatch().size(), post_during_delivery ? 1u : 0u);
+    }
 }
 
 TEST(KernelWithoutUndo, TransactionsDeliverWithoutAnUndoOwner) {
