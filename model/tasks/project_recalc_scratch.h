@@ -72,7 +72,6 @@ struct CQPProjectRecalcScratch {
     uint64_t graphVersion = 0;      // the graph version the nodes were built from; 0 for none
     std::vector<std::pair<const CQPTask*, int32_t>> index;
     std::vector<Node> nodes;      // in topological order
-    std::vector<CQPTask*> tasks;  // the task of each node
     std::vector<int32_t> byList;  // the node of each entry of `listed`; -1 for a repeated task
     std::vector<Edge> linked;
     std::vector<char> hasIn;

@@ -185,7 +185,7 @@ private:
     // The passes of RecalculateProject, in order, over the scratch arrays.
     // The listed tasks as nodes, the graph's edges between them, the start and end tasks
     // (stored in the record) and a topological order.
-    void BuildRecalcGraph(const CQPDependencyGraph& graph, CQPTaskManagerProp& prop);
+    void BuildRecalcGraph(const CQPDependencyGraph& graph, const CQPTaskManagerProp& prop);
     // The earliest scheduled start of the projects' root tasks.
     double ProjectStartDate() const;
     // Early dates from the predecessors; returns the latest early finish of an end task.

@@ -48,13 +48,24 @@ bool Alive(const CQPTask* task) {
 }
 
 // The sweeps over every task of a large project wait mostly on memory: the task objects and
-// their records lie all over the heap. Asks for the object a few tasks ahead and for the record
-// of one that was asked for before.
+// their records lie all over the heap. An object spans two or three cache lines, and what every
+// read passes through (its record pointer and deleted flag, in its undo part) lies past the first
+// one: an object is asked for whole, a few entries before its record is asked for through it.
+template <class Object>
+void PrefetchObject(const Object* object) {
+    const auto* bytes = reinterpret_cast<const char*>(object);
+    for (size_t offset = 0; offset < sizeof(Object); offset += 64) {
+        __builtin_prefetch(bytes + offset);
+    }
+    __builtin_prefetch(bytes + sizeof(Object) - 1);
+}
+
+// Asks for the object a few tasks ahead and for the record of one that was asked for before.
 template <class List, class TaskOf>
 void PrefetchTasks(const List& list, size_t i, TaskOf taskOf) {
     constexpr size_t kAhead = 8;
     if (i + 2 * kAhead < list.size()) {
-        __builtin_prefetch(taskOf(list[i + 2 * kAhead]));
+        PrefetchObject(taskOf(list[i + 2 * kAhead]));
     }
     if (i + kAhead < list.size()) {
         __builtin_prefetch(taskOf(list[i + kAhead])->State());
@@ -67,13 +78,17 @@ template <class List>
 void PrefetchListed(const List& list, size_t i) {
     constexpr size_t kAhead = 6;
     if (i + 3 * kAhead < list.size()) {
-        __builtin_prefetch(list[i + 3 * kAhead].Get());
+        if (const CQPTask* task = list[i + 3 * kAhead].Get()) {
+            PrefetchObject(task);
+        }
     }
     if (i + 2 * kAhead < list.size()) {
         const CQPTask* task = list[i + 2 * kAhead].Get();
         if (Alive(task)) {
             __builtin_prefetch(task->State());
-            __builtin_prefetch(task->GetTreeItem());
+            if (const CQPTreeItem* item = task->GetTreeItem()) {
+                PrefetchObject(item);
+            }
         }
     }
     if (i + kAhead < list.size()) {
@@ -478,7 +493,9 @@ void PlaceSpan(const IQPCalendarMS* calendar, double duration, double& start, do
 // predecessors improves.
 void CQPTaskManager::RecalculateProject() {
     CQPDependencyManager* dependencies = GetDependencyManagerObject(GetObjectManager());
-    auto* prop = GetCurrentStateAs<CQPTaskManagerProp>();
+    // The record is only read: it is handed out for writing when the start or end tasks change,
+    // so a run that changes neither leaves nothing for the commit to compare.
+    const auto* prop = ReadStateAs<CQPTaskManagerProp>();
     if (dependencies == nullptr || prop == nullptr) {
         return;
     }
@@ -489,7 +506,7 @@ void CQPTaskManager::RecalculateProject() {
     {
         // No calendar changes before End(): its week is read once for the whole run.
         const hmp::model::WeekPin week(dynamic_cast<const IQPCalendarMSGetData*>(pinnedCalendar_));
-        prop = GetCurrentStateAs<CQPTaskManagerProp>();
+        prop = ReadStateAs<CQPTaskManagerProp>();
         BuildRecalcGraph(graph, *prop);
         const double projectFinish = ForwardPass(ProjectStartDate());
         BackwardPass(projectFinish);
@@ -505,6 +522,9 @@ namespace {
 void RefreshRecalcEdges(CQPProjectRecalcScratch& w) {
     std::vector<CQPProjectRecalcScratch::Edge>& edges = w.edges;
     for (size_t i = 0; i < edges.size(); ++i) {
+        if (i + 16 < edges.size() && edges[i + 16].link != nullptr) {
+            PrefetchObject(edges[i + 16].link);
+        }
         if (i + 8 < edges.size() && edges[i + 8].link != nullptr) {
             __builtin_prefetch(edges[i + 8].link->State());
         }
@@ -531,11 +551,8 @@ void RenumberTopologically(CQPProjectRecalcScratch& w) {
         rank[static_cast<size_t>(order[pos])] = static_cast<int32_t>(pos);
     }
     w.nodes.resize(n);
-    w.tasks.resize(n);
     for (size_t pos = 0; pos < n; ++pos) {
-        const auto old = static_cast<size_t>(order[pos]);
-        w.nodes[pos] = w.nodesByList[old];
-        w.tasks[pos] = w.tasksByList[old];
+        w.nodes[pos] = w.nodesByList[static_cast<size_t>(order[pos])];
     }
 
     // Entering edges, grouped by the new number of the node they enter.
@@ -755,39 +772,48 @@ void BuildRecalcTopology(CQPProjectRecalcScratch& w, const CQPDependencyGraph& g
 
 }  // namespace
 
-void CQPTaskManager::BuildRecalcGraph(const CQPDependencyGraph& graph, CQPTaskManagerProp& prop) {
+void CQPTaskManager::BuildRecalcGraph(const CQPDependencyGraph& graph,
+                                      const CQPTaskManagerProp& prop) {
     CQPProjectRecalcScratch& w = Scratch();
 
     // The listed tasks, each once, in list order (a task listed twice keeps its first place).
     // While the graph is the one of the last build, the list is held against that build's as it
-    // is walked, and the same sweep reads each task's duration and kind into its node.
+    // is walked, and the same sweep reads each task's duration and kind into its node. The list
+    // of this run is only written out from the first entry that differs: while the list stays
+    // the same, it is the build's.
     std::vector<CQPTask*>& listing = w.listing;
     listing.clear();
     const auto& all = prop.tasks;
     bool same = w.graphVersion != 0 && w.graphVersion == graph.GetVersion();
     size_t k = 0;
+    const auto differs = [&] {
+        same = false;
+        listing.assign(w.listed.begin(), w.listed.begin() + static_cast<std::ptrdiff_t>(k));
+    };
     for (size_t i = 0; i < all.size(); ++i) {
         PrefetchListed(all, i);
         CQPTask* task = all[i].Get();
         if (!Alive(task)) {
             continue;
         }
+        if (same) {
+            if (k < w.listed.size() && w.listed[k] == task) {
+                if (const int32_t node = w.byList[k++]; node >= 0) {
+                    CQPProjectRecalcScratch::Node& n = w.nodes[static_cast<size_t>(node)];
+                    n = CQPProjectRecalcScratch::Node();
+                    n.phase = task->IsPhase();
+                    n.duration = task->GetDesignDuration();
+                }
+                continue;
+            }
+            differs();
+        }
         listing.push_back(task);
-        if (!same) {
-            continue;
-        }
-        if (k == w.listed.size() || w.listed[k] != task) {
-            same = false;
-            continue;
-        }
-        if (const int32_t node = w.byList[k++]; node >= 0) {
-            CQPProjectRecalcScratch::Node& n = w.nodes[static_cast<size_t>(node)];
-            n = CQPProjectRecalcScratch::Node();
-            n.phase = task->IsPhase();
-            n.duration = task->GetDesignDuration();
-        }
     }
-    if (same && k == w.listed.size()) {
+    if (same && k < w.listed.size()) {
+        differs();  // the list ended early
+    }
+    if (same) {
         RefreshRecalcEdges(w);
     } else {
         w.listed.swap(listing);
@@ -797,24 +823,35 @@ void CQPTaskManager::BuildRecalcGraph(const CQPDependencyGraph& graph, CQPTaskMa
     }
     // Sets that hold these tasks already are kept: filling them anew frees and allocates a node
     // per task on every run.
-    const auto fill = [](CQPTaskIdSet& set,
-                         const std::vector<std::pair<int32_t, CQPTask*>>& tasks) {
-        const bool same =
-            set.size() == tasks.size() &&
-            std::equal(set.begin(), set.end(), tasks.begin(),
-                       [](const CQPTask* task, const std::pair<int32_t, CQPTask*>& entry) {
-                           return task == entry.second;
-                       });
-        if (same) {
-            return;
-        }
+    using Listed = std::vector<std::pair<int32_t, CQPTask*>>;
+    const auto holds = [](const CQPTaskIdSet& set, const Listed& tasks) {
+        return set.size() == tasks.size() &&
+               std::equal(set.begin(), set.end(), tasks.begin(),
+                          [](const CQPTask* task, const std::pair<int32_t, CQPTask*>& entry) {
+                              return task == entry.second;
+                          });
+    };
+    const bool startsHeld = holds(prop.startTasks, w.starts);
+    const bool endsHeld = holds(prop.endTasks, w.ends);
+    if (startsHeld && endsHeld) {
+        return;
+    }
+    CQPTaskManagerProp* record = GetCurrentStateAs<CQPTaskManagerProp>();
+    if (record == nullptr) {
+        return;
+    }
+    const auto fill = [](CQPTaskIdSet& set, const Listed& tasks) {
         set.clear();
         for (const auto& entry : tasks) {
             set.insert(set.end(), entry.second);
         }
     };
-    fill(prop.startTasks, w.starts);
-    fill(prop.endTasks, w.ends);
+    if (!startsHeld) {
+        fill(record->startTasks, w.starts);
+    }
+    if (!endsHeld) {
+        fill(record->endTasks, w.ends);
+    }
 }
 
 double CQPTaskManager::ProjectStartDate() const {
@@ -1009,22 +1046,22 @@ void CQPTaskManager::WriteSlacksAndCriticalFlags() {
     // In list order, as the tasks post their events.
     const CQPProjectRecalcScratch& w = Scratch();
     CQPEventManager* const events = Events();
+    // The task of entry k is listed[k] itself: read in order, not through the node numbering.
     const std::vector<int32_t>& byList = w.byList;
+    const std::vector<CQPTask*>& listed = w.listed;
     for (size_t k = 0; k < byList.size(); ++k) {
         if (k + 16 < byList.size() && byList[k + 16] >= 0) {
-            const auto ahead = static_cast<size_t>(byList[k + 16]);
-            __builtin_prefetch(&w.nodes[ahead]);
-            __builtin_prefetch(w.tasks[ahead]);
+            __builtin_prefetch(&w.nodes[static_cast<size_t>(byList[k + 16])]);
+            PrefetchObject(listed[k + 16]);
         }
         if (k + 8 < byList.size() && byList[k + 8] >= 0) {
-            __builtin_prefetch(w.tasks[static_cast<size_t>(byList[k + 8])]->State());
+            __builtin_prefetch(listed[k + 8]->State());
         }
         if (byList[k] < 0) {
             continue;
         }
-        const auto i = static_cast<size_t>(byList[k]);
-        const CQPProjectRecalcScratch::Node& node = w.nodes[i];
-        CQPTask* task = w.tasks[i];
+        const CQPProjectRecalcScratch::Node& node = w.nodes[static_cast<size_t>(byList[k])];
+        CQPTask* task = listed[k];
         // A setter is called only for a value that differs; it decides whether it changed.
         const CQPTaskProp* state = task->State();
         if (node.earlyDone) {

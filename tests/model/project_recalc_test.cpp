@@ -548,3 +548,30 @@ TEST(ProjectRecalcTest, TasksListedAgainstTheirLinksTakeTheirOwnDurations) {
         last = kept;
     }
 }
+
+// The task list changed while the graph stays as it was: a run that finds the list differing
+// from the last build's, midway, after its end or before it, gives what a graph built anew gives.
+TEST(ProjectRecalcTest, ATaskListChangedUnderAKeptGraphGivesTheDatesOfAFreshGraph) {
+    using List = std::vector<CZRObjectPtrT<CQPTask, ql_ClassID>>;
+    const std::vector<std::pair<const char*, std::function<void(List&)>>> changes = {
+        {"two entries swapped", [](List& list) { std::swap(list[2], list[3]); }},
+        {"an entry repeated at the end", [](List& list) { list.push_back(list[1]); }},
+        {"the last entry dropped", [](List& list) { list.pop_back(); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        SmallNetwork n;
+        const std::vector<double> before = n.DatesFromAFreshGraph();
+        // A longer A, so the run has dates to write, with no event that would recalculate.
+        n.k.kernel->BeginTransaction();
+        n.k.Schedule(n.a, Days(4));
+        change(n.k.tasks->GetCurrentStateAs<CQPTaskManagerProp>()->tasks);
+        n.k.kernel->EndTransaction();
+        n.k.tasks->RecalculateProject();
+        const std::vector<double> kept = n.Dates();
+        const auto startsAndEnds = n.StartAndEndTasks();
+        EXPECT_NE(kept, before);
+        EXPECT_EQ(kept, n.DatesFromAFreshGraph());
+        EXPECT_EQ(startsAndEnds, n.StartAndEndTasks());
+    }
+}
