@@ -336,19 +336,23 @@ void CZRDDrawing::ChangeGeometry(bool bracket, Same same, Store store, Layout la
     Invalidate();
 }
 
-void CZRDDrawing::SetOrigin(const CZRPoint& origin) {
-    if (!IsAlive()) {
-        return;
-    }
+template <class Layout>
+void CZRDDrawing::ChangeOrigin(const CZRPoint& origin, Layout layout) {
     const CZRPoint old = GetOrigin();
     ChangeGeometry(
         !HasTransientOrigin(),
         [&] { return old.x == origin.x && old.y == origin.y && IsAbsoluteOriginCurrent(); },
-        [&] { CZRDActiveZone::SetOrigin(origin); }, [&] { LayoutResizeHandles(); },
+        [&] { CZRDActiveZone::SetOrigin(origin); }, layout,
         [&] {
             CZRDInnerMessageAZChangeOrigin note(this, origin.x - old.x, origin.y - old.y);
             BroadcastMessage(&note);
         });
+}
+
+void CZRDDrawing::SetOrigin(const CZRPoint& origin) {
+    if (IsAlive()) {
+        ChangeOrigin(origin, [&] { LayoutResizeHandles(); });
+    }
 }
 
 void CZRDDrawing::SetSize(const CZRSize& size) {
@@ -369,15 +373,7 @@ void CZRDDrawing::MoveAndResize(const CZRPoint& origin, const CZRSize& size) {
         SetSize(size);
         return;
     }
-    const CZRPoint old = GetOrigin();
-    ChangeGeometry(
-        !HasTransientOrigin(),
-        [&] { return old.x == origin.x && old.y == origin.y && IsAbsoluteOriginCurrent(); },
-        [&] { CZRDActiveZone::SetOrigin(origin); }, [&] { LayoutMovedHandles(); },
-        [&] {
-            CZRDInnerMessageAZChangeOrigin note(this, origin.x - old.x, origin.y - old.y);
-            BroadcastMessage(&note);
-        });
+    ChangeOrigin(origin, [&] { LayoutMovedHandles(); });
     SetSize(size);
 }
 

@@ -340,6 +340,9 @@ private:
     // The geometry protocol of SetOrigin, SetSize and SetAngle.
     template <class Same, class Store, class Layout, class Message>
     void ChangeGeometry(bool bracket, Same same, Store store, Layout layout, Message message);
+    // SetOrigin's protocol, with layout laying the handles out.
+    template <class Layout>
+    void ChangeOrigin(const CZRPoint& origin, Layout layout);
     template <class F>
     void ChangeDrawing(F change);
 

@@ -13,13 +13,10 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
-
 #include "framework/kernel/iterator.h"
 #include "framework/kernel/object_manager.h"
 #include "framework/kernel/record_storage.h"
+#include "framework/kernel/slab_carver.h"
 #include "model/class_ids.h"
 
 class CZRArch;
@@ -126,68 +123,19 @@ public:
 
     void* Allocate(size_t bytes) {
         const size_t size = RoundedSize(bytes);
-        FreeNode*& list = free_[size / kAlign - 1];
-        if (list != nullptr) {
-            FreeNode* node = list;
-            Unpoison(node, size);
-            list = node->next;
-            return node;
-        }
-        if (cursor_ == nullptr || static_cast<size_t>(end_ - cursor_) < size) {
-            slabs_.push_back(std::make_unique_for_overwrite<std::byte[]>(kSlabBytes));
-            cursor_ = slabs_.back().get();
-            end_ = cursor_ + kSlabBytes;
-            Poison(cursor_, kSlabBytes);
-        }
-        void* node = cursor_;
-        cursor_ += size;
-        Unpoison(node, size);
-        return node;
+        return carver_.Take(size / kAlign - 1, size);
     }
     void Free(void* block, size_t bytes) {
         const size_t size = RoundedSize(bytes);
-        auto* node = static_cast<FreeNode*>(block);
-        FreeNode*& list = free_[size / kAlign - 1];
-        node->next = list;
-        list = node;
-        Poison(node, size);
-    }
-    ~CNodeArena() {
-        for (const auto& slab : slabs_) {
-            Unpoison(slab.get(), kSlabBytes);
-        }
+        carver_.Give(block, size / kAlign - 1, size);
     }
 
 private:
-    struct FreeNode {
-        FreeNode* next;
-    };
     static constexpr size_t kAlign = 8;
     static constexpr size_t kSlabBytes = 16 * 1024;
     static size_t RoundedSize(size_t bytes) { return (bytes + kAlign - 1) / kAlign * kAlign; }
-    // Under the address sanitizer, blocks not handed out are poisoned, so a node read after it
-    // was given back shows.
-    static void Poison(void* block, size_t bytes) {
-#if defined(__SANITIZE_ADDRESS__)
-        ASAN_POISON_MEMORY_REGION(block, bytes);
-#else
-        (void)block;
-        (void)bytes;
-#endif
-    }
-    static void Unpoison(void* block, size_t bytes) {
-#if defined(__SANITIZE_ADDRESS__)
-        ASAN_UNPOISON_MEMORY_REGION(block, bytes);
-#else
-        (void)block;
-        (void)bytes;
-#endif
-    }
 
-    std::vector<std::unique_ptr<std::byte[]>> slabs_;
-    std::byte* cursor_ = nullptr;
-    std::byte* end_ = nullptr;
-    FreeNode* free_[kMaxNode / kAlign] = {};
+    hmp::framework::SlabCarver carver_{kSlabBytes, kMaxNode / kAlign};
 };
 
 // The allocator that gives a container's single nodes from its arena.

@@ -8,9 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <mutex>
-#include <vector>
+
+#include "framework/kernel/slab_carver.h"
 
 namespace hmp::framework {
 
@@ -46,19 +46,12 @@ public:
     static BlockPool& Objects();
 
 private:
-    struct FreeBlock {
-        FreeBlock* next;
-    };
     size_t ClassOf(size_t size) const { return (size + step_ - 1) / step_ - 1; }
-    void ReleaseSlabs();
 
     const size_t max_block_;
     const size_t step_;
     mutable std::mutex mutex_;
-    std::vector<FreeBlock*> free_;
-    std::vector<std::unique_ptr<char[]>> slabs_;
-    char* cursor_ = nullptr;
-    char* end_ = nullptr;
+    SlabCarver carver_;
     size_t live_ = 0;
 };
 

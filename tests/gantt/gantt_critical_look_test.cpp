@@ -16,7 +16,44 @@
 namespace hmp::gantt::test {
 namespace {
 
-using GanttCriticalLook = GanttFixture;
+class GanttCriticalLook : public GanttFixture {
+protected:
+    // Every task's row shows its number and mark at its place, and its bar its kind and, while
+    // the look is on, its mark. Returns how many bars show a mark.
+    int ExpectRowsAndBarsShowTheModel() {
+        int items = 0;
+        int critical_bars = 0;
+        for (auto it = project->GetTreeItemManager()->CreateIterator(nullptr, false); !it.IsDone();
+             it.Next()) {
+            IQPTreeItem* item = it.GetCurrent();
+            IQPTask* task = item->GetObject();
+            if (item->GetParent() == nullptr || task == nullptr) {
+                continue;
+            }
+            ++items;
+            SCOPED_TRACE(item->GetPosition());
+            const std::string number = std::to_string(item->GetPosition());
+            EXPECT_EQ(Cell(task, CQPGanttController::kColNum),
+                      std::u16string(number.begin(), number.end()));
+            const bool critical = task->IsCriticalPath();
+            EXPECT_EQ(Cell(task, CQPGanttController::kColCritical), critical ? u"X" : u"");
+            const QPGanttTaskEntry* entry = Entry(task);
+            if (entry == nullptr || entry->row == nullptr) {
+                ADD_FAILURE() << "no row or bar";
+                continue;
+            }
+            EXPECT_EQ(entry->row->GetIndexInParent(), item->GetIndexInParent());
+            const int32_t kind = task->IsMilestone() ? CQLDTaskDrawing::kMilestone
+                                 : task->IsPhase()   ? CQLDTaskDrawing::kPhase
+                                                     : CQLDTaskDrawing::kTask;
+            EXPECT_EQ(entry->bar->GetKind(), kind);
+            EXPECT_EQ(entry->bar->IsCritical(), controller->IsShowingCriticalPath() && critical);
+            critical_bars += entry->bar->IsCritical() ? 1 : 0;
+        }
+        EXPECT_EQ(static_cast<size_t>(items), TaskEntries());
+        return critical_bars;
+    }
+};
 
 // What the history should hold, kept beside the document: each edit, and which are undone.
 struct ExpectedHistory {
@@ -199,31 +236,7 @@ TEST_F(GanttCriticalLook, SkippedRowsAndBarsShowWhatAFullRefillWouldThroughEvery
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.run();
-        int items = 0;
-        for (auto it = project->GetTreeItemManager()->CreateIterator(nullptr, false); !it.IsDone();
-             it.Next()) {
-            IQPTreeItem* item = it.GetCurrent();
-            IQPTask* task = item->GetObject();
-            if (item->GetParent() == nullptr || task == nullptr) {
-                continue;
-            }
-            ++items;
-            SCOPED_TRACE(item->GetPosition());
-            const std::string number = std::to_string(item->GetPosition());
-            EXPECT_EQ(Cell(task, CQPGanttController::kColNum),
-                      std::u16string(number.begin(), number.end()));
-            const bool critical = task->IsCriticalPath();
-            EXPECT_EQ(Cell(task, CQPGanttController::kColCritical), critical ? u"X" : u"");
-            const QPGanttTaskEntry* entry = Entry(task);
-            ASSERT_NE(entry, nullptr);
-            const int32_t kind = task->IsMilestone() ? CQLDTaskDrawing::kMilestone
-                                 : task->IsPhase()   ? CQLDTaskDrawing::kPhase
-                                                     : CQLDTaskDrawing::kTask;
-            EXPECT_EQ(entry->bar->GetKind(), kind);
-            EXPECT_EQ(entry->bar->IsCritical(), controller->IsShowingCriticalPath() && critical);
-            critical_bars += entry->bar->IsCritical() ? 1 : 0;
-        }
-        EXPECT_EQ(static_cast<size_t>(items), TaskEntries());
+        critical_bars += ExpectRowsAndBarsShowTheModel();
     }
     EXPECT_GT(critical_bars, 0);
 }
@@ -317,32 +330,8 @@ TEST_F(GanttCriticalLook, MarksAnsweredFromTheirEventsShowWhatReadingEachTaskWou
             // After a missed, cancelled or undone batch every mark is read from its task.
             EXPECT_EQ(controller->GetLastUpdateCounts().marksFromEvents, 0);
         }
-        int items = 0;
-        for (auto it = project->GetTreeItemManager()->CreateIterator(nullptr, false); !it.IsDone();
-             it.Next()) {
-            IQPTreeItem* item = it.GetCurrent();
-            IQPTask* task = item->GetObject();
-            if (item->GetParent() == nullptr || task == nullptr) {
-                continue;
-            }
-            ++items;
-            SCOPED_TRACE(item->GetPosition());
-            const std::string number = std::to_string(item->GetPosition());
-            EXPECT_EQ(Cell(task, CQPGanttController::kColNum),
-                      std::u16string(number.begin(), number.end()));
-            const bool critical = task->IsCriticalPath();
-            EXPECT_EQ(Cell(task, CQPGanttController::kColCritical), critical ? u"X" : u"");
-            const QPGanttTaskEntry* entry = Entry(task);
-            ASSERT_NE(entry, nullptr);
-            ASSERT_NE(entry->row, nullptr);
-            EXPECT_EQ(entry->row->GetIndexInParent(), item->GetIndexInParent());
-            const int32_t kind = task->IsMilestone() ? CQLDTaskDrawing::kMilestone
-                                 : task->IsPhase()   ? CQLDTaskDrawing::kPhase
-                                                     : CQLDTaskDrawing::kTask;
-            EXPECT_EQ(entry->bar->GetKind(), kind);
-            EXPECT_EQ(entry->bar->IsCritical(), critical);
-        }
-        EXPECT_EQ(static_cast<size_t>(items), TaskEntries());
+        EXPECT_TRUE(controller->IsShowingCriticalPath());
+        ExpectRowsAndBarsShowTheModel();
         for (size_t i = 0; i < t.size(); ++i) {
             flips += before[i] != t[i]->IsCriticalPath() ? 1 : 0;
         }

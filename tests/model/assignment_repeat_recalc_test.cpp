@@ -101,6 +101,22 @@ Outcome RunCase(Scene& s, const Change& change, bool keep, uint64_t* skippedBefo
     return inside;
 }
 
+// The same change in a kernel that keeps the inputs and in one that never does, with the
+// skips the keeping one counted before and after the change.
+struct KeptAndFresh {
+    Outcome got;
+    Outcome want;
+    uint64_t before = 0;
+    uint64_t after = 0;
+};
+KeptAndFresh RunBothWays(Scene& kept, Scene& fresh, const Change& change) {
+    KeptAndFresh run;
+    uint64_t unused = 0;
+    run.got = RunCase(kept, change, true, &run.before, &run.after);
+    run.want = RunCase(fresh, change, false, &unused, &unused);
+    return run;
+}
+
 TEST(RepeatedAssignmentRecalc, AChangeBetweenTwoRecalculationsIsNeverSkipped) {
     const std::vector<Change> changes = {
         {"units", [](Scene& s) { s.assignment->GetCurrentState()->units = 50; }},
@@ -134,15 +150,11 @@ TEST(RepeatedAssignmentRecalc, AChangeBetweenTwoRecalculationsIsNeverSkipped) {
         SCOPED_TRACE(change.name);
         Scene kept;
         Scene fresh;
-        uint64_t before = 0;
-        uint64_t after = 0;
-        uint64_t unused = 0;
-        const Outcome got = RunCase(kept, change, true, &before, &after);
-        const Outcome want = RunCase(fresh, change, false, &unused, &unused);
+        const KeptAndFresh run = RunBothWays(kept, fresh, change);
         // The settling recalculations reached a skip: the inputs were kept.
-        EXPECT_GE(before, 1u);
-        EXPECT_EQ(after, before);
-        EXPECT_TRUE(got == want);
+        EXPECT_GE(run.before, 1u);
+        EXPECT_EQ(run.after, run.before);
+        EXPECT_TRUE(run.got == run.want);
     }
 }
 
@@ -150,13 +162,9 @@ TEST(RepeatedAssignmentRecalc, TheSameInputsSkipAndLeaveWhatAFullRecalculationWo
     const Change nothing{"nothing", [](Scene&) {}};
     Scene kept;
     Scene fresh;
-    uint64_t before = 0;
-    uint64_t after = 0;
-    uint64_t unused = 0;
-    const Outcome got = RunCase(kept, nothing, true, &before, &after);
-    const Outcome want = RunCase(fresh, nothing, false, &unused, &unused);
-    EXPECT_EQ(after, before + 1);
-    EXPECT_TRUE(got == want);
+    const KeptAndFresh run = RunBothWays(kept, fresh, nothing);
+    EXPECT_EQ(run.after, run.before + 1);
+    EXPECT_TRUE(run.got == run.want);
     EXPECT_EQ(fresh.k.assignments->GetSkippedRecalculations(), 0u);
 
     // Limits handed over equal to the fetched ones read the same; other limits do not.

@@ -1,0 +1,101 @@
+#pragma once
+// Blocks of a few sizes carved in turn from large slabs and recycled on a free list per size.
+// The caller picks each block's size class and locks if it is shared between threads. Under the
+// address sanitizer a block not handed out is poisoned, so a read after it was given back shows.
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace hmp::framework {
+
+class SlabCarver {
+public:
+    SlabCarver(size_t slab_bytes, size_t classes) : slab_bytes_(slab_bytes), free_(classes) {}
+    SlabCarver(const SlabCarver&) = delete;
+    SlabCarver& operator=(const SlabCarver&) = delete;
+    ~SlabCarver() {
+        for (const auto& slab : slabs_) {
+            Unpoison(slab.get(), slab_bytes_);
+        }
+    }
+
+    // A block of bytes bytes (at most a slab) from the free list of its class, or carved anew.
+    void* Take(size_t size_class, size_t bytes) {
+        if (FreeBlock* block = free_[size_class]) {
+            Unpoison(block, bytes);
+            free_[size_class] = block->next;
+            return block;
+        }
+        if (cursor_ == nullptr || static_cast<size_t>(end_ - cursor_) < bytes) {
+            // The rest of the old slab is left unused: blocks are never moved between sizes.
+            slabs_.push_back(std::make_unique_for_overwrite<std::byte[]>(slab_bytes_));
+            cursor_ = slabs_.back().get();
+            end_ = cursor_ + slab_bytes_;
+            Poison(cursor_, slab_bytes_);
+        }
+        void* block = cursor_;
+        cursor_ += bytes;
+        Unpoison(block, bytes);
+        return block;
+    }
+    // Gives back a block Take handed out with the same class and size.
+    void Give(void* block, size_t size_class, size_t bytes) {
+        auto* freed = static_cast<FreeBlock*>(block);
+        freed->next = free_[size_class];
+        free_[size_class] = freed;
+        Poison(block, bytes);
+    }
+    // Every block is back: the free lists are forgotten, the slabs but the first are given
+    // back and the first is carved again from its start.
+    void Reset() {
+        for (FreeBlock*& list : free_) {
+            list = nullptr;
+        }
+        if (slabs_.empty()) {
+            return;
+        }
+        for (size_t i = 1; i < slabs_.size(); ++i) {
+            Unpoison(slabs_[i].get(), slab_bytes_);
+        }
+        slabs_.resize(1);
+        cursor_ = slabs_.front().get();
+        end_ = cursor_ + slab_bytes_;
+        Poison(cursor_, slab_bytes_);
+    }
+
+    size_t GetSlabCount() const { return slabs_.size(); }
+
+private:
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+    static void Poison(void* block, size_t bytes) {
+#if defined(__SANITIZE_ADDRESS__)
+        ASAN_POISON_MEMORY_REGION(block, bytes);
+#else
+        (void)block;
+        (void)bytes;
+#endif
+    }
+    static void Unpoison(void* block, size_t bytes) {
+#if defined(__SANITIZE_ADDRESS__)
+        ASAN_UNPOISON_MEMORY_REGION(block, bytes);
+#else
+        (void)block;
+        (void)bytes;
+#endif
+    }
+
+    const size_t slab_bytes_;
+    std::vector<FreeBlock*> free_;
+    std::vector<std::unique_ptr<std::byte[]>> slabs_;
+    std::byte* cursor_ = nullptr;
+    std::byte* end_ = nullptr;
+};
+
+}  // namespace hmp::framework
