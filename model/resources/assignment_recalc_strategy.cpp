@@ -466,7 +466,8 @@ void CQPAssignmentRecalcStrategyBase::Recalc() {
     scratch_.clear();
     if (calendar != nullptr && std::isfinite(start) && std::isfinite(finish)) {
         for (double day = std::floor(start); day < finish; day += 1.0) {
-            const SQPCalendarDay* record = days != nullptr ? &days->GetDayFor(day) : nullptr;
+            const SQPCalendarDay* record =
+                days != nullptr ? &hmp::model::GetDayFor(*days, day) : nullptr;
             const bool working =
                 record != nullptr ? record->isWorking : calendar->IsWorkingDate(day);
             if (!working) {

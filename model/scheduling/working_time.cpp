@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "model/scheduling/calendar_data.h"
@@ -96,6 +97,37 @@ Week LoadWeek(const IQPCalendarMSGetData& calendar) {
     return week;
 }
 
+// The excepted days of a pinned calendar over the range of days fetched so far: a walk under a pin
+// reads them here instead of through the base chain each time.
+struct ExceptedCache {
+    std::vector<ExceptedDayRef> days;
+    int64_t first = 0;
+    int64_t last = -1;
+    bool loaded = false;
+
+    // The cached days within first..last, fetching the range (joined to the one held) when it is
+    // not held whole. A later fetch moves the days: the span holds until the next call.
+    std::span<const ExceptedDayRef> Between(const IQPCalendarMSGetData& calendar, int64_t from,
+                                            int64_t to) {
+        if (!loaded || from < first || to > last) {
+            if (loaded) {
+                from = std::min(from, first);
+                to = std::max(to, last);
+            }
+            days.clear();
+            calendar.GetExceptedDaysBetween(static_cast<int32_t>(from), static_cast<int32_t>(to),
+                                            days);
+            first = from;
+            last = to;
+            loaded = true;
+        }
+        const auto byDay = [](const ExceptedDayRef& ref, int64_t day) { return ref.day < day; };
+        const auto begin = std::lower_bound(days.begin(), days.end(), from, byDay);
+        const auto end = std::lower_bound(begin, days.end(), to + 1, byDay);
+        return {begin, end};
+    }
+};
+
 // The pinned calendars of this thread, innermost last, each with its week once read.
 struct PinnedWeek {
     const IQPCalendarMSGetData* calendar = nullptr;
@@ -103,31 +135,43 @@ struct PinnedWeek {
     uint64_t loadedAt = 0;              // *changes when the week was read
     bool loaded = false;
     Week week;
+    ExceptedCache excepted;
 };
 thread_local std::vector<PinnedWeek> pinned;
 
-// The calendar's week: the outermost pin's of the calendar (whose promise covers the inner
-// ones), else read into `local`.
-const Week& ResolveWeek(const IQPCalendarMSGetData& calendar, Week& local) {
+// The outermost pin of the calendar (whose promise covers the inner ones), its week and excepted
+// days read again when the calendar changed since; null when the calendar is not pinned.
+PinnedWeek* FindPin(const IQPCalendarMSGetData& calendar) {
     for (auto pin = pinned.begin(); pin != pinned.end(); ++pin) {
         if (pin->calendar == &calendar) {
             if (!pin->loaded || (pin->changes != nullptr && *pin->changes != pin->loadedAt)) {
                 pin->week = LoadWeek(calendar);
+                pin->excepted = ExceptedCache();
                 pin->loaded = true;
                 pin->loadedAt = pin->changes != nullptr ? *pin->changes : 0;
             }
-            return pin->week;
+            return &*pin;
         }
+    }
+    return nullptr;
+}
+
+// The calendar's week: its pin's, else read into `local`.
+const Week& ResolveWeek(const IQPCalendarMSGetData& calendar, Week& local) {
+    if (PinnedWeek* pin = FindPin(calendar)) {
+        return pin->week;
     }
     local = LoadWeek(calendar);
     return local;
 }
 
-// The excepted days a walk passes, fetched a window at a time.
+// The excepted days a walk passes, fetched a window at a time; under a pin, from the pin's cache.
 class ExceptedDays {
 public:
     ExceptedDays(const IQPCalendarMSGetData& calendar, int64_t window)
-        : calendar_(calendar), window_(std::clamp<int64_t>(window, 32, kLargestWindow)) {}
+        : calendar_(calendar),
+          window_(std::clamp<int64_t>(window, 32, kLargestWindow)),
+          pin_(FindPin(calendar)) {}
 
     // The first excepted day at or after day, or the day after the fetched window.
     int64_t NextFrom(int64_t day) {
@@ -158,9 +202,14 @@ public:
 
 private:
     void Load(int64_t first, int64_t last) {
-        days_.clear();
-        calendar_.GetExceptedDaysBetween(static_cast<int32_t>(first), static_cast<int32_t>(last),
-                                         days_);
+        if (pin_ != nullptr) {
+            days_ = pin_->excepted.Between(calendar_, first, last);
+        } else {
+            own_.clear();
+            calendar_.GetExceptedDaysBetween(static_cast<int32_t>(first),
+                                             static_cast<int32_t>(last), own_);
+            days_ = own_;
+        }
         first_ = first;
         last_ = last;
         loaded_ = true;
@@ -171,7 +220,9 @@ private:
 
     const IQPCalendarMSGetData& calendar_;
     int64_t window_;
-    std::vector<ExceptedDayRef> days_;
+    PinnedWeek* pin_;
+    std::vector<ExceptedDayRef> own_;
+    std::span<const ExceptedDayRef> days_;
     int64_t first_ = 0;
     int64_t last_ = -1;
     bool loaded_ = false;
@@ -480,19 +531,43 @@ double GetPreviousWorkingMoment(const IQPCalendarMSGetData& calendar, double dat
     return date;
 }
 
+const SQPCalendarDay& GetDayFor(const IQPCalendarMSGetData& calendar, double date) {
+    PinnedWeek* pin = FindPin(calendar);
+    if (pin == nullptr) {
+        return calendar.GetDayFor(date);
+    }
+    const auto day = WholeDayNumber(date);
+    if (!day) {
+        return NonWorkingDay();
+    }
+    // A day past the range held fetches the next stretch with it: walks go day by day.
+    constexpr int64_t kStretch = 256;
+    const ExceptedCache& held = pin->excepted;
+    const bool inside = held.loaded && *day >= held.first && *day <= held.last;
+    const auto found =
+        pin->excepted.Between(calendar, inside ? *day : std::max(*day - kStretch, kFirstDay),
+                              inside ? *day : std::min(*day + kStretch, kLastDay));
+    for (const ExceptedDayRef& ref : found) {
+        if (ref.day == *day) {
+            return *ref.record;
+        }
+    }
+    return pin->week.Day(*day);
+}
+
 double GetDayStart(const IQPCalendarMSGetData& calendar, double date) {
-    const SQPCalendarDay& record = calendar.GetDayFor(date);
+    const SQPCalendarDay& record = GetDayFor(calendar, date);
     return record.isWorking && !record.intervals.empty() ? record.intervals.front().start : 0.0;
 }
 
 double GetDayFinish(const IQPCalendarMSGetData& calendar, double date) {
-    const SQPCalendarDay& record = calendar.GetDayFor(date);
+    const SQPCalendarDay& record = GetDayFor(calendar, date);
     return record.isWorking && !record.intervals.empty() ? record.intervals.back().end : 0.0;
 }
 
 double GetWorkingTimeInDay(const IQPCalendarMSGetData& calendar, double date, double from,
                            double to, bool useFrom, bool useTo, WorkingTimeCollector* collector) {
-    const SQPCalendarDay& record = calendar.GetDayFor(date);
+    const SQPCalendarDay& record = GetDayFor(calendar, date);
     const auto day = WholeDayNumber(date);
     if (!record.isWorking || !day) {
         return 0.0;

@@ -37,6 +37,10 @@ double GetNextWorkingMoment(const IQPCalendarMSGetData& calendar, double date);
 // The last working moment at or before date; the start of an interval counts as working.
 double GetPreviousWorkingMoment(const IQPCalendarMSGetData& calendar, double date);
 
+// The record that governs the date's day, as calendar.GetDayFor answers; under a pin, read from
+// the pinned week and the excepted days fetched so far.
+const SQPCalendarDay& GetDayFor(const IQPCalendarMSGetData& calendar, double date);
+
 // Start of the first / end of the last interval of the date's day; 0 when it has none.
 double GetDayStart(const IQPCalendarMSGetData& calendar, double date);
 double GetDayFinish(const IQPCalendarMSGetData& calendar, double date);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "model/scheduling/calendar_data.h"
 #include "model/scheduling/working_time.h"
@@ -286,6 +287,68 @@ TEST(WorkingTimeWalk, FastWalksAgreeWithTheDayByDayWalk) {
     }
     EXPECT_GT(compared, 250);
     EXPECT_LT(withoutWorkingTime, 15);
+}
+
+// Under a pin the walks read the excepted days from what the pin fetched before, over ranges
+// that grow as the walks wander: every answer, taken in random steps near and far apart, forward
+// and backward, is the one of the same calendar unpinned, to the bit and to the day record.
+TEST(WorkingTimeWalk, PinnedWalksAnswerAsUnpinnedOnes) {
+    struct Step {
+        double x;
+        double y;
+        double work;
+    };
+    // Every operation's answers for one step, day records by address.
+    const auto answers = [](const IQPCalendarMSGetData& calendar, const Step& step) {
+        std::vector<double> out;
+        double value = 0;
+        out.push_back(hmp::model::AddWorkingTime(calendar, step.x, step.work, value));
+        out.push_back(value);
+        out.push_back(hmp::model::SubtractWorkingTime(calendar, step.x, step.work, value));
+        out.push_back(value);
+        out.push_back(hmp::model::GetWorkingTimeBetween(calendar, step.x, step.y, value));
+        out.push_back(value);
+        out.push_back(hmp::model::GetNextWorkingMoment(calendar, step.x));
+        out.push_back(hmp::model::GetPreviousWorkingMoment(calendar, step.y));
+        out.push_back(hmp::model::GetDayStart(calendar, step.y));
+        out.push_back(hmp::model::GetDayFinish(calendar, step.x));
+        out.push_back(
+            hmp::model::GetWorkingTimeInDay(calendar, step.x, step.x, step.x + 0.3, true, true));
+        for (const double date : {step.x, step.y, step.x + 1, step.y - 1}) {
+            EXPECT_EQ(&hmp::model::GetDayFor(calendar, date), &calendar.GetDayFor(date)) << date;
+        }
+        return out;
+    };
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        RandomCalendars calendars(seed);
+        std::vector<Step> steps;
+        for (int i = 0; i < 60; ++i) {
+            const double x = i % 5 == 0      ? calendars.Date()
+                             : steps.empty() ? kOrigin
+                                             : steps.back().x + calendars.Real(-40, 40);
+            steps.push_back({x, x + calendars.Real(-3, 300),
+                             i % 4 == 0 ? calendars.Real(0, 200) : calendars.Real(0, 3)});
+        }
+        const std::vector<const CalendarDataResolver*> all = {&calendars.Third(), &calendars.Base(),
+                                                              &calendars.Derived()};
+        std::vector<std::vector<double>> unpinned;
+        for (const Step& step : steps) {
+            for (const CalendarDataResolver* calendar : all) {
+                unpinned.push_back(answers(*calendar, step));
+            }
+        }
+        hmp::model::WeekPins pins;
+        for (const CalendarDataResolver* calendar : all) {
+            pins.Add(calendar);
+        }
+        size_t k = 0;
+        for (const Step& step : steps) {
+            for (const CalendarDataResolver* calendar : all) {
+                ASSERT_EQ(answers(*calendar, step), unpinned[k++]) << step.x << " " << step.y;
+            }
+        }
+    }
 }
 
 // Whole weeks are taken at once only where no excepted day of the chain lies: a holiday of the
