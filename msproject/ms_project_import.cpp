@@ -1,5 +1,6 @@
 #include "msproject/ms_project_import.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -26,6 +27,7 @@
 #include "msproject/ms_project_tags.h"
 #include "msproject/param_cell.h"
 #include "msproject/prop.h"
+#include "msproject/tag_table.h"
 #include "msproject/xml_archive.h"
 #include "msproject/xml_serializer.h"
 #include "platform/text_conversion.h"
@@ -132,6 +134,112 @@ int32_t TextToInt(const std::u16string& text) {
     return static_cast<int32_t>(value);
 }
 
+// The elements the handlers read, each found in the table once per import; a handler reads a
+// field's cell through its item rather than by its name.
+enum class Field : uint8_t {
+    UID,
+    IsNull,
+    Name,
+    Notes,
+    Start,
+    ActualStart,
+    ConstraintDate,
+    ConstraintType,
+    Duration,
+    DurationFormat,
+    OutlineNumber,
+    OutlineLevel,
+    Milestone,
+    PercentComplete,
+    Deadline,
+    Type,
+    Finish,
+    Manual,
+    IsBaseCalendar,
+    BaseCalendarUID,
+    DayType,
+    DayWorking,
+    FromDate,
+    ToDate,
+    FromTime,
+    ToTime,
+    Number,
+    Cost,
+    PredecessorUID,
+    LinkLag,
+    LagFormat,
+    EmailAddress,
+    StandardRate,
+    StandardRateFormat,
+    CalendarUID,
+    TaskUID,
+    ResourceUID,
+    Units,
+    Work,
+    Author,
+    Company,
+    CurrencyDigits,
+    CurrencySymbol,
+    CurrencySymbolPosition,
+    FinishDate,
+    StartDate,
+    Title,
+    DaysPerMonth,
+    MinutesPerDay,
+    MinutesPerWeek,
+};
+constexpr const char16_t* kFieldNames[] = {u"UID",
+                                           u"IsNull",
+                                           u"Name",
+                                           u"Notes",
+                                           u"Start",
+                                           u"ActualStart",
+                                           u"ConstraintDate",
+                                           u"ConstraintType",
+                                           u"Duration",
+                                           u"DurationFormat",
+                                           u"OutlineNumber",
+                                           u"OutlineLevel",
+                                           u"Milestone",
+                                           u"PercentComplete",
+                                           u"Deadline",
+                                           u"Type",
+                                           u"Finish",
+                                           u"Manual",
+                                           u"IsBaseCalendar",
+                                           u"BaseCalendarUID",
+                                           u"DayType",
+                                           u"DayWorking",
+                                           u"FromDate",
+                                           u"ToDate",
+                                           u"FromTime",
+                                           u"ToTime",
+                                           u"Number",
+                                           u"Cost",
+                                           u"PredecessorUID",
+                                           u"LinkLag",
+                                           u"LagFormat",
+                                           u"EmailAddress",
+                                           u"StandardRate",
+                                           u"StandardRateFormat",
+                                           u"CalendarUID",
+                                           u"TaskUID",
+                                           u"ResourceUID",
+                                           u"Units",
+                                           u"Work",
+                                           u"Author",
+                                           u"Company",
+                                           u"CurrencyDigits",
+                                           u"CurrencySymbol",
+                                           u"CurrencySymbolPosition",
+                                           u"FinishDate",
+                                           u"StartDate",
+                                           u"Title",
+                                           u"DaysPerMonth",
+                                           u"MinutesPerDay",
+                                           u"MinutesPerWeek"};
+constexpr size_t kFieldCount = std::size(kFieldNames);
+
 struct LinkRecord {
     int32_t predecessor = 0;
     int32_t successor = 0;
@@ -199,6 +307,9 @@ private:
     // Pins the calendar's week for the rest of the import: the many task and assignment
     // recalculations read it once, and again only after a change of a calendar.
     void PinWeek(IQPCalendarMS* calendar);
+    CTagItem* Item(Field field) const { return m_fields[static_cast<size_t>(field)]; }
+    template <size_t N>
+    void ClearCells(CNewXmlArch* archive, const Field (&fields)[N]) const;
 
     IZRKernel<ql_ClassID>* m_kernel = nullptr;
     IQPImportCurrencySettings* m_currency = nullptr;
@@ -224,31 +335,27 @@ private:
     std::vector<WorkingTime> m_workingTimes;
     int32_t m_projectCalendarUID = -1;
     std::unique_ptr<hmp::model::WeekPins> m_weeks;
+    std::array<CTagItem*, kFieldCount> m_fields{};
 };
 
 namespace {
 
 // The fields a Task, Calendar or WeekDay reads from its own children: they start empty with
 // each element, so a field the file leaves out never comes from the element before.
-const char16_t* const kTaskFields[] = {
-    u"UID",           u"IsNull",         u"Name",           u"Notes",           u"Start",
-    u"ActualStart",   u"ConstraintDate", u"ConstraintType", u"Duration",        u"DurationFormat",
-    u"OutlineNumber", u"OutlineLevel",   u"Milestone",      u"PercentComplete", u"Deadline",
-    u"Type",          u"Finish",         u"Manual"};
-const char16_t* const kCalendarFields[] = {u"UID", u"Name", u"IsBaseCalendar", u"BaseCalendarUID"};
-const char16_t* const kWeekDayFields[] = {u"DayType", u"DayWorking", u"FromDate", u"ToDate"};
-
-template <size_t N>
-void ClearCells(CNewXmlArch* archive, const char16_t* const (&names)[N]) {
-    for (const char16_t* name : names) {
-        if (CNewParamCell* cell = archive->GetParamCell(name))
-            cell->Clear();
-    }
-}
+constexpr Field kTaskFields[] = {
+    Field::UID,       Field::IsNull,          Field::Name,           Field::Notes,
+    Field::Start,     Field::ActualStart,     Field::ConstraintDate, Field::ConstraintType,
+    Field::Duration,  Field::DurationFormat,  Field::OutlineNumber,  Field::OutlineLevel,
+    Field::Milestone, Field::PercentComplete, Field::Deadline,       Field::Type,
+    Field::Finish,    Field::Manual};
+constexpr Field kCalendarFields[] = {Field::UID, Field::Name, Field::IsBaseCalendar,
+                                     Field::BaseCalendarUID};
+constexpr Field kWeekDayFields[] = {Field::DayType, Field::DayWorking, Field::FromDate,
+                                    Field::ToDate};
 
 template <class Holder>
-Holder Read(CNewXmlArch* archive, const char16_t* name, Holder holder, bool clear = true) {
-    ReadElement(*archive, name, holder, clear);
+Holder Read(CNewXmlArch* archive, const CTagItem* item, Holder holder, bool clear = true) {
+    ReadCell(archive->GetParamCell(item), holder, clear);
     return holder;
 }
 
@@ -263,6 +370,8 @@ bool CMSProjectXmlSerializer::Import(CNewXmlArch* archive, IZRKernel<ql_ClassID>
     if (archive->IsParsing())
         return true;
     table->SetSerializer(this);
+    for (size_t i = 0; i < kFieldCount; ++i)
+        m_fields[i] = table->FindWide(kFieldNames[i]);
     m_currency = formatManager;
     m_kernel = kernel;
     m_archive = archive;
@@ -341,6 +450,14 @@ IQPTreeItem* CMSProjectXmlSerializer::RootItem() {
     return root != nullptr ? root->GetTreeItem() : nullptr;
 }
 
+template <size_t N>
+void CMSProjectXmlSerializer::ClearCells(CNewXmlArch* archive, const Field (&fields)[N]) const {
+    for (const Field field : fields) {
+        if (CNewParamCell* cell = archive->GetParamCell(Item(field)))
+            cell->Clear();
+    }
+}
+
 template <class I>
 I* CMSProjectXmlSerializer::Lookup(const std::unordered_map<int32_t, int32_t>& map,
                                    int32_t uid) const {
@@ -372,7 +489,7 @@ void CMSProjectXmlSerializer::OnTaskStart(CNewXmlArch* archive) {
 void CMSProjectXmlSerializer::OnTypeEnd(CNewXmlArch* archive) {
     // Only a Type directly inside the open Task (its end runs with the Task on top).
     if (m_taskDepth >= 0 && archive->GetDepth() == m_taskDepth)
-        ReadElement(*archive, u"Type", m_taskType, true);
+        ReadCell(archive->GetParamCell(Item(Field::Type)), m_taskType, true);
 }
 
 void CMSProjectXmlSerializer::OnTimephasedDataStart(CNewXmlArch* archive, const char16_t* tagName) {
@@ -383,9 +500,9 @@ void CMSProjectXmlSerializer::OnTimephasedDataStart(CNewXmlArch* archive, const 
 }
 
 void CMSProjectXmlSerializer::OnBaselineEnd(CNewXmlArch* archive) {
-    const CPropInt number = Read(archive, u"Number", CPropInt());
-    const CPropInt costGiven = Read(archive, u"Cost", CPropInt(), false);
-    const CPropDouble cost = Read(archive, u"Cost", CPropDouble());
+    const CPropInt number = Read(archive, Item(Field::Number), CPropInt());
+    const CPropInt costGiven = Read(archive, Item(Field::Cost), CPropInt(), false);
+    const CPropDouble cost = Read(archive, Item(Field::Cost), CPropDouble());
     if (number.IsSet() && number.GetValue() == 0 && costGiven.IsSet())
         m_baselineCost = cost;
 }
@@ -431,13 +548,13 @@ bool CMSProjectXmlSerializer::ParseOutlineNumber(const std::u16string& number, I
 void CMSProjectXmlSerializer::OnTaskEnd(CNewXmlArch* archive) {
     m_taskDepth = -1;
     IQPProject* project = EnsureProject();
-    const CPropInt uid = Read(archive, u"UID", CPropInt());
-    const CPropInt isNull = Read(archive, u"IsNull", CPropInt());
-    const CPropString name = Read(archive, u"Name", CPropString(u"Task"));
+    const CPropInt uid = Read(archive, Item(Field::UID), CPropInt());
+    const CPropInt isNull = Read(archive, Item(Field::IsNull), CPropInt());
+    const CPropString name = Read(archive, Item(Field::Name), CPropString(u"Task"));
     // Notes: a CDATA block, else the plain text the schema describes.
     std::u16string notes;
     bool hasNotes = false;
-    if (CNewParamCell* cell = archive->GetParamCell(u"Notes")) {
+    if (CNewParamCell* cell = archive->GetParamCell(Item(Field::Notes))) {
         if (const char16_t* cdata = cell->CData().GetData()) {
             notes = cdata;
             hasNotes = true;
@@ -447,20 +564,21 @@ void CMSProjectXmlSerializer::OnTaskEnd(CNewXmlArch* archive) {
         }
         cell->Clear();
     }
-    const CPropDate start = Read(archive, u"Start", CPropDate());
-    const CPropDate finish = Read(archive, u"Finish", CPropDate());
-    const CPropInt manual = Read(archive, u"Manual", CPropInt());
-    const CPropDate actualStart = Read(archive, u"ActualStart", CPropDate());
+    const CPropDate start = Read(archive, Item(Field::Start), CPropDate());
+    const CPropDate finish = Read(archive, Item(Field::Finish), CPropDate());
+    const CPropInt manual = Read(archive, Item(Field::Manual), CPropInt());
+    const CPropDate actualStart = Read(archive, Item(Field::ActualStart), CPropDate());
     const double projectStart = project != nullptr ? project->GetStartDate() : 0.0;
-    const CPropDate constraintDate = Read(archive, u"ConstraintDate", CPropDate(projectStart));
-    const CPropInt constraintType = Read(archive, u"ConstraintType", CPropInt());
-    const CPropDuration duration = Read(archive, u"Duration", CPropDuration());
-    const CPropInt durationFormat = Read(archive, u"DurationFormat", CPropInt(7));
-    const CPropString outlineNumber = Read(archive, u"OutlineNumber", CPropString());
-    const CPropInt outlineLevel = Read(archive, u"OutlineLevel", CPropInt());
-    const CPropInt milestone = Read(archive, u"Milestone", CPropInt());
-    const CPropDouble percentComplete = Read(archive, u"PercentComplete", CPropDouble());
-    const CPropDate deadline = Read(archive, u"Deadline", CPropDate());
+    const CPropDate constraintDate =
+        Read(archive, Item(Field::ConstraintDate), CPropDate(projectStart));
+    const CPropInt constraintType = Read(archive, Item(Field::ConstraintType), CPropInt());
+    const CPropDuration duration = Read(archive, Item(Field::Duration), CPropDuration());
+    const CPropInt durationFormat = Read(archive, Item(Field::DurationFormat), CPropInt(7));
+    const CPropString outlineNumber = Read(archive, Item(Field::OutlineNumber), CPropString());
+    const CPropInt outlineLevel = Read(archive, Item(Field::OutlineLevel), CPropInt());
+    const CPropInt milestone = Read(archive, Item(Field::Milestone), CPropInt());
+    const CPropDouble percentComplete = Read(archive, Item(Field::PercentComplete), CPropDouble());
+    const CPropDate deadline = Read(archive, Item(Field::Deadline), CPropDate());
     ClearCells(archive, kTaskFields);
 
     if (isNull.GetValue() != 0 || project == nullptr)
@@ -555,12 +673,12 @@ void CMSProjectXmlSerializer::OnTaskEnd(CNewXmlArch* archive) {
 
 void CMSProjectXmlSerializer::OnPredecessorLinkEnd(CNewXmlArch* archive) {
     LinkRecord link;
-    link.predecessor = Read(archive, u"PredecessorUID", CPropInt()).GetValue();
+    link.predecessor = Read(archive, Item(Field::PredecessorUID), CPropInt()).GetValue();
     // The enclosing task's UID: its cell still holds it.
-    link.successor = Read(archive, u"UID", CPropInt(), false).GetValue();
-    link.type = LinkTypeOfMSProjectType(Read(archive, u"Type", CPropInt(1)).GetValue());
-    link.lag = Read(archive, u"LinkLag", CPropDouble(0.0)).GetValue();
-    link.lagFormat = Read(archive, u"LagFormat", CPropInt(7)).GetValue();
+    link.successor = Read(archive, Item(Field::UID), CPropInt(), false).GetValue();
+    link.type = LinkTypeOfMSProjectType(Read(archive, Item(Field::Type), CPropInt(1)).GetValue());
+    link.lag = Read(archive, Item(Field::LinkLag), CPropDouble(0.0)).GetValue();
+    link.lagFormat = Read(archive, Item(Field::LagFormat), CPropInt(7)).GetValue();
     m_links.push_back(link);
 }
 
@@ -629,14 +747,14 @@ double CMSProjectXmlSerializer::HoursPerRateUnit(int32_t unit) {
 }
 
 void CMSProjectXmlSerializer::OnResourceEnd(CNewXmlArch* archive) {
-    const CPropInt uid = Read(archive, u"UID", CPropInt());
-    const CPropInt isNull = Read(archive, u"IsNull", CPropInt());
-    const CPropString name = Read(archive, u"Name", CPropString(u"Resource"));
-    const CPropInt type = Read(archive, u"Type", CPropInt(1));
-    const CPropString email = Read(archive, u"EmailAddress", CPropString());
-    const CPropDouble rate = Read(archive, u"StandardRate", CPropDouble());
-    const CPropInt rateFormat = Read(archive, u"StandardRateFormat", CPropInt(2));
-    const CPropInt calendarUID = Read(archive, u"CalendarUID", CPropInt(-1));
+    const CPropInt uid = Read(archive, Item(Field::UID), CPropInt());
+    const CPropInt isNull = Read(archive, Item(Field::IsNull), CPropInt());
+    const CPropString name = Read(archive, Item(Field::Name), CPropString(u"Resource"));
+    const CPropInt type = Read(archive, Item(Field::Type), CPropInt(1));
+    const CPropString email = Read(archive, Item(Field::EmailAddress), CPropString());
+    const CPropDouble rate = Read(archive, Item(Field::StandardRate), CPropDouble());
+    const CPropInt rateFormat = Read(archive, Item(Field::StandardRateFormat), CPropInt(2));
+    const CPropInt calendarUID = Read(archive, Item(Field::CalendarUID), CPropInt(-1));
     if (!uid.IsSet() || uid.GetValue() == 0 || isNull.GetValue() != 0)
         return;
     IQPResourceManager* resources = GetResourceManager(Objects());
@@ -692,10 +810,10 @@ void CMSProjectXmlSerializer::OnResourceEnd(CNewXmlArch* archive) {
 }
 
 void CMSProjectXmlSerializer::OnAssignmentEnd(CNewXmlArch* archive) {
-    const CPropInt taskUID = Read(archive, u"TaskUID", CPropInt(0));
-    const CPropInt resourceUID = Read(archive, u"ResourceUID", CPropInt(0));
-    const CPropDouble units = Read(archive, u"Units", CPropDouble(1.0));
-    const CPropDuration work = Read(archive, u"Work", CPropDuration());
+    const CPropInt taskUID = Read(archive, Item(Field::TaskUID), CPropInt(0));
+    const CPropInt resourceUID = Read(archive, Item(Field::ResourceUID), CPropInt(0));
+    const CPropDouble units = Read(archive, Item(Field::Units), CPropDouble(1.0));
+    const CPropDuration work = Read(archive, Item(Field::Work), CPropDuration());
     if (taskUID.GetValue() <= 0 || resourceUID.GetValue() <= 0)
         return;
     IQPResource* resource = Lookup<IQPResource>(m_resources, resourceUID.GetValue());
@@ -720,48 +838,48 @@ void CMSProjectXmlSerializer::OnAssignmentEnd(CNewXmlArch* archive) {
 
 void CMSProjectXmlSerializer::OnProjectField(CNewXmlArch* archive, int32_t fieldCode) {
     IQPProject* project = EnsureProject();
-    const char16_t* element = nullptr;
+    Field field = Field::Author;
     switch (fieldCode) {
         case 5:
-            element = u"Author";
+            field = Field::Author;
             break;
         case 10:
-            element = u"CalendarUID";
+            field = Field::CalendarUID;
             break;
         case 11:
-            element = u"Company";
+            field = Field::Company;
             break;
         case 16:
-            element = u"CurrencyDigits";
+            field = Field::CurrencyDigits;
             break;
         case 17:
-            element = u"CurrencySymbol";
+            field = Field::CurrencySymbol;
             break;
         case 18:
-            element = u"CurrencySymbolPosition";
+            field = Field::CurrencySymbolPosition;
             break;
         case 28:
-            element = u"FinishDate";
+            field = Field::FinishDate;
             break;
         case 55:
-            element = u"StartDate";
+            field = Field::StartDate;
             break;
         case 60:
-            element = u"Title";
+            field = Field::Title;
             break;
         case 20:
-            element = u"DaysPerMonth";
+            field = Field::DaysPerMonth;
             break;
         case 38:
-            element = u"MinutesPerDay";
+            field = Field::MinutesPerDay;
             break;
         case 39:
-            element = u"MinutesPerWeek";
+            field = Field::MinutesPerWeek;
             break;
         default:
             return;
     }
-    CNewParamCell* cell = archive->GetParamCell(element);
+    CNewParamCell* cell = archive->GetParamCell(Item(field));
     if (cell == nullptr || !cell->HasContent())
         return;
     const std::u16string text = cell->Text();
@@ -856,17 +974,17 @@ void CMSProjectXmlSerializer::OnWeekDayStart(CNewXmlArch* archive) {
 }
 
 void CMSProjectXmlSerializer::OnWorkingTimeEnd(CNewXmlArch* archive) {
-    const CPropTime from = Read(archive, u"FromTime", CPropTime());
-    const CPropTime to = Read(archive, u"ToTime", CPropTime());
+    const CPropTime from = Read(archive, Item(Field::FromTime), CPropTime());
+    const CPropTime to = Read(archive, Item(Field::ToTime), CPropTime());
     if (from.IsSet() && to.IsSet())
         m_workingTimes.push_back({from.GetValue(), to.GetValue()});
 }
 
 void CMSProjectXmlSerializer::OnWeekDayEnd(CNewXmlArch* archive) {
-    const CPropInt dayType = Read(archive, u"DayType", CPropInt());
-    const CPropInt dayWorking = Read(archive, u"DayWorking", CPropInt());
-    const CPropDate fromDate = Read(archive, u"FromDate", CPropDate());
-    const CPropDate toDate = Read(archive, u"ToDate", CPropDate());
+    const CPropInt dayType = Read(archive, Item(Field::DayType), CPropInt());
+    const CPropInt dayWorking = Read(archive, Item(Field::DayWorking), CPropInt());
+    const CPropDate fromDate = Read(archive, Item(Field::FromDate), CPropDate());
+    const CPropDate toDate = Read(archive, Item(Field::ToDate), CPropDate());
     if (!dayType.IsSet() || !dayWorking.IsSet())
         return;
     WeekDayRecord record;
@@ -883,10 +1001,10 @@ void CMSProjectXmlSerializer::OnWeekDayEnd(CNewXmlArch* archive) {
 }
 
 void CMSProjectXmlSerializer::OnCalendarEnd(CNewXmlArch* archive) {
-    const CPropInt uid = Read(archive, u"UID", CPropInt());
-    const CPropString name = Read(archive, u"Name", CPropString());
-    const CPropInt isBase = Read(archive, u"IsBaseCalendar", CPropInt());
-    const CPropInt baseUID = Read(archive, u"BaseCalendarUID", CPropInt());
+    const CPropInt uid = Read(archive, Item(Field::UID), CPropInt());
+    const CPropString name = Read(archive, Item(Field::Name), CPropString());
+    const CPropInt isBase = Read(archive, Item(Field::IsBaseCalendar), CPropInt());
+    const CPropInt baseUID = Read(archive, Item(Field::BaseCalendarUID), CPropInt());
     IQPCalendarManagerMS* calendars = GetCalendarManager(Objects());
     if (calendars == nullptr)
         return;

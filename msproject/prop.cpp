@@ -51,6 +51,14 @@ private:
     const char* m_text = m_buffer;
 };
 
+int ClampToInt(long long value) {
+    if (value > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (value < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -103,17 +111,35 @@ bool ReadPlainClock(const char* text, int& hours, int& minutes, int& seconds) {
            IsSeparator(*text++) && ReadDigitRun(text, seconds);
 }
 
+// A plain decimal: an optional minus sign and one to eighteen digits, nothing else. Its value as
+// strtoll reads it, or false for any other text, which strtoll then reads.
+bool ReadPlainInteger(const char16_t* text, long long& value) {
+    if (text == nullptr)
+        return false;
+    const bool negative = *text == u'-';
+    const char16_t* digit = negative ? text + 1 : text;
+    long long magnitude = 0;
+    int count = 0;
+    for (; *digit >= u'0' && *digit <= u'9'; ++digit, ++count) {
+        if (count == 18)
+            return false;
+        magnitude = magnitude * 10 + (*digit - u'0');
+    }
+    if (count == 0 || *digit != 0)
+        return false;
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 }  // namespace
 
 int CPropInt::Parse(const char16_t* text) {
+    long long value = 0;
+    if (ReadPlainInteger(text, value))
+        return ClampToInt(value);
     const Narrow narrow(text);
     // atoi, without its undefined behaviour on numbers out of range.
-    const long long value = strtoll_l(narrow.c_str(), nullptr, 10, CLocale());
-    if (value > std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    if (value < std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
+    return ClampToInt(strtoll_l(narrow.c_str(), nullptr, 10, CLocale()));
 }
 
 double CPropDouble::Parse(const char16_t* text) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <charconv>
 #include <cstdarg>
@@ -250,6 +251,8 @@ void CNewXmlArch::FreeParser() {
     }
     m_parser = nullptr;
     m_emptyEntities.clear();
+    m_parsedNames.clear();
+    m_parsedNameCount = 0;
 }
 
 xmlEntityPtr CNewXmlArch::OnGetEntity(const char* name) {
@@ -541,6 +544,7 @@ void CNewXmlArch::RethrowPending() {
 int32_t CNewXmlArch::Parse() {
     m_errorCode = kErrorNone;
     m_unknownDepth = 0;
+    std::fill(m_elementNames.begin(), m_elementNames.end(), nullptr);
     if (!IsReading() || IsParsing())
         return SetError(kErrorCommand);
     if (!IsOpen() && !Open(m_path.c_str(), m_mode, m_logFlag))
@@ -565,6 +569,8 @@ int32_t CNewXmlArch::Parse() {
             m_parser = m_binding->xmlCreatePushParserCtxt(GetHandlers(), this, buffer,
                                                           static_cast<int>(count), nullptr);
             if (m_parser != nullptr) {
+                m_parsedNames.assign(64, SParsedName{});
+                m_parsedNameCount = 0;
                 // No network, no external DTD; entity references become their text, where
                 // OnGetEntity gives external entities none. libxml2's limits on entity
                 // expansion stay in force (no XML_PARSE_HUGE).
@@ -657,6 +663,12 @@ CNewParamCell* CNewXmlArch::GetParamCell(const char16_t* tag) {
     return m_tagTable->GetParamCellWide(tag);
 }
 
+CNewParamCell* CNewXmlArch::GetParamCell(const CTagItem* item) const {
+    if (!IsReading() || !IsParsing() || m_tagTable == nullptr || item == nullptr)
+        return nullptr;
+    return item->GetCurrentCell();
+}
+
 void CNewXmlArch::SkipElement(const char16_t* tag) {
     if (!IsReading() || !IsParsing() || m_tagTable == nullptr)
         return;
@@ -682,11 +694,53 @@ CTagItem* CNewXmlArch::FindElementTag(const char* name, std::u16string& wideName
     return item;
 }
 
+CTagItem* CNewXmlArch::ElementTag(const char* name, std::u16string& wideName) {
+    // Only names the parser handed over are interned; any other caller is looked up.
+    if (m_parser == nullptr || name == nullptr || m_parsedNames.empty())
+        return FindElementTag(name, wideName);
+    const auto slotOf = [this](const char* key) {
+        const uint64_t mixed = reinterpret_cast<uintptr_t>(key) * 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(mixed >> 32) & (m_parsedNames.size() - 1);
+    };
+    size_t slot = slotOf(name);
+    size_t mask = m_parsedNames.size() - 1;
+    while (m_parsedNames[slot].name != nullptr && m_parsedNames[slot].name != name)
+        slot = (slot + 1) & mask;
+    SParsedName& entry = m_parsedNames[slot];
+    if (entry.name == name) {
+        if (entry.longName && entry.item != nullptr)
+            wideName = FromUtf8(name);
+        assert(entry.item == FindElementTag(name, wideName));
+        return entry.item;
+    }
+    CTagItem* item = FindElementTag(name, wideName);
+    const bool longName = strnlen(name, CHashItem::kMaxNameLength + 1) > CHashItem::kMaxNameLength;
+    if (2 * (m_parsedNameCount + 1) > m_parsedNames.size()) {
+        std::vector<SParsedName> old(2 * m_parsedNames.size());
+        old.swap(m_parsedNames);
+        mask = m_parsedNames.size() - 1;
+        for (const SParsedName& kept : old) {
+            if (kept.name == nullptr)
+                continue;
+            size_t to = slotOf(kept.name);
+            while (m_parsedNames[to].name != nullptr)
+                to = (to + 1) & mask;
+            m_parsedNames[to] = kept;
+        }
+        slot = slotOf(name);
+        while (m_parsedNames[slot].name != nullptr)
+            slot = (slot + 1) & mask;
+    }
+    m_parsedNames[slot] = {name, item, longName};
+    ++m_parsedNameCount;
+    return item;
+}
+
 void CNewXmlArch::OnStartElement(const char* name, const char** attributes) {
     if (m_tagTable == nullptr)
         return;
     std::u16string longName;
-    CTagItem* item = FindElementTag(name, longName);
+    CTagItem* item = ElementTag(name, longName);
     if (item == nullptr) {
         // A wrapper around the outermost element is transparent; an unknown element inside a
         // known one keeps its content to itself.
@@ -696,6 +750,7 @@ void CNewXmlArch::OnStartElement(const char* name, const char** attributes) {
     }
     CTagItem* parent = m_elementStack.empty() ? nullptr : m_elementStack.back();
     m_elementStack.push_back(item);
+    m_elementNames.push_back(name);
     if (IsSkipping() || m_unknownDepth > 0)
         return;
     const char16_t* wideName = longName.empty() ? item->GetWideName().c_str() : longName.c_str();
@@ -720,7 +775,16 @@ void CNewXmlArch::OnEndElement(const char* name) {
     if (m_tagTable == nullptr)
         return;
     std::u16string longName;
-    CTagItem* item = FindElementTag(name, longName);
+    CTagItem* item = nullptr;
+    if (name != nullptr && !m_elementNames.empty() && m_elementNames.back() == name) {
+        // The name the innermost known element started with: its own item.
+        item = m_elementStack.back();
+        if (strnlen(name, CHashItem::kMaxNameLength + 1) > CHashItem::kMaxNameLength)
+            longName = FromUtf8(name);
+        assert(item == FindElementTag(name, longName));
+    } else {
+        item = ElementTag(name, longName);
+    }
     if (item == nullptr) {
         if (m_unknownDepth > 0)
             --m_unknownDepth;
@@ -733,9 +797,11 @@ void CNewXmlArch::OnEndElement(const char* name) {
         if (IsSkipping(wideName))
             EndSkip();
         m_elementStack.pop_back();
+        m_elementNames.pop_back();
         return;
     }
     m_elementStack.pop_back();
+    m_elementNames.pop_back();
     if (CTagDelegateVoid* delegate = item->GetDelegate())
         delegate->End(wideName);
 }
@@ -747,14 +813,19 @@ void CNewXmlArch::OnCharacters(const char* text, int length) {
     if (cell == nullptr)
         return;
     const std::string_view bytes(text, strnlen(text, static_cast<size_t>(length)));
-    // Plain ASCII, the common case, goes straight into the cell.
-    if (std::all_of(bytes.begin(), bytes.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    const auto* units = reinterpret_cast<const unsigned char*>(bytes.data());
+    // Plain ASCII, the common case, goes straight into the cell: one pass over all bytes for
+    // their high bits, one to widen them.
+    unsigned char high = 0;
+    for (size_t i = 0; i < bytes.size(); ++i)
+        high |= units[i];
+    if (high < 0x80) {
         std::u16string& target = cell->Text();
         const size_t at = target.size();
         target.resize(at + bytes.size());
+        char16_t* out = target.data() + at;
         for (size_t i = 0; i < bytes.size(); ++i)
-            target[at + i] = bytes[i] == 0x0E ? u'\n' : static_cast<char16_t>(bytes[i]);
+            out[i] = units[i] == 0x0E ? u'\n' : static_cast<char16_t>(units[i]);
         return;
     }
     std::u16string wide = FromUtf8(bytes);

@@ -121,6 +121,8 @@ public:
     void EndSkip();
     // While parsing: the tag's current parameter cell, else null.
     CNewParamCell* GetParamCell(const char16_t* tag);
+    // The same for a tag item of the table, found once by its name.
+    CNewParamCell* GetParamCell(const CTagItem* item) const;
     // Drops the tag's cell and skips the element with everything inside it.
     void SkipElement(const char16_t* tag);
 
@@ -183,6 +185,8 @@ private:
     // The tag of an element name as the parser delivers it; `wideName` gets the name only when it
     // is longer than the table compares.
     CTagItem* FindElementTag(const char* name, std::u16string& wideName) const;
+    // The same, remembered by the name's address while a parse runs.
+    CTagItem* ElementTag(const char* name, std::u16string& wideName);
     CNewParamCell* TopCell() const;
     void WriteLogEntry(const std::string& entry);
     void RethrowPending();
@@ -201,6 +205,20 @@ private:
     xmlParserCtxtPtr m_parser = nullptr;
     xmlSAXLocatorPtr m_locator = nullptr;
     std::vector<CTagItem*> m_elementStack;
+    // Beside each open element, the name the parser handed over at its start: libxml2 hands the
+    // same interned name back at its end, which then needs no lookup. Null for elements opened
+    // by an earlier parser.
+    std::vector<const char*> m_elementNames;
+    // The tags of the element names the running parser handed over, by address: libxml2 interns
+    // every name for the life of its parser, so an address met again is the same name. An
+    // open-addressed table, at most half full, emptied when a parse starts.
+    struct SParsedName {
+        const char* name = nullptr;
+        CTagItem* item = nullptr;
+        bool longName = false;  // beyond the compared length
+    };
+    std::vector<SParsedName> m_parsedNames;
+    size_t m_parsedNameCount = 0;
     std::u16string m_skipTag;
     int32_t m_skipPosition = -1;
     // Open unknown elements inside a known one: what they hold belongs to them, so known

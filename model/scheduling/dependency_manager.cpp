@@ -65,10 +65,28 @@ void ForEachEnclosingPhase(CQPTask* task, Visit visit) {
     for (int32_t i = 0; i < linkedCount; ++i) {
         items.push_back(own->GetLinkedTreeItem(i));
     }
+    // Each item is walked once (mirrors share ancestors; a damaged outline may loop): the first
+    // few in a list, the rest of a deep outline in a set.
+    constexpr size_t kListed = 16;
+    std::pmr::vector<CQPTreeItem*> listed(&arena);
+    listed.reserve(kListed);
     std::pmr::set<CQPTreeItem*> seen(&arena);
+    const auto firstVisit = [&](CQPTreeItem* up) {
+        if (seen.empty()) {
+            if (std::find(listed.begin(), listed.end(), up) != listed.end()) {
+                return false;
+            }
+            if (listed.size() < kListed) {
+                listed.push_back(up);
+                return true;
+            }
+            seen.insert(listed.begin(), listed.end());
+        }
+        return seen.insert(up).second;
+    };
     for (CQPTreeItem* item : items) {
         for (CQPTreeItem* up = item ? item->GetParentItem() : nullptr;
-             up != nullptr && seen.insert(up).second; up = up->GetParentItem()) {
+             up != nullptr && firstVisit(up); up = up->GetParentItem()) {
             CQPTask* phase = up->GetTaskRef();
             if (phase != nullptr && OwnItem(phase) == up) {
                 visit(phase);
@@ -548,8 +566,11 @@ void CQPDependencyManager::AddTaskStructure(CQPTask* task) {
 
 std::vector<CQPTask*> CQPDependencyManager::LinkTargets(CQPTask* from, CQPTask* to) {
     std::vector<CQPTask*> targets;
-    std::vector<CQPTask*> stack{to};
-    std::set<CQPTask*> seen;  // a damaged outline that loops ends here
+    // Most links go into leaves or small phases: the walk's bookkeeping starts on the stack.
+    std::array<std::byte, 512> buffer;
+    std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
+    std::pmr::vector<CQPTask*> stack({to}, &arena);
+    std::pmr::set<CQPTask*> seen(&arena);  // a damaged outline that loops ends here
     while (!stack.empty()) {
         CQPTask* task = stack.back();
         stack.pop_back();

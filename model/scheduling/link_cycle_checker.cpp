@@ -1,5 +1,9 @@
 #include "model/scheduling/link_cycle_checker.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <memory_resource>
 #include <set>
 #include <utility>
 
@@ -15,54 +19,124 @@ CZRObjectT<ql_ClassID>* CQPLinkCycleCheckerEx::Create(CZRContextT<ql_ClassID>* c
     return new CQPLinkCycleCheckerEx(context);
 }
 
+namespace {
+
+// The search state of each task by object id: an open-addressed table that a search fills once
+// and drops, without a node per task.
+class SearchMarks {
+public:
+    explicit SearchMarks(std::pmr::memory_resource* memory) : slots_(16, Slot{}, memory) {}
+
+    enum Mark : uint8_t { kNone = 0, kOnPath = 1, kFinished = 2 };
+
+    Mark Get(int32_t id) const {
+        const Slot& slot = slots_[Find(id)];
+        return slot.used ? slot.mark : kNone;
+    }
+    void Set(int32_t id, Mark mark) {
+        size_t at = Find(id);
+        if (!slots_[at].used) {
+            if (2 * (used_ + 1) > slots_.size()) {
+                Grow();
+                at = Find(id);
+            }
+            slots_[at].used = true;
+            slots_[at].id = id;
+            ++used_;
+        }
+        slots_[at].mark = mark;
+    }
+
+private:
+    struct Slot {
+        int32_t id = 0;
+        Mark mark = kNone;
+        bool used = false;
+    };
+    size_t Find(int32_t id) const {
+        const size_t mask = slots_.size() - 1;
+        size_t at = (static_cast<uint32_t>(id) * 0x9E3779B1u) & mask;
+        while (slots_[at].used && slots_[at].id != id) {
+            at = (at + 1) & mask;
+        }
+        return at;
+    }
+    void Grow() {
+        std::pmr::vector<Slot> old(2 * slots_.size(), Slot{}, slots_.get_allocator());
+        old.swap(slots_);
+        for (const Slot& slot : old) {
+            if (slot.used) {
+                slots_[Find(slot.id)] = slot;
+            }
+        }
+    }
+
+    std::pmr::vector<Slot> slots_;
+    size_t used_ = 0;
+};
+
+}  // namespace
+
 bool CQPLinkCycleCheckerBase::HasPath(const CQPDependencyGraph& graph, const CQPTask* target,
                                       const std::vector<CQPTask*>& starts) {
     // Depth first without recursion. A task on the current path that is reached again closes a
     // loop (refused, as the walk has always done); a task whose search finished found nothing
-    // and is not searched again, which gives the same answer in linear time.
-    std::set<int32_t> onPath;
-    std::set<int32_t> finished;
+    // and is not searched again, which gives the same answer in linear time. The tasks still to
+    // try of every open task share one list; a task's own run starts at its frame's `next`.
+    // A search mostly stays within a few tasks: its lists start on the stack.
+    std::array<std::byte, 1024> buffer;
+    std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
+    SearchMarks marks(&arena);
     if (target != nullptr) {
-        onPath.insert(target->GetObjectID());
+        marks.Set(target->GetObjectID(), SearchMarks::kOnPath);
     }
     struct Frame {
         const CQPTask* task;
-        std::vector<const CQPTask*> next;
-        size_t index = 0;
+        size_t next;
+    };
+    std::pmr::vector<Frame> stack(&arena);
+    std::pmr::vector<const CQPTask*> pending(&arena);
+    const auto enter = [&](const CQPTask* task) {
+        marks.Set(task->GetObjectID(), SearchMarks::kOnPath);
+        stack.push_back({task, pending.size()});
+        const size_t first = pending.size();
+        graph.ForEachEdgeFrom(task,
+                              [&pending](const CQPGraphItem& edge) { pending.push_back(edge.to); });
+        // Tried from the back: the run is reversed so the edges go in creation order.
+        std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end());
     };
     for (CQPTask* start : starts) {
-        if (start == nullptr || finished.count(start->GetObjectID()) != 0) {
+        if (start == nullptr) {
             continue;
         }
-        if (onPath.count(start->GetObjectID()) != 0) {
+        const SearchMarks::Mark mark = marks.Get(start->GetObjectID());
+        if (mark == SearchMarks::kFinished) {
+            continue;
+        }
+        if (mark == SearchMarks::kOnPath) {
             return true;
         }
-        std::vector<Frame> stack;
-        const auto enter = [&](const CQPTask* task) {
-            onPath.insert(task->GetObjectID());
-            Frame frame{task, {}, 0};
-            graph.ForEachEdgeFrom(
-                task, [&frame](const CQPGraphItem& edge) { frame.next.push_back(edge.to); });
-            stack.push_back(std::move(frame));
-        };
         enter(start);
         while (!stack.empty()) {
             Frame& top = stack.back();
-            if (top.index == top.next.size()) {
-                onPath.erase(top.task->GetObjectID());
-                finished.insert(top.task->GetObjectID());
+            if (pending.size() == top.next) {
+                marks.Set(top.task->GetObjectID(), SearchMarks::kFinished);
                 stack.pop_back();
                 continue;
             }
-            const CQPTask* next = top.next[top.index++];
+            const CQPTask* next = pending.back();
+            pending.pop_back();
             if (next == nullptr) {
                 continue;
             }
-            const int32_t id = next->GetObjectID();
-            if (next == target || onPath.count(id) != 0) {
+            if (next == target) {
                 return true;
             }
-            if (finished.count(id) == 0) {
+            const SearchMarks::Mark seen = marks.Get(next->GetObjectID());
+            if (seen == SearchMarks::kOnPath) {
+                return true;
+            }
+            if (seen == SearchMarks::kNone) {
                 enter(next);
             }
         }
@@ -72,8 +146,11 @@ bool CQPLinkCycleCheckerBase::HasPath(const CQPDependencyGraph& graph, const CQP
 
 std::vector<CQPTask*> CQPLinkCycleCheckerBase::Leaves(CQPTask* task) {
     std::vector<CQPTask*> leaves;
-    std::vector<CQPTask*> stack{task};
-    std::set<CQPTask*> seen;
+    // Most tasks are leaves or small phases: the walk's bookkeeping starts on the stack.
+    std::array<std::byte, 512> buffer;
+    std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
+    std::pmr::vector<CQPTask*> stack({task}, &arena);
+    std::pmr::set<CQPTask*> seen(&arena);
     while (!stack.empty()) {
         CQPTask* current = stack.back();
         stack.pop_back();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <tuple>
@@ -17,6 +18,7 @@
 #include "model/outline/project.h"
 #include "model/outline/project_manager.h"
 #include "model/scheduling/link.h"
+#include "model/scheduling/link_cycle_checker.h"
 #include "model/scheduling/link_manager.h"
 #include "model/tasks/task.h"
 
@@ -183,6 +185,61 @@ TEST_F(DependencyGraphTest, AWalkMayRemoveTheEdgeItIsGivenAndGoesOn) {
     graph.AddEdge(tasks[1], tasks[0], nullptr);
     EXPECT_EQ(graph.FindEdge(tasks[1], tasks[0]), 5);
     EXPECT_EQ((*graph.GetEdges().begin()).first, 5);
+}
+
+// The cycle check's search against plain reachability: from the start tasks, the target is
+// reached, or a task that can reach itself is (a loop of the graph refuses every link).
+TEST_F(DependencyGraphTest, PathSearchAnswersAsPlainReachabilityOnRandomGraphs) {
+    std::mt19937 random(11);
+    const auto pick = [&random](int n) {
+        return std::uniform_int_distribution<int>(0, n - 1)(random);
+    };
+    const auto reachable = [](const CQPDependencyGraph& graph, std::vector<const CQPTask*> open) {
+        std::vector<const CQPTask*> seen;
+        while (!open.empty()) {
+            const CQPTask* task = open.back();
+            open.pop_back();
+            if (std::find(seen.begin(), seen.end(), task) != seen.end()) {
+                continue;
+            }
+            seen.push_back(task);
+            graph.ForEachEdgeFrom(task, [&open](const CQPGraphItem& e) { open.push_back(e.to); });
+        }
+        return seen;
+    };
+    int found = 0;
+    for (int round = 0; round < 400; ++round) {
+        CQPDependencyGraph graph;
+        const int edges = pick(3 * kTasks);
+        for (int i = 0; i < edges; ++i) {
+            graph.AddEdge(tasks[pick(kTasks)], tasks[pick(kTasks)], nullptr);
+        }
+        const CQPTask* target = pick(8) == 0 ? nullptr : tasks[pick(kTasks)];
+        std::vector<CQPTask*> starts;
+        for (int i = pick(4); i >= 0; --i) {
+            starts.push_back(pick(6) == 0 ? nullptr : tasks[pick(kTasks)]);
+        }
+        std::vector<const CQPTask*> from;
+        for (CQPTask* start : starts) {
+            if (start != nullptr) {
+                from.push_back(start);
+            }
+        }
+        bool expected = false;
+        for (const CQPTask* task : reachable(graph, from)) {
+            std::vector<const CQPTask*> next;
+            graph.ForEachEdgeFrom(task, [&next](const CQPGraphItem& e) { next.push_back(e.to); });
+            const std::vector<const CQPTask*> onward = reachable(graph, next);
+            expected = expected || task == target ||
+                       std::find(onward.begin(), onward.end(), task) != onward.end();
+        }
+        EXPECT_EQ(CQPLinkCycleCheckerBase::HasPath(graph, target, starts), expected)
+            << "round " << round;
+        found += expected ? 1 : 0;
+    }
+    // Both answers came up often enough to mean something.
+    EXPECT_GT(found, 50);
+    EXPECT_LT(found, 350);
 }
 
 }  // namespace

@@ -315,6 +315,36 @@ TEST_F(LinksTest, LimitsOfATaskTakeTheLatestAndReachIntoPhases) {
     EXPECT_FALSE(Links()->GetLinkDateLimits(T("D"), limits));
 }
 
+// Links into phases reach the tasks inside them however deep the outline: a chain of forty
+// phases, with links into the third and the thirty-first.
+TEST(LinksInDeepOutlines, ReachTheTasksBelowEveryLinkedPhase) {
+    LinkKernel model;
+    model.kernel->BeginTransaction();
+    CQPProject* project = model.AddProject();
+    CQPTask* a = model.Add(model.Root(project));
+    CQPTask* b = model.Add(model.Root(project));
+    std::vector<CQPTask*> chain{model.Add(model.Root(project))};
+    while (chain.size() < 40) {
+        chain.push_back(model.Add(chain.back()));
+    }
+    model.kernel->EndTransaction();
+    ASSERT_EQ(model.Link(a, chain[2]), 0);
+    ASSERT_EQ(model.Link(b, chain[30]), 0);
+    const struct {
+        size_t depth;
+        std::vector<CQPTask*> from;
+    } cases[] = {{39, {a, b}}, {31, {a, b}}, {30, {a, b}}, {10, {a}}, {2, {a}}, {1, {}}};
+    for (const auto& c : cases) {
+        std::vector<SQPTaskLinkRecord> records;
+        model.Graph()->CollectTaskLinks(chain[c.depth], records);
+        std::vector<CQPTask*> from;
+        for (const SQPTaskLinkRecord& record : records) {
+            from.push_back(record.from);
+        }
+        EXPECT_EQ(from, c.from) << "depth " << c.depth;
+    }
+}
+
 // Whether the document holds any link at all decides whether the limits are looked for: the
 // only link's deletion, its undo and its redo each give the answer of the links then present.
 TEST_F(LinksTest, LimitsFollowTheOnlyLinkThroughDeletionUndoAndRedo) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -495,6 +498,32 @@ TEST(ValueHolders, NumbersAndTexts) {
     EXPECT_EQ(text.GetValue(), u"Ärger & Co");
     text.SetFromText(nullptr);
     EXPECT_EQ(text.GetValue(), u"default");
+}
+
+// Whole numbers as the C library reads them, on texts near the plain form: signs, spaces, leading
+// zeros, digits to the edge of the range and past it, and junk after the number.
+TEST(ValueHolders, IntegersReadAsStrtollReadsThem) {
+    std::mt19937 random(3);
+    const auto pick = [&random](int n) {
+        return std::uniform_int_distribution<int>(0, n - 1)(random);
+    };
+    const char* const prefixes[] = {"", "", "", "-", "+", " ", "--", "0"};
+    const char* const suffixes[] = {"", "", "", "x", " ", ".5", "-"};
+    for (int round = 0; round < 4000; ++round) {
+        std::string text = prefixes[pick(8)];
+        for (int digits = pick(22); digits > 0; --digits)
+            text += static_cast<char>('0' + (pick(3) == 0 ? 9 : pick(10)));
+        text += suffixes[pick(7)];
+        const long long read = std::strtoll(text.c_str(), nullptr, 10);
+        const int expected =
+            read > std::numeric_limits<int>::max()   ? std::numeric_limits<int>::max()
+            : read < std::numeric_limits<int>::min() ? std::numeric_limits<int>::min()
+                                                     : static_cast<int>(read);
+        const std::u16string wide(text.begin(), text.end());
+        CPropInt holder;
+        holder.SetFromText(wide.c_str());
+        EXPECT_EQ(holder.GetValue(), expected) << text;
+    }
 }
 
 TEST(ValueHolders, ReadCellOnlyWithContentAndClearsWhenAsked) {

@@ -122,8 +122,14 @@ struct ParseRun {
     RecordingSerializer serializer;
 
     explicit ParseRun(const fs::path& file, bool failTask = false) {
-        serializer.failTask = failTask;
         CNewXmlArch archive;
+        Run(archive, file, failTask);
+    }
+    // With an archive that may have parsed before.
+    ParseRun(CNewXmlArch& archive, const fs::path& file) { Run(archive, file, false); }
+
+    void Run(CNewXmlArch& archive, const fs::path& file, bool failTask) {
+        serializer.failTask = failTask;
         archive.OpenLog(u"");
         archive.Open(FromUtf8(file.string()).c_str(), CNewXmlArch::kReading, true);
         CMSProjectTags tags;
@@ -159,6 +165,38 @@ TEST_F(XmlArchiveTest, FixtureDrivesTheHandlersAndSkipsMisplacedElements) {
     EXPECT_NEAR(run.serializer.days, 1.0 / 3.0, 1e-12);
     // A clean run leaves no log.
     EXPECT_EQ(Files(), std::vector<std::string>{"plan.xml"});
+}
+
+// One archive reading file after file finds each file's names as a new archive does, whatever
+// addresses the parsers give them: the names of a parser are never taken for another's.
+TEST_F(XmlArchiveTest, AnArchiveReadsEachFileAsANewArchiveWould) {
+    const std::string tasks =
+        "<Task><UID>7</UID><Name>Seven</Name><Start>2007-03-15T08:00:00</Start>"
+        "<Duration>PT8H0M0S</Duration><Type>1</Type></Task>";
+    const std::string files[] = {
+        "<Project><Title>A</Title><Tasks>" + tasks + "</Tasks></Project>",
+        // The same places hold other names, known and unknown.
+        "<Project><Tilte>B</Tilte><Stasks>" + tasks +
+            "</Stasks><Tasks><Task><UUID>8</UUID>"
+            "<Name>Eight</Name><Extended><UID>9</UID><Type>2</Type></Extended></Task></Tasks>"
+            "</Project>",
+        "<Project><Tasks><Task><Name>Nine</Name><UID>9</UID><NameOfAnElementLongerThanTheSixty"
+        "ThreeBytesATagTableCompares>x</NameOfAnElementLongerThanTheSixtyThreeBytesATagTable"
+        "Compares><Type>3</Type></Task></Tasks><Title>C</Title></Project>",
+    };
+    CNewXmlArch reused;
+    for (int round = 0; round < 2; ++round) {
+        for (size_t i = 0; i < std::size(files); ++i) {
+            const fs::path input = Path("plan" + std::to_string(i) + ".xml");
+            std::ofstream(input) << files[i];
+            ParseRun fresh(input);
+            ParseRun again(reused, input);
+            EXPECT_EQ(again.code, fresh.code) << files[i];
+            EXPECT_EQ(again.calls, fresh.calls) << files[i];
+            EXPECT_EQ(again.serializer.startDate, fresh.serializer.startDate) << files[i];
+            EXPECT_FALSE(fresh.calls.empty()) << files[i];
+        }
+    }
 }
 
 TEST_F(XmlArchiveTest, ErrorsAreLoggedWithLineNumbersBesideTheInput) {
