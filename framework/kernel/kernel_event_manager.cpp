@@ -22,10 +22,8 @@ bool CZRKernelEventManager::ChainedTakes(CZREventEnum id) const {
     // cost as much as the originals. The first event of a batch is always copied, so the chained
     // batch is empty exactly when nothing was posted (its listeners and their missed-events
     // flags go by that). While the chained manager delivers, it drops the clone and marks its
-    // listeners as having missed events.
-    if (chained_ == nullptr || !chained_->HasListeners()) {
-        return false;
-    }
+    // listeners as having missed events. The caller has seen to a chained manager with
+    // listeners.
     return chained_->IsDelivering() || chained_->GetFirstBatch().empty() ||
            chained_->HasListenerFor(id);
 }

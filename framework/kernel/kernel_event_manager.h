@@ -26,7 +26,8 @@ public:
 
 private:
     // Whether an event of this id is copied into the chained manager now: when one of its
-    // listeners takes the id or reads whole batches, or its batch is still empty.
+    // listeners takes the id or reads whole batches, or its batch is still empty. Asked only
+    // while a chained manager with listeners is set.
     bool ChainedTakes(CZREventEnum id) const;
 
     CZREventManagerT<CZREventEnum>* chained_ = nullptr;
