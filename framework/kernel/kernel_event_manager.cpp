@@ -4,16 +4,32 @@ CZRKernelEventManager::CZRKernelEventManager()
     : CZREventManagerT<CZREventEnum>(/*drop_while_delivering=*/false, /*repeat_passes=*/true) {}
 
 void CZRKernelEventManager::PostEvent(std::unique_ptr<Event> event, bool deliver_now) {
-    // Most posts go to a kernel whose chained manager has no listener: the event's id is not
-    // asked then.
-    if (event && chained_ != nullptr && chained_->HasListeners() &&
-        ChainedTakes(event->GetEventID())) {
+    if (ChainedWants(event.get())) {
         if (const auto* kernel_event = dynamic_cast<const CZRKernelEventBase*>(event.get())) {
-            // The plain posting rule decides whether the chained manager keeps the clone.
-            chained_->CZREventManagerT<CZREventEnum>::PostEvent(kernel_event->Clone(), false);
+            CopyToChained(*kernel_event);
         }
     }
     CZREventManagerT<CZREventEnum>::PostEvent(std::move(event), deliver_now);
+}
+
+void CZRKernelEventManager::PostKernelEvent(std::unique_ptr<CZRKernelEventBase> event,
+                                            bool deliver_now) {
+    if (ChainedWants(event.get())) {
+        CopyToChained(*event);
+    }
+    CZREventManagerT<CZREventEnum>::PostEvent(std::move(event), deliver_now);
+}
+
+bool CZRKernelEventManager::ChainedWants(const Event* event) const {
+    // Most posts go to a kernel whose chained manager has no listener: the event's id is not
+    // asked then.
+    return event != nullptr && chained_ != nullptr && chained_->HasListeners() &&
+           ChainedTakes(event->GetEventID());
+}
+
+void CZRKernelEventManager::CopyToChained(const CZRKernelEventBase& event) {
+    // The plain posting rule decides whether the chained manager keeps the clone.
+    chained_->CZREventManagerT<CZREventEnum>::PostEvent(event.Clone(), false);
 }
 
 bool CZRKernelEventManager::ChainedTakes(CZREventEnum id) const {
@@ -22,10 +38,8 @@ bool CZRKernelEventManager::ChainedTakes(CZREventEnum id) const {
     // cost as much as the originals. The first event of a batch is always copied, so the chained
     // batch is empty exactly when nothing was posted (its listeners and their missed-events
     // flags go by that). While the chained manager delivers, it drops the clone and marks its
-    // listeners as having missed events.
-    if (chained_ == nullptr || !chained_->HasListeners()) {
-        return false;
-    }
+    // listeners as having missed events. The caller has seen to a chained manager with
+    // listeners.
     return chained_->IsDelivering() || chained_->GetFirstBatch().empty() ||
            chained_->HasListenerFor(id);
 }

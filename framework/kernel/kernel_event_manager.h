@@ -21,13 +21,19 @@ public:
     // deliveries may therefore lack earlier events of the batch; joining raises its
     // missed-events flag.
     void PostEvent(std::unique_ptr<Event> event, bool deliver_now = false) override;
+    // The same for an event known to be a kernel event, without asking its type.
+    void PostKernelEvent(std::unique_ptr<CZRKernelEventBase> event, bool deliver_now = false);
     // Posts a CZREventUpdateKernelProp for the property, not delivered now.
     void PostUpdateKernelProp(int32_t property_id);
 
 private:
     // Whether an event of this id is copied into the chained manager now: when one of its
-    // listeners takes the id or reads whole batches, or its batch is still empty.
+    // listeners takes the id or reads whole batches, or its batch is still empty. Asked only
+    // while a chained manager with listeners is set.
     bool ChainedTakes(CZREventEnum id) const;
+    // Whether a clone of the event goes to the chained manager.
+    bool ChainedWants(const Event* event) const;
+    void CopyToChained(const CZRKernelEventBase& event);
 
     CZREventManagerT<CZREventEnum>* chained_ = nullptr;
 };

@@ -17,7 +17,7 @@ CZRKernelEventBase* CQPEventManager::Queue(std::unique_ptr<CZRKernelEventBase> e
     // Without a kernel the event has nowhere to go; it is dropped.
     if (events == nullptr)
         return nullptr;
-    events->PostEvent(std::move(event), false);
+    events->PostKernelEvent(std::move(event), false);
     return posted;
 }
 

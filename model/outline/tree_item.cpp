@@ -105,6 +105,17 @@ int32_t CQPTreeItem::GetLevel() const {
     return level;
 }
 
+bool CQPTreeItem::IsTopLevel() const {
+    // The walk of GetLevel stops at an item it has passed: level 0 is one parent, then none or
+    // one passed already.
+    const CQPTreeItem* parent = GetParentItem();
+    if (parent == nullptr || parent == this) {
+        return false;
+    }
+    const CQPTreeItem* grandparent = parent->GetParentItem();
+    return grandparent == nullptr || grandparent == this || grandparent == parent;
+}
+
 int32_t CQPTreeItem::GetPosition() const {
     const CQPTreeItemProp* prop = State();
     return prop ? prop->position : -1;

@@ -39,6 +39,8 @@ public:
     IQPProject* GetObjectProject() const override;
     int32_t GetIndexInParent() const override;
     int32_t GetLevel() const override;
+    // GetLevel() == 0, from the parent and its parent alone.
+    bool IsTopLevel() const;
     int32_t GetPosition() const override;
     void ShiftLeft() override;
     void ShiftRight() override;

@@ -200,7 +200,7 @@ CQPTask* CQPTaskManager::AddChildTask(CQPTask* parent, int32_t index) {
     CQPTask* task = item ? CreateTask(item) : nullptr;
     if (task != nullptr) {
         task->SetDurationInUnit(1.0, 2);
-        if (item->GetLevel() != 0) {
+        if (!item->IsTopLevel()) {
             task->SetStartDate(parent->GetDesignStartDate());
         } else if (CQPProject* project = item->GetProject()) {
             task->SetStartDate(project->GetStartDate());

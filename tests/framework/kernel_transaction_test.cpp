@@ -323,6 +323,7 @@ struct ViewSideLogs {
     Log none;     // takes nothing and reads nothing, disabled now and then
     Log whole;    // a listener reading whole batches, when there is one
     Log missed;   // the missed-events flags of the first three after each step
+    Log model;    // the model-side listener
     int clones = 0;
 };
 
@@ -356,8 +357,10 @@ Log OnlyIds(const Log& log, const std::string& name, const std::set<int>& indexe
 
 // Random transactions (nested, cancelled, posts between them, events of one id in runs); the
 // model side answers some events with more, in later passes and at flush end, and one view
-// listener posts during the view-side delivery, which drops those posts.
-ViewSideLogs RunRandomTransactions(uint32_t seed, bool with_whole_batch_reader) {
+// listener posts during the view-side delivery, which drops those posts. kernel_posts: the
+// events go in through PostKernelEvent instead of PostEvent.
+ViewSideLogs RunRandomTransactions(uint32_t seed, bool with_whole_batch_reader,
+                                   bool kernel_posts = false) {
     KernelFixture fixture;
     ViewSideLogs logs;
     CChoosyListener changed("c", &logs.changed, {kEventChanged}, false);
@@ -370,15 +373,18 @@ ViewSideLogs RunRandomTransactions(uint32_t seed, bool with_whole_batch_reader) 
         fixture.ViewEvents().AddListener(&whole);
     }
     fixture.ViewEvents().AddListener(&none);
-    Log model_log;
-    CRecordingListener model("m", &model_log);
+    CRecordingListener model("m", &logs.model);
     fixture.ModelEvents().AddListener(&model);
 
     std::mt19937 random(seed);
     int32_t serial = 0;
     const auto post = [&](int index) {
-        fixture.ModelEvents().PostEvent(
-            std::make_unique<CTestEvent>(kCopyIds[index], serial++ * 4 + index));
+        auto event = std::make_unique<CTestEvent>(kCopyIds[index], serial++ * 4 + index);
+        if (kernel_posts) {
+            fixture.ModelEvents().PostKernelEvent(std::move(event));
+        } else {
+            fixture.ModelEvents().PostEvent(std::move(event));
+        }
     };
     const auto post_some = [&] {
         const int count = static_cast<int>(random() % 8);
@@ -455,6 +461,26 @@ TEST(KernelViewCopies, ViewListenersGetTheSameEventsAsWhenEveryEventIsCopied) {
         copies_of_some += some.clones;
     }
     EXPECT_LT(copies_of_some, copies_of_all);  // events nobody takes went uncopied
+}
+
+// A post of a known kernel event skips asking the event's type; both sides get what a plain
+// post gives them, copies included.
+TEST(KernelViewCopies, AKernelEventPostDeliversAsAPlainPost) {
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        for (const bool with_whole_batch_reader : {false, true}) {
+            SCOPED_TRACE(testing::Message() << seed << " " << with_whole_batch_reader);
+            const ViewSideLogs plain = RunRandomTransactions(seed, with_whole_batch_reader);
+            const ViewSideLogs kernel = RunRandomTransactions(seed, with_whole_batch_reader, true);
+            ASSERT_FALSE(plain.model.empty());
+            EXPECT_EQ(kernel.model, plain.model);
+            EXPECT_EQ(kernel.changed, plain.changed);
+            EXPECT_EQ(kernel.two, plain.two);
+            EXPECT_EQ(kernel.none, plain.none);
+            EXPECT_EQ(kernel.whole, plain.whole);
+            EXPECT_EQ(kernel.missed, plain.missed);
+            EXPECT_EQ(kernel.clones, plain.clones);
+        }
+    }
 }
 
 // Each post asks the view listeners of that moment: one that joins takes part from the next

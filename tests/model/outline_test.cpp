@@ -502,6 +502,41 @@ TEST_F(OutlineTest, AncestorQuestionOnALoopingChainSeesEveryItemOnIt) {
     }
 }
 
+// The top-level question reads two parents where the level climbs the whole chain: both agree on
+// sound outlines and on chains that loop after a tail.
+TEST_F(OutlineTest, TopLevelAgreesWithLevelZeroOnSoundAndLoopingChains) {
+    CQPProject* sound = ProjectWithTasks(2);
+    AddChild(AddChild(AddChild(Top(sound, 1))));
+    int checked = 0;
+    for (auto it = sound->GetOutline()->CreateItemIterator(nullptr, false); !it.IsDone();
+         it.Next(), ++checked) {
+        CQPTreeItem* item = it.GetCurrent();
+        EXPECT_EQ(item->IsTopLevel(), item->GetLevel() == 0) << item->GetLevel();
+    }
+    EXPECT_GE(checked, 5);
+    EXPECT_FALSE(sound->GetTreeItem()->IsTopLevel());
+    struct Shape {
+        int tail;  // items before the loop, the first included
+        int loop;
+    };
+    for (const Shape shape : {Shape{0, 1}, Shape{0, 2}, Shape{0, 3}, Shape{1, 1}, Shape{1, 2},
+                              Shape{2, 1}, Shape{2, 3}, Shape{3, 1}}) {
+        SCOPED_TRACE(testing::Message() << "tail " << shape.tail << " loop " << shape.loop);
+        const int count = shape.tail + shape.loop;
+        CQPProject* project = ProjectWithTasks(count);
+        std::vector<CQPTreeItem*> items;
+        for (int i = 0; i < count; ++i) {
+            items.push_back(Top(project, i));
+        }
+        for (int i = 0; i < count; ++i) {
+            items[i]->GetCurrentState()->parent = items[i + 1 < count ? i + 1 : shape.tail];
+        }
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(items[i]->IsTopLevel(), items[i]->GetLevel() == 0) << i;
+        }
+    }
+}
+
 std::vector<uint8_t> SaveKernel(OutlineFixture& fixture) {
     CZRMemoryFile file(size_t{0}, 256);
     CZRArch archive(&file, false);
