@@ -38,10 +38,20 @@ CZRRect KeptDrawingsBounds::Get(const CZRDDrawingStorage& list, const void* owne
     const NamedChange* first = nullptr;
     const NamedChange* last = nullptr;
     bool whole = !known_ || !ChangesSince(generation_, &first, &last);
+    bool moved = false;
     for (const NamedChange* change = first; !whole && change != last; ++change) {
         if (change->object == owner_object || change->object == owner_list) {
             whole = true;
         } else if (const auto found = at_.find(change->object); found != at_.end()) {
+            // A rebuild answers by a walk and leaves the sets empty (often nothing asks again
+            // before the next rebuild); they are filled for the first single change. Sets with
+            // nothing visible are empty too, and filling them again enters nothing.
+            if (!moved && visible_.empty()) {
+                for (size_t at = 0; at < kept_.size(); ++at) {
+                    Enter(at);
+                }
+            }
+            moved = true;
             Leave(found->second);
             Read(kept_[found->second]);
             Enter(found->second);
@@ -49,10 +59,12 @@ CZRRect KeptDrawingsBounds::Get(const CZRDDrawingStorage& list, const void* owne
     }
     if (whole) {
         Rebuild(list);
+    } else if (moved) {
+        answer_ = Combine();
     }
+    // Otherwise nothing kept has changed since the last answer.
     known_ = true;
     generation_ = generation;
-    answer_ = Combine();
     return answer_;
 }
 
@@ -64,10 +76,25 @@ void KeptDrawingsBounds::Rebuild(const CZRDDrawingStorage& list) {
     tops_.clear();
     rights_.clear();
     bottoms_.clear();
+    answer_ = CZRRect();
     const CZRDDrawingStorageProp* state = list.GetListState();
     if (!state) {
         return;
     }
+    // The sets' answer by one walk: their least edge is the first entered of the equal least,
+    // their greatest the last entered of the equal greatest.
+    const Kept* shown = nullptr;
+    double edges[4] = {};
+    bool found[4] = {};
+    const auto take = [&](int edge, double value, bool least) {
+        if (std::isnan(value)) {
+            return;
+        }
+        if (!found[edge] || (least ? value < edges[edge] : !(value < edges[edge]))) {
+            edges[edge] = value;
+            found[edge] = true;
+        }
+    };
     // Deleted drawings are kept too: an undo brings them back without a change of the list.
     for (const CZRDDrawingRef& ref : state->drawings) {
         CZRDDrawing* drawing = ref ? ref.Get() : nullptr;
@@ -78,8 +105,37 @@ void KeptDrawingsBounds::Rebuild(const CZRDDrawingStorage& list) {
         kept.drawing = drawing;
         Read(kept);
         kept_.push_back(kept);
-        Enter(kept_.size() - 1);
+        if (kept.counted) {
+            take(0, kept.rect.left, true);
+            take(1, kept.rect.top, true);
+            take(2, kept.rect.right, false);
+            take(3, kept.rect.bottom, false);
+        }
     }
+    for (const Kept& kept : kept_) {
+        if (kept.visible) {
+            shown = &kept;
+            break;
+        }
+    }
+    if (!shown) {
+        return;
+    }
+    CZRRect bounds = shown->rect;
+    if (found[0]) {
+        bounds.left = std::min(bounds.left, edges[0]);
+    }
+    if (found[1]) {
+        bounds.top = std::min(bounds.top, edges[1]);
+    }
+    if (found[2]) {
+        bounds.right = std::max(bounds.right, edges[2]);
+    }
+    if (found[3]) {
+        bounds.bottom = std::max(bounds.bottom, edges[3]);
+    }
+    bounds.Normalize();
+    answer_ = bounds;
 }
 
 void KeptDrawingsBounds::Read(Kept& kept) const {

@@ -25,6 +25,8 @@ bool HasArea(const CZRRect& rect) {
 
 using Bracket = hmp::drawing::UpdateBracket;
 
+constexpr size_t kZonesReserved = 4;
+
 double NumberOf(IZRStyleAttrib* attrib, bool* found) {
     const auto* variant = dynamic_cast<IZRStyleAttribVariant*>(attrib);
     *found = variant != nullptr;
@@ -74,7 +76,7 @@ std::unique_ptr<CZRStateUndoObjectData> CZRDDrawing::CreateStateData() const {
 
 CZRDStyleManager* CZRDDrawing::GetStyleManager() const {
     CZRObjectManagerT<const ClassID*>* objects = GetObjectManager();
-    return objects ? dynamic_cast<CZRDStyleManager*>(
+    return objects ? hmp::framework::CachedCast<CZRDStyleManager>(
                          objects->GetManagerByClassID(ZR_CLASS_ID(CZRDStyleManager)))
                    : nullptr;
 }
@@ -621,7 +623,13 @@ CZRDActiveZone* CZRDDrawing::CreateZone(int32_t cursor, const ClassID* record) {
         return nullptr;
     }
     zone->SetCursor(cursor);
-    ChangeDrawing([zone](CZRDDrawingProp& prop) { prop.zones.emplace_back(zone); });
+    if (auto* prop = GetCurrentStateAs<CZRDDrawingProp>()) {
+        // A drawing with zones mostly has a few (handles, buttons): room for them at once.
+        if (prop->zones.capacity() == 0) {
+            prop->zones.reserve(kZonesReserved);
+        }
+        prop->zones.emplace_back(zone);
+    }
     AttachZone(zone);
     return zone;
 }

@@ -1200,6 +1200,10 @@ void CQPGanttController::ReadBatchAhead(const Batch& batch) {
 
 namespace {
 
+// A change flag beside the class's: a link drawn by AddNewLinks with the type and ends it has,
+// so UpdateLinks has nothing to do for it.
+constexpr int32_t kLinkDrawn = 0x40;
+
 // Only these can take a task's item out of the project, and with it a link's end.
 bool MayTouchOutline(int32_t id) {
     const int32_t group = id & ~0xff;
@@ -1458,7 +1462,7 @@ void CQPGanttController::AddNewLinks() {
     if (record == nullptr || manager == nullptr) {
         return;
     }
-    for (const auto& change : m_linkChanges) {
+    for (auto& change : m_linkChanges) {
         IQPLink* link = change.first;
         if (!(change.second & kChangeAdded) || (change.second & kChangeRemoved) ||
             link->IsDeleted() || record->links.count(link) != 0) {
@@ -1472,7 +1476,8 @@ void CQPGanttController::AddNewLinks() {
         CQLDGanttLink* drawing =
             manager->CreateLink(ToDrawingLinkType(link->GetType()), from->bar, to->bar);
         if (drawing != nullptr) {
-            record->links[link] = drawing;
+            record->links.emplace_hint(record->links.end(), link, drawing);
+            change.second |= kLinkDrawn;
         }
     }
 }
@@ -1574,7 +1579,12 @@ void CQPGanttController::UpdateLinks() {
     if (record == nullptr) {
         return;
     }
-    for (const auto& change : m_linkChanges) {
+    for (auto& change : m_linkChanges) {
+        // Drawn in this pass from the link as it is (the bars' moves reroute it in the batch).
+        if (change.second & kLinkDrawn) {
+            change.second &= ~kLinkDrawn;
+            continue;
+        }
         if (change.second & kChangeRemoved) {
             continue;
         }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -407,6 +408,79 @@ TEST(DrawManagerView, TheBoundsMatchAWalkOverTheDrawingsThroughEditsUndoRedoAndL
     target.InBracket([&] { target.Manager().GetDrawings().back()->SetSize(CZRSize(1, 1)); });
     ExpectBoundsAsWalked(target, "the loaded kernel edited");
     ExpectBoundsAsWalked(k, "the source after the loaded kernel's edit");
+}
+
+// The first question after the list changes is answered by a walk over the list, later ones
+// from edge sets filled when a single drawing first changes; random edits (including every
+// drawing hidden, empty drawings and shared edges) must keep both answers the walk's.
+TEST(DrawManagerView, TheBoundsMatchAWalkThroughRandomEdits) {
+    ShownKernel k;
+    std::vector<Box*> boxes;
+    for (int i = 0; i < 4; ++i) {
+        boxes.push_back(Place(k, 10.0 * i, 5.0 * i, 10, 10));
+    }
+    std::mt19937 random(20261216);
+    const double places[] = {-20.0, 0.0, 0.0, 10.0, 35.0, 35.0, 80.0};
+    const double sizes[] = {0.0, 5.0, 10.0, 10.0, 45.0};
+    auto pick = [&](const auto& values) { return values[random() % std::size(values)]; };
+    for (int step = 0; step < 150; ++step) {
+        Box* box = boxes[random() % boxes.size()];
+        const int what = static_cast<int>(random() % 9);
+        std::string name;
+        k.InBracket([&] {
+            switch (what) {
+                case 0:
+                case 1:
+                    name = "moved";
+                    box->SetOrigin(CZRPoint(pick(places), pick(places)));
+                    break;
+                case 2:
+                case 3:
+                    name = "resized";
+                    box->SetSize(CZRSize(pick(sizes), pick(sizes)));
+                    break;
+                case 4:
+                    name = "hidden";
+                    box->HideDrawing();
+                    break;
+                case 5:
+                    name = "shown";
+                    box->ShowDrawing();
+                    break;
+                case 6:
+                    name = "every drawing hidden";
+                    for (Box* each : boxes) {
+                        each->HideDrawing();
+                    }
+                    break;
+                case 7:
+                    name = "sent to the back";
+                    k.Manager().CZRDDrawingStorage::SendToBack(box);
+                    break;
+                default:
+                    if (boxes.size() < 8) {
+                        name = "added";
+                        auto* added = dynamic_cast<Box*>(k.Manager().CreateDrawing(&g_box_record));
+                        ASSERT_NE(added, nullptr);
+                        added->SetOrigin(CZRPoint(pick(places), pick(places)));
+                        added->SetSize(CZRSize(pick(sizes), pick(sizes)));
+                        boxes.push_back(added);
+                    } else {
+                        name = "every drawing shown";
+                        for (Box* each : boxes) {
+                            each->ShowDrawing();
+                        }
+                    }
+                    break;
+            }
+        });
+        // The window's extent waits for a change of a drawing after a reorder; the question
+        // here is the kept answer.
+        ExpectBoundsAsWalked(k, "step " + std::to_string(step) + ": " + name, false);
+        if (HasFailure()) {
+            return;
+        }
+    }
 }
 
 TEST(DrawManagerView, UndoAndRedoRepaintTheWholeViewAndRecomputeTheExtent) {

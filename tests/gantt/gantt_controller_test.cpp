@@ -175,6 +175,67 @@ TEST_F(GanttController, LinksRoutedOnceABatchMatchRoutingEveryMove) {
     EXPECT_EQ(redone, edited);
 }
 
+// A link drawn in a pass is not set again by the same pass: setting it once more with its own
+// type and ends must change nothing, whether the bars moved after it was drawn, or a bar was
+// hidden, or the chart was opened whole.
+TEST_F(GanttController, LinksDrawnInAPassNeedNoSecondSetting) {
+    IQPTask* a = AddTask(u"A");
+    IQPTask* b = AddTask(u"B", kMonday + 7);
+    auto expect_settled = [&](const char* stage) {
+        SCOPED_TRACE(stage);
+        ASSERT_GT(LinkEntries(), 0u);
+        for (const auto& entry : controller->GetRecord()->links) {
+            CQLDGanttLink* link = entry.second;
+            ASSERT_NE(link, nullptr);
+            const int32_t type = link->GetLinkType();
+            const bool shown = link->GetVisibleState();
+            std::vector<CZRPoint> before;
+            link->CopyRoute(before);
+            const CZRRect box = link->GetBounds();
+            const size_t steps = doc.Undo().GetUndoCount();
+            link->SetLinkAll(type, link->GetFrom(), link->GetTo());
+            EXPECT_EQ(link->GetVisibleState(), shown);
+            EXPECT_EQ(doc.Undo().GetUndoCount(), steps);
+            std::vector<CZRPoint> after;
+            link->CopyRoute(after);
+            ASSERT_EQ(before.size(), after.size());
+            for (size_t i = 0; i < after.size(); ++i) {
+                EXPECT_EQ(before[i].x, after[i].x) << i;
+                EXPECT_EQ(before[i].y, after[i].y) << i;
+            }
+            const CZRRect now = link->GetBounds();
+            EXPECT_TRUE(box.left == now.left && box.top == now.top && box.right == now.right &&
+                        box.bottom == now.bottom);
+        }
+    };
+    // Tasks, links between them and moves of their bars in one batch.
+    Edit([&] {
+        IQPTask* c = project->GetRootTask()->AddChildTask(-1);
+        c->SetName(u"C");
+        c->SetStartAndDuration(kMonday + 14, 2.0, 2);
+        Links()->AddLink(a, b, 0, 0.0, 2, true);
+        Links()->AddLink(b, c, 2, 0.0, 2, true);
+        Links()->AddLink(a, c, 3, 0.0, 2, true);
+        a->SetStartAndDuration(kMonday + 1, 3.0, 2);
+        c->SetDuration(4.0, 2);
+    });
+    ASSERT_EQ(LinkEntries(), 3u);
+    expect_settled("drawn in the batch that moved their bars");
+    // A link drawn while one of its bars is hidden.
+    Entry(b)->bar->SetShown(false);
+    Edit([&] {
+        IQPTask* d = project->GetRootTask()->AddChildTask(-1);
+        d->SetName(u"D");
+        d->SetStartAndDuration(kMonday + 21, 1.0, 2);
+        Links()->AddLink(b, d, 1, 0.0, 2, true);
+    });
+    ASSERT_EQ(LinkEntries(), 4u);
+    expect_settled("drawn with a hidden end");
+    Entry(b)->bar->SetShown(true);
+    controller->RebuildAll();
+    expect_settled("opened whole");
+}
+
 TEST_F(GanttController, ModelLinkTypesAreDrawnAsTheChartsTypes) {
     IQPTask* a = AddTask(u"A");
     IQPTask* b = AddTask(u"B", kMonday + 7);
