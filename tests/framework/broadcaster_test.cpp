@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "framework/kernel/responder.h"
@@ -392,29 +393,28 @@ TEST(Broadcaster, AgreesWithPlainListsOverRandomChanges) {
             ASSERT_EQ(log, expected) << "step " << step;
         }
 
-        // The sides touched by this step, and now and then every side.
+        // The sides touched by this step, and now and then every side: each lists the members
+        // its plain list names, in order.
         const bool all = step % 500 == 0;
-        for (int ob = 0; ob < kBroadcasters; ++ob) {
-            if (!all && ob != b) {
-                continue;
+        auto check = [&](const auto& owners, const auto& lists, const auto& members, int touched,
+                         auto listed) {
+            for (size_t o = 0; o < owners.size(); ++o) {
+                if (!all && static_cast<int>(o) != touched) {
+                    continue;
+                }
+                std::remove_cvref_t<decltype(listed(*owners[o]))> expected;
+                for (int of : lists[o]) {
+                    expected.push_back(members[static_cast<size_t>(of)].get());
+                }
+                ASSERT_EQ(listed(*owners[o]), expected) << "step " << step;
             }
-            std::vector<CZRListener*> expected;
-            for (int of : hears[static_cast<size_t>(ob)]) {
-                expected.push_back(listeners[static_cast<size_t>(of)].get());
-            }
-            ASSERT_EQ(broadcasters[static_cast<size_t>(ob)]->GetListeners(), expected)
-                << "step " << step;
-        }
-        for (int ol = 0; ol < kListeners; ++ol) {
-            if (!all && ol != l) {
-                continue;
-            }
-            std::vector<CZRBroadcaster*> expected;
-            for (int of : heard[static_cast<size_t>(ol)]) {
-                expected.push_back(broadcasters[static_cast<size_t>(of)].get());
-            }
-            ASSERT_EQ(listeners[static_cast<size_t>(ol)]->GetBroadcasters(), expected)
-                << "step " << step;
+        };
+        check(broadcasters, hears, listeners, b,
+              [](const CZRBroadcaster& x) { return x.GetListeners(); });
+        check(listeners, heard, broadcasters, l,
+              [](const Recorder& x) { return x.GetBroadcasters(); });
+        if (HasFatalFailure()) {
+            return;
         }
     }
 }
