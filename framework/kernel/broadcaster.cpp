@@ -46,7 +46,7 @@ CZRBroadcaster::~CZRBroadcaster() {
         }
     }
     listeners_.clear();
-    index_.clear();
+    index_.Clear();
 }
 
 const ClassID* CZRBroadcaster::GetTypeDescriptor() const {
@@ -62,8 +62,7 @@ const std::vector<CZRListener*>& CZRBroadcaster::GetListeners() const {
 
 size_t CZRBroadcaster::Find(const CZRListener* listener) const {
     if (!index_.empty()) {
-        const auto found = index_.find(listener);
-        return found == index_.end() ? static_cast<size_t>(-1) : found->second;
+        return index_.Find(listener);
     }
     const auto found = std::find(listeners_.begin(), listeners_.end(), listener);
     return found == listeners_.end() ? static_cast<size_t>(-1)
@@ -76,7 +75,7 @@ bool CZRBroadcaster::Unregister(const CZRListener* listener) {
         return false;
     }
     listeners_[place] = nullptr;
-    index_.erase(listener);
+    index_.Erase(listener);
     ++blanks_;
     if (blanks_ * 2 > listeners_.size()) {
         Compact();
@@ -87,10 +86,11 @@ bool CZRBroadcaster::Unregister(const CZRListener* listener) {
 void CZRBroadcaster::Compact() const {
     listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), nullptr), listeners_.end());
     blanks_ = 0;
-    index_.clear();
+    index_.Clear();
     if (listeners_.size() > kIndexFrom) {
+        index_.Reserve(listeners_.size());
         for (size_t i = 0; i < listeners_.size(); ++i) {
-            index_[listeners_[i]] = i;
+            index_.Set(listeners_[i], i);
         }
     }
 }
@@ -101,7 +101,7 @@ void CZRBroadcaster::AddListener(CZRListener* listener) {
     }
     listeners_.push_back(listener);
     if (!index_.empty()) {
-        index_[listener] = listeners_.size() - 1;
+        index_.Set(listener, listeners_.size() - 1);
     } else if (listeners_.size() > kIndexFrom) {
         Compact();
     }
@@ -126,9 +126,14 @@ void CZRBroadcaster::ForgetListener(CZRListener* listener) {
     }
     RemoveListener(listener);
     // Whatever an override of RemoveListener did, the dying listener must be gone from both
-    // sides.
-    Unregister(listener);
-    Erase(listener->broadcasters_, this);
+    // sides. Each side lists a registration once and both change together, so when this side
+    // no longer lists the listener, its own list holds this broadcaster at most where the
+    // destructor found it, last: no search through a listener of many broadcasters.
+    if (Unregister(listener)) {
+        Erase(listener->broadcasters_, this);
+    } else if (!listener->broadcasters_.empty() && listener->broadcasters_.back() == this) {
+        listener->broadcasters_.pop_back();
+    }
 }
 
 bool CZRBroadcaster::SendMessage(CZRNotification* message) {

@@ -4,10 +4,10 @@
 // destruction removes it from the other.
 
 #include <cstddef>
-#include <unordered_map>
 #include <vector>
 
 #include "framework/kernel/notification.h"
+#include "framework/kernel/pointer_index.h"
 #include "framework/services/class_id.h"
 
 class CZRListener;
@@ -53,7 +53,7 @@ private:
     // index from listener to place.
     mutable std::vector<CZRListener*> listeners_;
     mutable size_t blanks_ = 0;
-    mutable std::unordered_map<const CZRListener*, size_t> index_;
+    mutable hmp::framework::PointerIndex index_;
     bool broadcasting_ = false;
     Walk* walks_ = nullptr;  // innermost running delivery, linked to the enclosing ones
 };

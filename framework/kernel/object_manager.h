@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/kernel/block_pool.h"
@@ -336,6 +337,11 @@ private:
     mutable size_t sorted_references_ = 0;
     std::map<T, Creator> creators_;
     std::set<T> manager_classes_;
+    // IsManagerClass's answers by class id (the identity test compares names), for the
+    // manager_classes_ count they were given at; a few, as a kernel makes objects of few classes.
+    static constexpr size_t kManagerClassAnswers = 32;
+    mutable std::vector<std::pair<T, bool>> manager_class_answers_;
+    mutable size_t manager_class_answers_for_ = 0;
     std::map<int32_t, int32_t> id_translation_;
     std::map<T, ManagerEntry> managers_;
     std::map<T, Manager*> manager_cache_;
@@ -518,15 +524,24 @@ bool CZRObjectManagerT<T>::RegisterClass(T class_id, Creator creator) {
 
 template <class T>
 bool CZRObjectManagerT<T>::IsManagerClass(T class_id) const {
-    if (manager_classes_.count(class_id) != 0) {
-        return true;
+    // Manager classes are only ever added, so an answer holds while their count is unchanged.
+    if (manager_class_answers_for_ != manager_classes_.size()) {
+        manager_class_answers_.clear();
+        manager_class_answers_for_ = manager_classes_.size();
     }
-    for (const T& manager_class : manager_classes_) {
-        if (IsSameClass(manager_class, class_id)) {
-            return true;
+    for (const auto& [known, answer] : manager_class_answers_) {
+        if (known == class_id) {
+            return answer;
         }
     }
-    return false;
+    bool answer = manager_classes_.count(class_id) != 0;
+    for (auto it = manager_classes_.begin(); !answer && it != manager_classes_.end(); ++it) {
+        answer = IsSameClass(*it, class_id);
+    }
+    if (manager_class_answers_.size() < kManagerClassAnswers) {
+        manager_class_answers_.emplace_back(class_id, answer);
+    }
+    return answer;
 }
 
 template <class T>

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "framework/kernel/responder.h"
@@ -27,6 +30,8 @@ public:
         }
         return handles_;
     }
+
+    const std::string& GetName() const { return name_; }
 
     std::function<void()> reaction;
     bool in_call_seen_ = false;
@@ -304,6 +309,114 @@ TEST(Broadcaster, NestedBroadcastKeepsTheOuterState) {
     broadcaster.BroadcastMessage(nullptr);
     EXPECT_EQ(log, (Log{"outer", "outer", "inner", "inner"}));
     EXPECT_FALSE(broadcaster.IsBroadcasting());
+}
+
+// Random registrations from both sides, removals, destructions of either side and deliveries,
+// against plain lists of who hears whom. Enough listeners that the broadcasters' lists pass the
+// length where they are indexed and squeezed, and come back below it.
+TEST(Broadcaster, AgreesWithPlainListsOverRandomChanges) {
+    constexpr int kListeners = 300;
+    constexpr int kBroadcasters = 4;
+    std::mt19937 random(20261216);
+    Log log;
+    std::vector<std::unique_ptr<Recorder>> listeners(kListeners);
+    std::vector<std::unique_ptr<CZRBroadcaster>> broadcasters(kBroadcasters);
+    std::vector<std::vector<int>> hears(kBroadcasters);  // listener slots, in order
+    std::vector<std::vector<int>> heard(kListeners);     // broadcaster slots, in order
+    std::vector<bool> enabled(kListeners, true);
+    int made = 0;
+    auto remake_listener = [&](int l) {
+        listeners[static_cast<size_t>(l)] =
+            std::make_unique<Recorder>(std::to_string(l) + "/" + std::to_string(made++), &log);
+        enabled[static_cast<size_t>(l)] = true;
+    };
+    for (int l = 0; l < kListeners; ++l) {
+        remake_listener(l);
+    }
+    for (auto& broadcaster : broadcasters) {
+        broadcaster = std::make_unique<CZRBroadcaster>();
+    }
+    auto erase = [](std::vector<int>& items, int item) {
+        items.erase(std::remove(items.begin(), items.end(), item), items.end());
+    };
+    auto contains = [](const std::vector<int>& items, int item) {
+        return std::find(items.begin(), items.end(), item) != items.end();
+    };
+
+    for (int step = 0; step < 30000; ++step) {
+        const int b = static_cast<int>(random() % kBroadcasters);
+        // Skewed towards the first listeners, so some lists grow long and others stay short.
+        const int l = static_cast<int>(random() % (1 + random() % kListeners));
+        CZRBroadcaster& broadcaster = *broadcasters[static_cast<size_t>(b)];
+        Recorder& listener = *listeners[static_cast<size_t>(l)];
+        auto& listeners_of = hears[static_cast<size_t>(b)];
+        auto& broadcasters_of = heard[static_cast<size_t>(l)];
+        const unsigned action = random() % 100;
+        if (action < 50) {
+            if (action < 35) {
+                broadcaster.AddListener(&listener);
+            } else {
+                listener.AddBroadcaster(&broadcaster);
+            }
+            if (!contains(listeners_of, l)) {
+                listeners_of.push_back(l);
+                broadcasters_of.push_back(b);
+            }
+        } else if (action < 80) {
+            broadcaster.RemoveListener(&listener);
+            erase(listeners_of, l);
+            erase(broadcasters_of, b);
+        } else if (action < 88) {
+            for (int of : broadcasters_of) {
+                erase(hears[static_cast<size_t>(of)], l);
+            }
+            broadcasters_of.clear();
+            remake_listener(l);
+        } else if (action < 89 && random() % 4 == 0) {
+            for (int of : listeners_of) {
+                erase(heard[static_cast<size_t>(of)], b);
+            }
+            listeners_of.clear();
+            broadcasters[static_cast<size_t>(b)] = std::make_unique<CZRBroadcaster>();
+        } else if (action < 92) {
+            enabled[static_cast<size_t>(l)] = !enabled[static_cast<size_t>(l)];
+            listener.EnableListening(enabled[static_cast<size_t>(l)]);
+        } else {
+            log.clear();
+            broadcasters[static_cast<size_t>(b)]->BroadcastMessage(nullptr);
+            Log expected;
+            for (int of : listeners_of) {
+                if (enabled[static_cast<size_t>(of)]) {
+                    expected.push_back(listeners[static_cast<size_t>(of)]->GetName());
+                }
+            }
+            ASSERT_EQ(log, expected) << "step " << step;
+        }
+
+        // The sides touched by this step, and now and then every side: each lists the members
+        // its plain list names, in order.
+        const bool all = step % 500 == 0;
+        auto check = [&](const auto& owners, const auto& lists, const auto& members, int touched,
+                         auto listed) {
+            for (size_t o = 0; o < owners.size(); ++o) {
+                if (!all && static_cast<int>(o) != touched) {
+                    continue;
+                }
+                std::remove_cvref_t<decltype(listed(*owners[o]))> expected;
+                for (int of : lists[o]) {
+                    expected.push_back(members[static_cast<size_t>(of)].get());
+                }
+                ASSERT_EQ(listed(*owners[o]), expected) << "step " << step;
+            }
+        };
+        check(broadcasters, hears, listeners, b,
+              [](const CZRBroadcaster& x) { return x.GetListeners(); });
+        check(listeners, heard, broadcasters, l,
+              [](const Recorder& x) { return x.GetBroadcasters(); });
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
 }
 
 TEST(Notification, RecordsAndKinds) {

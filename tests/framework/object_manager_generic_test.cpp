@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "framework/kernel/object_manager.h"
 
@@ -79,6 +81,54 @@ TEST(ObjectManagerWithClassRecords, ServesTheSameOperations) {
 
     objects.reset();  // deletes both objects
     EXPECT_EQ(context.GetObjectManager(), nullptr);
+}
+
+// Manager-class answers are remembered per class record; every single-instance class added
+// later, under the same record or another of the same name, must show in the next answers.
+// Checked against the plain test over the classes added so far, on random steps.
+TEST(ObjectManagerWithClassRecords, ManagerClassAnswersFollowAddedSingleInstanceClasses) {
+    static const TestRecord kShapeAlias{"CTestShape"};
+    static const TestRecord kLine{"CTestLine"};
+    static const TestRecord kLineAlias{"CTestLine"};
+    static const TestRecord kLabel{"CTestLabel"};
+    const Key records[] = {&kManagerRecord, &kManagerAlias, &kShapeRecord, &kShapeAlias,
+                           &kLine,          &kLineAlias,    &kLabel,       nullptr};
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        CNoTransactionContext context;
+        CRecordObjectManager objects;
+        objects.SetContext(&context);
+        ASSERT_TRUE(objects.RegisterClass(&kManagerRecord, &CTestDrawManager::Create));
+        std::vector<Key> added{&kManagerRecord};
+        unsigned state = seed;
+        for (int step = 0; step < 60; ++step) {
+            state = state * 1103515245u + 12345u;
+            const Key record = records[(state >> 8) % std::size(records)];
+            if ((state >> 20) % 6 == 0 && record) {
+                objects.AddSingleInstanceClass(record);
+                added.push_back(record);
+                continue;
+            }
+            bool expected = false;
+            for (Key manager_class : added) {
+                expected = expected || manager_class == record ||
+                           objects.IsSameClass(manager_class, record);
+            }
+            ASSERT_EQ(objects.IsManagerClass(record), expected)
+                << "seed " << seed << " step " << step << " " << (record ? record->name : "null");
+        }
+    }
+
+    // A shape made before its class turned single-instance is the one handed back after.
+    CNoTransactionContext context;
+    CRecordObjectManager objects;
+    objects.SetContext(&context);
+    ASSERT_TRUE(objects.RegisterClass(&kManagerRecord, &CTestDrawManager::Create));
+    CZRObjectT<Key>* first = objects.CreateObject(&kShapeRecord);
+    CZRObjectT<Key>* second = objects.CreateObject(&kShapeRecord);
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(second, first);
+    objects.AddSingleInstanceClass(&kShapeAlias);
+    EXPECT_EQ(objects.CreateObject(&kShapeRecord), first);
 }
 
 }  // namespace

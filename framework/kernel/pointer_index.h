@@ -1,0 +1,133 @@
+#pragma once
+// A map from non-null pointers to places, kept in one flat table with linear probing: no
+// allocation per entry, and a lookup touches one or two cache lines. Removal shifts the
+// entries that probed past the freed slot back, so the table never holds tombstones. At most
+// half the slots are in use.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace hmp::framework {
+
+class PointerIndex {
+public:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+
+    bool empty() const { return size_ == 0; }
+    size_t size() const { return size_; }
+
+    // The place stored for key, or kNone.
+    size_t Find(const void* key) const {
+        if (size_ == 0) {
+            return kNone;
+        }
+        for (size_t slot = Home(key);; slot = Next(slot)) {
+            const Entry& entry = slots_[slot];
+            if (entry.key == key) {
+                return entry.place;
+            }
+            if (entry.key == nullptr) {
+                return kNone;
+            }
+        }
+    }
+
+    // Stores the place for key, replacing the one it had.
+    void Set(const void* key, size_t place) {
+        if ((size_ + 1) * 2 > slots_.size()) {
+            Grow();
+        }
+        size_t slot = Home(key);
+        while (slots_[slot].key != nullptr && slots_[slot].key != key) {
+            slot = Next(slot);
+        }
+        if (slots_[slot].key == nullptr) {
+            ++size_;
+        }
+        slots_[slot] = Entry{key, place};
+    }
+
+    // False when key was not stored.
+    bool Erase(const void* key) {
+        if (size_ == 0) {
+            return false;
+        }
+        size_t hole = Home(key);
+        while (slots_[hole].key != key) {
+            if (slots_[hole].key == nullptr) {
+                return false;
+            }
+            hole = Next(hole);
+        }
+        // Moves back each following entry whose home does not lie between the hole and it.
+        for (size_t slot = Next(hole); slots_[slot].key != nullptr; slot = Next(slot)) {
+            const size_t home = Home(slots_[slot].key);
+            const bool stays =
+                hole < slot ? (hole < home && home <= slot) : (hole < home || home <= slot);
+            if (!stays) {
+                slots_[hole] = slots_[slot];
+                hole = slot;
+            }
+        }
+        slots_[hole] = Entry{};
+        --size_;
+        return true;
+    }
+
+    void Clear() {
+        slots_.clear();
+        size_ = 0;
+    }
+
+    // Room for count entries without growing.
+    void Reserve(size_t count) {
+        size_t wanted = 16;
+        while (wanted < count * 2) {
+            wanted *= 2;
+        }
+        if (wanted > slots_.size()) {
+            Rehash(wanted);
+        }
+    }
+
+private:
+    struct Entry {
+        const void* key = nullptr;
+        size_t place = 0;
+    };
+
+    size_t Home(const void* key) const {
+        // Fibonacci hashing: the multiply spreads the aligned low bits over the high ones.
+        const uint64_t mixed =
+            static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key)) * 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(mixed >> shift_);
+    }
+    size_t Next(size_t slot) const { return (slot + 1) & (slots_.size() - 1); }
+
+    void Grow() { Rehash(slots_.empty() ? 16 : slots_.size() * 2); }
+
+    void Rehash(size_t count) {
+        std::vector<Entry> old(count);
+        old.swap(slots_);
+        shift_ = 64;
+        for (size_t n = count; n > 1; n /= 2) {
+            --shift_;
+        }
+        for (const Entry& entry : old) {
+            if (entry.key != nullptr) {
+                size_t slot = Home(entry.key);
+                while (slots_[slot].key != nullptr) {
+                    slot = Next(slot);
+                }
+                slots_[slot] = entry;
+            }
+        }
+    }
+
+    std::vector<Entry> slots_;  // a power of two in size, or empty
+    size_t size_ = 0;
+    int shift_ = 64;
+};
+
+}  // namespace hmp::framework
