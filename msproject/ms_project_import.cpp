@@ -187,57 +187,73 @@ enum class Field : uint8_t {
     DaysPerMonth,
     MinutesPerDay,
     MinutesPerWeek,
+    Count,
 };
-constexpr const char16_t* kFieldNames[] = {u"UID",
-                                           u"IsNull",
-                                           u"Name",
-                                           u"Notes",
-                                           u"Start",
-                                           u"ActualStart",
-                                           u"ConstraintDate",
-                                           u"ConstraintType",
-                                           u"Duration",
-                                           u"DurationFormat",
-                                           u"OutlineNumber",
-                                           u"OutlineLevel",
-                                           u"Milestone",
-                                           u"PercentComplete",
-                                           u"Deadline",
-                                           u"Type",
-                                           u"Finish",
-                                           u"Manual",
-                                           u"IsBaseCalendar",
-                                           u"BaseCalendarUID",
-                                           u"DayType",
-                                           u"DayWorking",
-                                           u"FromDate",
-                                           u"ToDate",
-                                           u"FromTime",
-                                           u"ToTime",
-                                           u"Number",
-                                           u"Cost",
-                                           u"PredecessorUID",
-                                           u"LinkLag",
-                                           u"LagFormat",
-                                           u"EmailAddress",
-                                           u"StandardRate",
-                                           u"StandardRateFormat",
-                                           u"CalendarUID",
-                                           u"TaskUID",
-                                           u"ResourceUID",
-                                           u"Units",
-                                           u"Work",
-                                           u"Author",
-                                           u"Company",
-                                           u"CurrencyDigits",
-                                           u"CurrencySymbol",
-                                           u"CurrencySymbolPosition",
-                                           u"FinishDate",
-                                           u"StartDate",
-                                           u"Title",
-                                           u"DaysPerMonth",
-                                           u"MinutesPerDay",
-                                           u"MinutesPerWeek"};
+struct FieldName {
+    Field field;
+    const char16_t* name;
+};
+constexpr FieldName kFieldNames[] = {
+    {Field::UID, u"UID"},
+    {Field::IsNull, u"IsNull"},
+    {Field::Name, u"Name"},
+    {Field::Notes, u"Notes"},
+    {Field::Start, u"Start"},
+    {Field::ActualStart, u"ActualStart"},
+    {Field::ConstraintDate, u"ConstraintDate"},
+    {Field::ConstraintType, u"ConstraintType"},
+    {Field::Duration, u"Duration"},
+    {Field::DurationFormat, u"DurationFormat"},
+    {Field::OutlineNumber, u"OutlineNumber"},
+    {Field::OutlineLevel, u"OutlineLevel"},
+    {Field::Milestone, u"Milestone"},
+    {Field::PercentComplete, u"PercentComplete"},
+    {Field::Deadline, u"Deadline"},
+    {Field::Type, u"Type"},
+    {Field::Finish, u"Finish"},
+    {Field::Manual, u"Manual"},
+    {Field::IsBaseCalendar, u"IsBaseCalendar"},
+    {Field::BaseCalendarUID, u"BaseCalendarUID"},
+    {Field::DayType, u"DayType"},
+    {Field::DayWorking, u"DayWorking"},
+    {Field::FromDate, u"FromDate"},
+    {Field::ToDate, u"ToDate"},
+    {Field::FromTime, u"FromTime"},
+    {Field::ToTime, u"ToTime"},
+    {Field::Number, u"Number"},
+    {Field::Cost, u"Cost"},
+    {Field::PredecessorUID, u"PredecessorUID"},
+    {Field::LinkLag, u"LinkLag"},
+    {Field::LagFormat, u"LagFormat"},
+    {Field::EmailAddress, u"EmailAddress"},
+    {Field::StandardRate, u"StandardRate"},
+    {Field::StandardRateFormat, u"StandardRateFormat"},
+    {Field::CalendarUID, u"CalendarUID"},
+    {Field::TaskUID, u"TaskUID"},
+    {Field::ResourceUID, u"ResourceUID"},
+    {Field::Units, u"Units"},
+    {Field::Work, u"Work"},
+    {Field::Author, u"Author"},
+    {Field::Company, u"Company"},
+    {Field::CurrencyDigits, u"CurrencyDigits"},
+    {Field::CurrencySymbol, u"CurrencySymbol"},
+    {Field::CurrencySymbolPosition, u"CurrencySymbolPosition"},
+    {Field::FinishDate, u"FinishDate"},
+    {Field::StartDate, u"StartDate"},
+    {Field::Title, u"Title"},
+    {Field::DaysPerMonth, u"DaysPerMonth"},
+    {Field::MinutesPerDay, u"MinutesPerDay"},
+    {Field::MinutesPerWeek, u"MinutesPerWeek"},
+};
+constexpr bool FieldNamesInEnumOrder() {
+    for (size_t i = 0; i < std::size(kFieldNames); ++i) {
+        if (static_cast<size_t>(kFieldNames[i].field) != i) {
+            return false;
+        }
+    }
+    return std::size(kFieldNames) == static_cast<size_t>(Field::Count);
+}
+static_assert(FieldNamesInEnumOrder(), "kFieldNames must list every Field in enum order");
 constexpr size_t kFieldCount = std::size(kFieldNames);
 
 struct LinkRecord {
@@ -371,7 +387,7 @@ bool CMSProjectXmlSerializer::Import(CNewXmlArch* archive, IZRKernel<ql_ClassID>
         return true;
     table->SetSerializer(this);
     for (size_t i = 0; i < kFieldCount; ++i)
-        m_fields[i] = table->FindWide(kFieldNames[i]);
+        m_fields[i] = table->FindWide(kFieldNames[i].name);
     m_currency = formatManager;
     m_kernel = kernel;
     m_archive = archive;
