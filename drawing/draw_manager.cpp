@@ -125,6 +125,14 @@ void CZRDDrawManager::OnRegistered() {
 }
 
 void CZRDDrawManager::Add(CZRDDrawing* drawing) {
+    AddDrawing(drawing, false);
+}
+
+void CZRDDrawManager::AddAtBack(CZRDDrawing* drawing) {
+    AddDrawing(drawing, true);
+}
+
+void CZRDDrawManager::AddDrawing(CZRDDrawing* drawing, bool at_back) {
     if (!drawing || drawing->GetParent() == this || !drawing->IsAlive()) {
         return;
     }
@@ -135,13 +143,19 @@ void CZRDDrawManager::Add(CZRDDrawing* drawing) {
     if (CZRDDrawingStorage* old = drawing->GetParentStorage()) {
         old->Remove(drawing);
     }
-    if (IndexOf(drawing) < 0) {
+    if (at_back) {
+        CZRDDrawingStorage::AddAtBack(drawing);
+    } else if (IndexOf(drawing) < 0) {
         CZRDDrawingStorage::Add(drawing);
     }
     drawing->AddListener(this);
     drawing->CZRDObject::SetParent(this);
     if (CZRDLayer* layer = GetCurrentLayer()) {
-        drawing->SetLayer(layer);
+        if (at_back) {
+            drawing->SetLayerAtBack(layer);
+        } else {
+            drawing->SetLayer(layer);
+        }
     }
     MarkExtentChanged();
     if (context) {

@@ -77,6 +77,9 @@ public:
     // Takes the drawing from any other list; it joins the current layer and the draw manager
     // hears it and becomes its parent.
     void Add(CZRDDrawing* drawing) override;
+    // Add, with a drawing new to the lists at the back (index 0) of the list and of the current
+    // layer, where Add followed by SendToBack of both lists leaves it.
+    void AddAtBack(CZRDDrawing* drawing);
     // Out of the list and its layer; no parent, no longer heard, not following.
     bool Remove(CZRDDrawing* drawing) override;
     // Marks it deleted (its deletion sequence takes it out of the list).
@@ -305,6 +308,7 @@ protected:
 
 private:
     bool ChildListsAreSound() const;
+    void AddDrawing(CZRDDrawing* drawing, bool at_back);
 
     void MarkExtentChanged() { extent_changed_ = true; }
     friend class hmp::drawing::DrawEditSubstrate;

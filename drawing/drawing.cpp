@@ -829,6 +829,14 @@ CZRDLayer* CZRDDrawing::GetLayer() const {
 }
 
 int32_t CZRDDrawing::SetLayer(CZRDLayer* layer) {
+    return JoinLayer(layer, false);
+}
+
+int32_t CZRDDrawing::SetLayerAtBack(CZRDLayer* layer) {
+    return JoinLayer(layer, true);
+}
+
+int32_t CZRDDrawing::JoinLayer(CZRDLayer* layer, bool at_back) {
     CZRDDrawManager* manager = GetDrawManager();
     if (!manager || manager->IndexOfLayer(layer) < 0 || !IsAlive()) {
         return -1;
@@ -838,7 +846,11 @@ int32_t CZRDDrawing::SetLayer(CZRDLayer* layer) {
     if (CZRDLayer* old = prop ? prop->layer.Get() : nullptr; old && old != layer) {
         old->Remove(this);
     }
-    layer->Add(this);
+    if (at_back) {
+        layer->AddAtBack(this);
+    } else {
+        layer->Add(this);
+    }
     if (auto* write = GetCurrentStateAs<CZRDDrawingProp>()) {
         write->layer.Assign(layer);
         return write->layer.GetObjectID();
@@ -918,9 +930,8 @@ void CZRDDrawing::Invalidate() {
         return;
     }
     InvalidateBounds();
-    for (CZRDDrawing* child : GetDrawings()) {
-        child->Invalidate();
-    }
+    // A repaint leaves the list as it is: walked in place.
+    ForEachDrawing([](CZRDDrawing* child) { child->Invalidate(); });
 }
 
 void CZRDDrawing::InvalidateBounds() {
@@ -1178,18 +1189,20 @@ bool CZRDDrawing::DeleteChildDrawing(IZRDDrawing* drawing) {
 // --- handles ----------------------------------------------------------------------------------
 
 bool CZRDDrawing::EnableHandle(const ClassID* record, int32_t mask) {
-    const int bit = hmp::drawing::HandleBit(record);
+    return EnableFoundHandle(hmp::drawing::HandleBit(record), FindZone(record), mask);
+}
+
+bool CZRDDrawing::EnableFoundHandle(int bit, CZRDActiveZone* handle, int32_t mask) {
     if (bit < 0) {
         return false;
     }
     const bool wanted = (mask & (1 << bit)) != 0;
     bool created = false;
-    CZRDActiveZone* handle = FindZone(record);
     if (!handle) {
         if (!wanted) {
             return false;
         }
-        handle = CreateZone(hmp::drawing::HandleCursor(bit), record);
+        handle = CreateZone(hmp::drawing::HandleCursor(bit), hmp::drawing::HandleRecord(bit));
         if (!handle) {
             return false;
         }
@@ -1201,14 +1214,33 @@ bool CZRDDrawing::EnableHandle(const ClassID* record, int32_t mask) {
 
 bool CZRDDrawing::EnableHandles(int32_t mask) {
     Bracket bracket(GetContext());
+    // One walk finds the handles there are; a handle made below is of a class not found yet.
+    CZRDActiveZone* handles[8] = {};
+    FindHandles(handles);
     bool created = false;
     for (int bit = 0; bit < 8; ++bit) {
-        created = EnableHandle(hmp::drawing::HandleRecord(bit), mask) || created;
+        created = EnableFoundHandle(bit, handles[bit], mask) || created;
     }
     if (created) {
         LayoutResizeHandles();
     }
     return created;
+}
+
+bool CZRDDrawing::FindHandles(CZRDActiveZone* (&handles)[8]) const {
+    bool others = false;
+    if (const auto* prop = ReadStateAs<CZRDDrawingProp>()) {
+        for (const CZRDZoneRef& ref : prop->zones) {
+            CZRDActiveZone* zone = ref.Get();
+            const int bit = zone ? hmp::drawing::HandleBit(zone->GetClassID()) : -1;
+            if (bit < 0) {
+                others = true;
+            } else if (!handles[bit]) {
+                handles[bit] = zone;
+            }
+        }
+    }
+    return others;
 }
 
 void CZRDDrawing::LayoutResizeHandles() {
@@ -1218,17 +1250,8 @@ void CZRDDrawing::LayoutResizeHandles() {
     const CZRSize size = GetSize();
     const double w = size.cx;
     const double h = size.cy;
-    // Each handle is the first zone of its class, as FindZone answers.
     CZRDActiveZone* handles[8] = {};
-    if (const auto* prop = ReadStateAs<CZRDDrawingProp>()) {
-        for (const CZRDZoneRef& ref : prop->zones) {
-            CZRDActiveZone* zone = ref.Get();
-            const int bit = zone ? hmp::drawing::HandleBit(zone->GetClassID()) : -1;
-            if (bit >= 0 && !handles[bit]) {
-                handles[bit] = zone;
-            }
-        }
-    }
+    const bool others = FindHandles(handles);
     const double t = handles[7] ? 4.0 : 0.0;
     const double b = handles[6] ? 4.0 : 0.0;
     const double t2 = handles[4] ? 4.0 : 0.0;
@@ -1246,7 +1269,8 @@ void CZRDDrawing::LayoutResizeHandles() {
             handle->SetSize(CZRSize(places[bit].w, places[bit].h));
         }
     }
-    for (int32_t i = 0; i < GetZoneCount(); ++i) {
+    // Handles are no click zones: with handles alone there is nothing more to lay out.
+    for (int32_t i = 0; others && i < GetZoneCount(); ++i) {
         CZRDActiveZone* zone = GetZone(i);
         if (zone && zone->IsKindOf(ZR_CLASS_ID(CZRDClicableActiveZone))) {
             LayoutClickZone(zone);

@@ -144,6 +144,8 @@ public:
     virtual CZRDLayer* GetLayer() const;
     // -1 and nothing when the layer is not one of the draw manager's; else the layer's id.
     virtual int32_t SetLayer(CZRDLayer* layer);
+    // SetLayer that joins the layer's list at its back (index 0) instead of its end.
+    int32_t SetLayerAtBack(CZRDLayer* layer);
     // Leaves the layer it names and clears the reference.
     void ClearLayer();
     // A new drawing of the same class, copied from this one, with no parent and in no list.
@@ -328,6 +330,13 @@ protected:
     virtual void LayoutMovedHandles() {}
 
 private:
+    // Each handle by mask bit, the first zone of its class as FindZone answers it; true when
+    // the drawing has zones other than handles.
+    bool FindHandles(CZRDActiveZone* (&handles)[8]) const;
+    // EnableHandle for a handle found already (null: none).
+    bool EnableFoundHandle(int bit, CZRDActiveZone* handle, int32_t mask);
+    // SetLayer's work; at_back puts a drawing new to the layer at index 0.
+    int32_t JoinLayer(CZRDLayer* layer, bool at_back);
     // A dragged handle's move, by the handle's exact class.
     void ResizeByHandle(CZRDActiveZone& handle, double dx, double dy);
     // The four corner resizes; sx, sy = -1 for the left and top edges, +1 for right and bottom.

@@ -295,6 +295,14 @@ void CZRDDrawingStorage::Add(CZRDDrawing* drawing) {
     ChangeList([drawing](CZRDDrawingList& drawings) { drawings.emplace_back(drawing); });
 }
 
+void CZRDDrawingStorage::AddAtBack(CZRDDrawing* drawing) {
+    if (!drawing || IndexOf(drawing) >= 0) {
+        return;
+    }
+    ChangeList(
+        [drawing](CZRDDrawingList& drawings) { drawings.insert(0, CZRDDrawingRef(drawing)); });
+}
+
 bool CZRDDrawingStorage::Remove(CZRDDrawing* drawing) {
     const int32_t index = IndexOf(drawing);
     if (index < 0) {

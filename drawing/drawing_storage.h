@@ -109,6 +109,8 @@ public:
     virtual void Clear();
     // Appends unless null or present.
     virtual void Add(CZRDDrawing* drawing);
+    // Puts it at index 0 unless null or present: Add then SendToBack, in one change.
+    void AddAtBack(CZRDDrawing* drawing);
     // False when absent.
     virtual bool Remove(CZRDDrawing* drawing);
     virtual bool Delete(CZRDDrawing* drawing) { return Remove(drawing); }

@@ -171,13 +171,9 @@ CQLDGanttLink* CQLGanttDrawManager::CreateLink(int32_t type, CZRDDrawing* from, 
         return nullptr;
     }
     link->SetLinkAll(type, from, to);
-    Add(link);
     // Links lie under the bars they join, for painting and for the pointer: at the back of
     // the drawing list and of their layer.
-    CZRDDrawingStorage::SendToBack(link);
-    if (CZRDLayer* layer = GetCurrentLayer()) {
-        layer->SendToBack(link);
-    }
+    AddAtBack(link);
     if (from && to) {
         link->Invalidate();
     }

@@ -156,11 +156,12 @@ void CQLDTaskDrawing::Reset() {
     Bracket bracket(GetContext());
     // The left and right resize handles only; the kernel lays them out with the bar.
     EnableHandles(kLeftRightHandles);
-    CZRDActiveZone* complete = GetCompleteHandle();
+    CZRDActiveZone* complete = nullptr;
+    CZRDActiveZone* deadline = nullptr;
+    FindBarHandles(complete, deadline);
     if (!complete) {
         complete = CreateZone(kCursorResizeLeftRight, ZR_CLASS_ID(CQLDTaskCompleteActiveZone));
     }
-    CZRDActiveZone* deadline = GetDeadlineHandle();
     if (!deadline) {
         deadline = CreateZone(kCursorHand, ZR_CLASS_ID(CQLDTaskDeadlineActiveZone));
     }
@@ -329,11 +330,29 @@ CZRDActiveZone* CQLDTaskDrawing::GetDeadlineHandle() const {
 
 double CQLDTaskDrawing::GetCompleteLength() const {
     const CZRDActiveZone* handle = GetCompleteHandle();
-    if (!handle) {
-        return 0.0;
+    return handle ? CompleteLengthOf(*handle, GetSize().cx) : 0.0;
+}
+
+double CQLDTaskDrawing::CompleteLengthOf(const CZRDActiveZone& handle, double width) {
+    return std::clamp(handle.GetOrigin().x + kHandleHalf, 0.0, std::max(width, 0.0));
+}
+
+void CQLDTaskDrawing::FindBarHandles(CZRDActiveZone*& complete, CZRDActiveZone*& deadline) const {
+    // The first zone of each class, alive, as GetCompleteHandle and GetDeadlineHandle answer.
+    bool complete_seen = false;
+    bool deadline_seen = false;
+    for (int32_t i = 0, count = GetZoneCount(); i < count && !(complete_seen && deadline_seen);
+         ++i) {
+        CZRDActiveZone* zone = GetZone(i);
+        const ClassID* record = zone ? zone->GetClassID() : nullptr;
+        if (!complete_seen && record == ZR_CLASS_ID(CQLDTaskCompleteActiveZone)) {
+            complete_seen = true;
+            complete = zone->IsAlive() ? zone : nullptr;
+        } else if (!deadline_seen && record == ZR_CLASS_ID(CQLDTaskDeadlineActiveZone)) {
+            deadline_seen = true;
+            deadline = zone->IsAlive() ? zone : nullptr;
+        }
     }
-    const double width = GetSize().cx;
-    return std::clamp(handle->GetOrigin().x + kHandleHalf, 0.0, std::max(width, 0.0));
 }
 
 void CQLDTaskDrawing::SetCompleteX(double x, double maxLength) {
@@ -356,13 +375,15 @@ void CQLDTaskDrawing::SetCompleteX(double x, double maxLength) {
 
 void CQLDTaskDrawing::LayoutResizeHandles() {
     CZRDDrawing::LayoutResizeHandles();
-    CZRDActiveZone* complete = GetCompleteHandle();
-    CZRDActiveZone* deadline = GetDeadlineHandle();
+    CZRDActiveZone* complete = nullptr;
+    CZRDActiveZone* deadline = nullptr;
+    FindBarHandles(complete, deadline);
     if (!complete || !deadline) {
         return;
     }
-    const double height = GetSize().cy;
-    complete->SetOrigin(CZRPoint(GetCompleteLength() - kHandleHalf, 0.0));
+    const CZRSize size = GetSize();
+    const double height = size.cy;
+    complete->SetOrigin(CZRPoint(CompleteLengthOf(*complete, size.cx) - kHandleHalf, 0.0));
     complete->SetSize(CZRSize(kHandleWidth, height));
     deadline->SetOrigin(CZRPoint(GetDeadlineOffset() - kHandleHalf, 0.0));
     deadline->SetSize(CZRSize(kHandleWidth, height));
@@ -371,9 +392,11 @@ void CQLDTaskDrawing::LayoutResizeHandles() {
 void CQLDTaskDrawing::LayoutMovedHandles() {
     // The completion is held to the width before the resize, as a layout after the move alone
     // holds it, and then to the new width.
-    CZRDActiveZone* complete = GetCompleteHandle();
-    if (complete && GetDeadlineHandle()) {
-        complete->SetOrigin(CZRPoint(GetCompleteLength() - kHandleHalf, 0.0));
+    CZRDActiveZone* complete = nullptr;
+    CZRDActiveZone* deadline = nullptr;
+    FindBarHandles(complete, deadline);
+    if (complete && deadline) {
+        complete->SetOrigin(CZRPoint(CompleteLengthOf(*complete, GetSize().cx) - kHandleHalf, 0.0));
     }
 }
 

@@ -198,6 +198,10 @@ private:
     template <class Same, class Change>
     void ChangeRecord(Same same, Change change);
     const CQLDTaskDrawingProp* Record() const;
+    // The complete handle's length within a bar of the width.
+    static double CompleteLengthOf(const CZRDActiveZone& handle, double width);
+    // Both handles in one walk of the zones; null for one missing.
+    void FindBarHandles(CZRDActiveZone*& complete, CZRDActiveZone*& deadline) const;
     // Whether the zone may be hit and should show under the current kind and deadline.
     bool ZoneAllowed(const CZRDActiveZone* zone) const;
     void ShowTaskHandles(bool shown);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing/draw_manager.h"
 #include "drawing/drawing_storage.h"
 #include "drawing/layer.h"
 #include "drawing_fixture.h"
@@ -272,7 +273,7 @@ TEST(DrawingList, ReferencesBoundAfterTheyWereReadAreFound) {
 
 // --- storages -------------------------------------------------------------------------------
 
-enum class Change { kAdd, kRemove, kSendToBack, kBringToFront, kMoveTo };
+enum class Change { kAdd, kRemove, kSendToBack, kBringToFront, kMoveTo, kAddAtBack };
 
 struct StorageStep {
     Change change;
@@ -314,6 +315,12 @@ void ApplyRule(const StorageStep& step, Order& model, const CZRDDrawing* drawing
                 move(step.to);
             }
             break;
+        case Change::kAddAtBack:
+            // Where Add, then SendToBack, leave a drawing not listed yet.
+            if (at < 0) {
+                model.insert(model.begin(), drawing);
+            }
+            break;
     }
 }
 
@@ -333,6 +340,13 @@ void ApplyChange(const StorageStep& step, CZRDDrawingStorage& storage, CZRDDrawi
             break;
         case Change::kMoveTo:
             storage.MoveTo(drawing, step.to);
+            break;
+        case Change::kAddAtBack:
+            if (auto* manager = dynamic_cast<CZRDDrawManager*>(&storage)) {
+                manager->AddAtBack(drawing);
+            } else {
+                storage.AddAtBack(drawing);
+            }
             break;
     }
 }
@@ -357,11 +371,20 @@ Order CurrentOrder(const CZRDDrawingStorage& storage) {
     return order;
 }
 
-std::vector<StorageStep> MixedSteps(uint32_t seed, int count, int pool) {
+// kinds: the first so many changes of Change.
+std::vector<int32_t> IdsOf(const CZRDDrawingStorage& storage) {
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < storage.GetCount(); ++i) {
+        ids.push_back(storage.GetAt(i)->GetObjectID());
+    }
+    return ids;
+}
+
+std::vector<StorageStep> MixedSteps(uint32_t seed, int count, int pool, uint32_t kinds = 5) {
     std::mt19937 random(seed);
     std::vector<StorageStep> steps;
     for (int i = 0; i < count; ++i) {
-        const auto change = static_cast<Change>(random() % 5);
+        const auto change = static_cast<Change>(random() % kinds);
         const int drawing = static_cast<int>(random() % static_cast<uint32_t>(pool));
         steps.push_back({change, drawing, static_cast<int>(random() % 30) - 2});
     }
@@ -400,6 +423,16 @@ TEST(DrawingStorageOrder, ChangesUndoAndRedoGiveTheOrdersAPlainListGives) {
           {Change::kBringToFront, 1}}},
         {"mixed", MixedSteps(7, 60, kPool)},
         {"mixed, again", MixedSteps(8, 60, kPool)},
+        {"removed and added back at the back",
+         {{Change::kRemove, 27},
+          {Change::kAddAtBack, 27},
+          {Change::kAddAtBack, 27},
+          {Change::kRemove, 0},
+          {Change::kRemove, 13},
+          {Change::kAddAtBack, 13},
+          {Change::kAddAtBack, 0},
+          {Change::kAddAtBack, 5}}},
+        {"mixed, with adds at the back", MixedSteps(9, 80, kPool, 6)},
     };
     for (const bool in_layer : {false, true}) {
         for (const Case& c : cases) {
@@ -443,6 +476,61 @@ TEST(DrawingStorageOrder, ChangesUndoAndRedoGiveTheOrdersAPlainListGives) {
                 }
                 ASSERT_NO_FATAL_FAILURE(ExpectStorageAnswers(storage, orders[i], k.pool));
                 ASSERT_EQ(Store(owner), saved[i]);
+            }
+        }
+    }
+}
+
+// AddAtBack of the draw manager against Add followed by SendToBack of the list and of the
+// current layer: the same orders, parent, layer, stored bytes and undo steps, before and after
+// an undo.
+TEST(DrawingStorageOrder, AddAtBackLeavesWhatAddThenSendToBackLeaves) {
+    struct Case {
+        const char* what;
+        int listed;
+        bool second_layer;  // a new, empty layer is the current one
+    };
+    const Case cases[] = {
+        {"empty", 0, false},          {"one", 1, false},   {"below the lookup", 15, false},
+        {"at the lookup", 16, false}, {"long", 40, false}, {"long, new current layer", 40, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ListKernel fast(c.listed, true);
+        ListKernel slow(c.listed, true);
+        std::vector<CZRDDrawing*> added;
+        for (ListKernel* k : {&fast, &slow}) {
+            if (c.second_layer) {
+                CZRDLayer* layer = k->NewLayer();
+                k->InBracket([&] { k->Manager().SetCurrentLayer(layer); });
+            }
+            added.push_back(k->NewBox(-1, -1, 2, 2));
+            k->Undo().ClearAll();
+        }
+        fast.InBracket([&] { fast.Manager().AddAtBack(added[0]); });
+        slow.InBracket([&] {
+            slow.Manager().Add(added[1]);
+            slow.Manager().CZRDDrawingStorage::SendToBack(added[1]);
+            slow.Manager().GetCurrentLayer()->SendToBack(added[1]);
+        });
+        ASSERT_EQ(fast.Manager().IndexOf(added[0]), 0);
+        ASSERT_EQ(fast.Manager().GetCurrentLayer()->IndexOf(added[0]), 0);
+        for (const char* when : {"done", "undone", "redone"}) {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(IdsOf(fast.Manager()), IdsOf(slow.Manager()));
+            EXPECT_EQ(IdsOf(*fast.Manager().GetCurrentLayer()),
+                      IdsOf(*slow.Manager().GetCurrentLayer()));
+            EXPECT_EQ(added[0]->GetLayer() == nullptr, added[1]->GetLayer() == nullptr);
+            EXPECT_EQ(added[0]->GetParent() == &fast.Manager(),
+                      added[1]->GetParent() == &slow.Manager());
+            EXPECT_EQ(fast.Steps(), slow.Steps());
+            EXPECT_EQ(fast.Save(), slow.Save());
+            for (ListKernel* k : {&fast, &slow}) {
+                if (std::string(when) == "done") {
+                    k->Undo().Undo();
+                } else {
+                    k->Undo().Redo();
+                }
             }
         }
     }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <string>
 
 #include "drawing/handle_zones.h"
 #include "drawing/inner_message.h"
@@ -92,6 +94,58 @@ TEST(Handles, EnableHandlesLaysTheBandsOutOnTheRectangle) {
     // A record that is not a handle's changes nothing.
     EXPECT_FALSE(box->EnableHandle(ZR_CLASS_ID(CZRDActiveZone), 255));
     EXPECT_EQ(box->GetZoneCount(), 8);
+}
+
+// EnableHandles against EnableHandle bit by bit and a layout when one was made: the same
+// zones in the same order, shown, placed and with the same cursors, through a run of masks with
+// resizes and zones of other kinds in between.
+TEST(Handles, EnableHandlesAgreesWithEnablingEachHandle) {
+    struct Step {
+        int32_t mask;
+        CZRSize size;     // resized to this first
+        bool other_zone;  // a plain zone is made first
+    };
+    const Step steps[] = {
+        {3, {100, 50}, false},   {0, {100, 50}, false}, {255, {60, 20}, true},
+        {0x90, {60, 20}, false}, {3, {10, 80}, false},  {0x0c, {10, 80}, true},
+        {255, {200, 5}, false},  {0, {200, 5}, false},  {0x41, {30, 30}, true},
+    };
+    DrawingKernel k;
+    Box* fast = k.NewBox(0, 0, 100, 50);
+    Box* slow = k.NewBox(0, 0, 100, 50);
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        const Step& step = steps[i];
+        bool fast_made = false;
+        bool slow_made = false;
+        k.InBracket([&] {
+            for (Box* box : {fast, slow}) {
+                box->SetSize(step.size);
+                if (step.other_zone) {
+                    box->CreateZone(CZRDActiveZone::kCursorHand, ZR_CLASS_ID(CZRDActiveZone));
+                }
+            }
+            fast_made = fast->EnableHandles(step.mask);
+            for (int bit = 0; bit < 8; ++bit) {
+                slow_made = slow->EnableHandle(HandleRecord(bit), step.mask) || slow_made;
+            }
+            if (slow_made) {
+                slow->LayoutResizeHandles();
+            }
+        });
+        EXPECT_EQ(fast_made, slow_made);
+        ASSERT_EQ(fast->GetZoneCount(), slow->GetZoneCount());
+        for (int32_t z = 0; z < fast->GetZoneCount(); ++z) {
+            SCOPED_TRACE("zone " + std::to_string(z));
+            CZRDActiveZone* a = fast->GetZone(z);
+            CZRDActiveZone* b = slow->GetZone(z);
+            ASSERT_EQ(a->GetClassID(), b->GetClassID());
+            EXPECT_EQ(a->IsVisible(), b->IsVisible());
+            EXPECT_EQ(a->GetCursor(), b->GetCursor());
+            ExpectPlace(a, {b->GetOrigin().x, b->GetOrigin().y, b->GetSize().cx, b->GetSize().cy});
+        }
+    }
+    EXPECT_GT(fast->GetZoneCount(), 8);
 }
 
 TEST(Handles, OnlyTheSideHandlesSpanTheFullHeight) {
