@@ -103,18 +103,26 @@ bool NeedsCare(uint64_t word) {
 
 // Whether the text needs more than a copy, eight bytes at a time.
 bool NeedsCare(std::string_view text) {
-    size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        if (NeedsCare(word))
+    const auto word = [&text](size_t at) {
+        uint64_t value;
+        std::memcpy(&value, text.data() + at, sizeof value);
+        return value;
+    };
+    const size_t size = text.size();
+    if (size < 8) {
+        for (const char c : text) {
+            const auto unit = static_cast<unsigned char>(c);
+            if (unit == 0 || unit == 0x0E || unit >= 0x80)
+                return true;
+        }
+        return false;
+    }
+    for (size_t at = 0; at + 8 <= size; at += 8) {
+        if (NeedsCare(word(at)))
             return true;
     }
-    // The rest, padded with spaces.
-    uint64_t word = 0x2020202020202020ull;
-    if (i < text.size())
-        std::memcpy(&word, text.data() + i, text.size() - i);
-    return NeedsCare(word);
+    // The last eight bytes, overlapping the words before.
+    return NeedsCare(word(size - 8));
 }
 
 }  // namespace
