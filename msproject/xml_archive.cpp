@@ -750,7 +750,8 @@ void CNewXmlArch::OnStartElement(const char* name, const char** attributes) {
     }
     CTagItem* parent = m_elementStack.empty() ? nullptr : m_elementStack.back();
     m_elementStack.push_back(item);
-    m_elementNames.push_back(name);
+    // A name beyond the compared length is looked up again at the end, which hands it on whole.
+    m_elementNames.push_back(longName.empty() ? name : nullptr);
     if (IsSkipping() || m_unknownDepth > 0)
         return;
     const char16_t* wideName = longName.empty() ? item->GetWideName().c_str() : longName.c_str();
@@ -761,7 +762,7 @@ void CNewXmlArch::OnStartElement(const char* name, const char** attributes) {
                 break;
             cell.AddAttribute(Utf8Name(a[0]).c_str(), Utf8Name(a[1]).c_str());
         }
-        if (CTagDelegateVoid* delegate = item->GetDelegate())
+        if (CTagDelegateVoid* delegate = item->GetStartDelegate())
             delegate->Start(wideName);
     } else {
         char message[256];
@@ -779,9 +780,7 @@ void CNewXmlArch::OnEndElement(const char* name) {
     if (name != nullptr && !m_elementNames.empty() && m_elementNames.back() == name) {
         // The name the innermost known element started with: its own item.
         item = m_elementStack.back();
-        if (strnlen(name, CHashItem::kMaxNameLength + 1) > CHashItem::kMaxNameLength)
-            longName = FromUtf8(name);
-        assert(item == FindElementTag(name, longName));
+        assert(item == FindElementTag(name, longName) && longName.empty());
     } else {
         item = ElementTag(name, longName);
     }
