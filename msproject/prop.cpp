@@ -1,6 +1,7 @@
 #include "msproject/prop.h"
 
 #include <locale.h>
+#include <algorithm>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -218,7 +219,12 @@ double CPropDouble::ParseUtf8(const char* text) {
 }
 
 std::u16string CPropString::ParseUtf8(const char* text) {
-    return hmp::platform::FromUtf8(text);
+    const std::string_view bytes(text);
+    // Plain ASCII widens unit by unit.
+    if (std::all_of(bytes.begin(), bytes.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::u16string(bytes.begin(), bytes.end());
+    return hmp::platform::FromUtf8(bytes);
 }
 
 double CPropDate::ParseUtf8(const char* text) {

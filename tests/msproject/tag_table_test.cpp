@@ -738,6 +738,34 @@ TEST(ParamCells, HoldersReadBytesAsTheyReadWideText) {
         readBoth(text, CPropDuration(-5.0));
         readBoth(text, CPropString(u"unset"));
     }
+
+    // Beyond ASCII a holder reads UTF-8 as it reads the same text in UTF-16.
+    struct WideCase {
+        const char* utf8;
+        const char16_t* wide;
+    } wideCases[] = {{"caf\xC3\xA9", u"caf\u00E9"},
+                     {"\xD9\xA1\xD9\xA2", u"\u0661\u0662"},
+                     {"12\xC2\xA0", u"12\u00A0"},
+                     {"2007-03-15T08:00:00\xE2\x80\x8B", u"2007-03-15T08:00:00\u200B"},
+                     {"PT8H0M0S\xC3\xA4", u"PT8H0M0S\u00E4"}};
+    const auto readSame = [](const WideCase& c, auto holder) {
+        auto fromUtf8 = holder;
+        auto fromWide = holder;
+        fromUtf8.SetFromUtf8(c.utf8);
+        fromWide.SetFromText(c.wide);
+        EXPECT_EQ(fromUtf8.IsSet(), fromWide.IsSet()) << c.utf8;
+        EXPECT_EQ(fromUtf8.GetValue(), fromWide.GetValue()) << c.utf8;
+    };
+    for (const WideCase& c : wideCases) {
+        readSame(c, CPropInt(-5));
+        readSame(c, CPropDouble(-5.0));
+        readSame(c, CPropDate(-5.0));
+        readSame(c, CPropDuration(-5.0));
+        readSame(c, CPropString(u"unset"));
+    }
+    CPropString name;
+    name.SetFromUtf8("caf\xC3\xA9");
+    EXPECT_EQ(name.GetValue(), u"caf\u00E9");
 }
 
 }  // namespace
