@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/text_conversion.h"
+#include "platform/utf.h"
 
 void CXMLCdataBlock::Set(const char16_t* data, int32_t lengthBytes) {
     m_data.clear();
@@ -15,8 +16,10 @@ void CXMLCdataBlock::Set(const char16_t* data, int32_t lengthBytes) {
 
 CNewParamCell::CNewParamCell(const CNewParamCell& other)
     : m_flags(other.m_flags), m_cdata(other.m_cdata) {
-    if (m_flags & kText)
+    if (m_flags & kText) {
         m_text = other.m_text;
+        m_asciiTail = other.m_asciiTail;
+    }
     if (m_flags & kAttributes)
         m_attributes = other.m_attributes;
 }
@@ -26,10 +29,13 @@ void CNewParamCell::Assign(const CNewParamCell& other) {
         return;
     m_flags = other.m_flags;
     m_cdata = other.m_cdata;
-    if (m_flags & kText)
+    if (m_flags & kText) {
         m_text = other.m_text;
-    else
+        m_asciiTail = other.m_asciiTail;
+    } else {
         m_text.clear();
+        m_asciiTail.clear();
+    }
     if (m_flags & kAttributes)
         m_attributes = other.m_attributes;
     else
@@ -74,5 +80,82 @@ const std::u16string* CNewParamCell::GetAttribute(const std::u16string& name) co
 void CNewParamCell::Clear() {
     m_attributes.clear();
     m_text.clear();
+    m_asciiTail.clear();
     m_cdata.Clear();
+}
+
+void CNewParamCell::Widen() const {
+    if (m_asciiTail.empty())
+        return;
+    m_text.append(m_asciiTail.begin(), m_asciiTail.end());
+    m_asciiTail.clear();
+}
+
+namespace {
+
+// Whether any byte of the word is 0x00, 0x0E or above 0x7F: those need more than a copy.
+bool NeedsCare(uint64_t word) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    const auto hasZero = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    return ((word & kHighs) | hasZero(word) | hasZero(word ^ (kOnes * 0x0E))) != 0;
+}
+
+// Whether the text needs more than a copy, eight bytes at a time.
+bool NeedsCare(std::string_view text) {
+    const auto word = [&text](size_t at) {
+        uint64_t value;
+        std::memcpy(&value, text.data() + at, sizeof value);
+        return value;
+    };
+    const size_t size = text.size();
+    if (size < 8) {
+        for (const char c : text) {
+            const auto unit = static_cast<unsigned char>(c);
+            if (unit == 0 || unit == 0x0E || unit >= 0x80)
+                return true;
+        }
+        return false;
+    }
+    for (size_t at = 0; at + 8 <= size; at += 8) {
+        if (NeedsCare(word(at)))
+            return true;
+    }
+    // The last eight bytes, overlapping the words before.
+    return NeedsCare(word(size - 8));
+}
+
+}  // namespace
+
+void CNewParamCell::AppendText(std::string_view utf8) {
+    if (!NeedsCare(utf8)) {
+        m_asciiTail.append(utf8);
+        return;
+    }
+    const size_t nul = utf8.find('\0');
+    if (nul != std::string_view::npos)
+        utf8 = utf8.substr(0, nul);
+    unsigned char high = 0;
+    for (const char c : utf8)
+        high |= static_cast<unsigned char>(c);
+    if (high < 0x80) {
+        const size_t at = m_asciiTail.size();
+        m_asciiTail.append(utf8);
+        for (size_t i = at; i < m_asciiTail.size(); ++i) {
+            if (m_asciiTail[i] == '\x0E')
+                m_asciiTail[i] = '\n';
+        }
+        return;
+    }
+    Widen();
+    std::u16string wide = hmp::platform::FromUtf8(utf8);
+    // Control characters travel in the private-use area U+E000..U+E01F.
+    for (char16_t& c : wide) {
+        if (c >= 0xE000 && c <= 0xE01F)
+            c = static_cast<char16_t>(c & 0x1F);
+        if (c == 0x000E)
+            c = u'\n';
+    }
+    const size_t end = wide.find(u'\0');
+    m_text.append(wide, 0, end);
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A CDATA block as UTF-16 with its terminating NUL.
@@ -46,18 +47,37 @@ public:
     // The value of an attribute, or null.
     const std::u16string* GetAttribute(const std::u16string& name) const;
     // At least one attribute, or some text.
-    bool HasContent() const { return !m_attributes.empty() || !m_text.empty(); }
+    bool HasContent() const {
+        return !m_attributes.empty() || !m_text.empty() || !m_asciiTail.empty();
+    }
     void Clear();
 
-    std::u16string& Text() { return m_text; }
-    const std::u16string& Text() const { return m_text; }
+    // Appends text as the parser delivers it, in UTF-8: cut at a NUL, with 0x0E read as a line
+    // feed and U+E000..U+E01F as the control characters they stand for.
+    void AppendText(std::string_view utf8);
+    // The whole text; what was appended as plain ASCII is widened here, once.
+    std::u16string& Text() {
+        Widen();
+        return m_text;
+    }
+    const std::u16string& Text() const {
+        Widen();
+        return m_text;
+    }
+    // The whole text when it is plain ASCII, which then needs no widening; else null.
+    const std::string* AsciiText() const { return m_text.empty() ? &m_asciiTail : nullptr; }
     const CAttributes& Attributes() const { return m_attributes; }
     CXMLCdataBlock& CData() { return m_cdata; }
     const CXMLCdataBlock& CData() const { return m_cdata; }
 
 private:
+    void Widen() const;
+
     int32_t m_flags = 0;
     CXMLCdataBlock m_cdata;
-    std::u16string m_text;
+    // The text is m_text followed by m_asciiTail, plain ASCII bytes not widened yet: numbers and
+    // dates are read straight from those bytes.
+    mutable std::u16string m_text;
+    mutable std::string m_asciiTail;
     CAttributes m_attributes;
 };

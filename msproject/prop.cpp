@@ -1,7 +1,9 @@
 #include "msproject/prop.h"
 
 #include <locale.h>
+#include <algorithm>
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -41,9 +43,6 @@ public:
     Narrow& operator=(const Narrow&) = delete;
 
     const char* c_str() const { return m_text; }
-    int compare(size_t position, size_t length, const char* other) const {
-        return std::string_view(m_text).compare(position, length, other);
-    }
 
 private:
     char m_buffer[64];
@@ -113,17 +112,15 @@ bool ReadPlainClock(const char* text, int& hours, int& minutes, int& seconds) {
 
 // A plain decimal: an optional minus sign and one to eighteen digits, nothing else. Its value as
 // strtoll reads it, or false for any other text, which strtoll then reads.
-bool ReadPlainInteger(const char16_t* text, long long& value) {
-    if (text == nullptr)
-        return false;
-    const bool negative = *text == u'-';
-    const char16_t* digit = negative ? text + 1 : text;
+bool ReadPlainInteger(const char* text, long long& value) {
+    const bool negative = *text == '-';
+    const char* digit = negative ? text + 1 : text;
     long long magnitude = 0;
     int count = 0;
-    for (; *digit >= u'0' && *digit <= u'9'; ++digit, ++count) {
+    for (; IsDigit(*digit); ++digit, ++count) {
         if (count == 18)
             return false;
-        magnitude = magnitude * 10 + (*digit - u'0');
+        magnitude = magnitude * 10 + (*digit - '0');
     }
     if (count == 0 || *digit != 0)
         return false;
@@ -133,31 +130,110 @@ bool ReadPlainInteger(const char16_t* text, long long& value) {
 
 }  // namespace
 
-int CPropInt::Parse(const char16_t* text) {
+namespace hmp::msproject {
+
+bool ReadPlainDecimal(const char* text, double& value) {
+    // Powers of ten that a double holds exactly.
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* at = text;
+    const bool negative = *at == '-';
+    if (*at == '-' || *at == '+')
+        ++at;
+    uint64_t mantissa = 0;
+    int significant = 0;
+    int exponent = 0;
+    bool anyDigit = false;
+    for (; IsDigit(*at); ++at) {
+        anyDigit = true;
+        if (mantissa == 0 && *at == '0')
+            continue;
+        if (++significant > 15)
+            return false;
+        mantissa = mantissa * 10 + static_cast<uint64_t>(*at - '0');
+    }
+    if (*at == '.') {
+        for (++at; IsDigit(*at); ++at) {
+            anyDigit = true;
+            --exponent;
+            if (mantissa == 0 && *at == '0')
+                continue;
+            if (++significant > 15)
+                return false;
+            mantissa = mantissa * 10 + static_cast<uint64_t>(*at - '0');
+        }
+    }
+    if (!anyDigit)
+        return false;
+    if (*at == 'e' || *at == 'E') {
+        ++at;
+        const bool below = *at == '-';
+        if (*at == '-' || *at == '+')
+            ++at;
+        if (!IsDigit(*at))
+            return false;
+        int written = 0;
+        for (; IsDigit(*at); ++at) {
+            if (written > 1000)
+                return false;
+            written = written * 10 + (*at - '0');
+        }
+        exponent += below ? -written : written;
+    }
+    if (*at != '\0' || exponent < -22 || exponent > 22)
+        return false;
+    // Fifteen digits stay below 2^53: the mantissa and the power are exact, and one operation
+    // rounds once, as strtod does.
+    double result = static_cast<double>(mantissa);
+    result = exponent < 0 ? result / kPowers[-exponent] : result * kPowers[exponent];
+    value = negative ? -result : result;
+    return true;
+}
+
+}  // namespace hmp::msproject
+
+template <typename T>
+T CPropNarrowT<T>::Parse(const char16_t* text) {
+    if (text == nullptr)
+        return T();
+    return this->ParseUtf8(Narrow(text).c_str());
+}
+
+template class CPropNarrowT<int>;
+template class CPropNarrowT<double>;
+
+int CPropInt::ParseUtf8(const char* text) {
     long long value = 0;
     if (ReadPlainInteger(text, value))
         return ClampToInt(value);
-    const Narrow narrow(text);
     // atoi, without its undefined behaviour on numbers out of range.
-    return ClampToInt(strtoll_l(narrow.c_str(), nullptr, 10, CLocale()));
+    return ClampToInt(strtoll_l(text, nullptr, 10, CLocale()));
 }
 
-double CPropDouble::Parse(const char16_t* text) {
-    const Narrow narrow(text);
-    return strtod_l(narrow.c_str(), nullptr, CLocale());
+double CPropDouble::ParseUtf8(const char* text) {
+    double value = 0.0;
+    if (hmp::msproject::ReadPlainDecimal(text, value))
+        return value;
+    return strtod_l(text, nullptr, CLocale());
 }
 
-double CPropDate::Parse(const char16_t* text) {
-    if (text == nullptr)
-        return 0.0;
-    const Narrow narrow(text);
+std::u16string CPropString::ParseUtf8(const char* text) {
+    const std::string_view bytes(text);
+    // Plain ASCII widens unit by unit.
+    if (std::all_of(bytes.begin(), bytes.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::u16string(bytes.begin(), bytes.end());
+    return hmp::platform::FromUtf8(bytes);
+}
+
+double CPropDate::ParseUtf8(const char* text) {
     CZRDateTime fields;
-    if (ReadFixedDate(narrow.c_str(), fields))
+    if (ReadFixedDate(text, fields))
         return fields.ToOleDate();
     char s1[2], s2[2], s3[2], s4[2], s5[2];
-    if (std::sscanf(narrow.c_str(), "%4d%1s%2d%1s%2d%1s%2d%1s%2d%1s%2d", &fields.year, s1,
-                    &fields.month, s2, &fields.day, s3, &fields.hour, s4, &fields.minute, s5,
-                    &fields.second) != 11)
+    if (std::sscanf(text, "%4d%1s%2d%1s%2d%1s%2d%1s%2d%1s%2d", &fields.year, s1, &fields.month, s2,
+                    &fields.day, s3, &fields.hour, s4, &fields.minute, s5, &fields.second) != 11)
         throw 0;
     return fields.ToOleDate();
 }
@@ -176,19 +252,14 @@ double ParseClock(const char* text) {
 
 }  // namespace
 
-double CPropTime::Parse(const char16_t* text) {
-    if (text == nullptr)
-        return 0.0;
-    return ParseClock(Narrow(text).c_str());
+double CPropTime::ParseUtf8(const char* text) {
+    return ParseClock(text);
 }
 
-double CPropDuration::Parse(const char16_t* text) {
-    if (text == nullptr)
+double CPropDuration::ParseUtf8(const char* text) {
+    if (std::string_view(text).compare(0, 2, "PT") != 0)
         return 0.0;
-    const Narrow narrow(text);
-    if (narrow.compare(0, 2, "PT") != 0)
-        return 0.0;
-    return ParseClock(narrow.c_str() + 2);
+    return ParseClock(text + 2);
 }
 
 template <typename T>
@@ -197,7 +268,10 @@ void ReadCell(CNewParamCell* cell, CPropT<T>& holder, bool clear) {
         holder.SetFromText(nullptr);
         return;
     }
-    holder.SetFromText(cell->Text().c_str());
+    if (const std::string* ascii = cell->AsciiText())
+        holder.SetFromUtf8(ascii->c_str());
+    else
+        holder.SetFromText(cell->Text().c_str());
     if (clear)
         cell->Clear();
 }

@@ -31,13 +31,8 @@ uint32_t NameHash(std::string_view name) {
 CTagItem::CTagItem(const char* name, std::unique_ptr<CTagDelegateVoid> delegate)
     : CHashItem(name),
       m_wideName(hmp::platform::FromUtf8(GetName())),
-      m_delegate(std::move(delegate)) {}
-
-bool CTagItem::AcceptsParent(const CTagItem* parent) const {
-    if (parent == nullptr)
-        return m_parents.empty();
-    return std::find(m_parents.begin(), m_parents.end(), parent) != m_parents.end();
-}
+      m_delegate(std::move(delegate)),
+      m_hasStart(m_delegate != nullptr && m_delegate->HasStart()) {}
 
 void CTagItem::AddParent(CTagItem* parent) {
     if (parent != nullptr &&

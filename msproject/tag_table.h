@@ -19,6 +19,8 @@ class CTagDelegateVoid {
 public:
     virtual void Start(const char16_t* tagName) = 0;
     virtual void End(const char16_t* tagName) = 0;
+    // False when Start does nothing, so that the archive need not call it.
+    virtual bool HasStart() const { return true; }
     virtual ~CTagDelegateVoid() = default;
 };
 
@@ -39,6 +41,7 @@ public:
         if (m_target != nullptr && m_end != nullptr)
             (m_target->*m_end)(tagName);
     }
+    bool HasStart() const override { return m_target != nullptr && m_start != nullptr; }
 
 private:
     T* m_target;
@@ -52,7 +55,15 @@ public:
 
     // The outermost element (no parent) is accepted only by a tag without parents; any other
     // element only inside one of its tag's parents.
-    bool AcceptsParent(const CTagItem* parent) const;
+    bool AcceptsParent(const CTagItem* parent) const {
+        if (parent == nullptr)
+            return m_parents.empty();
+        for (const CTagItem* listed : m_parents) {
+            if (listed == parent)
+                return true;
+        }
+        return false;
+    }
     // Appends a parent unless it is listed already.
     void AddParent(CTagItem* parent);
     const std::vector<CTagItem*>& GetParents() const { return m_parents; }
@@ -60,6 +71,8 @@ public:
     // The name as the handlers receive it.
     const std::u16string& GetWideName() const { return m_wideName; }
     CTagDelegateVoid* GetDelegate() const { return m_delegate.get(); }
+    // The delegate when its Start does something, else null.
+    CTagDelegateVoid* GetStartDelegate() const { return m_hasStart ? m_delegate.get() : nullptr; }
     void SetDefaultCell(std::unique_ptr<CNewParamCell> cell) { m_defaultCell = std::move(cell); }
     // Replaces the current cell by a copy of `cell` (merged into the default cell when the
     // tag has one).
@@ -76,6 +89,7 @@ private:
     std::u16string m_wideName;
     std::vector<CTagItem*> m_parents;
     std::unique_ptr<CTagDelegateVoid> m_delegate;
+    bool m_hasStart = false;
     std::unique_ptr<CNewParamCell> m_defaultCell;
     std::unique_ptr<CNewParamCell> m_currentCell;
     bool m_hasCurrentCell = false;

@@ -750,7 +750,8 @@ void CNewXmlArch::OnStartElement(const char* name, const char** attributes) {
     }
     CTagItem* parent = m_elementStack.empty() ? nullptr : m_elementStack.back();
     m_elementStack.push_back(item);
-    m_elementNames.push_back(name);
+    // A name beyond the compared length is looked up again at the end, which hands it on whole.
+    m_elementNames.push_back(longName.empty() ? name : nullptr);
     if (IsSkipping() || m_unknownDepth > 0)
         return;
     const char16_t* wideName = longName.empty() ? item->GetWideName().c_str() : longName.c_str();
@@ -761,7 +762,7 @@ void CNewXmlArch::OnStartElement(const char* name, const char** attributes) {
                 break;
             cell.AddAttribute(Utf8Name(a[0]).c_str(), Utf8Name(a[1]).c_str());
         }
-        if (CTagDelegateVoid* delegate = item->GetDelegate())
+        if (CTagDelegateVoid* delegate = item->GetStartDelegate())
             delegate->Start(wideName);
     } else {
         char message[256];
@@ -779,9 +780,7 @@ void CNewXmlArch::OnEndElement(const char* name) {
     if (name != nullptr && !m_elementNames.empty() && m_elementNames.back() == name) {
         // The name the innermost known element started with: its own item.
         item = m_elementStack.back();
-        if (strnlen(name, CHashItem::kMaxNameLength + 1) > CHashItem::kMaxNameLength)
-            longName = FromUtf8(name);
-        assert(item == FindElementTag(name, longName));
+        assert(item == FindElementTag(name, longName) && longName.empty());
     } else {
         item = ElementTag(name, longName);
     }
@@ -812,32 +811,7 @@ void CNewXmlArch::OnCharacters(const char* text, int length) {
     CNewParamCell* cell = TopCell();
     if (cell == nullptr)
         return;
-    const std::string_view bytes(text, strnlen(text, static_cast<size_t>(length)));
-    const auto* units = reinterpret_cast<const unsigned char*>(bytes.data());
-    // Plain ASCII, the common case, goes straight into the cell: one pass over all bytes for
-    // their high bits, one to widen them.
-    unsigned char high = 0;
-    for (size_t i = 0; i < bytes.size(); ++i)
-        high |= units[i];
-    if (high < 0x80) {
-        std::u16string& target = cell->Text();
-        const size_t at = target.size();
-        target.resize(at + bytes.size());
-        char16_t* out = target.data() + at;
-        for (size_t i = 0; i < bytes.size(); ++i)
-            out[i] = units[i] == 0x0E ? u'\n' : static_cast<char16_t>(units[i]);
-        return;
-    }
-    std::u16string wide = FromUtf8(bytes);
-    // Control characters travel in the private-use area U+E000..U+E01F.
-    for (char16_t& c : wide) {
-        if (c >= 0xE000 && c <= 0xE01F)
-            c = static_cast<char16_t>(c & 0x1F);
-        if (c == 0x000E)
-            c = u'\n';
-    }
-    const size_t end = wide.find(u'\0');
-    cell->Text().append(wide, 0, end);
+    cell->AppendText(std::string_view(text, static_cast<size_t>(length)));
 }
 
 void CNewXmlArch::OnCDataBlock(const char* text, int length) {

@@ -207,7 +207,7 @@ private:
     std::vector<CTagItem*> m_elementStack;
     // Beside each open element, the name the parser handed over at its start: libxml2 hands the
     // same interned name back at its end, which then needs no lookup. Null for elements opened
-    // by an earlier parser.
+    // by an earlier parser and for names beyond the compared length.
     std::vector<const char*> m_elementNames;
     // The tags of the element names the running parser handed over, by address: libxml2 interns
     // every name for the life of its parser, so an address met again is the same name. An

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <locale.h>
+
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -542,6 +545,227 @@ TEST(ValueHolders, ReadCellOnlyWithContentAndClearsWhenAsked) {
     ReadCell(&cell, holder, true);
     EXPECT_EQ(holder.GetValue(), 12);
     EXPECT_FALSE(cell.HasContent());
+}
+
+// strtod's answer in the C locale, which every number of a file is read with.
+double CStrtod(const char* text) {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return strtod_l(text, nullptr, c);
+}
+
+uint64_t Bits(double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// The holder and the short path give strtod's double bit for bit; the short path takes the
+// plain forms a file writes, so it is the one that runs on them.
+TEST(ValueHolders, DecimalsReadAsStrtodReadsThem) {
+    struct DecimalCase {
+        const char* text;
+        bool plain;  // read without strtod
+    } cases[] = {
+        {"0", true},
+        {"12.5", true},
+        {"-0", true},
+        {"-0.0", true},
+        {"+5", true},
+        {"00012.500", true},
+        {".5", true},
+        {"5.", true},
+        {"-.5e+2", true},
+        {"1E-5", true},
+        {"1e22", true},
+        {"1e-22", true},
+        {"0.1", true},
+        {"0.3", true},
+        {"123456789012345", true},
+        {"0.000123456789012345", true},
+        {"999999999999999e22", true},
+        {"1e23", false},
+        {"1e-23", false},
+        {"1234567890123456", false},
+        {"3.14159265358979323846264338327950288", false},
+        {"9007199254740993", false},
+        {"1.7976931348623157e308", false},
+        {"4.9e-324", false},
+        {"1e400", false},
+        {"1e-400", false},
+        {"0x10", false},
+        {"inf", false},
+        {"nan", false},
+        {" 2", false},
+        {"7.25  ", false},
+        {"2,5", false},
+        {"12x", false},
+        {"1e", false},
+        {"1e+", false},
+        {"-", false},
+        {".", false},
+        {"", false},
+        {"--1", false},
+        {"1e99999999999999999999", false},
+    };
+    for (const DecimalCase& c : cases) {
+        double fast = -1.0;
+        EXPECT_EQ(hmp::msproject::ReadPlainDecimal(c.text, fast), c.plain) << c.text;
+        if (c.plain) {
+            EXPECT_EQ(Bits(fast), Bits(CStrtod(c.text))) << c.text;
+        }
+        CPropDouble holder;
+        holder.SetFromText(std::u16string(c.text, c.text + std::strlen(c.text)).c_str());
+        EXPECT_EQ(Bits(holder.GetValue()), Bits(CStrtod(c.text))) << c.text;
+    }
+
+    // Random texts near the plain form: signs, leading zeros, points, exponents, junk.
+    std::mt19937 random(11);
+    const auto pick = [&random](int n) {
+        return std::uniform_int_distribution<int>(0, n - 1)(random);
+    };
+    const char* const signs[] = {"", "", "-", "+", " ", "0", "00"};
+    const char* const exponents[] = {"", "", "", "e", "E-", "e+", "e-0", "E2"};
+    const char* const junk[] = {"", "", "", "", "x", " ", ".", "e", "-"};
+    int plain = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string text = signs[pick(7)];
+        for (int digits = pick(18); digits > 0; --digits)
+            text += static_cast<char>('0' + pick(10));
+        if (pick(2) == 0) {
+            text += '.';
+            for (int digits = pick(18); digits > 0; --digits)
+                text += static_cast<char>('0' + pick(10));
+        }
+        text += exponents[pick(8)];
+        if (!text.empty() && text.back() != '2' && pick(2) == 0)
+            text += std::to_string(pick(30));
+        text += junk[pick(9)];
+        double fast = 0.0;
+        if (hmp::msproject::ReadPlainDecimal(text.c_str(), fast)) {
+            ++plain;
+            ASSERT_EQ(Bits(fast), Bits(CStrtod(text.c_str()))) << text;
+        }
+        CPropDouble holder;
+        holder.SetFromText(std::u16string(text.begin(), text.end()).c_str());
+        ASSERT_EQ(Bits(holder.GetValue()), Bits(CStrtod(text.c_str()))) << text;
+    }
+    EXPECT_GT(plain, 1000) << "the random texts hardly reach the short path";
+}
+
+// Text handed over in pieces as the parser delivers it, in UTF-8, and what the cell holds.
+TEST(ParamCells, TextAppendedInPiecesReadsAsItsWideForm) {
+    struct TextCase {
+        std::vector<std::string> pieces;
+        std::u16string text;
+        bool ascii;
+    } cases[] = {
+        {{"12", ".5"}, u"12.5", true},
+        {{"\n\t\t", "Task 1 of the long name"}, u"\n\t\tTask 1 of the long name", true},
+        {{"a\x0E"
+          "b",
+          "\x0E"},
+         u"a\nb\n",
+         true},
+        {{std::string("ab\0cd", 5), "ef"}, u"abef", true},
+        {{"0123456789abcdef\x0E"}, u"0123456789abcdef\n", true},
+        {{"caf\xC3\xA9", " au lait"}, u"caf\u00E9 au lait", false},
+        {{"1", "\xE4\xB8\xAD", "2"}, u"1\u4E2D2", false},
+        {{"x\xEE\x80\x89y"}, u"x\ty", false},
+        {{"x\xEE\x80\x8Ey"}, u"x\ny", false},
+        {{"x\xEE\x80\x80y", "z"}, u"xz", false},
+        {{}, u"", true},
+    };
+    for (const TextCase& c : cases) {
+        CNewParamCell cell(CNewParamCell::kText);
+        for (const std::string& piece : c.pieces)
+            cell.AppendText(piece);
+        EXPECT_EQ(cell.AsciiText() != nullptr, c.ascii) << c.pieces.size();
+        if (const std::string* ascii = cell.AsciiText()) {
+            EXPECT_EQ(std::u16string(ascii->begin(), ascii->end()), c.text);
+        }
+        EXPECT_EQ(cell.HasContent(), !c.text.empty());
+        const CNewParamCell copy(cell);
+        EXPECT_EQ(copy.Text(), c.text);
+        EXPECT_EQ(cell.Text(), c.text);
+        // Widened once, the text stays the same as more is appended.
+        cell.AppendText("7");
+        EXPECT_EQ(cell.Text(), c.text + u"7");
+        cell.Clear();
+        EXPECT_FALSE(cell.HasContent());
+    }
+}
+
+// A holder reads the same value from a cell whose text came from the parser as bytes as from
+// one whose text was set as UTF-16.
+TEST(ParamCells, HoldersReadBytesAsTheyReadWideText) {
+    const char* const texts[] = {"42",
+                                 "-7",
+                                 " 12x",
+                                 "99999999999",
+                                 "12.5",
+                                 "1.5e2",
+                                 "2,5",
+                                 "-0",
+                                 "abc",
+                                 "",
+                                 "2007-03-15T08:00:00",
+                                 "2007-3-15T8:00:00",
+                                 "2007-03-15",
+                                 "08:30:00",
+                                 "8.30.0",
+                                 "PT8H30M0S",
+                                 "PT 8H 30M 0S",
+                                 "P1DT0H0M0S",
+                                 "PT8H"};
+    const auto readBoth = [](const std::string& text, auto holder) {
+        CNewParamCell bytes(CNewParamCell::kText);
+        bytes.AppendText(text);
+        CNewParamCell wide(CNewParamCell::kText);
+        wide.Text() = std::u16string(text.begin(), text.end());
+        auto fromBytes = holder;
+        auto fromWide = holder;
+        ReadCell(&bytes, fromBytes, false);
+        ReadCell(&wide, fromWide, false);
+        EXPECT_EQ(fromBytes.IsSet(), fromWide.IsSet()) << text;
+        EXPECT_EQ(fromBytes.GetValue(), fromWide.GetValue()) << text;
+    };
+    for (const char* text : texts) {
+        // Set apart from the default, so a holder left unset shows.
+        readBoth(text, CPropInt(-5));
+        readBoth(text, CPropDouble(-5.0));
+        readBoth(text, CPropDate(-5.0));
+        readBoth(text, CPropTime(-5.0));
+        readBoth(text, CPropDuration(-5.0));
+        readBoth(text, CPropString(u"unset"));
+    }
+
+    // Beyond ASCII a holder reads UTF-8 as it reads the same text in UTF-16.
+    struct WideCase {
+        const char* utf8;
+        const char16_t* wide;
+    } wideCases[] = {{"caf\xC3\xA9", u"caf\u00E9"},
+                     {"\xD9\xA1\xD9\xA2", u"\u0661\u0662"},
+                     {"12\xC2\xA0", u"12\u00A0"},
+                     {"2007-03-15T08:00:00\xE2\x80\x8B", u"2007-03-15T08:00:00\u200B"},
+                     {"PT8H0M0S\xC3\xA4", u"PT8H0M0S\u00E4"}};
+    const auto readSame = [](const WideCase& c, auto holder) {
+        auto fromUtf8 = holder;
+        auto fromWide = holder;
+        fromUtf8.SetFromUtf8(c.utf8);
+        fromWide.SetFromText(c.wide);
+        EXPECT_EQ(fromUtf8.IsSet(), fromWide.IsSet()) << c.utf8;
+        EXPECT_EQ(fromUtf8.GetValue(), fromWide.GetValue()) << c.utf8;
+    };
+    for (const WideCase& c : wideCases) {
+        readSame(c, CPropInt(-5));
+        readSame(c, CPropDouble(-5.0));
+        readSame(c, CPropDate(-5.0));
+        readSame(c, CPropDuration(-5.0));
+        readSame(c, CPropString(u"unset"));
+    }
+    CPropString name;
+    name.SetFromUtf8("caf\xC3\xA9");
+    EXPECT_EQ(name.GetValue(), u"caf\u00E9");
 }
 
 }  // namespace
