@@ -29,6 +29,7 @@
 #include "model/scheduling/calendar_ms_interface.h"
 #include "model/scheduling/working_time.h"
 #include "model/tasks/task_interface.h"
+#include "model/tasks/task_manager.h"
 #include "msproject/ms_project_import.h"
 #include "msproject/ms_project_xml_arch.h"
 #include "platform/rich_text.h"
@@ -41,6 +42,26 @@ constexpr int32_t kMindMapSignature = 0x4D4D4D48;  // "HMMM"
 constexpr int32_t kMindMapNewestVersion = 11;
 constexpr int32_t kDocInfoSection = 1;
 constexpr int32_t kKernelSection = 30;
+
+// The task manager's recalculation memo, open for a scope.
+class RecalcMemo {
+public:
+    explicit RecalcMemo(CQPTaskManager* tasks) : tasks_(tasks) {
+        if (tasks_ != nullptr) {
+            tasks_->BeginRecalcMemo();
+        }
+    }
+    ~RecalcMemo() {
+        if (tasks_ != nullptr) {
+            tasks_->EndRecalcMemo();
+        }
+    }
+    RecalcMemo(const RecalcMemo&) = delete;
+    RecalcMemo& operator=(const RecalcMemo&) = delete;
+
+private:
+    CQPTaskManager* tasks_;
+};
 
 int32_t ProjectCount(CZRObjectManagerT<ql_ClassID>* objects) {
     IQPProjectManager* projects = objects != nullptr ? GetProjectManager(objects) : nullptr;
@@ -275,10 +296,12 @@ bool CQPDocument::ImportMindMapBytes(std::vector<uint8_t> bytes) {
     bool copied = true;
     projects->BeginDeferredAdds();
     // No calendar changes while the tasks are copied, and nothing is delivered before the end:
-    // the dates of the new tasks read the default working week once for the whole copy.
+    // the dates of the new tasks read the default working week once for the whole copy, and
+    // the many alike tasks share their recalculations.
     {
         const hmp::model::WeekPin week(
             dynamic_cast<const IQPCalendarMSGetData*>(calendars->GetDefaultCalendar()));
+        const RecalcMemo memo(GetTaskManagerObject(objects));
         for (auto it = source_projects->CreateIterator(); copied && !it.IsDone(); it.Next()) {
             IQPProject* from = it.GetCurrent();
             IQPProject* to = projects->AddProject();

@@ -1,6 +1,7 @@
 #include "model/tasks/task_manager.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -13,9 +14,11 @@
 #include "model/outline/event_manager.h"
 #include "model/outline/project.h"
 #include "model/outline/tree_item_manager.h"
+#include "model/resources/assignment_manager.h"
 #include "model/resources/assignment_manager_interface.h"
 #include "model/resources/resource_manager_interface.h"
 #include "model/scheduling/calendar_manager_ms_interface.h"
+#include "model/scheduling/link_manager.h"
 #include "model/scheduling/link_manager_interface.h"
 #include "model/scheduling/working_time.h"
 #include "model/tasks/project_recalc_scratch.h"
@@ -741,6 +744,7 @@ void CQPTaskManager::SetTaskBaseCost(CQPTask* task, double value) {
 }
 
 void CQPTaskManager::SetTaskCost(CQPTask* task, double value) {
+    CaptureScheduled(task, 3, value);
     SetPlain(task, &CQPTaskProp::cost, value, true, Band,
              [task](CQPEventManager& events) { events.PostEventTaskUpdateCost(task); });
 }
@@ -756,16 +760,19 @@ void CQPTaskManager::SetTaskDeadline(CQPTask* task, double date) {
 }
 
 void CQPTaskManager::SetTaskDesignStartDate(CQPTask* task, double date) {
+    CaptureScheduled(task, 0, date);
     SetPlain(task, &CQPTaskProp::designStart, date, false, Band,
              [task](CQPEventManager& events) { events.PostEventTaskUpdateDesignStartDate(task); });
 }
 
 void CQPTaskManager::SetTaskDesignFinishDate(CQPTask* task, double date) {
+    CaptureScheduled(task, 1, date);
     SetPlain(task, &CQPTaskProp::designFinish, date, false, Band,
              [task](CQPEventManager& events) { events.PostEventTaskUpdateDesignFinishDate(task); });
 }
 
 void CQPTaskManager::SetTaskDesignDuration(CQPTask* task, double days) {
+    CaptureScheduled(task, 2, days);
     SetPlain(task, &CQPTaskProp::designDuration, days, false, Band,
              [task](CQPEventManager& events) { events.PostEventTaskUpdateDesignDuration(task); });
 }
@@ -856,7 +863,74 @@ void CQPTaskManager::RecalculateEdited(CQPTask* task, bool keep) {
             return;
         }
     }
+    if (memoDepth_ > 0 && RecalculateFromMemo(task, keep)) {
+        return;
+    }
     RecalculateTask(task, keep);
+}
+
+bool CQPTaskManager::RecalculateFromMemo(CQPTask* task, bool keep) {
+    // What the plain task's recalculation reads besides the default calendar: no assignment,
+    // the entered values and the limits of the incoming links.
+    if (task->State() == nullptr || task->GetKind() != kQPTaskKindTask) {
+        return false;
+    }
+    // Without any assignment in the kernel no task has one.
+    const CQPAssignmentManager* all = GetAssignmentManagerObject(GetObjectManager());
+    if (all != nullptr && all->GetAssignmentCount() > 0) {
+        std::list<IQPAssignment*> assignments;
+        if (task->CollectAssignments(assignments) || !assignments.empty()) {
+            return false;
+        }
+    }
+    hmp::model::LinkDateLimits limits;
+    if (CQPLinkManager* links = GetLinkManagerObject(GetObjectManager())) {
+        links->GetLinkDateLimits(task, limits);
+    }
+    const CQPTaskProp* entered = task->State();
+    const RecalcMemoKey key{std::bit_cast<uint64_t>(entered->start),
+                            std::bit_cast<uint64_t>(entered->finish),
+                            std::bit_cast<uint64_t>(entered->duration),
+                            static_cast<uint64_t>(task->GetSchedulingType()),
+                            limits.hasEarliestStart ? 1u : 0u,
+                            std::bit_cast<uint64_t>(limits.earliestStart),
+                            limits.hasEarliestFinish ? 1u : 0u,
+                            std::bit_cast<uint64_t>(limits.earliestFinish)};
+    const auto found = memo_.find(key);
+    if (found == memo_.end()) {
+        // The values the recalculation hands its setters, which may keep a value within the
+        // tolerance of the one they hold: those setters with those values give the same writes.
+        MemoCapture capture{task, {}, {}};
+        MemoCapture* outer = std::exchange(capture_, &capture);
+        RecalculateTask(task, keep);
+        capture_ = outer;
+        if (capture.count == std::array<int32_t, 4>{1, 1, 1, 1}) {
+            memo_.emplace(key, capture.values);
+        }
+        return true;
+    }
+    // The recalculation's own writes, in its order.
+    const RecalcMemoValue& scheduled = found->second;
+    Begin();
+    SetTaskDesignStartDate(task, scheduled[0]);
+    SetTaskDesignFinishDate(task, scheduled[1]);
+    SetTaskDesignDuration(task, scheduled[2]);
+    SetTaskCost(task, scheduled[3]);
+    End();
+    return true;
+}
+
+void CQPTaskManager::CaptureScheduled(CQPTask* task, size_t field, double value) {
+    if (capture_ != nullptr && capture_->task == task) {
+        capture_->values[field] = value;
+        ++capture_->count[field];
+    }
+}
+
+void CQPTaskManager::EndRecalcMemo() {
+    if (memoDepth_ > 0 && --memoDepth_ == 0) {
+        memo_.clear();
+    }
 }
 
 void CQPTaskManager::SettleSetupTask(CQPTask* task) {

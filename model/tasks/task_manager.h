@@ -3,6 +3,7 @@
 // outline, places tasks in other projects, completes copies and pastes, and carries every task
 // setter: compare first, then one transaction, the task's record, the event, the assignments and
 // the task's recalculation.
+#include <array>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -142,6 +143,13 @@ public:
     void EndTaskSetup();
     // Off, the setters recalculate at once inside a setup too; the project comes out the same.
     void SetTaskSetupDeferred(bool deferred) { setupDeferred_ = deferred; }
+    // While a memo is open, the setters' recalculation of a plain task without assignments
+    // reuses the scheduled values an earlier one computed from the same entered dates, duration,
+    // scheduling type and link limits, written through the same setters, so the same events are
+    // posted. For a caller that enters many alike tasks while the default calendar cannot
+    // change. Memos nest; the answers go when the outermost closes.
+    void BeginRecalcMemo() { ++memoDepth_; }
+    void EndRecalcMemo();
     // Made on first use and kept.
     CQPTaskRecalcStrategyFactory* GetRecalcStrategyFactory();
     // Records item as the last edited one; false when it already was.
@@ -233,6 +241,11 @@ private:
     void RecalculateEdited(CQPTask* task, bool keep);
     // Runs the recalculation a setter asked for of a task in the open setup, now.
     void SettleSetupTask(CQPTask* task);
+    // The setters' recalculation through the open memo; false where the memo does not apply.
+    bool RecalculateFromMemo(CQPTask* task, bool keep);
+    // Notes a scheduled value (0 start, 1 finish, 2 duration, 3 cost) a recalculation being
+    // recorded for the memo hands its setter.
+    void CaptureScheduled(CQPTask* task, size_t field, double value);
 
     struct SetupTask {
         CQPTask* task = nullptr;
@@ -263,6 +276,18 @@ private:
     std::vector<SetupTask> setup_;     // the tasks made in the open setups
     std::vector<size_t> setupStarts_;  // where each open setup's tasks begin in setup_
     bool setupDeferred_ = true;
+    // The open memo: the entered values (start, finish and duration as bits, scheduling type,
+    // link limits) and the scheduled ones (start, finish, duration, cost) they gave.
+    using RecalcMemoKey = std::array<uint64_t, 8>;
+    using RecalcMemoValue = std::array<double, 4>;
+    std::map<RecalcMemoKey, RecalcMemoValue> memo_;
+    int32_t memoDepth_ = 0;
+    struct MemoCapture {
+        CQPTask* task = nullptr;
+        RecalcMemoValue values{};
+        std::array<int32_t, 4> count{};  // calls per value: a complete answer has one of each
+    };
+    MemoCapture* capture_ = nullptr;
 };
 
 // The kernel's task manager as its class, or null.

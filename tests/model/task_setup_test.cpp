@@ -26,70 +26,12 @@
 #include "model/scheduling/link_manager_interface.h"
 #include "model/tasks/task.h"
 #include "model/tasks/task_manager.h"
-#include "tests/model/resource_managers_setup.h"
+#include "tests/model/task_entry_fixture.h"
 
 namespace {
 
-constexpr double kDay = 8.0 * 60.0;
-
-using Seen = std::set<std::pair<int32_t, int32_t>>;
-
-// Which task events reached a listener, about which task.
-class TaskEvents : public CZREventListenerT<CZREventEnum> {
-public:
-    int32_t OnEvent(const Event& event) override {
-        const auto* task = dynamic_cast<const CQPEventTask*>(&event);
-        seen.emplace(static_cast<int32_t>(event.GetEventID()),
-                     task != nullptr && task->GetObject() != nullptr
-                         ? task->GetObject()->GetObjectID()
-                         : -1);
-        return 0;
-    }
-    Seen Take() { return std::exchange(seen, {}); }
-    Seen seen;
-};
-
-// A project of a phase of two linked tasks, one with an assignment.
-struct Project {
-    explicit Project(bool deferred) : kernel(CreateProjectKernel(&undo)) {
-        objects = kernel->GetObjectManager();
-        root = AddProjectWithResourceManagers(*kernel)->GetTask();
-        tasks = GetTaskManagerObject(objects);
-        tasks->SetTaskSetupDeferred(deferred);
-        links = GetLinkManager(objects);
-        kernel->BeginTransaction();
-        phase = dynamic_cast<CQPTask*>(root->AddChildTask(-1));
-        first = dynamic_cast<CQPTask*>(phase->AddChildTask(-1));
-        second = dynamic_cast<CQPTask*>(phase->AddChildTask(-1));
-        first->SetDuration(3 * kDay, 2);
-        links->AddLink(first, second, 2, 0.0, 2, false);
-        worker = GetResourceManagerObject(objects)->CreateResource(kQPResourceWork, true);
-        GetAssignmentManagerObject(objects)->AddAssignment(worker, second, 100.0);
-        kernel->EndTransaction();
-        kernel->GetKernelEventManager()->AddListener(&events);
-    }
-    ~Project() { kernel->GetKernelEventManager()->RemoveListener(&events); }
-
-    std::vector<uint8_t> Save() {
-        CZRMemoryFile file(size_t{0}, 4096);
-        CZRArch archive(&file, false);
-        objects->Serialize(archive);
-        return std::vector<uint8_t>(file.GetBuffer(), file.GetBuffer() + file.Tell());
-    }
-    CQPTask* Add(CQPTask* parent) { return dynamic_cast<CQPTask*>(parent->AddChildTask(-1)); }
-
-    CZRStateUndoManager undo;
-    std::unique_ptr<CZRKernel<ql_ClassID>> kernel;
-    CZRObjectManagerT<ql_ClassID>* objects = nullptr;
-    CQPTaskManager* tasks = nullptr;
-    IQPLinkManager* links = nullptr;
-    CQPTask* root = nullptr;
-    CQPTask* phase = nullptr;
-    CQPTask* first = nullptr;
-    CQPTask* second = nullptr;
-    IQPResource* worker = nullptr;
-    TaskEvents events;
-};
+using task_entry_test::kDay;
+using task_entry_test::Project;
 
 struct SetupCase {
     const char* name;
