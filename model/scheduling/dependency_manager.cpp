@@ -270,8 +270,9 @@ int32_t CQPDependencyManager::CollectTaskLinks(CQPTask* task, std::pmr::vector<C
     std::pmr::vector<CQPTask*> successors(&arena);
     successors.reserve(8);
     successors.push_back(task);
+    // Few phases have links into them: that is asked first, the outline after.
     ForEachEnclosingPhase(task, [&](CQPTask* phase) {
-        if (InsidePhase(task, phase)) {
+        if (linkManager->HasLinkInto(phase) && InsidePhase(task, phase)) {
             successors.push_back(phase);
         }
     });

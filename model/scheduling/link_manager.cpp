@@ -181,6 +181,16 @@ std::vector<CQPLink*> CQPLinkManager::GetLinksInto(const std::vector<CQPTask*>& 
     return {links.begin(), links.end()};
 }
 
+bool CQPLinkManager::HasLinkInto(const CQPTask* task) const {
+    EnsureIndex();
+    for (const CQPLink* link : byTask_.Find(task)) {
+        if (link->GetTo() == task) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void CQPLinkManager::GetLinksInto(std::span<CQPTask* const> successors,
                                   std::pmr::vector<CQPLink*>& links) const {
     EnsureIndex();

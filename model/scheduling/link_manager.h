@@ -112,6 +112,8 @@ public:
 
     // The listed links with the task at either end, in list order.
     std::vector<CQPLink*> GetTaskLinks(const CQPTask* task) const;
+    // Whether a listed link goes into the task.
+    bool HasLinkInto(const CQPTask* task) const;
     // The listed links into any of the tasks, in list order.
     std::vector<CQPLink*> GetLinksInto(const std::vector<CQPTask*>& successors) const;
     // The same, in place of what links held.
