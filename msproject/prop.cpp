@@ -3,6 +3,7 @@
 #include <locale.h>
 #include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -215,7 +216,10 @@ double CPropDouble::ParseUtf8(const char* text) {
     double value = 0.0;
     if (hmp::msproject::ReadPlainDecimal(text, value))
         return value;
-    return strtod_l(text, nullptr, CLocale());
+    // "nan", "inf" and numbers beyond a double's range read as 0, as unreadable text does: a
+    // value that is not finite never settles in the schedule.
+    value = strtod_l(text, nullptr, CLocale());
+    return std::isfinite(value) ? value : 0.0;
 }
 
 std::u16string CPropString::ParseUtf8(const char* text) {

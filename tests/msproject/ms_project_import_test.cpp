@@ -246,6 +246,34 @@ TEST_F(ImportTest, HugeDurationsAreLoggedAndSkipped) {
               "Warning [Line 3]: A task duration beyond the limit is ignored.\n");
 }
 
+// Numbers that are not finite read as 0, as unreadable text does. Before, a NaN completion or
+// baseline cost under a phase never settled: each roll-up posted a change that asked for another.
+TEST_F(ImportTest, NumbersThatAreNotFiniteReadAsZero) {
+    HMP_REQUIRE(TaskSettersWork(), "The task setters");
+    const char* const texts[] = {"nan", "-nan", "NaN", "inf", "-inf", "infinity", "1e400"};
+    for (const char* text : texts) {
+        ProjectKernel fresh;
+        std::swap(base.kernel, fresh.kernel);
+        const std::string value(text);
+        ASSERT_TRUE(ImportText(
+            Project(Tasks(Task(1, "Phase", Level(1)) +
+                          Task(2, "Odd",
+                               Level(2) + "<Duration>PT8H0M0S</Duration><PercentComplete>" + value +
+                                   "</PercentComplete><Baseline><Number>0</Number><Cost>" + value +
+                                   "</Cost></Baseline>") +
+                          Task(3, "Even", Level(2) + "<Duration>PT8H0M0S</Duration>")))))
+            << text;
+        IQPTask* phase = FindTask(u"Phase");
+        IQPTask* odd = FindTask(u"Odd");
+        ASSERT_TRUE(phase && odd) << text;
+        EXPECT_EQ(odd->GetComplete(), 0.0) << text;
+        EXPECT_EQ(odd->GetBaseCost(), 0.0) << text;
+        EXPECT_EQ(phase->GetComplete(), 0.0) << text;
+        EXPECT_EQ(phase->GetBaseCost(), 0.0) << text;
+        std::swap(base.kernel, fresh.kernel);
+    }
+}
+
 // ---- project fields ----
 
 TEST_F(ImportTest, ProjectFieldsAndCurrency) {

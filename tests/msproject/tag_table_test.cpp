@@ -3,6 +3,7 @@
 #include <locale.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -559,8 +560,14 @@ uint64_t Bits(double value) {
     return bits;
 }
 
+// What a holder keeps of strtod's answer: a value that is not finite reads as 0.
+double FiniteOrZero(double value) {
+    return std::isfinite(value) ? value : 0.0;
+}
+
 // The holder and the short path give strtod's double bit for bit; the short path takes the
-// plain forms a file writes, so it is the one that runs on them.
+// plain forms a file writes, so it is the one that runs on them. Texts strtod reads as nan, an
+// infinity or out of range give 0 in the holder.
 TEST(ValueHolders, DecimalsReadAsStrtodReadsThem) {
     struct DecimalCase {
         const char* text;
@@ -595,6 +602,9 @@ TEST(ValueHolders, DecimalsReadAsStrtodReadsThem) {
         {"0x10", false},
         {"inf", false},
         {"nan", false},
+        {"-inf", false},
+        {"NaN", false},
+        {"infinity", false},
         {" 2", false},
         {"7.25  ", false},
         {"2,5", false},
@@ -615,7 +625,7 @@ TEST(ValueHolders, DecimalsReadAsStrtodReadsThem) {
         }
         CPropDouble holder;
         holder.SetFromText(std::u16string(c.text, c.text + std::strlen(c.text)).c_str());
-        EXPECT_EQ(Bits(holder.GetValue()), Bits(CStrtod(c.text))) << c.text;
+        EXPECT_EQ(Bits(holder.GetValue()), Bits(FiniteOrZero(CStrtod(c.text)))) << c.text;
     }
 
     // Random texts near the plain form: signs, leading zeros, points, exponents, junk.
@@ -647,7 +657,7 @@ TEST(ValueHolders, DecimalsReadAsStrtodReadsThem) {
         }
         CPropDouble holder;
         holder.SetFromText(std::u16string(text.begin(), text.end()).c_str());
-        ASSERT_EQ(Bits(holder.GetValue()), Bits(CStrtod(text.c_str()))) << text;
+        ASSERT_EQ(Bits(holder.GetValue()), Bits(FiniteOrZero(CStrtod(text.c_str())))) << text;
     }
     EXPECT_GT(plain, 1000) << "the random texts hardly reach the short path";
 }
