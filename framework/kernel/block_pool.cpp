@@ -94,25 +94,29 @@ BlockPool& BlockPool::Events() {
     return *pool;
 }
 
-BlockPool& BlockPool::Objects() {
-    // Never destroyed, as the event pool: objects may outlive any other static. Under the
-    // address sanitizer every object gets its own heap block, so overruns and leaks show.
+namespace {
+
+// A pool of blocks up to max_block bytes in 8-byte steps, one per size. Never destroyed, as the
+// event pool: what is made in it may outlive any other static. Under the address sanitizer
+// every block is a heap block of its own, so overruns and leaks show.
+template <size_t max_block>
+BlockPool& EightByteStepPool() {
 #if defined(__SANITIZE_ADDRESS__)
     static BlockPool* const pool = new BlockPool(0, 8);
 #else
-    static BlockPool* const pool = new BlockPool(512, 8);
+    static BlockPool* const pool = new BlockPool(max_block, 8);
 #endif
     return *pool;
 }
 
+}  // namespace
+
+BlockPool& BlockPool::Objects() {
+    return EightByteStepPool<512>();
+}
+
 BlockPool& BlockPool::Commands() {
-    // As the object pool: never destroyed, and plain heap blocks under the address sanitizer.
-#if defined(__SANITIZE_ADDRESS__)
-    static BlockPool* const pool = new BlockPool(0, 8);
-#else
-    static BlockPool* const pool = new BlockPool(128, 8);
-#endif
-    return *pool;
+    return EightByteStepPool<128>();
 }
 
 }  // namespace hmp::framework

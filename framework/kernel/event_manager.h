@@ -10,7 +10,6 @@
 #include <list>
 #include <map>
 #include <memory>
-#include <optional>
 #include <set>
 #include <type_traits>
 #include <utility>
@@ -109,11 +108,7 @@ public:
     const_iterator begin() const { return const_iterator(this, 0); }
     const_iterator end() const { return const_iterator(this, size_); }
 
-    // Moves on with every push and clear: equal counts mean the same events in the same places.
-    uint64_t GetChangeCount() const { return changes_; }
-
     void push_back(value_type event) {
-        ++changes_;
         if (size_ == blocks_.size() * kBlock) {
             blocks_.emplace_back();
         }
@@ -124,7 +119,6 @@ public:
     }
     // Deletes the events in posting order; the first block is kept for the next posts.
     void clear() {
-        ++changes_;
         for (size_t i = 0; i < size_; ++i) {
             (*this)[i].reset();
         }
@@ -143,7 +137,6 @@ private:
 
     std::vector<Block> blocks_;
     size_t size_ = 0;
-    uint64_t changes_ = 0;
 };
 
 template <class E>
@@ -311,7 +304,6 @@ private:
     bool IsActive(const Listener* listener) const {
         return !IsGone(listener) && listener->enabled_ && !listener->skip_;
     }
-    void FindRunStarts(const Batch& batch);
     void MarkListenersMissed() {
         for (Listener* listener : listeners_) {
             listener->missed_ = true;
@@ -330,9 +322,6 @@ private:
     std::set<const Listener*> gone_;
     // HasListenerFor's answers by id, sorted; emptied when a listener joins or leaves.
     mutable std::vector<std::pair<E, bool>> listened_ids_;
-    // Where each run of one id starts in the batch being delivered, found once for all the
-    // listeners of a pass.
-    std::vector<size_t> run_starts_;
 };
 
 template <class E>
@@ -424,16 +413,6 @@ void CZREventManagerT<E>::PostEvent(std::unique_ptr<Event> event, bool deliver_n
 }
 
 template <class E>
-void CZREventManagerT<E>::FindRunStarts(const Batch& batch) {
-    run_starts_.clear();
-    for (size_t i = 0; i < batch.size(); ++i) {
-        if (i == 0 || batch.IdAt(i) != batch.IdAt(i - 1)) {
-            run_starts_.push_back(i);
-        }
-    }
-}
-
-template <class E>
 void CZREventManagerT<E>::Flush() {
     if (delivering_) {
         return;
@@ -457,8 +436,6 @@ void CZREventManagerT<E>::Flush() {
         }
         const Batch& batch = batches_.front();
         const std::vector<Listener*> pass = listeners_;
-        // The batch's change count the run starts were found at; none yet.
-        std::optional<uint64_t> run_starts_of;
         for (Listener* listener : pass) {
             if (!IsActive(listener)) {
                 if (!batch.empty() && !IsGone(listener)) {
@@ -469,12 +446,10 @@ void CZREventManagerT<E>::Flush() {
             listener->OnBatchBegin(batch);
             // By index: a listener that drops the batch it is handed ends the walk cleanly. A
             // batch mostly holds long runs of one id, so the listener is asked about an id only
-            // where the id changes, and the events it does not take are never read: a run it
-            // does not take is passed over whole.
+            // where the id changes, and the events it does not take are never read.
             bool takes = false;
             E taken{};
-            size_t run = 0;
-            for (size_t i = 0; i < batch.size() && (gone_.empty() || !IsGone(listener));) {
+            for (size_t i = 0; i < batch.size() && (gone_.empty() || !IsGone(listener)); ++i) {
                 const E id = batch.IdAt(i);
                 if (i == 0 || id != taken) {
                     taken = id;
@@ -482,19 +457,6 @@ void CZREventManagerT<E>::Flush() {
                 }
                 if (takes) {
                     listener->OnEvent(*batch[i]);
-                    ++i;
-                } else {
-                    // The run starts are found once a pass, and again if a listener changed
-                    // the batch since.
-                    if (run_starts_of != batch.GetChangeCount()) {
-                        FindRunStarts(batch);
-                        run_starts_of = batch.GetChangeCount();
-                        run = 0;
-                    }
-                    while (run + 1 < run_starts_.size() && run_starts_[run + 1] <= i) {
-                        ++run;
-                    }
-                    i = run + 1 < run_starts_.size() ? run_starts_[run + 1] : batch.size();
                 }
             }
             if (!IsGone(listener)) {

@@ -209,13 +209,18 @@ TEST(BlockPool, PoolsOfEveryStepServeTheirClassesAndPassLargerSizesOn) {
     }
 }
 
+// The undo commands, one per object an undo step created or changed, come from a pool of their
+// own, so the object pool counts the objects and records alone.
 TEST(BlockPool, KernelObjectsAndRecordsAreMadeInTheObjectPoolAndGiveTheirBlocksBack) {
     BlockPool& pool = BlockPool::Objects();
+    BlockPool& commands = BlockPool::Commands();
     const size_t before = pool.GetLiveCount();
+    const size_t commands_before = commands.GetLiveCount();
     {
         kernel_test::KernelFixture fixture;
         ASSERT_NE(fixture.RegisterItemManager(), nullptr);
         const size_t withKernel = pool.GetLiveCount();
+        const size_t commands_with_kernel = commands.GetLiveCount();
         EXPECT_GT(withKernel, before);  // the managers are kernel objects
         std::vector<kernel_test::CTestItem*> items;
         for (int32_t i = 0; i < 100; ++i) {
@@ -234,33 +239,13 @@ TEST(BlockPool, KernelObjectsAndRecordsAreMadeInTheObjectPoolAndGiveTheirBlocksB
             blocks += 1 + item->GetStateCount();
         }
         EXPECT_EQ(pool.GetLiveCount(), withKernel + blocks);
+        EXPECT_GE(commands.GetLiveCount(), commands_with_kernel + items.size());
         for (int32_t i = 0; i < 100; ++i) {
             EXPECT_EQ(items[i]->GetCurrentState()->number, i);
         }
     }
     EXPECT_EQ(pool.GetLiveCount(), before);
-}
-
-// Each undo step holds a command per object it created or changed; they come from the command
-// pool, not the object pool (whose count is the objects and records alone), and go back with
-// the history.
-TEST(BlockPool, UndoCommandsAreMadeInTheCommandPoolAndGiveTheirBlocksBack) {
-    BlockPool& commands = BlockPool::Commands();
-    const size_t before = commands.GetLiveCount();
-    {
-        kernel_test::KernelFixture fixture;
-        ASSERT_NE(fixture.RegisterItemManager(), nullptr);
-        const size_t with_kernel = commands.GetLiveCount();
-        for (int32_t i = 0; i < 50; ++i) {
-            fixture.undo.BeginGroup(u"add");
-            kernel_test::CTestItem* item = fixture.NewItem();
-            ASSERT_NE(item, nullptr);
-            item->GetCurrentState()->number = i;
-            fixture.undo.EndGroup();
-        }
-        EXPECT_GE(commands.GetLiveCount(), with_kernel + 50);
-    }
-    EXPECT_EQ(commands.GetLiveCount(), before);
+    EXPECT_EQ(commands.GetLiveCount(), commands_before);
 }
 
 // One pool shared by threads that take and give back blocks at once, while a single-threaded
