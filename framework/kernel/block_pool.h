@@ -44,8 +44,13 @@ public:
     static BlockPool& Events();
     // The pool kernel objects and their undo records are made in.
     static BlockPool& Objects();
+    // The pool the undo steps' per-object commands are made in, one for each object an undo
+    // group created or changed.
+    static BlockPool& Commands();
 
 private:
+    class Lock;
+
     size_t ClassOf(size_t size) const { return (size + step_ - 1) / step_ - 1; }
 
     const size_t max_block_;

@@ -4,6 +4,7 @@
 // class record for the grid and drawing kernels.
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -201,6 +203,8 @@ public:
     // The manager registered for the class id, else the first one (ascending class id) that is
     // a kind of it; answers are cached.
     Manager* GetManagerByClassID(T class_id);
+    // The same answer worked out afresh from the registered managers, without the cache.
+    Manager* LookUpManagerByClassID(T class_id) const;
     // With translate, a saved id is first mapped to the id its object has now.
     Object* FindObjectById(int32_t object_id, bool translate) const;
 
@@ -344,7 +348,27 @@ private:
     mutable size_t manager_class_answers_for_ = 0;
     std::map<int32_t, int32_t> id_translation_;
     std::map<T, ManagerEntry> managers_;
-    std::map<T, Manager*> manager_cache_;
+    // GetManagerByClassID's answers, null ones included, in slots picked by the class id. An
+    // answer depends only on the registered managers (and the fixed class relations), so the
+    // slots are emptied whenever a manager joins or leaves, and a slot holds the answer for its
+    // id until then.
+    struct ManagerAnswer {
+        T class_id{};
+        Manager* manager = nullptr;
+        bool known = false;
+    };
+    static constexpr size_t kManagerAnswerBits = 6;
+    static size_t ManagerAnswerSlot(T class_id) {
+        uint64_t bits = 0;
+        if constexpr (std::is_pointer_v<T>) {
+            bits = reinterpret_cast<uintptr_t>(class_id);
+        } else {
+            bits = static_cast<uint64_t>(class_id);
+        }
+        return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - kManagerAnswerBits));
+    }
+    void ForgetManagerAnswers() { manager_answers_.fill(ManagerAnswer{}); }
+    std::array<ManagerAnswer, size_t{1} << kManagerAnswerBits> manager_answers_{};
     CZRContextT<T>* context_ = nullptr;
     int32_t next_object_id_ = 0;
     bool recording_translations_ = false;
@@ -489,9 +513,7 @@ void CZRObjectManagerT<T>::ForgetManager(const Object* object) {
     if (!forgotten) {
         return;
     }
-    for (auto it = manager_cache_.begin(); it != manager_cache_.end();) {
-        it = it->second == forgotten ? manager_cache_.erase(it) : std::next(it);
-    }
+    ForgetManagerAnswers();
 }
 
 template <class T>
@@ -510,8 +532,9 @@ bool CZRObjectManagerT<T>::RegisterClass(T class_id, Creator creator) {
     }
     managers_[class_id] = ManagerEntry{manager, object};
     manager_classes_.insert(class_id);
-    // An earlier lookup by this id may have been answered by a manager of a derived class.
-    manager_cache_.clear();
+    // An earlier lookup by this id may have been answered by a manager of a derived class, or
+    // by none.
+    ForgetManagerAnswers();
 
     typename Manager::CreatorMap managed;
     manager->GetClassCreators(managed);
@@ -567,19 +590,21 @@ CZRObjectT<T>* CZRObjectManagerT<T>::CreateObject(T class_id) {
 
 template <class T>
 CZRManagerT<T>* CZRObjectManagerT<T>::GetManagerByClassID(T class_id) {
-    if (const auto cached = manager_cache_.find(class_id);
-        cached != manager_cache_.end() && cached->second) {
-        return cached->second;
+    ManagerAnswer& answer = manager_answers_[ManagerAnswerSlot(class_id)];
+    if (!answer.known || answer.class_id != class_id) {
+        answer = ManagerAnswer{class_id, LookUpManagerByClassID(class_id), true};
     }
-    if (const auto exact = managers_.find(class_id); exact != managers_.end()) {
-        manager_cache_[class_id] = exact->second.manager;
-        if (exact->second.manager) {
-            return exact->second.manager;
-        }
+    return answer.manager;
+}
+
+template <class T>
+CZRManagerT<T>* CZRObjectManagerT<T>::LookUpManagerByClassID(T class_id) const {
+    if (const auto exact = managers_.find(class_id);
+        exact != managers_.end() && exact->second.manager) {
+        return exact->second.manager;
     }
     for (const auto& [id, entry] : managers_) {
         if (entry.object && entry.object->IsKindOfClass(class_id)) {
-            manager_cache_[class_id] = entry.manager;
             return entry.manager;
         }
     }

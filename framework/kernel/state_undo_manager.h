@@ -3,10 +3,12 @@
 // objects registered with it and turns the differences between their current and reference
 // records into undo steps when the outermost group ends.
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
+#include "framework/kernel/block_pool.h"
 #include "framework/kernel/command_undo_manager.h"
 #include "framework/kernel/notification.h"
 
@@ -75,6 +77,14 @@ public:
     ~CZRStateUndoCommand() override;
     CZRStateUndoCommand(const CZRStateUndoCommand&) = delete;
     CZRStateUndoCommand& operator=(const CZRStateUndoCommand&) = delete;
+
+    // Made from the command pool (the virtual destructor hands the dynamic type's size back).
+    static void* operator new(std::size_t size) {
+        return hmp::framework::BlockPool::Commands().Allocate(size);
+    }
+    static void operator delete(void* block, std::size_t size) {
+        hmp::framework::BlockPool::Commands().Free(block, size);
+    }
 
     const char16_t* GetName() const override { return u""; }
     bool Redo() override;

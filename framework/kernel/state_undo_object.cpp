@@ -84,7 +84,7 @@ CZRStateUndoObjectData* CZRStateUndoObject::GetCurrentState() {
     return current_;
 }
 
-const CZRStateUndoObjectData* CZRStateUndoObject::ReadState() const {
+const CZRStateUndoObjectData* CZRStateUndoObject::ReadFirstState() const {
     if (deleted_) {
         return nullptr;
     }

@@ -94,7 +94,9 @@ public:
     // The current record for reading only: unlike GetCurrentState it does not hand the record
     // out for writing, so the next commit need not compare the object for it. A fresh object's
     // first record is made as GetCurrentState makes it.
-    const CZRStateUndoObjectData* ReadState() const;
+    const CZRStateUndoObjectData* ReadState() const {
+        return current_ && !deleted_ ? current_ : ReadFirstState();
+    }
     template <class Prop>
     const Prop* ReadStateAs() const {
         return static_cast<const Prop*>(ReadState());
@@ -114,6 +116,8 @@ public:
     bool HasUndoCommands() const { return first_command_ != nullptr; }
 
 private:
+    // ReadState without a current record, or of a deleted object.
+    const CZRStateUndoObjectData* ReadFirstState() const;
     // Deletes every record.
     void DeleteRecords();
     friend class CZRUpdaterBase;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "tests/framework/kernel_test_support.h"
@@ -208,13 +209,18 @@ TEST(BlockPool, PoolsOfEveryStepServeTheirClassesAndPassLargerSizesOn) {
     }
 }
 
+// The undo commands, one per object an undo step created or changed, come from a pool of their
+// own, so the object pool counts the objects and records alone.
 TEST(BlockPool, KernelObjectsAndRecordsAreMadeInTheObjectPoolAndGiveTheirBlocksBack) {
     BlockPool& pool = BlockPool::Objects();
+    BlockPool& commands = BlockPool::Commands();
     const size_t before = pool.GetLiveCount();
+    const size_t commands_before = commands.GetLiveCount();
     {
         kernel_test::KernelFixture fixture;
         ASSERT_NE(fixture.RegisterItemManager(), nullptr);
         const size_t withKernel = pool.GetLiveCount();
+        const size_t commands_with_kernel = commands.GetLiveCount();
         EXPECT_GT(withKernel, before);  // the managers are kernel objects
         std::vector<kernel_test::CTestItem*> items;
         for (int32_t i = 0; i < 100; ++i) {
@@ -233,11 +239,56 @@ TEST(BlockPool, KernelObjectsAndRecordsAreMadeInTheObjectPoolAndGiveTheirBlocksB
             blocks += 1 + item->GetStateCount();
         }
         EXPECT_EQ(pool.GetLiveCount(), withKernel + blocks);
+        EXPECT_GE(commands.GetLiveCount(), commands_with_kernel + items.size());
         for (int32_t i = 0; i < 100; ++i) {
             EXPECT_EQ(items[i]->GetCurrentState()->number, i);
         }
     }
     EXPECT_EQ(pool.GetLiveCount(), before);
+    EXPECT_EQ(commands.GetLiveCount(), commands_before);
+}
+
+// One pool shared by threads that take and give back blocks at once, while a single-threaded
+// process uses the same pool without its lock: no block is handed to two threads, and every
+// block comes back.
+TEST(BlockPool, ThreadsSharingAPoolNeverGetTheSameBlock) {
+    BlockPool pool;
+    // Used by this thread alone first, then while the others run.
+    std::vector<Held> mine;
+    for (size_t i = 0; i < 40; ++i) {
+        mine.push_back(Held{pool.Allocate(8 + i % 56), 8 + i % 56, 0xEE});
+        Fill(mine.back());
+    }
+    constexpr int kThreads = 4;
+    std::vector<int> damaged(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&pool, &damaged, t] {
+            std::vector<Held> held;
+            for (int round = 0; round < 4000; ++round) {
+                for (size_t k = 0; k < 6; ++k) {
+                    const size_t size = 1 + (static_cast<size_t>(round) * 7 + k * 13) % 64;
+                    held.push_back(Held{pool.Allocate(size), size,
+                                        static_cast<unsigned char>(t * 16 + k + 1)});
+                    Fill(held.back());
+                }
+                for (const Held& h : held) {
+                    damaged[t] += Intact(h) ? 0 : 1;
+                    pool.Free(h.block, h.size);
+                }
+                held.clear();
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(damaged, std::vector<int>(kThreads, 0));
+    for (const Held& h : mine) {
+        EXPECT_TRUE(Intact(h));
+        pool.Free(h.block, h.size);
+    }
+    EXPECT_EQ(pool.GetLiveCount(), 0u);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -414,6 +416,98 @@ TEST(EventManager, BatchesReusedAcrossFlushesDeliverEachWholeAndInOrder) {
         EXPECT_EQ(log, expected);
         EXPECT_TRUE(manager.GetFirstBatch().empty());
     }
+}
+
+// Runs of one id of every length, across the batch's blocks, to listeners that take different
+// sets of ids: each gets exactly the events of its ids, in posting order, and every listener
+// sees the whole batch begin and end.
+TEST(EventManager, ListenersGetTheEventsOfTheIdsTheyTakeAcrossRunsOfIds) {
+    const std::vector<CZREventEnum> ids{kEventChanged, kEventOther, CZREventEnum{0x10405},
+                                        CZREventEnum{0x10406}};
+    const std::vector<std::set<CZREventEnum>> takes{
+        {}, {ids[0]}, {ids[1], ids[3]}, {ids[2]}, {ids[0], ids[1], ids[2], ids[3]}, {ids[3]}};
+    std::mt19937 random(20261216);
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        Log log;
+        Manager manager;
+        std::vector<std::unique_ptr<CChoosyListener>> listeners;
+        for (size_t l = 0; l < takes.size(); ++l) {
+            listeners.push_back(
+                std::make_unique<CChoosyListener>("l" + std::to_string(l), &log, takes[l]));
+            manager.AddListener(listeners.back().get());
+        }
+        // Short runs early, long ones later; a run may repeat the id before it.
+        std::vector<CZREventEnum> posted;
+        const size_t total = std::uniform_int_distribution<size_t>(0, 2600)(random);
+        while (posted.size() < total) {
+            const CZREventEnum id = ids[random() % ids.size()];
+            const size_t length = 1 + random() % (posted.size() < 200 ? 3 : 90);
+            for (size_t k = 0; k < length && posted.size() < total; ++k) {
+                manager.PostEvent(
+                    std::make_unique<CTestEvent>(id, static_cast<int32_t>(posted.size())));
+                posted.push_back(id);
+            }
+        }
+        manager.Flush();
+
+        Log expected;
+        for (size_t l = 0; l < takes.size(); ++l) {
+            expected.push_back("l" + std::to_string(l) + ":flush-begin");
+        }
+        for (size_t l = 0; l < takes.size(); ++l) {
+            const std::string name = "l" + std::to_string(l) + ":";
+            expected.push_back(name + "batch-begin(" + std::to_string(total) + ")");
+            for (size_t i = 0; i < posted.size(); ++i) {
+                if (takes[l].count(posted[i]) != 0) {
+                    expected.push_back(name + "e" + std::to_string(i));
+                }
+            }
+            expected.push_back(name + "batch-end");
+        }
+        for (size_t l = 0; l < takes.size(); ++l) {
+            expected.push_back("l" + std::to_string(l) + ":flush-end");
+        }
+        EXPECT_EQ(log, expected);
+    }
+}
+
+// A listener that empties the batch it is handed and fills it again: the walks from then on
+// go over the new events, so a run a listener does not take ends where the new events change
+// id, not where the old ones did.
+TEST(EventManager, ABatchRefilledDuringDeliveryIsWalkedAsItIsNow) {
+    const CZREventEnum a = kEventChanged;
+    const CZREventEnum b = kEventOther;
+    Log log;
+    Manager manager;
+    CChoosyListener refiller("r", &log, {a});
+    CChoosyListener later("l", &log, {a});
+    manager.AddListener(&refiller);
+    manager.AddListener(&later);
+    bool refilled = false;
+    refiller.on_event = [&](const CZREventT<CZREventEnum>&) {
+        if (refilled) {
+            return;
+        }
+        refilled = true;
+        CZREventBatchT<CZREventEnum>& batch = manager.GetFirstBatch();
+        batch.clear();
+        int32_t value = 10;
+        for (const CZREventEnum id : {b, b, b, a, b, b, a}) {
+            batch.push_back(std::make_unique<CTestEvent>(id, value++));
+        }
+    };
+    // The refiller passes over the first b before it takes a1; the old batch's last run
+    // starts where the new one has b15.
+    int32_t value = 0;
+    for (const CZREventEnum id : {b, a, b, b, b, a}) {
+        manager.PostEvent(std::make_unique<CTestEvent>(id, value++));
+    }
+    manager.Flush();
+    const Log expected{"r:flush-begin", "l:flush-begin", "r:batch-begin(6)", "r:e1",  "r:e13",
+                       "r:e16",         "r:batch-end",   "l:batch-begin(7)", "l:e13", "l:e16",
+                       "l:batch-end",   "r:flush-end",   "l:flush-end"};
+    EXPECT_EQ(log, expected);
 }
 
 // A listener dispatching through its handler table.

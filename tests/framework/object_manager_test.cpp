@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "tests/framework/kernel_test_support.h"
 
 namespace {
@@ -101,6 +104,49 @@ TEST_F(ObjectManagerTest, DeletedManagerIsNoLongerAnswered) {
     EXPECT_EQ(Objects().GetManagerByClassID(kManagerBaseClass), nullptr);
     EXPECT_EQ(Objects().CreateObject(kLateManagerClass), nullptr);
     EXPECT_TRUE(Objects().GetObjects().empty());
+}
+
+// Random registrations, deletions of managers and lookups, many ids sharing the cache's
+// slots: every cached answer is the one the registered managers give afresh.
+TEST(ObjectManagerCache, CachedManagerLookupsMatchTheUncachedOnes) {
+    struct ManagerClass {
+        ql_ClassID id;
+        CZRCreatorT<ql_ClassID> create;
+    };
+    const std::vector<ManagerClass> classes{
+        {0x050, &CTestOtherManager<0x050>::Create}, {0x090, &CTestOtherManager<0x090>::Create},
+        {0x0D0, &CTestOtherManager<0x0D0>::Create}, {0x102, &CTestOtherManager<0x102>::Create},
+        {0x142, &CTestOtherManager<0x142>::Create}, {0x1C2, &CTestOtherManager<0x1C2>::Create},
+        {0x001, &CTestOtherManager<0x001>::Create}, {0x101, &CTestItemManager::Create},
+    };
+    std::vector<ql_ClassID> asked{kManagerBaseClass, kItemClass, 0x777};
+    for (const ManagerClass& c : classes) {
+        asked.push_back(c.id);
+    }
+    std::mt19937 random(50);
+    // A deleted manager's class cannot be registered again: each round starts a new kernel.
+    for (int round = 0; round < 30; ++round) {
+        KernelFixture kernel;
+        CZRObjectManagerT<ql_ClassID>& objects = kernel.Objects();
+        for (int step = 0; step < 300; ++step) {
+            const unsigned what = random() % 10;
+            const ManagerClass& c = classes[random() % classes.size()];
+            if (what < 2) {
+                objects.RegisterClass(c.id, c.create);
+            } else if (what == 2) {
+                // As a rolled-back registration would: the manager goes before the kernel.
+                if (CZRManagerT<ql_ClassID>* manager = objects.LookUpManagerByClassID(c.id);
+                    manager && random() % 4 == 0) {
+                    delete dynamic_cast<CZRObjectT<ql_ClassID>*>(manager);
+                }
+            } else {
+                const ql_ClassID id = what < 7 ? asked[random() % asked.size()]
+                                               : static_cast<ql_ClassID>(random() % 0x200);
+                ASSERT_EQ(objects.GetManagerByClassID(id), objects.LookUpManagerByClassID(id))
+                    << "round " << round << ", step " << step << ", class 0x" << std::hex << id;
+            }
+        }
+    }
 }
 
 TEST_F(ObjectManagerTest, ObjectRegisteredUnderATakenIdGetsTheNextCounterValue) {

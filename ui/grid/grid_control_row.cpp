@@ -326,6 +326,10 @@ void CZRGridControlRow::AppendNewCells(int32_t count) {
     if (!style) {
         style = DefaultStyleOf(*this);
     }
+    // The list grows once for all the new cells.
+    if (auto* record = GetCurrentStateAs<CZRGridControlRowProp>()) {
+        record->cells.reserve(record->cells.size() + static_cast<size_t>(count));
+    }
     // The first cell comes through the object manager; when its creator made a plain cell, the
     // rest are made the same way without asking the manager again.
     bool plain = false;
