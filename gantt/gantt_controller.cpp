@@ -64,16 +64,36 @@
 
 namespace hmp::gantt {
 
+template <class T>
+ByObjectId::Key<T>::Key(const T* looked_up)
+    : id(looked_up ? looked_up->GetObjectID() : -1), object(looked_up) {}
+
+template struct ByObjectId::Key<IQPTreeItem>;
+template struct ByObjectId::Key<IQPLink>;
+
 namespace {
 
 template <class T>
-bool LessById(const T* a, const T* b) {
+bool LessThanKey(const T* a, const ByObjectId::Key<T>& b) {
     const int32_t ia = a ? a->GetObjectID() : -1;
-    const int32_t ib = b ? b->GetObjectID() : -1;
-    if (ia != ib) {
-        return ia < ib;
+    if (ia != b.id) {
+        return ia < b.id;
     }
-    return std::less<const T*>()(a, b);
+    return std::less<const T*>()(a, b.object);
+}
+
+template <class T>
+bool KeyLessThan(const ByObjectId::Key<T>& a, const T* b) {
+    const int32_t ib = b ? b->GetObjectID() : -1;
+    if (a.id != ib) {
+        return a.id < ib;
+    }
+    return std::less<const T*>()(a.object, b);
+}
+
+template <class T>
+bool LessById(const T* a, const T* b) {
+    return LessThanKey(a, ByObjectId::Key<T>(b));
 }
 
 // Turns a listener part off for a scope and back on on every path.
@@ -152,23 +172,17 @@ bool ByObjectId::operator()(const IQPLink* a, const IQPLink* b) const {
     return LessById(a, b);
 }
 
-ByObjectId::ItemKey::ItemKey(const IQPTreeItem* looked_up)
-    : id(looked_up ? looked_up->GetObjectID() : -1), item(looked_up) {}
-
 bool ByObjectId::operator()(const IQPTreeItem* a, const ItemKey& b) const {
-    const int32_t ia = a ? a->GetObjectID() : -1;
-    if (ia != b.id) {
-        return ia < b.id;
-    }
-    return std::less<const IQPTreeItem*>()(a, b.item);
+    return LessThanKey(a, b);
 }
-
 bool ByObjectId::operator()(const ItemKey& a, const IQPTreeItem* b) const {
-    const int32_t ib = b ? b->GetObjectID() : -1;
-    if (a.id != ib) {
-        return a.id < ib;
-    }
-    return std::less<const IQPTreeItem*>()(a.item, b);
+    return KeyLessThan(a, b);
+}
+bool ByObjectId::operator()(const IQPLink* a, const LinkKey& b) const {
+    return LessThanKey(a, b);
+}
+bool ByObjectId::operator()(const LinkKey& a, const IQPLink* b) const {
+    return KeyLessThan(a, b);
 }
 
 // The controller's listener parts for the chart's events, the time scale and the chart's
@@ -208,6 +222,9 @@ using hmp::gantt::Fixed1;
 using hmp::gantt::Int;
 using hmp::gantt::ListeningOff;
 using hmp::gantt::ShortDate;
+using ItemKey = hmp::gantt::ByObjectId::ItemKey;
+using LinkKey = hmp::gantt::ByObjectId::LinkKey;
+using hmp::gantt::FindOrAddById;
 using hmp::views::GridBracket;
 
 // --- the undo record ----------------------------------------------------------------------
@@ -649,13 +666,13 @@ void CQPGanttController::ForgetShownCritical(IQPTreeItem* item) {
 
 void CQPGanttController::MarkItem(IQPTreeItem* item, int32_t flags) {
     if (item != nullptr) {
-        m_taskChanges[item] |= flags;
+        FindOrAddById(m_taskChanges, item)->second |= flags;
     }
 }
 
 void CQPGanttController::MarkLink(IQPLink* link, int32_t flags) {
     if (link != nullptr) {
-        m_linkChanges[link] |= flags;
+        FindOrAddById(m_linkChanges, link)->second |= flags;
     }
 }
 
@@ -732,7 +749,7 @@ const QPGanttTaskEntry* CQPGanttController::FindItemEntry(IQPTreeItem* item) con
     if (record == nullptr || item == nullptr) {
         return nullptr;
     }
-    const auto found = record->tasks.find(hmp::gantt::ByObjectId::ItemKey(item));
+    const auto found = record->tasks.find(ItemKey(item));
     return found != record->tasks.end() ? &found->second : nullptr;
 }
 
@@ -745,7 +762,7 @@ CQLDGanttLink* CQPGanttController::FindLinkDrawing(IQPLink* link) const {
     if (record == nullptr || link == nullptr) {
         return nullptr;
     }
-    const auto found = record->links.find(link);
+    const auto found = record->links.find(LinkKey(link));
     return found != record->links.end() ? found->second : nullptr;
 }
 
@@ -767,7 +784,7 @@ double CQPGanttController::GetRowCentre(IQPTreeItem* item) const {
     if (record == nullptr) {
         return -1.0;
     }
-    const auto found = record->row_centres.find(hmp::gantt::ByObjectId::ItemKey(item));
+    const auto found = record->row_centres.find(ItemKey(item));
     return found != record->row_centres.end() ? found->second : -1.0;
 }
 
@@ -1311,14 +1328,15 @@ void CQPGanttController::RemoveLinksOfRemovedTasks() {
         for (const auto& entry : record->links) {
             IQPLink* link = entry.first;
             if (link->IsDeleted() || !LinkInProject(link)) {
-                m_linkChanges[link] |= kChangeRemoved;
+                FindOrAddById(m_linkChanges, link)->second |= kChangeRemoved;
             }
         }
     } else {
         // With the outline as it was, only a link changed in the batch can have lost an end.
         for (auto& change : m_linkChanges) {
             IQPLink* link = change.first;
-            if (record->links.count(link) != 0 && (link->IsDeleted() || !LinkInProject(link))) {
+            if (record->links.contains(LinkKey(link)) &&
+                (link->IsDeleted() || !LinkInProject(link))) {
                 change.second |= kChangeRemoved;
             }
         }
@@ -1328,7 +1346,7 @@ void CQPGanttController::RemoveLinksOfRemovedTasks() {
         if (!(change.second & kChangeRemoved)) {
             continue;
         }
-        const auto found = record->links.find(change.first);
+        const auto found = record->links.find(LinkKey(change.first));
         if (found == record->links.end()) {
             continue;
         }
@@ -1350,7 +1368,7 @@ void CQPGanttController::RemoveDeletedTasks() {
         if (!(change.second & kChangeRemoved)) {
             continue;
         }
-        const auto found = record->tasks.find(change.first);
+        const auto found = record->tasks.find(ItemKey(change.first));
         if (found == record->tasks.end()) {
             continue;
         }
@@ -1406,7 +1424,7 @@ void CQPGanttController::AddNewTasks(std::vector<IQPTreeItem*>& added) {
         IQPTreeItem* item = change.first;
         // Removal wins: an item added and removed in one batch gets nothing.
         if (!(change.second & kChangeAdded) || (change.second & kChangeRemoved) ||
-            item->IsDeleted() || !InProject(item) || record->tasks.count(item) != 0 ||
+            item->IsDeleted() || !InProject(item) || record->tasks.contains(ItemKey(item)) ||
             item->GetParent() == nullptr) {
             continue;
         }
@@ -1435,7 +1453,7 @@ void CQPGanttController::AddNewTasks(std::vector<IQPTreeItem*>& added) {
             CZRGridControlNode* parent_node = grid->GetRoot();
             int32_t index = item->GetIndexInParent();
             if (parent && parent->GetParent() != nullptr) {
-                const auto found = record->tasks.find(parent);
+                const auto found = record->tasks.find(ItemKey(parent));
                 if (found != record->tasks.end() && found->second.row) {
                     parent_node = found->second.row;
                 } else {
@@ -1449,7 +1467,7 @@ void CQPGanttController::AddNewTasks(std::vector<IQPTreeItem*>& added) {
                     data ? static_cast<CZRInplaceEditBaseData*>(data) : nullptr);
             }
         }
-        record->tasks[item] = entry;
+        FindOrAddById(record->tasks, item)->second = entry;
     }
     if (!items.empty()) {
         m_rowCentresStale = true;
@@ -1465,7 +1483,7 @@ void CQPGanttController::AddNewLinks() {
     for (auto& change : m_linkChanges) {
         IQPLink* link = change.first;
         if (!(change.second & kChangeAdded) || (change.second & kChangeRemoved) ||
-            link->IsDeleted() || record->links.count(link) != 0) {
+            link->IsDeleted() || record->links.contains(LinkKey(link))) {
             continue;
         }
         const QPGanttTaskEntry* from = FindTaskEntry(link->GetFromTask());
@@ -1489,13 +1507,27 @@ void CQPGanttController::RecomputeRowCentres() {
         return;
     }
     grid->RebuildRows(false);
-    std::map<const CZRGridControlRow*, IQPTreeItem*> items_of_rows;
+    // Rows to items, sorted by row; of items sharing a row the last in the map's order holds it.
+    using RowItem = std::pair<const CZRGridControlRow*, IQPTreeItem*>;
+    std::vector<RowItem> items_of_rows;
+    items_of_rows.reserve(current->tasks.size());
     for (const auto& entry : current->tasks) {
         if (entry.second.row && entry.second.row->GetHeldRow()) {
-            items_of_rows[entry.second.row->GetHeldRow()] = entry.first;
+            items_of_rows.emplace_back(entry.second.row->GetHeldRow(), entry.first);
         }
     }
-    QPGanttRowCentreMap centres;
+    const auto by_row = [](const RowItem& a, const RowItem& b) {
+        return std::less<const CZRGridControlRow*>()(a.first, b.first);
+    };
+    std::stable_sort(items_of_rows.begin(), items_of_rows.end(), by_row);
+    // The centres come in row order and go into the map in id order, each id read once.
+    struct Centre {
+        ItemKey key;
+        IQPTreeItem* item;
+        double y;
+    };
+    std::vector<Centre> found_centres;
+    found_centres.reserve(items_of_rows.size());
     CZRGridControlRow* header = grid->GetRow(0);
     double y = header ? header->GetHeight() : kHeaderHeight;
     const int32_t fixed = grid->GetFixedRowCount();
@@ -1505,11 +1537,24 @@ void CQPGanttController::RecomputeRowCentres() {
         if (shown[i].row == header || (container && container->IsHeader())) {
             continue;
         }
-        const auto found = items_of_rows.find(shown[i].row);
-        if (found != items_of_rows.end()) {
-            centres[found->second] = y + shown[i].height / 2.0;
+        const auto past = std::upper_bound(items_of_rows.begin(), items_of_rows.end(),
+                                           RowItem(shown[i].row, nullptr), by_row);
+        if (past != items_of_rows.begin() && std::prev(past)->first == shown[i].row) {
+            IQPTreeItem* item = std::prev(past)->second;
+            found_centres.push_back(Centre{ItemKey(item), item, y + shown[i].height / 2.0});
         }
         y += shown[i].height;
+    }
+    const hmp::gantt::ByObjectId by_id;
+    std::stable_sort(found_centres.begin(), found_centres.end(),
+                     [&by_id](const Centre& a, const Centre& b) { return by_id(a.key, b.key); });
+    QPGanttRowCentreMap centres;
+    for (size_t i = 0; i < found_centres.size(); ++i) {
+        // A row shown twice keeps its last centre.
+        if (i + 1 < found_centres.size() && found_centres[i + 1].item == found_centres[i].item) {
+            continue;
+        }
+        centres.emplace_hint(centres.end(), found_centres[i].item, found_centres[i].y);
     }
     m_rowCentresStale = false;
     // Writing only a real change keeps an undo or a redo from filing a step of its own.
@@ -1588,7 +1633,7 @@ void CQPGanttController::UpdateLinks() {
         if (change.second & kChangeRemoved) {
             continue;
         }
-        const auto found = record->links.find(change.first);
+        const auto found = record->links.find(LinkKey(change.first));
         if (found == record->links.end() || found->second == nullptr) {
             continue;
         }

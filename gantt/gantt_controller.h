@@ -61,17 +61,39 @@ namespace hmp::gantt {
 // them comes out the same on every run.
 struct ByObjectId {
     using is_transparent = void;
-    // An item looked up with its id read once, instead of once per comparison.
-    struct ItemKey {
-        explicit ItemKey(const IQPTreeItem* looked_up);
+    // An object looked up with its id read once, instead of once per comparison.
+    template <class T>
+    struct Key {
+        explicit Key(const T* looked_up);
         int32_t id;
-        const IQPTreeItem* item;
+        const T* object;
     };
+    using ItemKey = Key<IQPTreeItem>;
+    using LinkKey = Key<IQPLink>;
     bool operator()(const IQPTreeItem* a, const IQPTreeItem* b) const;
     bool operator()(const IQPLink* a, const IQPLink* b) const;
     bool operator()(const IQPTreeItem* a, const ItemKey& b) const;
     bool operator()(const ItemKey& a, const IQPTreeItem* b) const;
+    bool operator()(const IQPLink* a, const LinkKey& b) const;
+    bool operator()(const LinkKey& a, const IQPLink* b) const;
+    // The same order on keys alone: a sort of keys reads no object.
+    template <class T>
+    bool operator()(const Key<T>& a, const Key<T>& b) const {
+        return a.id != b.id ? a.id < b.id : std::less<const T*>()(a.object, b.object);
+    }
 };
+
+// The entry of `object` in a map ordered by ByObjectId, made with a default value when there is
+// none: one read of the object's id on the way down instead of two per level.
+template <class Map, class T>
+typename Map::iterator FindOrAddById(Map& map, T* object) {
+    const ByObjectId::Key<T> key(object);
+    auto found = map.lower_bound(key);
+    if (found != map.end() && found->first == object) {
+        return found;
+    }
+    return map.emplace_hint(found, object, typename Map::mapped_type{});
+}
 
 class ControllerListeners;
 

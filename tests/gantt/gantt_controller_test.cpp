@@ -992,5 +992,107 @@ TEST_F(GanttController, RowsAndBarsShowEachTasksCriticalMarkThroughEditsUndoAndR
     }
 }
 
+// Maps keyed by ByObjectId filled through FindOrAddById, against the same steps through
+// operator[]: the same entries in the same order, over items and links whose ids run against
+// the outline, the null key included.
+TEST_F(GanttController, FindOrAddByIdFillsMapsAsIndexingDoes) {
+    std::vector<IQPTask*> tasks;
+    for (int32_t i = 0; i < 6; ++i) {
+        Edit([&] {
+            IQPTask* task = project->GetRootTask()->AddChildTask(0);
+            task->SetName(std::u16string(1, static_cast<char16_t>(u'A' + i)));
+            tasks.push_back(task);
+        });
+    }
+    tasks.push_back(AddTask(u"Child", kMonday, 1.0, tasks[2]));
+    Edit([&] {
+        for (size_t i = 0; i + 1 < tasks.size(); i += 2) {
+            Links()->AddLink(tasks[i], tasks[i + 1], 2, 0.0, 2, true);
+        }
+    });
+    std::vector<IQPTreeItem*> items = {nullptr};
+    for (IQPTask* task : tasks) {
+        items.push_back(task->GetTreeItemInProject(project));
+    }
+    std::vector<IQPLink*> links = {nullptr};
+    for (const auto& entry : controller->GetRecord()->links) {
+        links.push_back(entry.first);
+    }
+    ASSERT_EQ(links.size(), 4u);
+    std::map<IQPTreeItem*, int32_t, ByObjectId> slow_items;
+    std::map<IQPTreeItem*, int32_t, ByObjectId> fast_items;
+    std::map<IQPLink*, int32_t, ByObjectId> slow_links;
+    std::map<IQPLink*, int32_t, ByObjectId> fast_links;
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % bound;
+    };
+    for (int32_t step = 0; step < 200; ++step) {
+        const int32_t flag = 1 << next(6);
+        IQPTreeItem* item = items[next(static_cast<uint32_t>(items.size()))];
+        slow_items[item] |= flag;
+        FindOrAddById(fast_items, item)->second |= flag;
+        IQPLink* link = links[next(static_cast<uint32_t>(links.size()))];
+        slow_links[link] |= flag;
+        FindOrAddById(fast_links, link)->second |= flag;
+        ASSERT_TRUE(
+            std::equal(slow_items.begin(), slow_items.end(), fast_items.begin(), fast_items.end()))
+            << "step " << step;
+        ASSERT_TRUE(
+            std::equal(slow_links.begin(), slow_links.end(), fast_links.begin(), fast_links.end()))
+            << "step " << step;
+    }
+    EXPECT_EQ(fast_items.size(), items.size());
+    EXPECT_EQ(fast_links.size(), links.size());
+}
+
+// Row centres when the item ids run against the rows: tasks put in at the top one by one, a
+// child, then a deletion in the middle. The header row is 40 high and every task row 20, so
+// the n-th shown task row has its centre at 50 + 20n; the map holds exactly the shown rows.
+TEST_F(GanttController, RowCentresFollowTheRowsWhateverTheIdOrder) {
+    std::vector<IQPTask*> tasks;
+    for (int32_t i = 0; i < 7; ++i) {
+        Edit([&] {
+            IQPTask* task = project->GetRootTask()->AddChildTask(0);
+            task->SetName(std::u16string(1, static_cast<char16_t>(u'A' + i)));
+            tasks.push_back(task);
+        });
+    }
+    IQPTask* child = AddTask(u"Child", kMonday, 1.0, tasks[4]);
+    tasks.push_back(child);
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const auto& shown = Grid().GetShownRows();
+        const size_t first = static_cast<size_t>(std::max(Grid().GetFixedRowCount(), 0));
+        size_t expected_entries = 0;
+        for (IQPTask* task : tasks) {
+            if (task->IsDeleted()) {
+                continue;
+            }
+            ++expected_entries;
+            CZRGridControlRow* row = RowOf(task);
+            ASSERT_NE(row, nullptr);
+            size_t position = first;
+            while (position < shown.size() && shown[position].row != row) {
+                ++position;
+            }
+            ASSERT_LT(position, shown.size());
+            EXPECT_DOUBLE_EQ(controller->GetRowCentre(task->GetTreeItemInProject(project)),
+                             50.0 + 20.0 * static_cast<double>(position - first))
+                << "row " << position;
+            const CZRRect bounds = Entry(task)->bar->GetBounds();
+            EXPECT_DOUBLE_EQ((bounds.top + bounds.bottom) / 2.0,
+                             50.0 + 20.0 * static_cast<double>(position - first));
+        }
+        EXPECT_EQ(controller->GetRecord()->row_centres.size(), expected_entries);
+    };
+    check("built");
+    Edit([&] { project->GetRootTask()->DeleteChildTask(3); });
+    check("after a deletion");
+    doc.Undo().Undo();
+    check("after the undo");
+}
+
 }  // namespace
 }  // namespace hmp::gantt::test
