@@ -992,18 +992,27 @@ TEST_F(GanttController, RowsAndBarsShowEachTasksCriticalMarkThroughEditsUndoAndR
     }
 }
 
+// Tasks put in at the top of the outline one edit each, so their ids run against the rows.
+class GanttControllerIds : public GanttFixture {
+protected:
+    std::vector<IQPTask*> AddTasksAtTheTop(int32_t count) {
+        std::vector<IQPTask*> tasks;
+        for (int32_t i = 0; i < count; ++i) {
+            Edit([&] {
+                IQPTask* task = project->GetRootTask()->AddChildTask(0);
+                task->SetName(std::u16string(1, static_cast<char16_t>(u'A' + i)));
+                tasks.push_back(task);
+            });
+        }
+        return tasks;
+    }
+};
+
 // Maps keyed by ByObjectId filled through FindOrAddById, against the same steps through
 // operator[]: the same entries in the same order, over items and links whose ids run against
 // the outline, the null key included.
-TEST_F(GanttController, FindOrAddByIdFillsMapsAsIndexingDoes) {
-    std::vector<IQPTask*> tasks;
-    for (int32_t i = 0; i < 6; ++i) {
-        Edit([&] {
-            IQPTask* task = project->GetRootTask()->AddChildTask(0);
-            task->SetName(std::u16string(1, static_cast<char16_t>(u'A' + i)));
-            tasks.push_back(task);
-        });
-    }
+TEST_F(GanttControllerIds, FindOrAddByIdFillsMapsAsIndexingDoes) {
+    std::vector<IQPTask*> tasks = AddTasksAtTheTop(6);
     tasks.push_back(AddTask(u"Child", kMonday, 1.0, tasks[2]));
     Edit([&] {
         for (size_t i = 0; i + 1 < tasks.size(); i += 2) {
@@ -1050,15 +1059,8 @@ TEST_F(GanttController, FindOrAddByIdFillsMapsAsIndexingDoes) {
 // Row centres when the item ids run against the rows: tasks put in at the top one by one, a
 // child, then a deletion in the middle. The header row is 40 high and every task row 20, so
 // the n-th shown task row has its centre at 50 + 20n; the map holds exactly the shown rows.
-TEST_F(GanttController, RowCentresFollowTheRowsWhateverTheIdOrder) {
-    std::vector<IQPTask*> tasks;
-    for (int32_t i = 0; i < 7; ++i) {
-        Edit([&] {
-            IQPTask* task = project->GetRootTask()->AddChildTask(0);
-            task->SetName(std::u16string(1, static_cast<char16_t>(u'A' + i)));
-            tasks.push_back(task);
-        });
-    }
+TEST_F(GanttControllerIds, RowCentresFollowTheRowsWhateverTheIdOrder) {
+    std::vector<IQPTask*> tasks = AddTasksAtTheTop(7);
     IQPTask* child = AddTask(u"Child", kMonday, 1.0, tasks[4]);
     tasks.push_back(child);
     const auto check = [&](const char* when) {
