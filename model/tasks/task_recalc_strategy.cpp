@@ -288,11 +288,17 @@ void CQPTaskRecalcStrategyTask::RecalcFromAssignments(
     task->SetDesignStartDate(first);
     task->SetDesignFinishDate(last);
     // The time in which anybody works on the task, overlaps counted once.
-    CQPTaskManager::WorkProfile profile;
+    double busy = 0.0;
     if (CQPTaskManager* tasks = GetTaskManagerObject(ObjectsOf(context))) {
-        tasks->BuildWorkProfile(task, profile);
+        if (manager != nullptr) {
+            busy = manager->GetTaskBusyLength(task);
+        } else {
+            CQPTaskManager::WorkProfile profile;
+            tasks->BuildWorkProfile(task, profile);
+            busy = BusyLength(profile);
+        }
     }
-    task->SetDesignDuration(BusyLength(profile));
+    task->SetDesignDuration(busy);
     if (manager != nullptr) {
         manager->RecalcMaterialAssignments(assignments);
     }
