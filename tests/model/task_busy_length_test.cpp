@@ -97,8 +97,8 @@ TEST(TaskBusyLength, CountsOverlapsOnceAndSkipsWhatHoldsNoWork) {
 }
 
 // Random periods on a quarter-hour grid, so that starts and finishes of different assignments
-// meet and their changes are summed in one entry; rates that do not add up exactly show the
-// order of the sums.
+// meet and their changes are summed in one entry; rates that do not add up exactly, some of them
+// huge, show the order of the sums.
 TEST(TaskBusyLength, EqualsTheProfileWalkOnRandomPeriods) {
     std::mt19937 random(20261216);
     const auto pick = [&random](int from, int to) {
@@ -116,7 +116,13 @@ TEST(TaskBusyLength, EqualsTheProfileWalkOnRandomPeriods) {
             for (int p = 0; p < n; ++p) {
                 const double from = pick(0, 96) * 0.25;
                 const double to = from + pick(-1, 16) * 0.25;
-                periods.push_back(Period(from, to, works[pick(0, 7)]));
+                auto period = Period(from, to, works[pick(0, 7)]);
+                // A period one step of the date long has a rate so large that the rounding of
+                // the sums it joins outweighs the tolerance.
+                if (pick(0, 3) == 0) {
+                    period.second.first = std::nextafter(period.first, 1e9);
+                }
+                periods.push_back(period);
             }
             s.Add(pick(0, 3) == 0 ? kQPResourceMaterial : kQPResourceWork,
                   CQPAssignmentProp::PeriodMap(std::move(periods)));
