@@ -129,8 +129,9 @@ void ClearPeriods(CQPAssignment* assignment) {
     }
 }
 
-// Length of the time in which the profile's running rate is above zero.
-double BusyLength(const CQPTaskManager::WorkProfile& profile) {
+}  // namespace
+
+double hmp::model::BusyLength(const std::map<double, double>& profile) {
     double length = 0.0;
     double rate = 0.0;
     for (auto at = profile.begin(); at != profile.end(); ++at) {
@@ -145,8 +146,6 @@ double BusyLength(const CQPTaskManager::WorkProfile& profile) {
     }
     return length;
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Common part
@@ -295,7 +294,7 @@ void CQPTaskRecalcStrategyTask::RecalcFromAssignments(
         } else {
             CQPTaskManager::WorkProfile profile;
             tasks->BuildWorkProfile(task, profile);
-            busy = BusyLength(profile);
+            busy = hmp::model::BusyLength(profile);
         }
     }
     task->SetDesignDuration(busy);

@@ -11,29 +11,18 @@
 #include <random>
 #include <vector>
 
+#include "model/tasks/task_recalc_strategy.h"
 #include "tests/model/resource_fixture.h"
 
 namespace {
 
 using namespace resource_test;
 
-// The walk over the profile the task recalculation used to take.
+// The walk over the task manager's work profile.
 double ProfileBusyLength(CQPTaskManager& tasks, CQPTask* task) {
     CQPTaskManager::WorkProfile profile;
     tasks.BuildWorkProfile(task, profile);
-    double length = 0.0;
-    double rate = 0.0;
-    for (auto at = profile.begin(); at != profile.end(); ++at) {
-        rate += at->second;
-        const auto next = std::next(at);
-        if (next == profile.end()) {
-            break;
-        }
-        if (rate > hmp::framework::kEqualTolerance) {
-            length += next->first - at->first;
-        }
-    }
-    return length;
+    return hmp::model::BusyLength(profile);
 }
 
 struct Scene {
