@@ -9,6 +9,7 @@
 #include "framework/kernel/cached_cast.h"
 #include "framework/kernel/kernel_event_manager.h"
 #include "framework/persistence/arch.h"
+#include "framework/services/numeric.h"
 #include "model/manager_list.h"
 #include "model/outline/event_manager.h"
 #include "model/outline/project.h"
@@ -287,6 +288,77 @@ std::vector<CQPAssignment*> CQPAssignmentManager::GetResourceAssignments(
     EnsureIndex();
     const std::span<CQPAssignment* const> assignments = byResource_.Find(resource);
     return {assignments.begin(), assignments.end()};
+}
+
+double CQPAssignmentManager::GetTaskBusyLength(const CQPTask* task) const {
+    if (task == nullptr) {
+        return 0.0;
+    }
+    EnsureIndex();
+    const std::span<CQPAssignment* const> listed = byTask_.Find(task);
+    std::vector<ProfileStep>& steps = profile_steps_;
+    steps.clear();
+    const auto add = [&steps](const CQPAssignment* assignment) {
+        IQPResource* resource = assignment->GetResource();
+        const CQPAssignmentProp* prop = assignment->State();
+        if (resource == nullptr || resource->GetType() == kQPResourceMaterial || prop == nullptr) {
+            return;
+        }
+        for (const auto& [start, rest] : prop->periods) {
+            const auto& [finish, work] = rest;
+            const double length = finish - start;
+            if (!(length > 0.0) || !std::isfinite(work)) {
+                continue;
+            }
+            const double rate = work / length;
+            steps.push_back({start, rate, steps.size()});
+            steps.push_back({finish, -rate, steps.size()});
+        }
+    };
+    const auto isWork = [](const CQPAssignment* assignment) {
+        const IQPResource* resource = assignment->GetResource();
+        return resource != nullptr && resource->GetType() == kQPResourceWork;
+    };
+    // The order in which the task collects them: the work-resource ones from the last listed
+    // back, then the others in list order.
+    bool anyWork = false;
+    for (auto it = listed.rbegin(); it != listed.rend(); ++it) {
+        if (*it != nullptr && isWork(*it)) {
+            anyWork = true;
+            add(*it);
+        }
+    }
+    if (!anyWork) {
+        return 0.0;
+    }
+    for (const CQPAssignment* assignment : listed) {
+        if (assignment != nullptr && !isWork(assignment)) {
+            add(assignment);
+        }
+    }
+    // Equal dates are one entry of the profile, their changes summed in the order they came.
+    std::sort(steps.begin(), steps.end(), [](const ProfileStep& a, const ProfileStep& b) {
+        return a.date < b.date || (!(b.date < a.date) && a.order < b.order);
+    });
+    double length = 0.0;
+    double rate = 0.0;
+    for (size_t i = 0; i < steps.size();) {
+        const double at = steps[i].date;
+        double change = 0.0;
+        size_t next = i;
+        for (; next < steps.size() && !(at < steps[next].date); ++next) {
+            change += steps[next].delta;
+        }
+        rate += change;
+        if (next == steps.size()) {
+            break;
+        }
+        if (rate > hmp::framework::kEqualTolerance) {
+            length += steps[next].date - at;
+        }
+        i = next;
+    }
+    return length;
 }
 
 // Creation and deletion.

@@ -108,6 +108,10 @@ public:
     bool CollectTaskAssignments(const CQPTask* task, std::list<CQPAssignment*>& out) const;
     // The listed assignments of the task, or of the resource, in list order.
     std::vector<CQPAssignment*> GetTaskAssignments(const CQPTask* task) const;
+    // The time in which anybody works on the task, overlaps counted once: the length over which
+    // the running sum of the task's work profile (CQPTaskManager::BuildWorkProfile) stays above
+    // the tolerance, summed in the profile's order without building it.
+    double GetTaskBusyLength(const CQPTask* task) const;
     std::vector<CQPAssignment*> GetResourceAssignments(const CQPResAssignObject* resource) const;
 
     void AddToList(CQPAssignment* assignment);
@@ -190,6 +194,13 @@ private:
     std::unique_ptr<CQPAssignmentRecalcStrategyFactory> factory_;
     LinkLimitsProvider link_limits_;
     std::set<CQPCalendarMS*> changed_calendars_;
+    // Work-profile steps of GetTaskBusyLength: date, rate change and the order they came in.
+    struct ProfileStep {
+        double date;
+        double delta;
+        size_t order;
+    };
+    mutable std::vector<ProfileStep> profile_steps_;
     // Assignments to recalculate at the batch end, in any order and possibly repeated.
     std::vector<CQPAssignment*> marked_;
     // The assignments before the running load.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -139,39 +140,68 @@ struct PinnedWeek {
 };
 thread_local std::vector<PinnedWeek> pinned;
 
-// The outermost pin of the calendar (whose promise covers the inner ones), its week and excepted
-// days read again when the calendar changed since; null when the calendar is not pinned.
-PinnedWeek* FindPin(const IQPCalendarMSGetData& calendar) {
-    for (auto pin = pinned.begin(); pin != pinned.end(); ++pin) {
-        if (pin->calendar == &calendar) {
-            if (!pin->loaded || (pin->changes != nullptr && *pin->changes != pin->loadedAt)) {
-                pin->week = LoadWeek(calendar);
-                pin->excepted = ExceptedCache();
-                pin->loaded = true;
-                pin->loadedAt = pin->changes != nullptr ? *pin->changes : 0;
-            }
-            return &*pin;
+// The last calendar FindPin found pinned, by its index in `pinned`: walks ask for the same
+// calendar many times in a row. Forgotten when its pin goes.
+struct PinHit {
+    const IQPCalendarMSGetData* calendar = nullptr;
+    size_t index = 0;
+};
+thread_local PinHit lastHit;
+
+// The outermost pin of the calendar, as it stands; null when the calendar is not pinned.
+PinnedWeek* OutermostPin(const IQPCalendarMSGetData& calendar) {
+    if (lastHit.calendar == &calendar) {
+        return &pinned[lastHit.index];
+    }
+    for (size_t index = 0; index < pinned.size(); ++index) {
+        if (pinned[index].calendar == &calendar) {
+            lastHit = {&calendar, index};
+            return &pinned[index];
         }
     }
     return nullptr;
 }
 
-// The calendar's week: its pin's, else read into `local`.
-const Week& ResolveWeek(const IQPCalendarMSGetData& calendar, Week& local) {
-    if (PinnedWeek* pin = FindPin(calendar)) {
-        return pin->week;
+bool IsPinned(const IQPCalendarMSGetData& calendar) {
+    return OutermostPin(calendar) != nullptr;
+}
+
+// The outermost pin of the calendar (whose promise covers the inner ones), its week and excepted
+// days read again when the calendar changed since; null when the calendar is not pinned.
+PinnedWeek* FindPin(const IQPCalendarMSGetData& calendar) {
+    PinnedWeek* pin = OutermostPin(calendar);
+    if (pin == nullptr) {
+        return nullptr;
     }
-    local = LoadWeek(calendar);
-    return local;
+    if (!pin->loaded || (pin->changes != nullptr && *pin->changes != pin->loadedAt)) {
+        pin->week = LoadWeek(calendar);
+        pin->excepted = ExceptedCache();
+        pin->loaded = true;
+        pin->loadedAt = pin->changes != nullptr ? *pin->changes : 0;
+    }
+    return pin;
+}
+
+// The calendar's week, from its pin (then also given) or read into `local`.
+struct ResolvedWeek {
+    const Week& week;
+    PinnedWeek* pin;
+};
+ResolvedWeek ResolveWeek(const IQPCalendarMSGetData& calendar, std::optional<Week>& local) {
+    if (PinnedWeek* pin = FindPin(calendar)) {
+        return {pin->week, pin};
+    }
+    return {local.emplace(LoadWeek(calendar)), nullptr};
 }
 
 // The excepted days a walk passes, fetched a window at a time; under a pin, from the pin's cache.
 class ExceptedDays {
 public:
-    ExceptedDays(const IQPCalendarMSGetData& calendar, int64_t window)
+    // pin: the calendar's pin as FindPin answers it.
+    ExceptedDays(const IQPCalendarMSGetData& calendar, PinnedWeek* pin, int64_t window)
         : calendar_(calendar),
           window_(std::clamp<int64_t>(window, 32, kLargestWindow)),
-          pin_(FindPin(calendar)) {}
+          pin_(pin) {}
 
     // The first excepted day at or after day, or the day after the fetched window.
     int64_t NextFrom(int64_t day) {
@@ -338,8 +368,8 @@ bool AddWorkingTime(const IQPCalendarMSGetData& calendar, double start, double w
     if (work == 0.0) {
         return true;
     }
-    Week local;
-    const Week& week = ResolveWeek(calendar, local);
+    std::optional<Week> local;
+    const auto [week, pin] = ResolveWeek(calendar, local);
     if (!week.hasWorkingTime) {
         return false;
     }
@@ -348,7 +378,7 @@ bool AddWorkingTime(const IQPCalendarMSGetData& calendar, double start, double w
     if (!firstDay || !std::isfinite(work) || !week.usable) {
         return false;
     }
-    ExceptedDays excepted(calendar, WindowFor(work, week));
+    ExceptedDays excepted(calendar, pin, WindowFor(work, week));
     double rest = work;
     double result = start;
     for (int64_t day = *firstDay; rest > kWorkStopTolerance;) {
@@ -389,8 +419,8 @@ bool SubtractWorkingTime(const IQPCalendarMSGetData& calendar, double finish, do
     if (work == 0.0) {
         return true;
     }
-    Week local;
-    const Week& week = ResolveWeek(calendar, local);
+    std::optional<Week> local;
+    const auto [week, pin] = ResolveWeek(calendar, local);
     if (!week.hasWorkingTime) {
         return false;
     }
@@ -398,7 +428,7 @@ bool SubtractWorkingTime(const IQPCalendarMSGetData& calendar, double finish, do
     if (!lastDay || !std::isfinite(work) || !week.usable) {
         return false;
     }
-    ExceptedDays excepted(calendar, WindowFor(work, week));
+    ExceptedDays excepted(calendar, pin, WindowFor(work, week));
     double rest = work;
     double result = finish;
     for (int64_t day = *lastDay; rest > kWorkStopTolerance;) {
@@ -440,8 +470,8 @@ bool GetWorkingTimeBetween(const IQPCalendarMSGetData& calendar, double start, d
     if (std::fabs(diff) <= kWorkStopTolerance) {
         return true;
     }
-    Week local;
-    const Week& week = ResolveWeek(calendar, local);
+    std::optional<Week> local;
+    const auto [week, pin] = ResolveWeek(calendar, local);
     if (!week.hasWorkingTime) {
         return false;
     }
@@ -452,7 +482,7 @@ bool GetWorkingTimeBetween(const IQPCalendarMSGetData& calendar, double start, d
     }
     // The last day that lies wholly before the finish.
     const int64_t lastWholeDay = static_cast<int64_t>(std::ceil(finish)) - 2;
-    ExceptedDays excepted(calendar, static_cast<int64_t>(*finishDay) - *firstDay + 1);
+    ExceptedDays excepted(calendar, pin, static_cast<int64_t>(*finishDay) - *firstDay + 1);
     double total = 0.0;
     for (int64_t day = *firstDay; static_cast<double>(day) <= finish;) {
         const int64_t nextExcepted = excepted.NextFrom(day);
@@ -478,8 +508,8 @@ bool GetWorkingTimeBetween(const IQPCalendarMSGetData& calendar, double start, d
 }
 
 double GetNextWorkingMoment(const IQPCalendarMSGetData& calendar, double date) {
-    Week local;
-    const Week& week = ResolveWeek(calendar, local);
+    std::optional<Week> local;
+    const auto [week, pin] = ResolveWeek(calendar, local);
     if (!week.hasWorkingTime) {
         return date;
     }
@@ -487,7 +517,7 @@ double GetNextWorkingMoment(const IQPCalendarMSGetData& calendar, double date) {
     if (!firstDay || !week.usable) {
         return date;
     }
-    ExceptedDays excepted(calendar, 64);
+    ExceptedDays excepted(calendar, pin, 64);
     for (int64_t day = *firstDay; day <= kLastDay; ++day) {
         const SQPCalendarDay& record =
             excepted.NextFrom(day) == day ? excepted.Record() : week.Day(day);
@@ -505,8 +535,8 @@ double GetNextWorkingMoment(const IQPCalendarMSGetData& calendar, double date) {
 }
 
 double GetPreviousWorkingMoment(const IQPCalendarMSGetData& calendar, double date) {
-    Week local;
-    const Week& week = ResolveWeek(calendar, local);
+    std::optional<Week> local;
+    const auto [week, pin] = ResolveWeek(calendar, local);
     if (!week.hasWorkingTime) {
         return date;
     }
@@ -514,7 +544,7 @@ double GetPreviousWorkingMoment(const IQPCalendarMSGetData& calendar, double dat
     if (!lastDay || !week.usable) {
         return date;
     }
-    ExceptedDays excepted(calendar, 64);
+    ExceptedDays excepted(calendar, pin, 64);
     for (int64_t day = *lastDay; day >= kFirstDay; --day) {
         const SQPCalendarDay& record =
             excepted.PreviousFrom(day) == day ? excepted.Record() : week.Day(day);
@@ -605,16 +635,25 @@ double GetWorkingTimeInDay(const IQPCalendarMSGetData& calendar, double date, do
 
 WeekPin::WeekPin(const IQPCalendarMSGetData* calendar) : WeekPin(calendar, nullptr) {}
 
-WeekPin::WeekPin(const IQPCalendarMSGetData* calendar, const uint64_t* changes)
-    : outer_(pinned.empty() ? nullptr : pinned.back().calendar) {
+WeekPin::WeekPin(const IQPCalendarMSGetData* calendar, const uint64_t* changes) {
+    if (calendar == nullptr || IsPinned(*calendar)) {
+        return;
+    }
     PinnedWeek pin;
     pin.calendar = calendar;
     pin.changes = changes;
-    pinned.push_back(pin);
+    pinned.push_back(std::move(pin));
+    pushed_ = true;
 }
 
 WeekPin::~WeekPin() {
+    if (!pushed_) {
+        return;
+    }
     pinned.pop_back();
+    if (lastHit.index >= pinned.size()) {
+        lastHit = PinHit();
+    }
 }
 
 WeekPins::~WeekPins() {

@@ -64,7 +64,8 @@ public:
     WeekPin& operator=(const WeekPin&) = delete;
 
 private:
-    const IQPCalendarMSGetData* outer_;
+    // False for a calendar pinned already: the outermost pin serves it.
+    bool pushed_ = false;
 };
 
 // Pins on several calendars, each pinned once, released innermost first.

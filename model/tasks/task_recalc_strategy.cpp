@@ -129,8 +129,9 @@ void ClearPeriods(CQPAssignment* assignment) {
     }
 }
 
-// Length of the time in which the profile's running rate is above zero.
-double BusyLength(const CQPTaskManager::WorkProfile& profile) {
+}  // namespace
+
+double hmp::model::BusyLength(const std::map<double, double>& profile) {
     double length = 0.0;
     double rate = 0.0;
     for (auto at = profile.begin(); at != profile.end(); ++at) {
@@ -145,8 +146,6 @@ double BusyLength(const CQPTaskManager::WorkProfile& profile) {
     }
     return length;
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Common part
@@ -288,11 +287,17 @@ void CQPTaskRecalcStrategyTask::RecalcFromAssignments(
     task->SetDesignStartDate(first);
     task->SetDesignFinishDate(last);
     // The time in which anybody works on the task, overlaps counted once.
-    CQPTaskManager::WorkProfile profile;
+    double busy = 0.0;
     if (CQPTaskManager* tasks = GetTaskManagerObject(ObjectsOf(context))) {
-        tasks->BuildWorkProfile(task, profile);
+        if (manager != nullptr) {
+            busy = manager->GetTaskBusyLength(task);
+        } else {
+            CQPTaskManager::WorkProfile profile;
+            tasks->BuildWorkProfile(task, profile);
+            busy = hmp::model::BusyLength(profile);
+        }
     }
-    task->SetDesignDuration(BusyLength(profile));
+    task->SetDesignDuration(busy);
     if (manager != nullptr) {
         manager->RecalcMaterialAssignments(assignments);
     }

@@ -94,3 +94,11 @@ private:
     CZRContextT<ql_ClassID>* context_;
     std::map<int32_t, std::unique_ptr<CQPTaskRecalcStrategy>> strategies_;
 };
+
+namespace hmp::model {
+
+// Length of the time in which a work profile's running rate (date -> change of rate, as
+// CQPTaskManager::BuildWorkProfile makes it) is above the tolerance.
+double BusyLength(const std::map<double, double>& profile);
+
+}  // namespace hmp::model
