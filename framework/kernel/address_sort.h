@@ -1,9 +1,9 @@
 #pragma once
 // Sorts pointers into address order (std::less) in linear time: a least-significant-digit radix
-// sort over the address bits that differ between them. Short lists use std::sort.
+// sort over the span of address bits that differ between them. Short lists use std::sort.
 
 #include <algorithm>
-#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -26,25 +26,34 @@ void SortByAddress(std::vector<T*>& items) {
         all &= value;
     }
     const uintptr_t varying = any ^ all;
-    constexpr unsigned kDigitBits = 11;
-    constexpr uintptr_t kDigitMask = (uintptr_t{1} << kDigitBits) - 1;
+    if (varying == 0) {
+        return;  // all the same
+    }
+    // The digits cover only the bits that vary, in as few passes as digits of up to
+    // kMaxDigitBits allow, all of one width.
+    constexpr unsigned kMaxDigitBits = 12;
+    const auto low = static_cast<unsigned>(std::countr_zero(varying));
+    const unsigned span = static_cast<unsigned>(std::bit_width(varying)) - low;
+    const unsigned passes = (span + kMaxDigitBits - 1) / kMaxDigitBits;
+    const unsigned digit_bits = (span + passes - 1) / passes;
+    const uintptr_t digit_mask = (uintptr_t{1} << digit_bits) - 1;
     std::vector<T*> buffer(items.size());
     T** from = items.data();
     T** to = buffer.data();
-    std::array<size_t, kDigitMask + 2> starts{};
-    for (unsigned shift = 0; shift < sizeof(uintptr_t) * 8; shift += kDigitBits) {
-        if (((varying >> shift) & kDigitMask) == 0) {
+    std::vector<size_t> starts(digit_mask + 2);
+    for (unsigned shift = low; shift < low + span; shift += digit_bits) {
+        if (((varying >> shift) & digit_mask) == 0) {
             continue;  // every item has the same digit here
         }
-        starts.fill(0);
+        std::fill(starts.begin(), starts.end(), 0);
         for (size_t i = 0; i < items.size(); ++i) {
-            ++starts[((reinterpret_cast<uintptr_t>(from[i]) >> shift) & kDigitMask) + 1];
+            ++starts[((reinterpret_cast<uintptr_t>(from[i]) >> shift) & digit_mask) + 1];
         }
         for (size_t d = 1; d < starts.size(); ++d) {
             starts[d] += starts[d - 1];
         }
         for (size_t i = 0; i < items.size(); ++i) {
-            const size_t digit = (reinterpret_cast<uintptr_t>(from[i]) >> shift) & kDigitMask;
+            const size_t digit = (reinterpret_cast<uintptr_t>(from[i]) >> shift) & digit_mask;
             to[starts[digit]++] = from[i];
         }
         std::swap(from, to);

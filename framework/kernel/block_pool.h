@@ -12,6 +12,11 @@
 
 #include "framework/kernel/slab_carver.h"
 
+#if __has_include(<sys/single_threaded.h>)
+#include <sys/single_threaded.h>
+#define HMP_KNOWS_SINGLE_THREADED 1
+#endif
+
 namespace hmp::framework {
 
 class BlockPool {
@@ -29,9 +34,28 @@ public:
     BlockPool& operator=(const BlockPool&) = delete;
     ~BlockPool();
 
-    // A block of at least size bytes; Free must be given the same size.
-    void* Allocate(size_t size);
-    void Free(void* block, size_t size);
+    // A block of at least size bytes; Free must be given the same size. A pooled size on a
+    // process with one thread takes the inline path: no other thread can be in the pool then,
+    // so it needs no lock.
+    void* Allocate(size_t size) {
+        if (Pooled(size) && OneThread()) {
+            const size_t index = ClassOf(size);
+            ++live_;
+            return carver_.Take(index, WidthOf(index));
+        }
+        return AllocateLocked(size);
+    }
+    void Free(void* block, size_t size) {
+        if (block != nullptr && Pooled(size) && OneThread()) {
+            const size_t index = ClassOf(size);
+            carver_.Give(block, index, WidthOf(index));
+            if (--live_ == 0) {
+                Emptied();
+            }
+            return;
+        }
+        FreeLocked(block, size);
+    }
 
     // Blocks handed out and not yet freed (general-heap ones included).
     size_t GetLiveCount() const;
@@ -41,20 +65,61 @@ public:
     size_t GetStep() const { return step_; }
 
     // The pool every event is made in.
-    static BlockPool& Events();
+    static BlockPool& Events() {
+        // Never destroyed: events held by static objects may outlive any other static.
+        static BlockPool* const pool = new BlockPool;
+        return *pool;
+    }
     // The pool kernel objects and their undo records are made in.
-    static BlockPool& Objects();
+    static BlockPool& Objects() { return EightByteStepPool<512>(); }
     // The pool the undo steps' per-object commands are made in, one for each object an undo
     // group created or changed.
-    static BlockPool& Commands();
+    static BlockPool& Commands() { return EightByteStepPool<128>(); }
 
 private:
     class Lock;
 
-    size_t ClassOf(size_t size) const { return (size + step_ - 1) / step_ - 1; }
+    // A pool of blocks up to max_block bytes in 8-byte steps, one per size. Never destroyed, as
+    // the event pool: what is made in it may outlive any other static. Under the address
+    // sanitizer every block is a heap block of its own, so overruns and leaks show.
+    template <size_t max_block>
+    static BlockPool& EightByteStepPool() {
+#if defined(__SANITIZE_ADDRESS__)
+        static BlockPool* const pool = new BlockPool(0, 8);
+#else
+        static BlockPool* const pool = new BlockPool(max_block, 8);
+#endif
+        return *pool;
+    }
+
+    // True while no other thread exists, nor can start while this one is in the pool; a thread
+    // started later is ordered after everything this one did.
+    static bool OneThread() {
+#if defined(HMP_KNOWS_SINGLE_THREADED)
+        return __libc_single_threaded != 0;
+#else
+        return false;
+#endif
+    }
+    // 1 to max_block_ (a size of 0 wraps round to the largest value).
+    bool Pooled(size_t size) const {
+        return size - 1 < max_block_;
+    }
+    size_t ClassOf(size_t size) const {
+        return (size - 1) >> step_shift_;
+    }
+    size_t WidthOf(size_t index) const {
+        return (index + 1) << step_shift_;
+    }
+    // The paths that take the lock: other threads, and sizes the general heap serves.
+    void* AllocateLocked(size_t size);
+    void FreeLocked(void* block, size_t size);
+    // Every block is back: the slabs but the first go.
+    void Emptied();
 
     const size_t max_block_;
     const size_t step_;
+    const unsigned step_shift_;
     mutable std::mutex mutex_;
     SlabCarver carver_;
     size_t live_ = 0;

@@ -109,6 +109,9 @@ private:
 
     CZRContextT<T>* context_;
     int32_t object_id_ = -1;
+    // Set once the object has served as a manager, so that forgetting any other object need
+    // not walk the manager entries.
+    bool was_manager_ = false;
 };
 
 // The object base of kernels whose class ids are plain values.
@@ -484,8 +487,11 @@ void CZRObjectManagerT<T>::UnregisterObject(int32_t object_id) {
     if (found == objects_.end()) {
         return;
     }
-    ForgetManager(found->second);
+    Object* const object = found->second;
     objects_.erase(found);
+    if (object->was_manager_) {
+        ForgetManager(object);
+    }
 }
 
 template <class T>
@@ -494,7 +500,9 @@ void CZRObjectManagerT<T>::ForgetObject(Object* object) {
     if (found != objects_.end() && found->second == object) {
         objects_.erase(found);
     }
-    ForgetManager(object);
+    if (object->was_manager_) {
+        ForgetManager(object);
+    }
 }
 
 template <class T>
@@ -531,6 +539,7 @@ bool CZRObjectManagerT<T>::RegisterClass(T class_id, Creator creator) {
         return false;
     }
     managers_[class_id] = ManagerEntry{manager, object};
+    object->was_manager_ = true;
     manager_classes_.insert(class_id);
     // An earlier lookup by this id may have been answered by a manager of a derived class, or
     // by none.

@@ -124,10 +124,14 @@ public:
         if (id >= 0 && (static_cast<size_t>(id) < dense_.size() ||
                         static_cast<size_t>(id) < 2 * count_ + 1024)) {
             const auto index = static_cast<size_t>(id);
-            if (index >= dense_.size()) {
-                dense_.resize(index + 1, nullptr);
+            if (index == dense_.size()) {
+                dense_.push_back(object);  // the counter's next id, the common case
+            } else {
+                if (index > dense_.size()) {
+                    dense_.resize(index + 1, nullptr);
+                }
+                dense_[index] = object;
             }
-            dense_[index] = object;
             low_ = std::min(low_, index);
         } else {
             sparse_.emplace(id, object);

@@ -55,7 +55,7 @@ CZRStateUndoObjectData* CZRStateUndoObject::NewState() {
     return newest_;
 }
 
-CZRStateUndoObjectData* CZRStateUndoObject::GetCurrentState() {
+CZRStateUndoObjectData* CZRStateUndoObject::HandOutState() {
     if (!current_) {
         if (deleted_) {
             return nullptr;

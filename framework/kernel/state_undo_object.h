@@ -85,7 +85,15 @@ public:
     // The record every reader and writer uses; null once the object is deleted. The first call
     // on a fresh object creates the initial record; a record shared with the reference is first
     // copied, so writes never reach the committed state.
-    CZRStateUndoObjectData* GetCurrentState();
+    CZRStateUndoObjectData* GetCurrentState() {
+        // Handed out before, not shared with the reference and already queued for the next
+        // commit: nothing to do but hand it out again.
+        if (current_ != nullptr && current_ != reference_ && !deleted_ &&
+            (compare_index_ >= 0 || manager_ == nullptr)) {
+            return current_;
+        }
+        return HandOutState();
+    }
     // Each class's typed accessor: its Prop class.
     template <class Prop>
     Prop* GetCurrentStateAs() {
@@ -116,6 +124,9 @@ public:
     bool HasUndoCommands() const { return first_command_ != nullptr; }
 
 private:
+    // GetCurrentState in full: makes the first record, copies one shared with the reference
+    // and queues the object for the next commit.
+    CZRStateUndoObjectData* HandOutState();
     // ReadState without a current record, or of a deleted object.
     const CZRStateUndoObjectData* ReadFirstState() const;
     // Deletes every record.

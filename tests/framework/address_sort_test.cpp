@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <random>
@@ -38,6 +39,35 @@ TEST(AddressSort, GivesTheOrderOfStdLessForListsOfEverySize) {
         std::sort(expected.begin(), expected.end(), std::less<const void*>());
         SortByAddress(items);
         EXPECT_EQ(items, expected) << size << " items";
+    }
+}
+
+// Addresses whose varying bits span from one bit to all of them, starting at several alignments:
+// the digits are cut from that span, so every width and offset must still give std::less's order.
+TEST(AddressSort, GivesTheOrderOfStdLessWhateverBitsVary) {
+    struct Case {
+        unsigned low;   // lowest bit that may vary
+        unsigned span;  // how many bits from there
+    };
+    const Case cases[] = {{0, 1},  {3, 1},  {4, 11}, {3, 12}, {3, 13}, {3, 23}, {3, 24},
+                          {3, 25}, {0, 36}, {5, 37}, {2, 50}, {1, 63}, {0, 64}};
+    std::mt19937_64 random(64);
+    for (const Case& c : cases) {
+        const uintptr_t mask =
+            c.span == 64 ? ~uintptr_t{0} : ((uintptr_t{1} << c.span) - 1) << c.low;
+        const uintptr_t base = static_cast<uintptr_t>(random()) & ~mask;
+        for (const size_t size : {1024u, 6000u}) {
+            std::vector<const char*> items;
+            for (size_t i = 0; i < size; ++i) {
+                const uintptr_t value = base | (static_cast<uintptr_t>(random()) & mask);
+                items.push_back(reinterpret_cast<const char*>(value));
+            }
+            std::vector<const char*> expected = items;
+            std::sort(expected.begin(), expected.end(), std::less<const char*>());
+            SortByAddress(items);
+            EXPECT_EQ(items, expected)
+                << "bits " << c.low << " to " << c.low + c.span - 1 << ", " << size << " items";
+        }
     }
 }
 

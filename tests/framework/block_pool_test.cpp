@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <thread>
 #include <vector>
@@ -206,6 +208,62 @@ TEST(BlockPool, PoolsOfEveryStepServeTheirClassesAndPassLargerSizesOn) {
             pool.Free(h.block, h.size);
         }
         EXPECT_EQ(pool.GetLiveCount(), 0u);
+    }
+}
+
+// Random takes and gives of every size, against a plain model of the free lists: a pooled size
+// gets the block of its class given back last, else a new one; a size of 0 or above the largest
+// block a heap block; every block keeps its bytes while held.
+TEST(BlockPool, RandomTakesAndGivesMatchAPlainModelOfTheFreeLists) {
+    struct Case {
+        size_t max_block;
+        size_t step;
+    };
+    const Case cases[] = {{BlockPool::kMaxBlock, BlockPool::kStep}, {512, 8}, {128, 32}, {0, 8}};
+    std::mt19937 random(1216);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pool " << c.max_block << "/" << c.step);
+        BlockPool pool(c.max_block, c.step);
+        std::map<size_t, std::vector<void*>> free_lists;  // by block width
+        std::vector<Held> held;
+        for (int round = 0; round < 20000; ++round) {
+            if (held.empty() || random() % 5 < 3) {
+                const size_t size = random() % (c.max_block + 3);
+                const bool pooled = size != 0 && size <= c.max_block;
+                const size_t width = pooled ? (size + c.step - 1) / c.step * c.step : 0;
+                void* block = pool.Allocate(size);
+                ASSERT_NE(block, nullptr);
+                if (pooled && !free_lists[width].empty()) {
+                    ASSERT_EQ(block, free_lists[width].back()) << "size " << size;
+                    free_lists[width].pop_back();
+                }
+                for (const auto& [other, list] : free_lists) {
+                    ASSERT_EQ(std::count(list.begin(), list.end(), block), 0) << "size " << size;
+                }
+                held.push_back({block, size, static_cast<unsigned char>(round % 251 + 1)});
+                Fill(held.back());
+            } else {
+                const size_t at = random() % held.size();
+                const Held h = held[at];
+                held[at] = held.back();
+                held.pop_back();
+                ASSERT_TRUE(Intact(h)) << "size " << h.size;
+                pool.Free(h.block, h.size);
+                if (h.size != 0 && h.size <= c.max_block) {
+                    free_lists[(h.size + c.step - 1) / c.step * c.step].push_back(h.block);
+                }
+                if (held.empty()) {
+                    free_lists.clear();  // an emptied pool forgets its free lists
+                }
+            }
+            ASSERT_EQ(pool.GetLiveCount(), held.size());
+        }
+        for (const Held& h : held) {
+            ASSERT_TRUE(Intact(h)) << "size " << h.size;
+            pool.Free(h.block, h.size);
+        }
+        EXPECT_EQ(pool.GetLiveCount(), 0u);
+        EXPECT_LE(pool.GetSlabCount(), 1u);
     }
 }
 

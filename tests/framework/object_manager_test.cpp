@@ -106,6 +106,45 @@ TEST_F(ObjectManagerTest, DeletedManagerIsNoLongerAnswered) {
     EXPECT_TRUE(Objects().GetObjects().empty());
 }
 
+// Objects leave the table by deletion or by UnregisterObject, plain objects and managers mixed:
+// a manager that leaves either way is no longer answered, and plain objects leaving change no
+// answer.
+TEST_F(ObjectManagerTest, ManagersLeavingEitherWayAreForgottenAndPlainObjectsAreNot) {
+    ASSERT_NE(RegisterItemManager(), nullptr);
+    ASSERT_TRUE(
+        Objects().RegisterClass(kLateManagerClass, &CTestOtherManager<kLateManagerClass>::Create));
+    ASSERT_TRUE(Objects().RegisterClass(kOtherManagerClass,
+                                        &CTestOtherManager<kOtherManagerClass>::Create));
+    CZRManagerT<ql_ClassID>* late = Objects().GetManagerByClassID(kLateManagerClass);
+    CZRManagerT<ql_ClassID>* other = Objects().GetManagerByClassID(kOtherManagerClass);
+    ASSERT_NE(late, nullptr);
+    ASSERT_NE(other, nullptr);
+    std::vector<CTestItem*> items;
+    for (int i = 0; i < 4; ++i) {
+        items.push_back(NewItem());
+        ASSERT_NE(items.back(), nullptr);
+    }
+    delete items[0];
+    Objects().UnregisterObject(items[1]->GetObjectID());
+    for (const ql_ClassID id : {kLateManagerClass, kOtherManagerClass, kManagerBaseClass}) {
+        EXPECT_EQ(Objects().GetManagerByClassID(id), Objects().LookUpManagerByClassID(id));
+    }
+    EXPECT_EQ(Objects().GetManagerByClassID(kLateManagerClass), late);
+    EXPECT_EQ(Objects().GetManagerByClassID(kOtherManagerClass), other);
+
+    auto* other_object = dynamic_cast<CZRObjectT<ql_ClassID>*>(other);
+    Objects().UnregisterObject(other_object->GetObjectID());
+    EXPECT_EQ(Objects().GetManagerByClassID(kOtherManagerClass), nullptr);
+    EXPECT_EQ(Objects().LookUpManagerByClassID(kOtherManagerClass), nullptr);
+    EXPECT_EQ(Objects().GetManagerByClassID(kLateManagerClass), late);
+    delete other_object;  // out of the table, so the test owns it
+    delete items[1];
+    delete dynamic_cast<CZRObjectT<ql_ClassID>*>(late);
+    EXPECT_EQ(Objects().GetManagerByClassID(kLateManagerClass), nullptr);
+    EXPECT_EQ(Objects().LookUpManagerByClassID(kLateManagerClass), nullptr);
+    EXPECT_EQ(Objects().GetObjects().size(), 2u + 1u);  // two items and the item manager
+}
+
 // Random registrations, deletions of managers and lookups, many ids sharing the cache's
 // slots: every cached answer is the one the registered managers give afresh.
 TEST(ObjectManagerCache, CachedManagerLookupsMatchTheUncachedOnes) {

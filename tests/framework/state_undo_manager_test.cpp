@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -568,6 +569,83 @@ TEST_F(StateUndoHistoryTest, CommitComparesOnlyObjectsWhoseRecordsWereHandedOut)
     EXPECT_EQ(undo.GetUndoCount(), 3);
     undo.Undo();
     EXPECT_EQ(Number(items[3]), 3);
+}
+
+// Random edits, reads, cancels, undos and redos against a plain model of the committed values:
+// every record handed out for writing, first or again, fresh or shared with the committed
+// state, inside a step or between steps, must reach the next commit.
+TEST_F(StateUndoHistoryTest, RandomStepsMatchAPlainModelOfTheCommittedValues) {
+    constexpr size_t kItems = 12;
+    std::vector<CTestItem*> items;
+    Step([&] {
+        for (size_t i = 0; i < kItems; ++i) {
+            items.push_back(Item(0));
+        }
+    });
+    // The values after each step; position is the number of steps undone-to.
+    std::vector<std::vector<int32_t>> history{std::vector<int32_t>(kItems, 0)};
+    size_t position = 0;
+    const int32_t base_steps = undo.GetUndoCount();
+    std::mt19937 random(20261216);
+    const auto pick = [&random](size_t n) {
+        return std::uniform_int_distribution<size_t>(0, n - 1)(random);
+    };
+    const auto check = [&](int round) {
+        ASSERT_EQ(undo.GetUndoCount(), base_steps + static_cast<int32_t>(position))
+            << "round " << round;
+        for (size_t i = 0; i < kItems; ++i) {
+            ASSERT_EQ(items[i]->ReadStateAs<CTestItemProp>()->number, history[position][i])
+                << "round " << round << ", item " << i;
+        }
+    };
+    for (int round = 0; round < 2000; ++round) {
+        const size_t action = pick(10);
+        if (action < 6) {
+            // A step of writes (some of them equal to what is there) and reads; a write may
+            // come just before the step opens, and a third of the steps are cancelled.
+            std::vector<int32_t> values = history[position];
+            const bool before = pick(4) == 0;
+            if (before) {
+                const size_t i = pick(kItems);
+                values[i] = static_cast<int32_t>(pick(4));
+                items[i]->GetCurrentState()->number = values[i];
+            }
+            const bool cancel = !before && pick(3) == 0;
+            kernel->BeginTransaction();
+            for (size_t n = pick(4); n > 0; --n) {
+                const size_t i = pick(kItems);
+                if (pick(3) == 0) {
+                    EXPECT_EQ(items[i]->GetCurrentState()->number, values[i]);
+                } else {
+                    values[i] = static_cast<int32_t>(pick(4));
+                    items[i]->GetCurrentState()->number = values[i];
+                }
+            }
+            if (cancel) {
+                kernel->CancelTransaction();
+            } else {
+                kernel->EndTransaction();
+                if (values != history[position]) {
+                    history.resize(position + 1);
+                    history.push_back(values);
+                    ++position;
+                }
+            }
+        } else if (action < 8) {
+            // Never past the step that made the items.
+            if (position > 0) {
+                EXPECT_TRUE(undo.Undo());
+                --position;
+            }
+        } else {
+            EXPECT_EQ(undo.Redo(), position + 1 < history.size());
+            position += position + 1 < history.size() ? 1 : 0;
+        }
+        check(round);
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
 }
 
 TEST_F(StateUndoHistoryTest, UndoAfterTheKernelIsGoneTouchesNothing) {
