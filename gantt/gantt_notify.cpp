@@ -134,7 +134,7 @@ void CQLGanttNotifications::Attach(CZRBroadcaster* filter_manager) {
 
 void CQLGanttNotifications::Detach() {
     // A broadcaster that went first has already let go of this listener.
-    const std::vector<CZRBroadcaster*>& live = GetBroadcasters();
+    const auto& live = GetBroadcasters();
     for (CZRBroadcaster* broadcaster : joined_) {
         if (std::find(live.begin(), live.end(), broadcaster) != live.end()) {
             broadcaster->RemoveListener(this);

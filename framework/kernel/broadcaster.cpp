@@ -1,26 +1,8 @@
 #include "framework/kernel/broadcaster.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace {
-
-template <typename T>
-bool Contains(const std::vector<T*>& items, const T* item) {
-    return std::find(items.begin(), items.end(), item) != items.end();
-}
-
-// Searched from the back: the most recent registrations go first, and a listener's destructor
-// removes its broadcasters from the back.
-template <typename T>
-bool Erase(std::vector<T*>& items, const T* item) {
-    const auto it = std::find(items.rbegin(), items.rend(), item);
-    if (it == items.rend()) {
-        return false;
-    }
-    items.erase(std::next(it).base());
-    return true;
-}
 
 // Lists up to this long are searched; longer ones keep an index.
 constexpr size_t kIndexFrom = 32;
@@ -42,11 +24,11 @@ CZRBroadcaster::~CZRBroadcaster() {
     }
     for (CZRListener* listener : listeners_) {
         if (listener != nullptr) {
-            Erase(listener->broadcasters_, this);
+            listener->broadcasters_.EraseLast(this);
         }
     }
     listeners_.clear();
-    index_.Clear();
+    index_.reset();
 }
 
 const ClassID* CZRBroadcaster::GetTypeDescriptor() const {
@@ -61,8 +43,8 @@ const std::vector<CZRListener*>& CZRBroadcaster::GetListeners() const {
 }
 
 size_t CZRBroadcaster::Find(const CZRListener* listener) const {
-    if (!index_.empty()) {
-        return index_.Find(listener);
+    if (index_) {
+        return index_->Find(listener);
     }
     const auto found = std::find(listeners_.begin(), listeners_.end(), listener);
     return found == listeners_.end() ? static_cast<size_t>(-1)
@@ -75,9 +57,11 @@ bool CZRBroadcaster::Unregister(const CZRListener* listener) {
         return false;
     }
     listeners_[place] = nullptr;
-    index_.Erase(listener);
+    if (index_) {
+        index_->Erase(listener);
+    }
     ++blanks_;
-    if (blanks_ * 2 > listeners_.size()) {
+    if (size_t{blanks_} * 2 > listeners_.size()) {
         Compact();
     }
     return true;
@@ -86,12 +70,17 @@ bool CZRBroadcaster::Unregister(const CZRListener* listener) {
 void CZRBroadcaster::Compact() const {
     listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), nullptr), listeners_.end());
     blanks_ = 0;
-    index_.Clear();
-    if (listeners_.size() > kIndexFrom) {
-        index_.Reserve(listeners_.size());
-        for (size_t i = 0; i < listeners_.size(); ++i) {
-            index_.Set(listeners_[i], i);
-        }
+    if (listeners_.size() <= kIndexFrom) {
+        index_.reset();
+        return;
+    }
+    if (!index_) {
+        index_ = std::make_unique<hmp::framework::PointerIndex>();
+    }
+    index_->Clear();
+    index_->Reserve(listeners_.size());
+    for (size_t i = 0; i < listeners_.size(); ++i) {
+        index_->Set(listeners_[i], i);
     }
 }
 
@@ -100,8 +89,8 @@ void CZRBroadcaster::AddListener(CZRListener* listener) {
         return;
     }
     listeners_.push_back(listener);
-    if (!index_.empty()) {
-        index_.Set(listener, listeners_.size() - 1);
+    if (index_) {
+        index_->Set(listener, listeners_.size() - 1);
     } else if (listeners_.size() > kIndexFrom) {
         Compact();
     }
@@ -116,7 +105,7 @@ void CZRBroadcaster::RemoveListener(CZRListener* listener) {
     if (listener == nullptr || !Unregister(listener)) {
         return;
     }
-    Erase(listener->broadcasters_, this);
+    listener->broadcasters_.EraseLast(this);
 }
 
 void CZRBroadcaster::ForgetListener(CZRListener* listener) {
@@ -130,7 +119,7 @@ void CZRBroadcaster::ForgetListener(CZRListener* listener) {
     // no longer lists the listener, its own list holds this broadcaster at most where the
     // destructor found it, last: no search through a listener of many broadcasters.
     if (Unregister(listener)) {
-        Erase(listener->broadcasters_, this);
+        listener->broadcasters_.EraseLast(this);
     } else if (!listener->broadcasters_.empty() && listener->broadcasters_.back() == this) {
         listener->broadcasters_.pop_back();
     }
@@ -190,7 +179,7 @@ const ClassID* CZRListener::GetTypeDescriptor() const {
 }
 
 void CZRListener::AddBroadcaster(CZRBroadcaster* broadcaster) {
-    if (broadcaster == nullptr || Contains(broadcasters_, broadcaster)) {
+    if (broadcaster == nullptr || broadcasters_.Contains(broadcaster)) {
         return;
     }
     broadcasters_.push_back(broadcaster);

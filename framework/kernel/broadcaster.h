@@ -3,7 +3,10 @@
 // once and synchronously. Each registration is recorded on both sides, and either side's
 // destruction removes it from the other.
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "framework/kernel/notification.h"
@@ -11,6 +14,102 @@
 #include "framework/services/class_id.h"
 
 class CZRListener;
+
+namespace hmp::framework {
+
+// A list of pointers that keeps its first two entries inside itself: most listeners hear one or
+// two broadcasters, and a grid has hundreds of thousands of them, so their lists take no block
+// of their own. Longer lists move to the heap. It reads like a vector and compares with one.
+template <class T>
+class SmallPtrList {
+public:
+    using value_type = T*;
+    using const_iterator = T* const*;
+    using iterator = const_iterator;
+
+    SmallPtrList() = default;
+    SmallPtrList(const SmallPtrList& other) { Append(other.begin(), other.end()); }
+    SmallPtrList& operator=(const SmallPtrList& other) {
+        if (this != &other) {
+            clear();
+            Append(other.begin(), other.end());
+        }
+        return *this;
+    }
+    ~SmallPtrList() { Release(); }
+
+    const_iterator begin() const { return Data(); }
+    const_iterator end() const { return Data() + size_; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T* operator[](size_t i) const { return Data()[i]; }
+    T* back() const { return Data()[size_ - 1]; }
+
+    void push_back(T* item) {
+        if (size_ == capacity_) {
+            Grow();
+        }
+        Data()[size_++] = item;
+    }
+    void pop_back() { --size_; }
+    void clear() { size_ = 0; }
+    // Removes the last entry equal to item; false when there is none.
+    bool EraseLast(const T* item) {
+        T** data = Data();
+        for (uint32_t i = size_; i > 0; --i) {
+            if (data[i - 1] == item) {
+                std::copy(data + i, data + size_, data + i - 1);
+                --size_;
+                return true;
+            }
+        }
+        return false;
+    }
+    bool Contains(const T* item) const { return std::find(begin(), end(), item) != end(); }
+
+    operator std::vector<T*>() const { return std::vector<T*>(begin(), end()); }
+    friend bool operator==(const SmallPtrList& a, const SmallPtrList& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+    friend bool operator==(const SmallPtrList& a, const std::vector<T*>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+
+private:
+    static constexpr uint32_t kInline = 2;
+
+    bool OnHeap() const { return capacity_ > kInline; }
+    T** Data() { return OnHeap() ? heap_ : inline_; }
+    T* const* Data() const { return OnHeap() ? heap_ : inline_; }
+    void Append(const_iterator first, const_iterator last) {
+        for (; first != last; ++first) {
+            push_back(*first);
+        }
+    }
+    void Grow() {
+        const uint32_t capacity = capacity_ * 2;
+        auto* grown = new T*[capacity];
+        std::copy(begin(), end(), grown);
+        Release();
+        heap_ = grown;
+        capacity_ = capacity;
+    }
+    void Release() {
+        if (OnHeap()) {
+            delete[] heap_;
+            capacity_ = kInline;
+        }
+    }
+
+    union {
+        T* inline_[kInline] = {nullptr, nullptr};
+        T** heap_;
+    };
+    uint32_t size_ = 0;
+    uint32_t capacity_ = kInline;
+};
+
+}  // namespace hmp::framework
 
 class CZRBroadcaster : public virtual RTTIObject {
 public:
@@ -50,12 +149,13 @@ private:
     // A style shared by every row and cell of a large grid has hundreds of thousands of
     // listeners: registration and removal must not walk or shift the whole list. Removed
     // entries are blanked and squeezed out once they are half the list; long lists keep an
-    // index from listener to place.
+    // index from listener to place, made only for them, so that every other broadcaster (each
+    // grid object is one) stays small.
     mutable std::vector<CZRListener*> listeners_;
-    mutable size_t blanks_ = 0;
-    mutable hmp::framework::PointerIndex index_;
-    bool broadcasting_ = false;
+    mutable std::unique_ptr<hmp::framework::PointerIndex> index_;
     Walk* walks_ = nullptr;  // innermost running delivery, linked to the enclosing ones
+    mutable uint32_t blanks_ = 0;
+    bool broadcasting_ = false;
 };
 
 class CZRListener : public virtual RTTIObject {
@@ -79,12 +179,14 @@ public:
     void EnableListening(bool enabled) { enabled_ = enabled; }
     bool IsListening() const { return enabled_; }
     // The broadcasters this listener is registered with, in registration order.
-    const std::vector<CZRBroadcaster*>& GetBroadcasters() const { return broadcasters_; }
+    const hmp::framework::SmallPtrList<CZRBroadcaster>& GetBroadcasters() const {
+        return broadcasters_;
+    }
 
 private:
     friend class CZRBroadcaster;
 
-    std::vector<CZRBroadcaster*> broadcasters_;
+    hmp::framework::SmallPtrList<CZRBroadcaster> broadcasters_;
     bool enabled_ = true;
     bool in_notification_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -415,6 +416,66 @@ TEST(Broadcaster, AgreesWithPlainListsOverRandomChanges) {
               [](const Recorder& x) { return x.GetBroadcasters(); });
         if (HasFatalFailure()) {
             return;
+        }
+    }
+}
+
+TEST(SmallPtrList, AgreesWithAVectorOverRandomChanges) {
+    // Values repeat, so the search for the last equal entry is checked; lengths go past the
+    // two kept inline and back, and copies are taken of both kinds of list.
+    int values[6] = {};
+    std::mt19937 random(20261217);
+    hmp::framework::SmallPtrList<int> list;
+    std::vector<int*> plain;
+    for (int step = 0; step < 4000; ++step) {
+        int* value = &values[random() % 6];
+        switch (random() % 6) {
+            case 0:
+            case 1:
+                list.push_back(value);
+                plain.push_back(value);
+                break;
+            case 2:
+                if (!plain.empty()) {
+                    list.pop_back();
+                    plain.pop_back();
+                }
+                break;
+            case 3: {
+                const auto last = std::find(plain.rbegin(), plain.rend(), value);
+                const bool found = last != plain.rend();
+                if (found) {
+                    plain.erase(std::next(last).base());
+                }
+                ASSERT_EQ(list.EraseLast(value), found) << "step " << step;
+                break;
+            }
+            case 4: {
+                const hmp::framework::SmallPtrList<int> copy = list;
+                ASSERT_TRUE(copy == list) << "step " << step;
+                hmp::framework::SmallPtrList<int> other;
+                other.push_back(value);
+                other.push_back(value);
+                other.push_back(value);
+                other = copy;
+                list = other;
+                break;
+            }
+            default:
+                if (random() % 16 == 0) {
+                    list.clear();
+                    plain.clear();
+                }
+                break;
+        }
+        ASSERT_EQ(list, plain) << "step " << step;
+        ASSERT_EQ(list.size(), plain.size());
+        ASSERT_EQ(list.Contains(value),
+                  std::find(plain.begin(), plain.end(), value) != plain.end());
+        ASSERT_EQ(std::vector<int*>(list), plain);
+        if (!plain.empty()) {
+            ASSERT_EQ(list.back(), plain.back());
+            ASSERT_EQ(list[0], plain[0]);
         }
     }
 }

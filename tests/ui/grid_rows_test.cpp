@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <memory>
 #include <new>
+#include <vector>
 
 #include "grid_test_support.h"
+#include "platform/bm_context.h"
 
 using namespace grid_test;
 
@@ -646,4 +649,54 @@ TEST(GridCellTest, TextAndFlagsInOneStepMatchTheSeparateSetters) {
         ASSERT_TRUE(undo->Redo());
         same(u"after");
     }
+}
+
+// Pictures and the attachment are kept apart from each other per cell, and the
+// attachment goes with its cell.
+TEST(GridCellTest, PicturesAndAttachmentAreEachCellsOwn) {
+    struct Tracked : RTTIObject {
+        explicit Tracked(bool* gone) : gone_(gone) {}
+        ~Tracked() override { *gone_ = true; }
+        bool* gone_;
+    };
+    KVBMContext pictures[2];
+    KVBMContext* icon = &pictures[0];
+    KVBMContext* other = &pictures[1];
+    bool gone = false;
+    {
+        ThreeColumns f;
+        CZRGridControlCell* first = f.row->GetCell(0);
+        CZRGridControlCell* second = f.row->GetCell(1);
+        for (CZRGridControlCell* cell : {first, second}) {
+            EXPECT_EQ(cell->GetEditData(), nullptr);
+            EXPECT_EQ(cell->GetAttachment(), nullptr);
+            EXPECT_TRUE(cell->GetImageList().empty());
+            for (int32_t which = -1; which <= 3; ++which) {
+                EXPECT_EQ(cell->GetImage(which), nullptr);
+            }
+        }
+        first->SetImage(1, icon);
+        first->SetImage(3, other);  // out of range: nothing
+        second->SetImageList({other, icon});
+        first->SetAttachment(std::make_unique<Tracked>(&gone));
+
+        EXPECT_EQ(first->GetImage(0), nullptr);
+        EXPECT_EQ(first->GetImage(1), icon);
+        EXPECT_EQ(first->GetImage(2), nullptr);
+        EXPECT_EQ(first->GetImage(3), nullptr);
+        EXPECT_TRUE(first->GetImageList().empty());
+        EXPECT_EQ(first->GetEditData(), nullptr);
+        EXPECT_NE(first->GetAttachment(), nullptr);
+        EXPECT_EQ(second->GetImage(1), nullptr);
+        EXPECT_EQ(second->GetImageList(), (std::vector<KVBMContext*>{other, icon}));
+        EXPECT_EQ(second->GetEditData(), nullptr);
+        EXPECT_EQ(second->GetAttachment(), nullptr);
+        EXPECT_EQ(f.row->GetCell(2)->GetImage(1), nullptr);
+
+        second->SetEditData(nullptr);
+        EXPECT_EQ(second->GetEditData(), nullptr);
+        EXPECT_EQ(second->GetImageList(), (std::vector<KVBMContext*>{other, icon}));
+        EXPECT_FALSE(gone);
+    }
+    EXPECT_TRUE(gone);
 }

@@ -47,7 +47,9 @@ CZRGridControlStyle* SharedStyle(const CZRGridControlObject& object, int32_t id)
 
 // Leaves every style but `keep` and listens to `keep`.
 void ListenToStyleOnly(CZRListener& listener, CZRGridControlStyle* keep) {
-    for (CZRBroadcaster* broadcaster : std::vector<CZRBroadcaster*>(listener.GetBroadcasters())) {
+    // A copy: leaving a style changes the list.
+    const auto broadcasters = listener.GetBroadcasters();
+    for (CZRBroadcaster* broadcaster : broadcasters) {
         auto* style = dynamic_cast<CZRGridControlStyle*>(broadcaster);
         if (style && style != keep) {
             style->RemoveListener(&listener);
@@ -840,21 +842,35 @@ bool CZRGridControlCell::LayoutText(CZRSize& result, double width) const {
     return true;
 }
 
+CZRGridControlCell::CellExtras& CZRGridControlCell::Extras() {
+    if (!extras_) {
+        extras_ = std::make_unique<CellExtras>();
+    }
+    return *extras_;
+}
+
 void CZRGridControlCell::SetEditData(CZRCustomInplaceEdit* editor) {
-    editor_ = editor;
+    if (editor || extras_) {
+        Extras().editor = editor;
+    }
     if (CZRGridControlCustom* grid = Grid(); grid && editor) {
         grid->AttachEditData(editor);
     }
 }
 
 KVBMContext* CZRGridControlCell::GetImage(int32_t which) const {
-    return which >= 0 && which < 3 ? images_[which] : nullptr;
+    return which >= 0 && which < 3 && extras_ ? extras_->images[which] : nullptr;
 }
 
 void CZRGridControlCell::SetImage(int32_t which, KVBMContext* image) {
     if (which >= 0 && which < 3) {
-        images_[which] = image;
+        Extras().images[which] = image;
     }
+}
+
+const std::vector<KVBMContext*>& CZRGridControlCell::GetImageList() const {
+    static const std::vector<KVBMContext*> kNone;
+    return extras_ ? extras_->image_list : kNone;
 }
 
 bool CZRGridControlCell::IsCurrent() const {

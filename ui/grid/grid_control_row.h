@@ -255,16 +255,16 @@ public:
     void SetTextWidth(double width) { text_width_ = width; }
 
     // Not undone, not stored; the cell does not own the pictures.
-    CZRCustomInplaceEdit* GetEditData() const { return editor_; }
+    CZRCustomInplaceEdit* GetEditData() const { return extras_ ? extras_->editor : nullptr; }
     void SetEditData(CZRCustomInplaceEdit* editor);
     KVBMContext* GetImage(int32_t which) const;
     void SetImage(int32_t which, KVBMContext* image);
-    const std::vector<KVBMContext*>& GetImageList() const { return image_list_; }
-    void SetImageList(std::vector<KVBMContext*> images) { image_list_ = std::move(images); }
+    const std::vector<KVBMContext*>& GetImageList() const;
+    void SetImageList(std::vector<KVBMContext*> images) { Extras().image_list = std::move(images); }
     // An object the cell owns and deletes with itself; no grid operation uses it.
-    RTTIObject* GetAttachment() const { return attachment_.get(); }
+    RTTIObject* GetAttachment() const { return extras_ ? extras_->attachment.get() : nullptr; }
     void SetAttachment(std::unique_ptr<RTTIObject> attachment) {
-        attachment_ = std::move(attachment);
+        Extras().attachment = std::move(attachment);
     }
 
     // The grid's focus cell and selection.
@@ -292,11 +292,18 @@ private:
     template <class Change>
     void ChangeEffectiveStyle(Change change);
 
+    // What few cells carry lives apart, made on first use: a grid has a cell per row and
+    // column, and each one is made and zeroed with the rows.
+    struct CellExtras {
+        std::unique_ptr<RTTIObject> attachment;
+        KVBMContext* images[3] = {nullptr, nullptr, nullptr};
+        std::vector<KVBMContext*> image_list;
+        CZRCustomInplaceEdit* editor = nullptr;
+    };
+    CellExtras& Extras();
+
+    double text_width_ = 0.0;
+    std::unique_ptr<CellExtras> extras_;
     int32_t column_index_ = -1;
     bool text_changed_ = true;
-    double text_width_ = 0.0;
-    std::unique_ptr<RTTIObject> attachment_;
-    KVBMContext* images_[3] = {nullptr, nullptr, nullptr};
-    std::vector<KVBMContext*> image_list_;
-    CZRCustomInplaceEdit* editor_ = nullptr;
 };

@@ -170,7 +170,8 @@ void CZRGridControlStyle::OnUndoRedo(int32_t change_code) {
 
 void CZRGridControlStyle::SyncListening() {
     CZRGridControlStyle* base = GetBase();
-    for (CZRBroadcaster* broadcaster : std::vector<CZRBroadcaster*>(GetBroadcasters())) {
+    const auto broadcasters = GetBroadcasters();  // a copy: leaving a style changes the list
+    for (CZRBroadcaster* broadcaster : broadcasters) {
         auto* style = dynamic_cast<CZRGridControlStyle*>(broadcaster);
         if (style && style != base) {
             style->RemoveListener(this);
