@@ -164,7 +164,8 @@ public:
     int32_t OnBatchBegin(const Batch& batch) override;
     int32_t OnBatchEnd(const Batch& batch) override;
     int32_t OnEvent(const Event& event) override;
-    bool TakesEvent(CZREventEnum id) const override { return handlers_.Has(id); }
+    // The ids OnEvent hands to a handler.
+    bool TakesEvent(CZREventEnum id) const override;
     int32_t OnFlushBegin() override;
     int32_t OnFlushEnd() override;
     // Marks the task for recalculation at the batch end unless it is null or deleted; the first
@@ -178,7 +179,10 @@ public:
     bool IsRecalculationNeeded() const { return recalculationNeeded_; }
 
 private:
-    void BuildEventTable();
+    // The handler's result for an event of the id's own class, or of another class that is a
+    // Specific; -1 for one that is not.
+    template <class Exact, class Specific>
+    int32_t Route(const Event& event, int32_t (CQPTaskManager::*handler)(const Specific&));
     // Inserts without the deleted test.
     void InsertMark(CQPTask* task, bool keep);
     // Marks the far end of every outgoing dependency-graph edge of the task (only those that
@@ -255,7 +259,6 @@ private:
 
     std::unique_ptr<CQPTaskRecalcStrategyFactory> strategies_;
     std::unique_ptr<CQPProjectRecalcScratch> scratch_;
-    CZREventHandlerTableT<CZREventEnum, CQPTaskManager> handlers_;
     CIdMarksT<CQPTask> marked_;  // object id -> (task, keep)
     // The tasks of this batch whose successors are marked already, along every edge and along
     // the link edges only, while the graph stays as it was then. A task's field events come

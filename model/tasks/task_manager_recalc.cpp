@@ -5,6 +5,8 @@
 #include <climits>
 #include <cmath>
 #include <span>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -106,43 +108,61 @@ void PrefetchListed(const List& list, size_t i) {
 // Listener
 
 void CQPTaskManager::OnCreated() {
-    BuildEventTable();
     if (IZRKernel<ql_ClassID>* kernel = GetKernel()) {
         kernel->GetKernelEventManager()->AddListener(this);
     }
 }
 
-void CQPTaskManager::BuildEventTable() {
-    handlers_.Add(CQPEventTaskAdd::kId, &CQPTaskManager::OnTaskAddedOrDeleted);
-    handlers_.Add(CQPEventTaskDel::kId, &CQPTaskManager::OnTaskAddedOrDeleted);
-    handlers_.Add(CQPEventTreeItemChangeParent::kId, &CQPTaskManager::OnTreeItemParentChanged);
-    handlers_.Add(CQPEventTaskUpdateName::kId, &CQPTaskManager::OnTaskNameUpdated);
-    for (CZREventEnum id : {CQPEventTaskUpdateStartDate::kId, CQPEventTaskUpdateFinishDate::kId,
-                            CQPEventTaskUpdateDuration::kId, CQPEventTaskUpdateDesignStartDate::kId,
-                            CQPEventTaskUpdateDesignFinishDate::kId,
-                            CQPEventTaskUpdateDesignDuration::kId, CQPEventTaskUpdateComplete::kId,
-                            CQPEventTaskUpdateCost::kId, CQPEventTaskUpdateBaseCost::kId}) {
-        handlers_.Add(id, &CQPTaskManager::OnTaskFieldUpdated);
+bool CQPTaskManager::TakesEvent(CZREventEnum id) const {
+    // On the value: the model's ids are no enumerators of the type.
+    switch (static_cast<int32_t>(id)) {
+        case CQPEventTaskAdd::kId:
+        case CQPEventTaskDel::kId:
+        case CQPEventTreeItemChangeParent::kId:
+        case CQPEventTaskUpdateName::kId:
+        case CQPEventTaskUpdateStartDate::kId:
+        case CQPEventTaskUpdateFinishDate::kId:
+        case CQPEventTaskUpdateDuration::kId:
+        case CQPEventTaskUpdateDesignStartDate::kId:
+        case CQPEventTaskUpdateDesignFinishDate::kId:
+        case CQPEventTaskUpdateDesignDuration::kId:
+        case CQPEventTaskUpdateComplete::kId:
+        case CQPEventTaskUpdateCost::kId:
+        case CQPEventTaskUpdateBaseCost::kId:
+        case CQPEventAssignmentAdd::kId:
+        case CQPEventAssignmentDel::kId:
+        case CQPEventAssignmentUpdateTask::kId:
+        case CQPEventAssignmentUpdateResource::kId:
+        case CQPEventAssignmentUpdateUse::kId:
+        case CQPEventAssignmentUpdateManHour::kId:
+        case CQPEventAssignmentUpdateManHourPeriods::kId:
+        case CQPEventResourceUpdateStdCost::kId:
+        case CQPEventResourceUpdateCostAccrual::kId:
+        case CQPEventLinkAdd::kId:
+        case CQPEventLinkDel::kId:
+        case CQPEventLinkUpdateFrom::kId:
+        case CQPEventLinkUpdateLag::kId:
+        case CQPEventLinkUpdateType::kId:
+        case CQPEventLinkUpdateTo::kId:
+        case CQPEventCalendarMSUpdate::kId:
+        case ZR_EVENT_UPDATE_KERNEL_PROP:
+            return true;
+        default:
+            return false;
     }
-    handlers_.Add(CQPEventAssignmentAdd::kId, &CQPTaskManager::OnAssignmentAdded);
-    handlers_.Add(CQPEventAssignmentDel::kId, &CQPTaskManager::OnAssignmentDeleted);
-    handlers_.Add(CQPEventAssignmentUpdateTask::kId, &CQPTaskManager::OnAssignmentTaskChanged);
-    for (CZREventEnum id :
-         {CQPEventAssignmentUpdateResource::kId, CQPEventAssignmentUpdateUse::kId,
-          CQPEventAssignmentUpdateManHour::kId, CQPEventAssignmentUpdateManHourPeriods::kId}) {
-        handlers_.Add(id, &CQPTaskManager::OnAssignmentUpdated);
+}
+
+template <class Exact, class Specific>
+int32_t CQPTaskManager::Route(const Event& event,
+                              int32_t (CQPTaskManager::*handler)(const Specific&)) {
+    static_assert(std::is_base_of_v<Specific, Exact>);
+    // Nearly every event is of its id's own class: the type test settles it without the
+    // general cast, whose small cache the many task update classes keep missing.
+    if (typeid(event) == typeid(Exact)) {
+        return (this->*handler)(static_cast<const Exact&>(event));
     }
-    handlers_.Add(CQPEventResourceUpdateStdCost::kId, &CQPTaskManager::OnResourceCostUpdated);
-    handlers_.Add(CQPEventResourceUpdateCostAccrual::kId, &CQPTaskManager::OnResourceCostUpdated);
-    handlers_.Add(CQPEventLinkAdd::kId, &CQPTaskManager::OnLinkAdded);
-    handlers_.Add(CQPEventLinkDel::kId, &CQPTaskManager::OnLinkDeleted);
-    for (CZREventEnum id :
-         {CQPEventLinkUpdateFrom::kId, CQPEventLinkUpdateLag::kId, CQPEventLinkUpdateType::kId}) {
-        handlers_.Add(id, &CQPTaskManager::OnLinkChanged);
-    }
-    handlers_.Add(CQPEventLinkUpdateTo::kId, &CQPTaskManager::OnLinkTargetChanged);
-    handlers_.Add(CQPEventCalendarMSUpdate::kId, &CQPTaskManager::OnWorkingCalendarUpdated);
-    handlers_.Add(ZR_EVENT_UPDATE_KERNEL_PROP, &CQPTaskManager::OnKernelPropertyUpdated);
+    const auto* specific = hmp::framework::CachedCast<const Specific>(&event);
+    return specific ? (this->*handler)(*specific) : -1;
 }
 
 int32_t CQPTaskManager::OnBatchBegin(const Batch& /*batch*/) {
@@ -186,7 +206,82 @@ int32_t CQPTaskManager::OnBatchEnd(const Batch& /*batch*/) {
 }
 
 int32_t CQPTaskManager::OnEvent(const Event& event) {
-    return handlers_.Dispatch(*this, event);
+    // Ids match exactly, as TakesEvent lists them.
+    switch (static_cast<int32_t>(event.GetEventID())) {
+        case CQPEventTaskAdd::kId:
+            return Route<CQPEventTaskAdd>(event, &CQPTaskManager::OnTaskAddedOrDeleted);
+        case CQPEventTaskDel::kId:
+            return Route<CQPEventTaskDel>(event, &CQPTaskManager::OnTaskAddedOrDeleted);
+        case CQPEventTreeItemChangeParent::kId:
+            return Route<CQPEventTreeItemChangeParent>(event,
+                                                       &CQPTaskManager::OnTreeItemParentChanged);
+        case CQPEventTaskUpdateName::kId:
+            return Route<CQPEventTaskUpdateName>(event, &CQPTaskManager::OnTaskNameUpdated);
+        case CQPEventTaskUpdateStartDate::kId:
+            return Route<CQPEventTaskUpdateStartDate>(event, &CQPTaskManager::OnTaskFieldUpdated);
+        case CQPEventTaskUpdateFinishDate::kId:
+            return Route<CQPEventTaskUpdateFinishDate>(event, &CQPTaskManager::OnTaskFieldUpdated);
+        case CQPEventTaskUpdateDuration::kId:
+            return Route<CQPEventTaskUpdateDuration>(event, &CQPTaskManager::OnTaskFieldUpdated);
+        case CQPEventTaskUpdateDesignStartDate::kId:
+            return Route<CQPEventTaskUpdateDesignStartDate>(event,
+                                                            &CQPTaskManager::OnTaskFieldUpdated);
+        case CQPEventTaskUpdateDesignFinishDate::kId:
+            return Route<CQPEventTaskUpdateDesignFinishDate>(event,
+                                                             &CQPTaskManager::OnTaskFieldUpdated);
+        case CQPEventTaskUpdateDesignDuration::kId:
+            return Route<CQPEventTaskUpdateDesignDuration>(event,
+                                                           &CQPTaskManager::OnTaskFieldUpdated);
+        case CQPEventTaskUpdateComplete::kId:
+            return Route<CQPEventTaskUpdateComplete>(event, &CQPTaskManager::OnTaskFieldUpdated);
+        case CQPEventTaskUpdateCost::kId:
+            return Route<CQPEventTaskUpdateCost>(event, &CQPTaskManager::OnTaskFieldUpdated);
+        case CQPEventTaskUpdateBaseCost::kId:
+            return Route<CQPEventTaskUpdateBaseCost>(event, &CQPTaskManager::OnTaskFieldUpdated);
+        case CQPEventAssignmentAdd::kId:
+            return Route<CQPEventAssignmentAdd>(event, &CQPTaskManager::OnAssignmentAdded);
+        case CQPEventAssignmentDel::kId:
+            return Route<CQPEventAssignmentDel>(event, &CQPTaskManager::OnAssignmentDeleted);
+        case CQPEventAssignmentUpdateTask::kId:
+            return Route<CQPEventAssignmentUpdateTask>(event,
+                                                       &CQPTaskManager::OnAssignmentTaskChanged);
+        case CQPEventAssignmentUpdateResource::kId:
+            return Route<CQPEventAssignmentUpdateResource>(event,
+                                                           &CQPTaskManager::OnAssignmentUpdated);
+        case CQPEventAssignmentUpdateUse::kId:
+            return Route<CQPEventAssignmentUpdateUse>(event, &CQPTaskManager::OnAssignmentUpdated);
+        case CQPEventAssignmentUpdateManHour::kId:
+            return Route<CQPEventAssignmentUpdateManHour>(event,
+                                                          &CQPTaskManager::OnAssignmentUpdated);
+        case CQPEventAssignmentUpdateManHourPeriods::kId:
+            return Route<CQPEventAssignmentUpdateManHourPeriods>(
+                event, &CQPTaskManager::OnAssignmentUpdated);
+        case CQPEventResourceUpdateStdCost::kId:
+            return Route<CQPEventResourceUpdateStdCost>(event,
+                                                        &CQPTaskManager::OnResourceCostUpdated);
+        case CQPEventResourceUpdateCostAccrual::kId:
+            return Route<CQPEventResourceUpdateCostAccrual>(event,
+                                                            &CQPTaskManager::OnResourceCostUpdated);
+        case CQPEventLinkAdd::kId:
+            return Route<CQPEventLinkAdd>(event, &CQPTaskManager::OnLinkAdded);
+        case CQPEventLinkDel::kId:
+            return Route<CQPEventLinkDel>(event, &CQPTaskManager::OnLinkDeleted);
+        case CQPEventLinkUpdateFrom::kId:
+            return Route<CQPEventLinkUpdateFrom>(event, &CQPTaskManager::OnLinkChanged);
+        case CQPEventLinkUpdateLag::kId:
+            return Route<CQPEventLinkUpdateLag>(event, &CQPTaskManager::OnLinkChanged);
+        case CQPEventLinkUpdateType::kId:
+            return Route<CQPEventLinkUpdateType>(event, &CQPTaskManager::OnLinkChanged);
+        case CQPEventLinkUpdateTo::kId:
+            return Route<CQPEventLinkUpdateTo>(event, &CQPTaskManager::OnLinkTargetChanged);
+        case CQPEventCalendarMSUpdate::kId:
+            return Route<CQPEventCalendarMSUpdate>(event,
+                                                   &CQPTaskManager::OnWorkingCalendarUpdated);
+        case ZR_EVENT_UPDATE_KERNEL_PROP:
+            return Route<CZREventUpdateKernelProp>(event, &CQPTaskManager::OnKernelPropertyUpdated);
+        default:
+            return -1;
+    }
 }
 
 int32_t CQPTaskManager::OnFlushBegin() {
