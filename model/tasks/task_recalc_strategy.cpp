@@ -14,6 +14,7 @@
 #include "model/scheduling/calendar_ms_interface.h"
 #include "model/scheduling/link_manager.h"
 #include "model/tasks/task.h"
+#include "model/tasks/task_assignments_p.h"
 #include "model/tasks/task_manager.h"
 
 namespace {
@@ -131,6 +132,20 @@ void ClearPeriods(CQPAssignment* assignment) {
 
 }  // namespace
 
+bool hmp::model::CollectRecalcAssignments(const CQPTask& task, std::list<CQPAssignment*>& out) {
+    if (const CQPAssignmentManager* manager = GetAssignmentManagerObject(task.GetObjectManager())) {
+        return manager->CollectTaskAssignments(&task, out);
+    }
+    std::list<IQPAssignment*> collected;
+    const bool work = task.CollectAssignments(collected);
+    for (IQPAssignment* assignment : collected) {
+        if (auto* concrete = hmp::framework::CachedCast<CQPAssignment>(assignment)) {
+            out.push_back(concrete);
+        }
+    }
+    return work;
+}
+
 double hmp::model::BusyLength(const std::map<double, double>& profile) {
     double length = 0.0;
     double rate = 0.0;
@@ -157,14 +172,8 @@ void CQPTaskRecalcStrategyTM::Recalc() {
     if (context != nullptr) {
         context->BeginTransaction();
     }
-    std::list<IQPAssignment*> collected;
-    const bool work = task->CollectAssignments(collected);
     std::list<CQPAssignment*> assignments;
-    for (IQPAssignment* assignment : collected) {
-        if (auto* concrete = hmp::framework::CachedCast<CQPAssignment>(assignment)) {
-            assignments.push_back(concrete);
-        }
-    }
+    const bool work = hmp::model::CollectRecalcAssignments(*task, assignments);
     if (work) {
         RecalcFromAssignments(assignments);
     } else {
