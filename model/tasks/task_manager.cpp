@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <set>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -1138,7 +1139,12 @@ double CQPTaskManager::GetTaskCostInRange(CQPTask* task, double from, double to,
 }
 
 CQPTaskManager* GetTaskManagerObject(CZRObjectManagerT<ql_ClassID>* object_manager) {
-    return object_manager ? hmp::framework::CachedCast<CQPTaskManager>(
-                                object_manager->GetManagerByClassID(kQPClassTaskManager))
-                          : nullptr;
+    CZRManagerT<ql_ClassID>* manager =
+        object_manager ? object_manager->GetManagerByClassID(kQPClassTaskManager) : nullptr;
+    // Asked for at every task setter: the kernel's own class is told by its type alone, any
+    // other manager under the id goes through the general cast.
+    if (manager != nullptr && typeid(*manager) == typeid(CQPTaskManager)) {
+        return static_cast<CQPTaskManager*>(manager);
+    }
+    return hmp::framework::CachedCast<CQPTaskManager>(manager);
 }
