@@ -55,6 +55,32 @@ void ForEachEnclosingPhase(CQPTask* task, Visit visit) {
     if (own == nullptr) {
         return;
     }
+    // Each item is walked once (mirrors share ancestors; a damaged outline may loop): the first
+    // few in a list, the rest of a deep outline in a set.
+    constexpr size_t kListed = 16;
+    // Most tasks have one item in a shallow outline: its ancestors are gathered in a fixed list,
+    // and only a mirrored task or a deeper outline takes the walk below.
+    if (own->GetLinkedItemCount() == 0) {
+        std::array<CQPTreeItem*, kListed> chain;
+        size_t depth = 0;
+        CQPTreeItem* up = own->GetParentItem();
+        for (; up != nullptr && depth < kListed; up = up->GetParentItem()) {
+            if (std::find(chain.begin(), chain.begin() + depth, up) != chain.begin() + depth) {
+                up = nullptr;  // a loop: every item of it is listed
+                break;
+            }
+            chain[depth++] = up;
+        }
+        if (up == nullptr) {
+            for (size_t i = 0; i < depth; ++i) {
+                CQPTask* phase = chain[i]->GetTaskRef();
+                if (phase != nullptr && OwnItem(phase) == chain[i]) {
+                    visit(phase);
+                }
+            }
+            return;
+        }
+    }
     // Outlines are shallow: the walk's bookkeeping stays on the stack unless one is not.
     std::array<std::byte, 2048> buffer;
     std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
@@ -65,9 +91,6 @@ void ForEachEnclosingPhase(CQPTask* task, Visit visit) {
     for (int32_t i = 0; i < linkedCount; ++i) {
         items.push_back(own->GetLinkedTreeItem(i));
     }
-    // Each item is walked once (mirrors share ancestors; a damaged outline may loop): the first
-    // few in a list, the rest of a deep outline in a set.
-    constexpr size_t kListed = 16;
     std::pmr::vector<CQPTreeItem*> listed(&arena);
     listed.reserve(kListed);
     std::pmr::set<CQPTreeItem*> seen(&arena);
@@ -799,6 +822,9 @@ void CQPDependencyManager::EndPatch() {
                 continue;
             }
             ForEachEnclosingPhase(task, [&](CQPTask* phase) {
+                if (!links->HasLinkInto(phase)) {
+                    return;
+                }
                 for (CQPLink* link : links->GetLinksInto({phase})) {
                     CQPTask* from = link->GetFrom();
                     // A predecessor inside the phase keeps its edge into the phase itself.

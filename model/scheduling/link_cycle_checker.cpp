@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory_resource>
 #include <set>
+#include <span>
 #include <utility>
 
 #include "framework/kernel/kernel_event_manager.h"
@@ -77,8 +78,10 @@ private:
 
 }  // namespace
 
-bool CQPLinkCycleCheckerBase::HasPath(const CQPDependencyGraph& graph, const CQPTask* target,
-                                      const std::vector<CQPTask*>& starts) {
+namespace {
+
+bool HasPathFrom(const CQPDependencyGraph& graph, const CQPTask* target,
+                 std::span<CQPTask* const> starts) {
     // Depth first without recursion. A task on the current path that is reached again closes a
     // loop (refused, as the walk has always done); a task whose search finished found nothing
     // and is not searched again, which gives the same answer in linear time. The tasks still to
@@ -144,6 +147,13 @@ bool CQPLinkCycleCheckerBase::HasPath(const CQPDependencyGraph& graph, const CQP
     return false;
 }
 
+}  // namespace
+
+bool CQPLinkCycleCheckerBase::HasPath(const CQPDependencyGraph& graph, const CQPTask* target,
+                                      const std::vector<CQPTask*>& starts) {
+    return HasPathFrom(graph, target, starts);
+}
+
 std::vector<CQPTask*> CQPLinkCycleCheckerBase::Leaves(CQPTask* task) {
     std::vector<CQPTask*> leaves;
     // Most tasks are leaves or small phases: the walk's bookkeeping starts on the stack.
@@ -194,8 +204,14 @@ int32_t CQPLinkCycleCheckerEx::CheckLinkCycle(CQPTask* from, CQPTask* to, int32_
     // transaction that adds many links is scheduled once, when it ends.
     dependencies->AbsorbPendingEvents();
     // A link into a phase reaches every leaf below it: refused when `from` can be reached from
-    // any of them. One search over all leaves.
-    return HasPath(dependencies->GetGraph(), from, Leaves(to)) ? 1 : 0;
+    // any of them. One search over all leaves; a leaf is its own only start.
+    const CQPDependencyGraph& graph = dependencies->GetGraph();
+    CQPTreeItem* item = to->GetTreeItem();
+    if (item == nullptr || item->GetChildCount() == 0) {
+        CQPTask* const start = to;
+        return HasPathFrom(graph, from, {&start, 1}) ? 1 : 0;
+    }
+    return HasPath(graph, from, Leaves(to)) ? 1 : 0;
 }
 
 namespace {

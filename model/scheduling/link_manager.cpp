@@ -202,6 +202,10 @@ void CQPLinkManager::GetLinksInto(std::span<CQPTask* const> successors,
             }
         }
     }
+    // One task's links are filed in list order, each once.
+    if (successors.size() == 1) {
+        return;
+    }
     std::sort(links.begin(), links.end(),
               [this](const CQPLink* a, const CQPLink* b) { return order_.Of(a) < order_.Of(b); });
     links.erase(std::unique(links.begin(), links.end()), links.end());

@@ -198,6 +198,8 @@ TEST_F(LinksTest, AdmissionCodes) {
         {"cycle through the phase, other leaf", T("Y"), T("B"), kQPLinkStartToStart, 1},
         {"leaf of the phase onward", T("Y"), T("D"), kQPLinkFinishToStart, 0},
         {"cycle back to the phase's predecessor", T("D"), T("A"), kQPLinkFinishToStart, 1},
+        {"from the phase onward", T("Ph"), T("C"), kQPLinkFinishToStart, 0},
+        {"into a leaf whose phase leads back", T("C"), T("X"), kQPLinkFinishToStart, 1},
         {"a task of another project", T("A"), elsewhere, kQPLinkFinishToStart, 2},
         {"missing successor", T("A"), nullptr, kQPLinkFinishToStart, 4},
         {"missing predecessor", nullptr, T("A"), kQPLinkFinishToStart, 4},
