@@ -1,12 +1,7 @@
 #include "gantt/gantt_controller.h"
 
-#include <langinfo.h>
-
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cmath>
-#include <cstdio>
 #include <set>
 
 #include "drawing/context.h"
@@ -21,6 +16,7 @@
 #include "framework/services/filter_manager.h"
 #include "framework/services/numeric.h"
 #include "gantt/bkgr_draw.h"
+#include "gantt/cell_text.h"
 #include "gantt/draw_kernel.h"
 #include "gantt/gantt_draw_manager.h"
 #include "gantt/gantt_link.h"
@@ -129,35 +125,6 @@ std::u16string ShortDate(double date) {
     return text;
 }
 
-std::u16string Fixed1(double value) {
-    // A row shows six or more of these, mostly the same few values: the last texts are kept
-    // per value and decimal point, the only part of the locale "%.1f" reads.
-    struct Known {
-        uint64_t bits = 0;
-        std::string radix;
-        std::u16string text;
-        bool filled = false;
-    };
-    constexpr size_t kKnown = 64;
-    thread_local std::array<Known, kKnown> known;
-    const uint64_t bits = std::bit_cast<uint64_t>(value);
-    const char* radix = nl_langinfo(RADIXCHAR);
-    if (radix == nullptr) {
-        radix = "";
-    }
-    Known& slot = known[(bits ^ (bits >> 29) ^ (bits >> 47)) % kKnown];
-    if (slot.filled && slot.bits == bits && slot.radix == radix) {
-        return slot.text;
-    }
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.1f", value);
-    slot.bits = bits;
-    slot.radix = radix;
-    slot.text = std::u16string(buffer, buffer + std::char_traits<char>::length(buffer));
-    slot.filled = true;
-    return slot.text;
-}
-
 std::u16string Int(int32_t value) {
     const std::string text = std::to_string(value);
     return std::u16string(text.begin(), text.end());
@@ -217,6 +184,7 @@ public:
 
 }  // namespace hmp::gantt
 
+using hmp::gantt::AppendFixed1;
 using hmp::gantt::ChartEventsOff;
 using hmp::gantt::Fixed1;
 using hmp::gantt::Int;
@@ -1023,7 +991,10 @@ void CQPGanttController::FillRow(CZRGridControlNode* node, IQPTreeItem* item) {
     set(kColStart, ShortDate(task->GetDesignStartDate()), flag(phase), 3);
     set(kColFinish, ShortDate(task->GetDesignFinishDate()), flag(phase || milestone), 3);
     set(kColDuration, duration_text(task->GetDesignDurationInUnit()), flag(phase || milestone), 2);
-    set(kColComplete, Fixed1(task->GetComplete() * 100.0) + u"%", flag(phase || milestone), 2);
+    std::u16string complete;
+    AppendFixed1(complete, task->GetComplete() * 100.0);
+    complete += u'%';
+    set(kColComplete, complete, flag(phase || milestone), 2);
     set(kColDeadline, task->HasDeadline() ? ShortDate(task->GetDeadline()) : u"NA", kKeep, 3);
     set(kColCost, cost_text(task->GetCost()), kKeep, 2);
     set(kColBaseCost, cost_text(task->GetBaseCost()), flag(phase), 2);
@@ -1710,10 +1681,14 @@ std::u16string CQPGanttController::BarLabel(IQPTask* task) const {
         const double units = assignment->GetUnits();
         if (resource->GetType() == 1) {
             if (!hmp::framework::NearlyEqual(units, 100.0)) {
-                text += u"[" + Fixed1(units) + u"%]";
+                text += u'[';
+                AppendFixed1(text, units);
+                text += u"%]";
             }
         } else {
-            text += u"[" + Fixed1(units) + u"]";
+            text += u'[';
+            AppendFixed1(text, units);
+            text += u']';
         }
     }
     return text;

@@ -52,14 +52,23 @@ std::u16string FormatFixed(double value, int32_t digits) {
     if (digits < 0)
         digits = 6;
     digits = std::min(digits, kMaxDigits);
-    // 309 integer digits at most for a finite double, a sign, a point and the decimals.
-    std::string buffer(static_cast<size_t>(digits) + 320, '\0');
-    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                   std::chars_format::fixed, digits);
+    // 309 integer digits at most for a finite double, a sign, a point and the decimals; the
+    // usual few decimals fit on the stack.
+    constexpr int32_t kStackDigits = 32;
+    char stack[kStackDigits + 320];
+    std::string heap;
+    char* buffer = stack;
+    size_t size = sizeof stack;
+    if (digits > kStackDigits) {
+        heap.resize(static_cast<size_t>(digits) + 320);
+        buffer = heap.data();
+        size = heap.size();
+    }
+    auto [end, ec] = std::to_chars(buffer, buffer + size, value, std::chars_format::fixed, digits);
     if (ec != std::errc())
         return {};
     // A value that rounds to zero prints as zero, never as "-0.00".
-    const char* first = buffer.data();
+    const char* first = buffer;
     const char* last = end;
     if (*first == '-' && std::all_of(first + 1, last, [](char c) { return c == '0' || c == '.'; }))
         ++first;
@@ -115,7 +124,10 @@ void CQLFormatManager::Serialize(CZRArch& arch) {
 }
 
 std::u16string CQLFormatManager::FormatDuration(double value, int32_t unit) const {
-    return hmp::reports::FormatFixed(value, 1) + u" " + GetUnitSymbol(unit, true);
+    std::u16string text = hmp::reports::FormatFixed(value, 1);
+    text += u' ';
+    text += GetUnitSymbol(unit, true);
+    return text;
 }
 
 std::u16string CQLFormatManager::FormatCost(double value) const {

@@ -283,18 +283,33 @@ DateFormatCache& DateFormatsForLocale() {
     return cache;
 }
 
+// From here to kDayLimit the calendar fields give every whole day back unchanged, so the day
+// of a date is its whole part; below, the field arithmetic leaves its range and is kept as is.
+constexpr double kFieldsExactFrom = -2400000.0;
+
+// The day of the date part of `date`, counted from 1 January 1970.
+int64_t UnixDayOf(double date) {
+    int64_t whole = 0;
+    if (date >= kFieldsExactFrom && date <= kDayLimit) {
+        whole = static_cast<int64_t>(date);
+    } else {
+        CZRDateTime fields;
+        fields.FromOleDate(date);
+        fields.hour = fields.minute = fields.second = 0;
+        whole = static_cast<int64_t>(std::llround(fields.ToOleDate()));
+    }
+    return whole - 25569;
+}
+
 }  // namespace
 
 void FormatOleDate(std::u16string& text, int32_t form, double date) {
     text.clear();
     if (form != kDateFormLong && form != kDateFormShort)
         return;
-    CZRDateTime fields;
-    fields.FromOleDate(date);
-    fields.hour = fields.minute = fields.second = 0;
     // Days since 1 January 1970, at midnight in UTC; the formatter works in UTC as well, so
     // the calendar date is shown whatever the time zone.
-    const int64_t days = static_cast<int64_t>(std::llround(fields.ToOleDate())) - 25569;
+    const int64_t days = UnixDayOf(date);
 
     DateFormatCache& cache = DateFormatsForLocale();
     const int slot = form == kDateFormLong ? 0 : 1;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -284,6 +285,80 @@ TEST(DateTime, FormatOleDateInLocaleScopesGivesTheTextsOfEachScopesLocale) {
         FormatOleDate(text, kDateFormShort, day);
         EXPECT_EQ(text, expected[2].texts[0]);
     }
+}
+
+// FormatOleDate takes the day of most dates from the whole part alone; that holds while every
+// whole day from year -4700 up to the limit of damaged values comes back from its fields.
+TEST(DateTime, WholeDaysComeBackFromTheirFieldsFromYearMinus4700) {
+    const auto round_trip = [](double day) {
+        CZRDateTime t;
+        t.FromOleDate(day);
+        return t.ToOleDate();
+    };
+    int32_t wrong = 0;
+    const auto check = [&](double day) {
+        if (round_trip(day) != day && ++wrong <= 5) {
+            ADD_FAILURE() << "day " << day << " comes back as " << round_trip(day);
+        }
+    };
+    // Every day near the first one, around 1900 and 2000, every 13th elsewhere.
+    for (double day = -2400000.0; day < -2390000.0; ++day) {
+        check(day);
+    }
+    for (double day = -50000.0; day < 50000.0; ++day) {
+        check(day);
+    }
+    for (double day = -2400000.0; day <= 1.0e7; day += 13.0) {
+        check(day);
+    }
+    check(1.0e7);
+    EXPECT_EQ(wrong, 0);
+}
+
+// Dates before 1899 count their fraction away from zero, damaged dates are held to the limit
+// and a NaN is day 0: the whole part, the clamp and the fields all give the same texts.
+TEST(DateTime, FormatOleDateShowsTheDayOfFractionalNegativeAndDamagedDates) {
+    PinnedLocale pinned("en_US.UTF-8");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double date;
+        const char16_t* expected;
+    } cases[] = {
+        {0.0, u"12/30/99"},      {-0.5, u"12/30/99"},        {-0.0, u"12/30/99"},
+        {nan, u"12/30/99"},      {-1.0, u"12/29/99"},        {-1.99, u"12/29/99"},
+        {-2.0, u"12/28/99"},     {0.99999999, u"12/30/99"},  {1.0, u"12/31/99"},
+        {-693593.25, u"1/1/01"}, {2958465.999, u"12/31/99"},
+    };
+    for (const auto& c : cases) {
+        std::u16string text = u"old";
+        FormatOleDate(text, kDateFormShort, c.date);
+        EXPECT_EQ(text, c.expected) << c.date;
+    }
+    // Beyond the limits every date shows the day at the limit; between the first day the whole
+    // part serves and the limit's mirror, days follow one another.
+    const struct {
+        double date;
+        double same_as;
+    } held[] = {
+        {1.0e300, 1.0e7},         {inf, 1.0e7},
+        {1.0e7 + 0.5, 1.0e7},     {-1.0e300, -1.0e7},
+        {-inf, -1.0e7},           {-1.0e7 - 0.5, -1.0e7},
+        {-2400000.5, -2400000.0}, {-2400001.5, -2400001.0},
+    };
+    for (const auto& h : held) {
+        std::u16string text;
+        std::u16string expected;
+        FormatOleDate(text, kDateFormLong, h.date);
+        FormatOleDate(expected, kDateFormLong, h.same_as);
+        EXPECT_FALSE(text.empty()) << h.date;
+        EXPECT_EQ(text, expected) << h.date;
+    }
+    std::u16string before;
+    std::u16string first;
+    FormatOleDate(before, kDateFormLong, -2400001.0);
+    FormatOleDate(first, kDateFormLong, -2400000.0);
+    EXPECT_NE(before, first);
 }
 
 TEST(DateTime, FormatOleDateKnowsOnlyTwoForms) {

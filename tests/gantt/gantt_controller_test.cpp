@@ -348,8 +348,8 @@ TEST_F(GanttController, FillRowMarksPhasesAndMilestonesReadOnly) {
     EXPECT_EQ(Cell(task, CQPGanttController::kColDeadline), Short(kMonday + 9));
 }
 
-// The completion column keeps the texts it made last; they must follow the numeric locale's
-// decimal point as a fresh "%.1f" does, also for a value it showed before in another locale.
+// The completion column follows the numeric locale's decimal point as "%.1f" does, also for a
+// value it showed before in another locale.
 TEST_F(GanttController, CompletionTextsFollowTheDecimalPointOfEachLocale) {
     struct LocaleGuard {
         std::string saved = std::setlocale(LC_NUMERIC, nullptr);

@@ -5,7 +5,10 @@
 #include "tests/support/pinned_locale.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <locale>
 #include <memory>
 #include <optional>
@@ -127,6 +130,26 @@ TEST(FormatManagerTest, DurationsThatRoundToZeroHaveNoSign) {
     EXPECT_EQ(formats.FormatDuration(-0.06, 2), u"-0.1 d");
     EXPECT_EQ(hmp::reports::FormatFixed(-1e-12, 2), u"0.00");
     EXPECT_EQ(hmp::reports::FormatFixed(-100.0, 2), u"-100.00");
+}
+
+// Up to 32 decimals the text is made on the stack, beyond on the heap: the longest values fit
+// at every precision on both sides of that line.
+TEST(FormatManagerTest, FormatFixedWritesTheLargestValuesAtEveryPrecision) {
+    const double largest = std::numeric_limits<double>::max();
+    for (int32_t digits : {0, 1, 2, 31, 32, 33, 100, 1024}) {
+        SCOPED_TRACE(digits);
+        const std::u16string text = hmp::reports::FormatFixed(-largest, digits);
+        const size_t decimals = digits > 0 ? static_cast<size_t>(digits) + 1 : 0;
+        ASSERT_EQ(text.size(), 310 + decimals);
+        EXPECT_EQ(text.substr(0, 18), u"-17976931348623157");
+        EXPECT_EQ(text.substr(310), std::u16string(digits > 0 ? u"." : u"") +
+                                        std::u16string(decimals > 0 ? decimals - 1 : 0, u'0'));
+        const std::u16string eighth = hmp::reports::FormatFixed(0.125, digits);
+        char expected[1100];
+        std::snprintf(expected, sizeof expected, "%.*f", static_cast<int>(digits), 0.125);
+        EXPECT_EQ(eighth, std::u16string(expected, expected + std::strlen(expected)));
+    }
+    EXPECT_EQ(hmp::reports::FormatFixed(2.5, 2000).size(), 1026u);
 }
 
 class CountingListener : public CQLFormatManagerListener {

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "framework/kernel/pointer_index.h"
 #include "framework/kernel/state_undo_manager.h"
 #include "ui/controls/rich_text_service.h"
 #include "ui/grid/grid_control_style_manager.h"
@@ -589,14 +590,18 @@ std::vector<CZRGridControlRow*> CZRGridControl::WalkRows() const {
             }
         }
     };
-    std::set<CZRGridControlNode*> seen{root};
+    // Only a damaged tree reaches a node twice; the flat table keeps the check cheap.
+    hmp::framework::PointerIndex seen;
+    seen.Reserve(GetAllRows().size() + 1);
+    seen.Set(root, 0);
     push_children(root);
     while (!pending.empty()) {
         CZRGridControlNode* node = pending.back();
         pending.pop_back();
-        if (!seen.insert(node).second) {
+        if (seen.Find(node) != hmp::framework::PointerIndex::kNone) {
             continue;
         }
+        seen.Set(node, 0);
         if (CZRGridControlRow* row = node->GetHeldRow(); row && row->IsAlive()) {
             rows.push_back(row);
         }
