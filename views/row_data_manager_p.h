@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/kernel/cached_cast.h"
 #include "framework/kernel/kernel.h"
 #include "framework/persistence/arch.h"
 #include "views/row_data_manager.h"
@@ -33,7 +34,8 @@ I* FindStoredObject(CZRKernel<ql_ClassID>* kernel, int32_t stored_id) {
     if (object == nullptr || !object->IsValid()) {
         return nullptr;
     }
-    return dynamic_cast<I*>(object);
+    // A load looks up every row's object this way, nearly all of one class.
+    return hmp::framework::CachedCast<I>(object);
 }
 
 // A section's entry count; fails the archive when it is negative or claims more entries of at

@@ -190,13 +190,19 @@ bool IZRBaseFileStream::ReadWString(std::u16string& text) {
     if (!CheckCount(byteCount, 1)) {
         return false;
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(byteCount));
-    if (!ReadBytes(bytes.data(), bytes.size(), kTypeWideText)) {
+    // The units go straight into the text; an odd last byte is read and dropped.
+    const size_t units = static_cast<size_t>(byteCount) / 2;
+    text.resize(units);
+    uint8_t odd[1];
+    if (!ReadBytes(text.data(), units * 2, kTypeWideText) ||
+        !ReadBytes(odd, static_cast<size_t>(byteCount) % 2, kTypeWideText)) {
+        text.clear();
         return false;
     }
-    text.resize(bytes.size() / 2);
-    for (size_t i = 0; i < text.size(); ++i) {
-        text[i] = LoadLittleEndian<char16_t>(&bytes[2 * i]);
+    if constexpr (std::endian::native != std::endian::little) {
+        for (char16_t& unit : text) {
+            unit = LoadLittleEndian<char16_t>(reinterpret_cast<const uint8_t*>(&unit));
+        }
     }
     return true;
 }

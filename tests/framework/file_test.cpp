@@ -260,6 +260,25 @@ TEST(Stream, WideStringsCountBytes) {
     EXPECT_EQ(narrow, "xyz");
 }
 
+// Each unit is read little-endian whatever the host; an odd count drops its last byte but still
+// moves past it, so the next value is read from the right place.
+TEST(Stream, WideStringsReadLittleEndianUnitsAndSkipAnOddByte) {
+    Bytes bytes = {0x06, 0, 0, 0, 0x41, 0x30, 0x34, 0xD8, 0x00, 0xDF,  // U+3041, U+1D300
+                   0x03, 0, 0, 0, 0x7A, 0,    0xEE,                    // "z" and a stray byte
+                   0x2A, 0, 0, 0};
+    CZRMemoryFile file(bytes.data(), bytes.size());
+    std::u16string text;
+    EXPECT_TRUE(file.ReadWString(text));
+    EXPECT_EQ(text, u"\u3041\U0001D300");
+    EXPECT_TRUE(file.ReadWString(text));
+    EXPECT_EQ(text, u"z");
+    int32_t after = 0;
+    file >> after;
+    EXPECT_EQ(after, 42);
+    EXPECT_FALSE(file.IsFailed());
+    EXPECT_EQ(file.GetRemaining(), 0);
+}
+
 // Damaged input: each case must fail the stream, never crash or allocate what the count says.
 struct DamagedString {
     const char* name;
@@ -290,5 +309,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DamagedString{"Empty", {}}, DamagedString{"ShortPrefix", {4, 0}},
                       DamagedString{"NegativeCount", {0xFE, 0xFF, 0xFF, 0xFF, 'a', 0}},
                       DamagedString{"HugeCount", {0xFF, 0xFF, 0xFF, 0x7F, 'a', 0}},
-                      DamagedString{"TruncatedText", {6, 0, 0, 0, 'a', 0, 'b', 0}}),
+                      DamagedString{"TruncatedText", {6, 0, 0, 0, 'a', 0, 'b', 0}},
+                      DamagedString{"TruncatedOddText", {5, 0, 0, 0, 'a', 0, 'b', 0}}),
     [](const auto& info) { return std::string(info.param.name); });
