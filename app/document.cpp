@@ -8,6 +8,7 @@
 #include "app/document_property.h"
 #include "app/kernel_class_id_decoder.h"
 #include "framework/kernel/event_manager.h"
+#include "framework/kernel/kernel_event_manager.h"
 #include "framework/kernel/kernel_property.h"
 #include "framework/kernel/state_undo_manager.h"
 #include "framework/persistence/arch.h"
@@ -92,12 +93,40 @@ bool ChangesNetDiagram(int32_t event) {
     }
 }
 
+// Sets the network diagram's rebuild flag from the model-side batches, which hold every event:
+// it reads their ids only, so the user-interface side is given no copies of the many task and
+// link events for it.
+class NetDiagramWatch : public CZREventListenerT<CZREventEnum> {
+public:
+    explicit NetDiagramWatch(CQPDocument& document) : document_(document) {}
+
+    int32_t OnBatchBegin(const Batch& batch) override {
+        if (document_.IsNetDiagramRebuildNeeded()) {
+            return 0;
+        }
+        for (size_t i = 0; i < batch.size(); ++i) {
+            if (ChangesNetDiagram(batch.IdAt(i))) {
+                document_.SetNetDiagramRebuildNeeded(true);
+                break;
+            }
+        }
+        return 0;
+    }
+    bool TakesEvent(CZREventEnum /*id*/) const override { return false; }
+
+private:
+    CQPDocument& document_;
+};
+
 }  // namespace
 
-// The document's ear on the model's user-interface side events and on its undo manager.
+// The document's ear on the model's user-interface side events and on its undo manager; its
+// watch hears the model side for the network diagram.
 class CQPDocument::Listener : public CZREventListenerT<CZREventEnum>, public CZRListener {
 public:
-    explicit Listener(CQPDocument& document) : document_(document) {}
+    explicit Listener(CQPDocument& document) : document_(document), watch_(document) {}
+
+    NetDiagramWatch& GetNetDiagramWatch() { return watch_; }
 
     int32_t OnBatchBegin(const Batch& /*batch*/) override {
         document_.OnBatchBegin();
@@ -107,21 +136,12 @@ public:
         document_.OnBatchEnd();
         return 0;
     }
-    // Only the project events and those that change the network diagram do anything here, and
-    // the batches themselves are not read.
-    bool TakesEvent(CZREventEnum id) const override {
-        return id == 0x10601 || id == 0x10602 || ChangesNetDiagram(id);
-    }
+    // Only the project events do anything here, and the batches themselves are not read.
+    bool TakesEvent(CZREventEnum id) const override { return id == 0x10601 || id == 0x10602; }
     bool ReadsWholeBatch() const override { return false; }
     int32_t OnEvent(const Event& event) override {
-        // Only the project events carry a project; a cross-cast of every event costs more than
-        // the rest of the listening.
-        const int32_t id = event.GetEventID();
-        const CQPEventProject* project = nullptr;
-        if (id == 0x10601 || id == 0x10602) {
-            project = dynamic_cast<const CQPEventProject*>(&event);
-        }
-        document_.OnModelEvent(id, project ? project->GetObject() : nullptr);
+        const auto* project = dynamic_cast<const CQPEventProject*>(&event);
+        document_.OnModelEvent(event.GetEventID(), project ? project->GetObject() : nullptr);
         return 0;
     }
     bool OnNotify(CZRBroadcaster* /*broadcaster*/, CZRNotification* message) override {
@@ -134,6 +154,7 @@ public:
 
 private:
     CQPDocument& document_;
+    NetDiagramWatch watch_;
 };
 
 // --- CQPDocumentController --------------------------------------------------------------------
@@ -348,6 +369,7 @@ bool CQPDocument::InitDocument() {
     kernel_->EndTransaction();
     ClearUndo();
     kernel_->GetChainedEventManager()->AddListener(listener_.get());
+    kernel_->GetKernelEventManager()->AddListener(&listener_->GetNetDiagramWatch());
     if (!net_diagram_flag_) {
         net_diagram_flag_ = std::make_unique<NetDiagramFlag>(*this);
     }
@@ -454,15 +476,13 @@ void CQPDocument::OnBatchBegin() {
 }
 
 void CQPDocument::OnModelEvent(int32_t event, CQPProject* project) {
-    if ((event == 0x10601 || event == 0x10602) && project != nullptr) {
-        auto& entry = project_changes_[project->GetObjectID()];
-        entry.first = project;
-        entry.second |= event == 0x10601 ? kProjectAdded : kProjectDeleted;
+    // Only the project events reach here (the network diagram's flag is the watch's).
+    if (project == nullptr) {
         return;
     }
-    if (ChangesNetDiagram(event)) {
-        net_diagram_rebuild_ = true;
-    }
+    auto& entry = project_changes_[project->GetObjectID()];
+    entry.first = project;
+    entry.second |= event == 0x10601 ? kProjectAdded : kProjectDeleted;
 }
 
 void CQPDocument::OnBatchEnd() {

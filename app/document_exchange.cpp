@@ -140,7 +140,16 @@ CQPDocument::XmlImport CQPDocument::ImportMSProjectXmlIntoWorkspace(const char16
         return XmlImport::kFailed;
     }
     RebuildGanttRows();
-    EndUndoGroup();
+    // As with the mind-map import: what the import changed becomes the committed state directly
+    // rather than a step that would only be cleared, and the redo steps go as a step would have
+    // taken them.
+    if (CZRStateUndoManager* undo = GetStateUndoManager()) {
+        undo->SettleChangedObjects();
+        EndUndoGroup();
+        undo->ClearRedo();
+    } else {
+        EndUndoGroup();
+    }
     ClearUndo();
     return clean ? XmlImport::kDone : XmlImport::kWithErrors;
 }

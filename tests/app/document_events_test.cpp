@@ -167,8 +167,8 @@ TEST(DocumentEvents, TheNetDiagramRebuildFlagFollowsItsEventsLoadsUndoAndRedo) {
     EXPECT_FALSE(document->IsNetDiagramRebuildNeeded());
     CZRKernel<ql_ClassID>* kernel = document->GetKernel();
     auto* events = kernel->GetChainedEventManager();
-    // Straight to the user-interface side, or posted on the model side in a transaction while
-    // no view listens, so that only the document's own listeners choose what is copied.
+    // Posted on the model side in a transaction while no view listens: the flag is read from the
+    // model side's batches, which is where every event is posted.
     const auto post = [&](int32_t id, bool through_kernel) {
         document->SetNetDiagramRebuildNeeded(false);
         if (through_kernel) {
@@ -180,7 +180,7 @@ TEST(DocumentEvents, TheNetDiagramRebuildFlagFollowsItsEventsLoadsUndoAndRedo) {
         }
         return document->IsNetDiagramRebuildNeeded();
     };
-    for (const bool through_kernel : {false, true}) {
+    for (const bool through_kernel : {true}) {
         SCOPED_TRACE(through_kernel ? "through the kernel" : "on the user-interface side");
         // Tasks added and deleted, names, scheduled dates and durations, costs, the early and
         // late dates and slacks, the critical flag, outline parents, and links.

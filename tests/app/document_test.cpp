@@ -482,6 +482,50 @@ TEST(ProjectDocument, ALoadIsOneUndoGroupAndAnOpenLeavesNothingToUndo) {
     EXPECT_FALSE(opened->CanRedo());
 }
 
+// The example project imported from MS Project XML becomes the starting point of the history:
+// a redo waiting before it goes, and an edit after it is undone back to exactly what it brought,
+// saved bytes included.
+TEST(ProjectDocument, AnXmlImportIsTheStartingPointOfTheHistory) {
+    const std::filesystem::path example =
+        std::filesystem::path(HMP_TEST_DATA_DIR "/../../examples/data") / "warehouse-fit-out.xml";
+    std::unique_ptr<CQPDocument> document = NewDocument();
+    FillCalendars(*document);
+    document->BeginUndoGroup();
+    ProjectsOf(*document)->AddProject()->SetName(u"Undone");
+    document->EndUndoGroup();
+    ASSERT_TRUE(document->DoUndo());
+    ASSERT_TRUE(document->CanRedo());
+
+    ASSERT_NE(document->ImportMSProjectXml(example.u16string().c_str()),
+              CQPDocument::XmlImport::kFailed);
+    EXPECT_FALSE(document->CanUndo());
+    EXPECT_FALSE(document->CanRedo());
+    EXPECT_FALSE(document->IsUndoGroupOpen());
+    CQPProject* project = document->GetLastAddedProject();
+    ASSERT_NE(project, nullptr);
+    IQPTask* task = project->GetRootTask()->GetChildTask(0);
+    ASSERT_NE(task, nullptr);
+    const std::u16string name = task->GetName();
+    const std::string imported = DescribeModel(*document);
+    const Bytes saved = SaveBytes(*document);
+
+    document->BeginUndoGroup();
+    task->SetName(u"Edited");
+    CalendarsOf(*document)->GetDefaultCalendar()->SetExceptedDay(45020.0, true);
+    ProjectsOf(*document)->AddProject()->SetName(u"Later");
+    document->EndUndoGroup();
+    const std::string edited = DescribeModel(*document);
+    ASSERT_NE(edited, imported);
+    ASSERT_TRUE(document->DoUndo());
+    EXPECT_FALSE(document->CanUndo());
+    EXPECT_EQ(task->GetName(), name);
+    EXPECT_EQ(DescribeModel(*document), imported);
+    EXPECT_EQ(SaveBytes(*document), saved);
+    ASSERT_TRUE(document->DoRedo());
+    EXPECT_EQ(task->GetName(), u"Edited");
+    EXPECT_EQ(DescribeModel(*document), edited);
+}
+
 // Cutting the file at every length is the slow part: each shard takes every fourth length.
 constexpr int kDamageShards = 4;
 
