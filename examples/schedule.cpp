@@ -9,6 +9,7 @@
 //
 // Without FILE the example project beside this program's sources is used.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -67,7 +68,8 @@ std::string DayText(double days) {
     return ToUtf8(hmp::reports::FormatFixed(days, 2)) + "d";
 }
 
-void PrintTasks(IQPTreeItem* item, IQPCalendarManagerMS* calendars) {
+// depth: the outline level of item's children, which sets their indent.
+void PrintTasks(IQPTreeItem* item, IQPCalendarManagerMS* calendars, int32_t depth) {
     if (item == nullptr)
         return;
     for (int32_t i = 0; i < item->GetChildCount(); ++i) {
@@ -75,7 +77,7 @@ void PrintTasks(IQPTreeItem* item, IQPCalendarManagerMS* calendars) {
         IQPTask* task = child != nullptr ? child->GetObject() : nullptr;
         if (task == nullptr)
             continue;
-        const std::string indent(static_cast<size_t>(child->GetLevel()) * 2, ' ');
+        const std::string indent(static_cast<size_t>(depth) * 2, ' ');
         // A task the project's recalculation has not reached yet (its slack still the stored
         // -1) shows its entered values.
         const bool scheduled = task->GetDesignESEFSlack() != -1.0;
@@ -93,7 +95,7 @@ void PrintTasks(IQPTreeItem* item, IQPCalendarManagerMS* calendars) {
                     IsoDate(finish).c_str(), DayText(days).c_str(), slack.c_str(),
                     scheduled && task->IsCriticalPath() ? "  critical" : "",
                     scheduled ? "" : "  (not scheduled)");
-        PrintTasks(child, calendars);
+        PrintTasks(child, calendars, depth + 1);
     }
 }
 
@@ -176,7 +178,8 @@ int main(int argc, char** argv) {
         IQPProject* project = it.GetCurrent();
         std::printf("%s\n", ToUtf8(project->GetName()).c_str());
         IQPTask* root = project->GetRootTask();
-        PrintTasks(root != nullptr ? root->GetTreeItem() : nullptr, calendars);
+        IQPTreeItem* top = root != nullptr ? root->GetTreeItem() : nullptr;
+        PrintTasks(top, calendars, top != nullptr ? std::max(top->GetLevel() + 1, 0) : 0);
     }
     std::printf("currency %s, position %d, %d digits\n",
                 ToUtf8(formats.GetCurrencySymbol()).c_str(), formats.GetCurrencyPosition(),

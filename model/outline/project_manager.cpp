@@ -87,6 +87,13 @@ bool CQPProjectManager::OnCheckLoad() {
         const auto gone = [](const auto& ref) { return ref.IsNull() || ref->IsDeleted(); };
         std::erase_if(prop->children, gone);
         std::erase_if(prop->linkedItems, gone);
+        // A listed child names its lister as parent: otherwise one of the two records is damaged
+        // and the child would hang outside its outline.
+        for (const auto& child : prop->children) {
+            if (child->GetParentItem() != item) {
+                return false;
+            }
+        }
         for (const auto& linked : prop->linkedItems) {
             if (linked->GetMaster() != item || linked->GetLinkedItemCount() != 0) {
                 return false;

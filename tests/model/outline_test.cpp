@@ -586,7 +586,7 @@ TEST(OutlineEvents, KindOfOwnIdAndGroupOnly) {
 
 // The load check refuses an outline as soon as any parent chain loops, also when the chain runs
 // through items already found sound or starts at a task walked earlier; sound chains that share
-// their upper part pass.
+// their upper part pass. Each parent lists its children, as a stored outline does.
 TEST_F(OutlineTest, LoadCheckRefusesEveryLoopingParentChain) {
     struct Shape {
         const char* name;
@@ -612,15 +612,50 @@ TEST_F(OutlineTest, LoadCheckRefusesEveryLoopingParentChain) {
         for (int i = 0; i < count; ++i) {
             items.push_back(Top(project, i));
         }
-        for (int i = 0; i < count; ++i) {
-            const int parent = shape.parents[static_cast<size_t>(i)];
-            items[static_cast<size_t>(i)]->GetCurrentState()->parent =
-                parent < 0 ? project->GetTreeItem() : items[static_cast<size_t>(parent)];
-        }
+        const auto reshape = [&](const std::vector<int>& parents) {
+            project->GetTreeItem()->GetCurrentState()->children.clear();
+            for (CQPTreeItem* item : items) {
+                item->GetCurrentState()->children.clear();
+            }
+            for (int i = 0; i < count; ++i) {
+                const int parent = parents[static_cast<size_t>(i)];
+                CQPTreeItem* item = items[static_cast<size_t>(i)];
+                CQPTreeItem* lister =
+                    parent < 0 ? project->GetTreeItem() : items[static_cast<size_t>(parent)];
+                item->GetCurrentState()->parent = lister;
+                lister->GetCurrentState()->children.emplace_back(item);
+            }
+        };
+        reshape(shape.parents);
         EXPECT_EQ(Projects()->OnCheckLoad(), shape.sound);
         // Put the outline back so the next shape starts from sound items.
-        for (CQPTreeItem* item : items) {
-            item->GetCurrentState()->parent = project->GetTreeItem();
-        }
+        reshape(std::vector<int>(shape.parents.size(), -1));
+    }
+}
+
+// A stored child whose parent record names another item, or none (a reference that no longer
+// resolves loads as none), is refused; the sound outline beside it loads.
+TEST_F(OutlineTest, LoadRefusesAChildWhoseParentDisagreesWithItsLister) {
+    struct Case {
+        const char* name;
+        int parent;  // the index of the top task the child's record names; -1 none
+    };
+    const std::vector<Case> cases = {{"no parent", -1}, {"a sibling of its lister", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OutlineFixture source;
+        CQPProject* project = source.AddProject();
+        CQPTreeItem* a = source.AddChild(project->GetTreeItem());
+        CQPTreeItem* b = source.AddChild(project->GetTreeItem());
+        CQPTreeItem* child = source.AddChild(a);
+        OutlineFixture sound;
+        ASSERT_TRUE(LoadKernel(sound, SaveKernel(source)));
+        source.kernel->BeginTransaction();
+        child->GetCurrentState()->parent = c.parent < 0 ? nullptr : (c.parent == 0 ? a : b);
+        source.kernel->EndTransaction();
+        OutlineFixture damaged;
+        EXPECT_FALSE(LoadKernel(damaged, SaveKernel(source)));
+        EXPECT_EQ(damaged.Objects().GetLoadError(), hmp::kernel::LoadError::kDamagedData);
+        EXPECT_EQ(damaged.Projects()->GetProjectCount(), 0);
     }
 }
