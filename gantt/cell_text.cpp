@@ -16,6 +16,10 @@ namespace {
 
 // Below this the tenths of a value fit in 64 bits with room to spare.
 constexpr double kTenthsExactBelow = 1.0e15;
+// Decimal points up to this many bytes take the short path; below kTenthsExactBelow a text has
+// at most 16 digits and a sign besides the point.
+constexpr size_t kShortRadix = 8;
+constexpr size_t kShortText = 17 + kShortRadix + 1;
 
 // The magnitude of `value` in tenths, rounded as printf rounds: to the nearest, a tie to the
 // even one. Exact: value = mantissa * 2^-shift, so its tenths are 10 * mantissa >> shift.
@@ -50,6 +54,24 @@ void AppendFixed1(std::u16string& text, double value) {
     char buffer[330];
     const char* radix = nl_langinfo(RADIXCHAR);
     if (radix != nullptr && radix[0] != '\0' && std::isfinite(value)) {
+        const size_t radix_length = std::strlen(radix);
+        if (std::fabs(value) < kTenthsExactBelow && radix_length <= kShortRadix) {
+            // The common case is widened into a small buffer and appended in one go: appending
+            // narrow ranges to a wide string makes a temporary string each time.
+            const uint64_t tenths = RoundedTenths(value);
+            const char* const digits_end =
+                std::to_chars(buffer, buffer + sizeof buffer, tenths / 10).ptr;
+            char16_t wide[kShortText];
+            char16_t* at = wide;
+            if (std::signbit(value)) {
+                *at++ = u'-';
+            }
+            at = std::copy(static_cast<const char*>(buffer), digits_end, at);
+            at = std::copy(radix, radix + radix_length, at);
+            *at++ = static_cast<char16_t>(u'0' + tenths % 10);
+            text.append(wide, static_cast<size_t>(at - wide));
+            return;
+        }
         const char* end = nullptr;
         const char* point = nullptr;
         if (std::fabs(value) < kTenthsExactBelow) {
@@ -73,7 +95,7 @@ void AppendFixed1(std::u16string& text, double value) {
         if (end != nullptr) {
             // Both write the C locale's point; printf writes the locale's.
             text.append(static_cast<const char*>(buffer), point);
-            text.append(radix, radix + std::strlen(radix));
+            text.append(radix, radix + radix_length);
             text.append(point + 1, end);
             return;
         }

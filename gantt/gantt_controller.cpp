@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 #include "drawing/context.h"
 #include "drawing/draw_kernel_event.h"
@@ -965,7 +966,7 @@ void CQPGanttController::FillRow(CZRGridControlNode* node, IQPTreeItem* item) {
         return formats ? formats->FormatCost(value) : Fixed1(value);
     };
     enum ReadOnly { kKeep, kYes, kNo };
-    auto set = [&](int32_t column, const std::u16string& text, ReadOnly read_only, int32_t align) {
+    auto set = [&](int32_t column, std::u16string text, ReadOnly read_only, int32_t align) {
         CZRGridControlCell* cell = row->GetCell(column);
         if (cell == nullptr) {
             return;
@@ -980,7 +981,7 @@ void CQPGanttController::FillRow(CZRGridControlNode* node, IQPTreeItem* item) {
             mask |= hmp::grid::kCellHAlignMask;
             bits |= align & hmp::grid::kCellHAlignMask;
         }
-        cell->SetTextAndFlags(text, mask, bits);
+        cell->SetTextAndFlags(std::move(text), mask, bits);
     };
     auto flag = [](bool on) { return on ? kYes : kNo; };
     set(kColNum, Int(item->GetPosition()), kKeep, 2);

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "framework/kernel/cached_cast.h"
 #include "framework/kernel/pointer_index.h"
 #include "framework/kernel/state_undo_manager.h"
 #include "ui/controls/rich_text_service.h"
@@ -510,10 +511,11 @@ CZRGridControlNode* CZRGridControl::InsertNode(CZRGridControlNode* parent, int32
         return nullptr;
     }
     BeginChange();
-    auto* node =
-        dynamic_cast<CZRGridControlNode*>(objects->CreateObject(ZR_CLASS_ID(CZRGridControlNode)));
-    auto* row =
-        dynamic_cast<CZRGridControlRow*>(objects->CreateObject(ZR_CLASS_ID(CZRGridControlRow)));
+    // A tree grid inserts a node per row: the casts come from the cast cache.
+    auto* node = hmp::framework::CachedCast<CZRGridControlNode>(
+        objects->CreateObject(ZR_CLASS_ID(CZRGridControlNode)));
+    auto* row = hmp::framework::CachedCast<CZRGridControlRow>(
+        objects->CreateObject(ZR_CLASS_ID(CZRGridControlRow)));
     if (node && row) {
         node->SetRow(row);
         node->SetParentNode(parent);

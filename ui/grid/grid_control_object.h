@@ -120,9 +120,11 @@ protected:
     template <class Prop>
     Prop* RecordToSerialize(CZRArch& archive);
 
-private:
+    // For a creator that already knows the context's grid side (grid: GetGridContext() of an
+    // object made in the same context).
     CZRGridControlObject(CZRGridContext* context, CZRGridControlContext* grid);
 
+private:
     // True the first time the current load reaches the object; a damaged stream that names a
     // single-instance object twice would read over references still waiting for their fix-up,
     // so the second time fails the archive.

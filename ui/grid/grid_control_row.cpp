@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <typeinfo>
+#include <utility>
 
 #include "framework/kernel/cached_cast.h"
 #include "ui/controls/rich_text_service.h"
@@ -333,13 +334,19 @@ void CZRGridControlRow::AppendNewCells(int32_t count) {
         record->cells.reserve(record->cells.size() + static_cast<size_t>(count));
     }
     // The first cell comes through the object manager; when its creator made a plain cell, the
-    // rest are made the same way without asking the manager again.
+    // rest are made the same way without asking the manager again, in the row's own context
+    // when the manager's is that one.
+    CZRGridContext* const context = objects->GetContext();
+    CZRGridControlContext* const grid = context == GetContext() ? GetGridContext() : nullptr;
+    // Every new cell gets the same parent reference, made once.
+    const CZRGridRef<CZRGridControlObject> parent(this);
     bool plain = false;
     for (int32_t i = 0; i < count; ++i) {
         CZRGridControlCell* cell = nullptr;
         if (plain) {
-            cell =
-                static_cast<CZRGridControlCell*>(CZRGridControlCell::Create(objects->GetContext()));
+            cell = grid != nullptr
+                       ? new CZRGridControlCell(context, grid)
+                       : static_cast<CZRGridControlCell*>(CZRGridControlCell::Create(context));
             cell->OnCreated();
         } else {
             cell = hmp::framework::CachedCast<CZRGridControlCell>(
@@ -349,7 +356,9 @@ void CZRGridControlRow::AppendNewCells(int32_t count) {
         if (!cell) {
             continue;
         }
-        cell->SetParent(this);
+        if (auto* cell_record = cell->GetCurrentStateAs<CZRGridControlObjectProp>()) {
+            cell_record->parent = parent;
+        }
         auto* record = GetCurrentStateAs<CZRGridControlRowProp>();
         if (!record) {
             break;
@@ -767,6 +776,16 @@ void CZRGridControlCell::SetTextAndFlags(const std::u16string& text, int32_t mas
     BeginChange();
     if (auto* record = GetCurrentStateAs<CZRGridControlCellProp>()) {
         record->text = text;
+        record->flags = (bits & mask) | (record->flags & ~mask);
+    }
+    text_changed_ = true;
+    EndChange();
+}
+
+void CZRGridControlCell::SetTextAndFlags(std::u16string&& text, int32_t mask, int32_t bits) {
+    BeginChange();
+    if (auto* record = GetCurrentStateAs<CZRGridControlCellProp>()) {
+        record->text = std::move(text);
         record->flags = (bits & mask) | (record->flags & ~mask);
     }
     text_changed_ = true;

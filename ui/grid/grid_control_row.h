@@ -230,6 +230,8 @@ public:
     void SetText(const std::u16string& text);
     // SetText, and the flag bits under mask set to those of bits, in one bracket level.
     void SetTextAndFlags(const std::u16string& text, int32_t mask, int32_t bits);
+    // The same, taking the text over.
+    void SetTextAndFlags(std::u16string&& text, int32_t mask, int32_t bits);
     // A header cell shows its column's caption.
     std::u16string GetText() const;
     // The parent when it is a row.
@@ -288,6 +290,10 @@ protected:
 
 private:
     friend struct CZRGridStyleReference;
+    friend class CZRGridControlRow;
+    // A row's new cells: made in the row's context, whose grid side the row already knows.
+    CZRGridControlCell(CZRGridContext* context, CZRGridControlContext* grid)
+        : CZRGridControlObject(context, grid) {}
     CZRGridControlCustom* Grid() const;
     template <class Change>
     void ChangeEffectiveStyle(Change change);
