@@ -140,7 +140,9 @@ public:
     void SetRubberBand(const CZRRect& rect);
     const CZRRect& GetRubberBand() const { return rubber_band_; }
     // Drawings and zones set it; undo and redo reach it here.
-    bool OnNotify(CZRBroadcaster* broadcaster, CZRNotification* message) override;
+    bool OnNotify(CZRBroadcaster* broadcaster, CZRNotification* message) final;
+    // What OnNotify does with a drawing's message of a move, resize, turn or visibility.
+    void OnDrawingChanged() { MarkExtentChanged(); }
     // Undo and redo repaint the whole view.
     bool Undo();
     bool Redo();

@@ -347,7 +347,7 @@ void CZRDDrawing::ChangeOrigin(const CZRPoint& origin, Layout layout) {
         [&] { CZRDActiveZone::SetOrigin(origin); }, layout,
         [&] {
             CZRDInnerMessageAZChangeOrigin note(this, origin.x - old.x, origin.y - old.y);
-            BroadcastMessage(&note);
+            Announce(note);
         });
 }
 
@@ -364,7 +364,7 @@ void CZRDDrawing::SetSize(const CZRSize& size) {
         [&] { CZRDActiveZone::SetSize(size); }, [&] { LayoutResizeHandles(); },
         [&] {
             CZRDInnerMessageAZChangeSize note(this, size.cx - old.cx, size.cy - old.cy);
-            BroadcastMessage(&note);
+            Announce(note);
         });
 }
 
@@ -386,7 +386,7 @@ void CZRDDrawing::SetAngle(double angle) {
         [&] { LayoutResizeHandles(); },
         [&] {
             CZRDInnerMessageAZChangeAngle note(this, angle - old);
-            BroadcastMessage(&note);
+            Announce(note);
         });
 }
 
@@ -404,6 +404,40 @@ void CZRDDrawing::ResizeTo(const CZRSize& size) {
     }
     Bracket bracket(GetContext());
     SetSize(size);
+}
+
+void CZRDDrawing::Announce(CZRNotification& message) {
+    // Most drawings are heard by their draw manager alone, which only notes that the extent may
+    // have changed; a chart's bar also by links that wait for a route batch. When every
+    // listener can take the change without the message, it is given to them directly, with
+    // no delivery walk over a copy of the listener list.
+    CZRDDrawManager* manager = GetDrawManager();
+    const CZRListener* heard_by_manager = manager;
+    CZRDDrawing* quiet[kQuietListeners];
+    size_t quiet_count = 0;
+    bool manager_listens = false;
+    for (CZRListener* listener : GetListeners()) {
+        if (!listener->IsListening()) {
+            continue;
+        }
+        if (listener == heard_by_manager) {
+            manager_listens = true;
+            continue;
+        }
+        auto* drawing = hmp::framework::CachedCast<CZRDDrawing>(listener);
+        if (drawing == nullptr || quiet_count == kQuietListeners ||
+            !drawing->CanHearQuietly(*this, message)) {
+            BroadcastMessage(&message);
+            return;
+        }
+        quiet[quiet_count++] = drawing;
+    }
+    if (manager_listens) {
+        manager->OnDrawingChanged();
+    }
+    for (size_t i = 0; i < quiet_count; ++i) {
+        quiet[i]->HearQuietly(*this);
+    }
 }
 
 // --- visibility -------------------------------------------------------------------------------
@@ -440,7 +474,7 @@ void CZRDDrawing::ShowDrawing() {
         child->ShowDrawing();
     }
     CZRDInnerMessageChangeVisible message(this);
-    BroadcastMessage(&message);
+    Announce(message);
     InvalidateBounds();
 }
 
@@ -454,7 +488,7 @@ void CZRDDrawing::HideDrawing() {
         child->HideDrawing();
     }
     CZRDInnerMessageChangeVisible message(this);
-    BroadcastMessage(&message);
+    Announce(message);
     InvalidateBounds();
 }
 

@@ -321,6 +321,15 @@ protected:
     // The transient-visibility flag (set by drawings whose visibility is not undone).
     void SetTransientVisibility(bool on);
     void SetLineExtent(double extent) { line_extent_ = extent; }
+    // Sends a message of the drawing's move, resize, turn or visibility to its listeners, or,
+    // when each of them can take it quietly (the draw manager always can), tells them directly.
+    void Announce(CZRNotification& message);
+    // Whether OnNotify would do nothing with the message of the changed drawing, a drawing this
+    // one hears, but what HearQuietly does.
+    virtual bool CanHearQuietly(const CZRDDrawing& changed, CZRNotification& message) const {
+        return false;
+    }
+    virtual void HearQuietly(CZRDDrawing& changed) {}
     // SetOrigin and then SetSize, each with its messages, with the handles laid out once, after
     // the size. Between the two, LayoutMovedHandles does what the layout after the move alone
     // did that the one after the size does not redo.
@@ -354,6 +363,9 @@ private:
     void ChangeOrigin(const CZRPoint& origin, Layout layout);
     template <class F>
     void ChangeDrawing(F change);
+
+    // Listeners besides the draw manager that Announce tells directly; more are sent the message.
+    static constexpr size_t kQuietListeners = 8;
 
     double line_extent_ = 1.0;
     bool temporary_ = false;

@@ -1376,7 +1376,7 @@ void CQPGanttController::ForgetBarsToPlace() {
     // Clearing walks every bucket, and after an open there is one per bar: an empty set is
     // left as it is, a filled one is given back whole.
     if (!m_barsToPlace.empty()) {
-        std::unordered_set<const CQLDTaskDrawing*>().swap(m_barsToPlace);
+        std::unordered_set<CQLDTaskDrawing*>().swap(m_barsToPlace);
     }
 }
 
@@ -1413,12 +1413,16 @@ void CQPGanttController::AddNewTasks(std::vector<IQPTreeItem*>& added) {
             added.push_back(item);
         }
         QPGanttTaskEntry entry;
-        if (manager) {
+        if (manager && placed_later && item->GetObject() != nullptr) {
+            // UpdateTaskBar places a bar of a task whole when there is a time scale, and lays
+            // its handles out with it.
+            CQLDTaskDrawing::HandlesPlacedLater handles_later;
             entry.bar = manager->CreateTaskDrawing();
-            // UpdateTaskBar places a bar of a task whole when there is a time scale.
-            if (entry.bar && placed_later && item->GetObject() != nullptr) {
+            if (entry.bar) {
                 m_barsToPlace.insert(entry.bar);
             }
+        } else if (manager) {
+            entry.bar = manager->CreateTaskDrawing();
         }
         if (grid) {
             IQPTreeItem* parent = item->GetParent();
@@ -1587,6 +1591,9 @@ void CQPGanttController::UpdateChangedTasks() {
             m_shownMarks.erase(change.first);
         }
         ForgetShownCritical(change.first);
+    }
+    for (CQLDTaskDrawing* bar : m_barsToPlace) {
+        bar->PlaceHandlesLeftUnplaced();
     }
     ForgetBarsToPlace();
 }

@@ -441,7 +441,7 @@ private:
     int32_t m_firstChangedRow = -1;
     // Bars AddNewTasks made in the batch, placed whole by UpdateChangedTasks: a relayout of
     // the rows before that leaves their height alone.
-    std::unordered_set<const CQLDTaskDrawing*> m_barsToPlace;
+    std::unordered_set<CQLDTaskDrawing*> m_barsToPlace;
     void ForgetBarsToPlace();
     std::map<int32_t, std::unique_ptr<CZRCustomInplaceEdit>> m_editors;
     CZRRect m_chartBounds;

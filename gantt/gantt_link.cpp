@@ -390,6 +390,30 @@ bool CQLDGanttLink::OnNotify(CZRBroadcaster* broadcaster, CZRNotification* messa
     return CZRDConnector::OnNotify(broadcaster, message);
 }
 
+bool CQLDGanttLink::CanHearQuietly(const CZRDDrawing& changed, CZRNotification& message) const {
+    if (pending_in_ == nullptr) {
+        return false;
+    }
+    const ClassID* kind = message.GetTypeDescriptor();
+    if (kind == nullptr) {
+        return false;
+    }
+    const bool moved = kind->IsDerivedFrom(ZR_CLASS_ID(CZRDInnerMessageAZChangeOrigin));
+    if (!moved && !kind->IsDerivedFrom(ZR_CLASS_ID(CZRDInnerMessageAZChangeSize))) {
+        return false;
+    }
+    // The drawing's own handling moves a link with the parent it follows; a drawing is never
+    // one of its zones.
+    return !(moved && &changed == GetParent() && GetFollowsParent() != 0);
+}
+
+void CQLDGanttLink::HearQuietly(CZRDDrawing& changed) {
+    // What RerouteAndRepaint does while the link is marked in an open batch.
+    if (&changed == GetFrom() || &changed == GetTo()) {
+        route_dirty_ = true;
+    }
+}
+
 // --- copies -----------------------------------------------------------------------------------
 
 void CQLDGanttLink::CopyFrom(CZRDDrawing& other) {

@@ -70,7 +70,7 @@ public:
     // The bounds grown by 5.
     void AdjustInvalidRect(CZRRect& rect) override;
     // Moves, resizes and visibility of the ends.
-    bool OnNotify(CZRBroadcaster* broadcaster, CZRNotification* message) override;
+    bool OnNotify(CZRBroadcaster* broadcaster, CZRNotification* message) final;
     // Undo, redo and loads may change the ends: the route is made again and the link shows
     // exactly when both ends show.
     void OnUndoRedo(int32_t change_code) override;
@@ -101,6 +101,11 @@ public:
     IZRDDrawing* GetToDrawing() const override { return GetTo(); }
     void SetToDrawing(IZRDDrawing* drawing) override;
     void SetLink(int32_t type, IZRDDrawing* from, IZRDDrawing* to) override;
+
+protected:
+    // While the route waits for a batch, a move or resize of an end only marks it.
+    bool CanHearQuietly(const CZRDDrawing& changed, CZRNotification& message) const final;
+    void HearQuietly(CZRDDrawing& changed) final;
 
 private:
     // Shown when both ends exist and show, hidden otherwise.

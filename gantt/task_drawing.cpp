@@ -155,7 +155,14 @@ void CQLDTaskDrawing::Reset() {
     }
     Bracket bracket(GetContext());
     // The left and right resize handles only; the kernel lays them out with the bar.
-    EnableHandles(kLeftRightHandles);
+    if (HandlesPlacedLater::IsOn() && HasNoZones()) {
+        // What EnableHandles makes of no handles, without the layout.
+        EnableHandle(ZR_CLASS_ID(CZRDHLActiveZone), kLeftRightHandles);
+        EnableHandle(ZR_CLASS_ID(CZRDHRActiveZone), kLeftRightHandles);
+        handles_unplaced_ = true;
+    } else {
+        EnableHandles(kLeftRightHandles);
+    }
     CZRDActiveZone* complete = nullptr;
     CZRDActiveZone* deadline = nullptr;
     FindBarHandles(complete, deadline);
@@ -373,7 +380,18 @@ void CQLDTaskDrawing::SetCompleteX(double x, double maxLength) {
     Invalidate();
 }
 
+void CQLDTaskDrawing::PlaceHandlesLeftUnplaced() {
+    if (!handles_unplaced_) {
+        return;
+    }
+    handles_unplaced_ = false;
+    // Only the resize handles were there when the bar was made.
+    Bracket bracket(GetContext());
+    CZRDDrawing::LayoutResizeHandles();
+}
+
 void CQLDTaskDrawing::LayoutResizeHandles() {
+    handles_unplaced_ = false;
     CZRDDrawing::LayoutResizeHandles();
     CZRDActiveZone* complete = nullptr;
     CZRDActiveZone* deadline = nullptr;

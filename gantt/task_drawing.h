@@ -166,6 +166,24 @@ public:
     // Clears the measured flag, so the next paint measures again.
     virtual void ForgetTextWidth() { text_measured_ = false; }
 
+    // While one lives, a bar made leaves its resize handles as they are made instead of laying
+    // them out at size 0: its maker places it at once, and that lays them out with the bar's
+    // geometry. PlaceHandlesLeftUnplaced lays out those of a bar that was not placed after
+    // all, as its making would have.
+    class HandlesPlacedLater {
+    public:
+        HandlesPlacedLater() { ++depth_; }
+        ~HandlesPlacedLater() { --depth_; }
+        HandlesPlacedLater(const HandlesPlacedLater&) = delete;
+        HandlesPlacedLater& operator=(const HandlesPlacedLater&) = delete;
+        static bool IsOn() { return depth_ > 0; }
+
+    private:
+        static inline int32_t depth_ = 0;
+    };
+    void PlaceHandlesLeftUnplaced();
+    bool AreHandlesUnplaced() const { return handles_unplaced_; }
+
     // The bar's reactions to a mouse-driven move of its handles.
     void CompleteDragged(double dx);
     void DeadlineDragged(double dx);
@@ -219,6 +237,8 @@ private:
 
     bool text_measured_ = false;
     double text_width_ = 0.0;
+    // Made under HandlesPlacedLater and not laid out since.
+    bool handles_unplaced_ = false;
 };
 
 namespace hmp::gantt {

@@ -480,6 +480,31 @@ TEST(GanttLinkRouteBatch, NestedBatchesRouteWhenTheOutermostEndsAndOnlyTheirMana
               (std::vector<double>{20, 20, 30, 20, 30, 40, 60, 40}));
 }
 
+// A route read inside the batch is made from the bars as they are then; a later move of an end
+// still has the link routed again.
+TEST(GanttLinkRouteBatch, AnEndMovedAfterTheRouteWasReadInTheBatchIsFollowed) {
+    ChartKernel k;
+    CQLDTaskDrawing* from = k.Bar(10, 50, 20);
+    CQLDTaskDrawing* to = k.Bar(80, 120, 40);
+    CQLDGanttLink* link = k.Link(kFF, from, to);
+    {
+        CQLDGanttLinkRouteBatch routes(&k.Manager());
+        k.InBracket([&] { from->SetBarSpan(0, 20, 20); });
+        EXPECT_EQ(Flat(ChartKernel::Route(link)),
+                  (std::vector<double>{20, 20, 130, 20, 130, 40, 120, 40}));
+        EXPECT_FALSE(link->IsRouteDirty());
+        k.InBracket([&] { to->SetBarSpan(60, 90, 40); });
+        EXPECT_TRUE(link->IsRouteDirty());
+        EXPECT_EQ(Flat(ChartKernel::Route(link)),
+                  (std::vector<double>{20, 20, 100, 20, 100, 40, 90, 40}));
+        k.InBracket([&] { to->SetCentreY(60); });
+        EXPECT_TRUE(link->IsRouteDirty());
+    }
+    EXPECT_FALSE(link->IsRouteDirty());
+    EXPECT_EQ(Flat(ChartKernel::Route(link)),
+              (std::vector<double>{20, 20, 100, 20, 100, 60, 90, 60}));
+}
+
 TEST(GanttLinkRouteBatch, ALinkDeletedInTheBatchIsLeftAlone) {
     ChartKernel k;
     CQLDTaskDrawing* from = k.Bar(10, 50, 20);

@@ -240,6 +240,85 @@ TEST(TaskBarGeometry, HandlesAreTenWideAsHighAsTheBarAndFollowItsWidth) {
     EXPECT_EQ(bar->HitTest(CZRPoint(35.0, 20.0)), complete);
 }
 
+// Each zone of the bar: its class, place, size and whether it shows.
+struct ZonePlace {
+    const ClassID* record;
+    double x, y, cx, cy;
+    bool visible;
+    bool operator==(const ZonePlace&) const = default;
+};
+
+std::vector<ZonePlace> ZonePlaces(const CQLDTaskDrawing& bar) {
+    std::vector<ZonePlace> places;
+    for (int32_t i = 0; i < bar.GetZoneCount(); ++i) {
+        const CZRDActiveZone* zone = bar.GetZone(i);
+        const CZRPoint at = zone->GetAbsoluteOrigin();
+        places.push_back({zone->GetClassID(), at.x, at.y, zone->GetSize().cx, zone->GetSize().cy,
+                          zone->IsVisible()});
+    }
+    return places;
+}
+
+// A bar made to be placed at once lays its handles out only with its first placement; they end
+// where those of a bar laid out at size 0 first do, then and after a later resize. One that is
+// not placed after all gets them where its making would have put them.
+TEST(TaskBarGeometry, HandlesLaidOutWithTheFirstPlacementSitWhereTheyDo) {
+    struct Case {
+        int32_t kind;
+        double x, right, complete_x, deadline_x;
+        bool deadline;
+    };
+    const Case cases[] = {
+        {kTask, 10.0, 50.0, 30.0, 0.0, false},     {kTask, 10.0, 50.0, 70.0, 60.0, true},
+        {kTask, -20.0, -19.0, -20.0, 5.0, true},   {kPhase, 0.0, 80.0, 40.0, 90.0, true},
+        {kMilestone, 40.0, 40.0, 0.0, 0.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " from " << c.x);
+        BarKernel k;
+        auto make = [&] {
+            return dynamic_cast<CQLDTaskDrawing*>(
+                k.kernel.GetDrawManager()->CreateDrawing(ZR_CLASS_ID(CQLDTaskDrawing)));
+        };
+        CQLDTaskDrawing* laid_out = make();
+        CQLDTaskDrawing* later = nullptr;
+        {
+            CQLDTaskDrawing::HandlesPlacedLater handles_later;
+            later = make();
+        }
+        ASSERT_NE(laid_out, nullptr);
+        ASSERT_NE(later, nullptr);
+        EXPECT_FALSE(laid_out->AreHandlesUnplaced());
+        EXPECT_TRUE(later->AreHandlesUnplaced());
+        for (CQLDTaskDrawing* bar : {laid_out, later}) {
+            k.InBracket([&] {
+                bar->SetKind(c.kind);
+                bar->SetBarSpan(c.x, c.right, 20.0);
+                bar->SetCompleteX(c.complete_x, -1.0);
+                bar->SetDeadline(c.deadline_x, c.deadline);
+            });
+        }
+        EXPECT_FALSE(later->AreHandlesUnplaced());
+        EXPECT_EQ(ZonePlaces(*later), ZonePlaces(*laid_out));
+        for (CQLDTaskDrawing* bar : {laid_out, later}) {
+            k.InBracket([&] { bar->SetBarSpan(c.x + 5.0, c.right + 30.0, 40.0); });
+        }
+        EXPECT_EQ(ZonePlaces(*later), ZonePlaces(*laid_out));
+        EXPECT_EQ(ZonePlaces(*later).size(), 4u);
+
+        CQLDTaskDrawing* unplaced = make();
+        CQLDTaskDrawing* left_unplaced = nullptr;
+        {
+            CQLDTaskDrawing::HandlesPlacedLater handles_later;
+            left_unplaced = make();
+        }
+        ASSERT_NE(left_unplaced, nullptr);
+        k.InBracket([&] { left_unplaced->PlaceHandlesLeftUnplaced(); });
+        EXPECT_FALSE(left_unplaced->AreHandlesUnplaced());
+        EXPECT_EQ(ZonePlaces(*left_unplaced), ZonePlaces(*unplaced));
+    }
+}
+
 TEST(TaskBarGeometry, MoveByIsHorizontalAndKeepsTheDeadlineOnTheChart) {
     BarKernel k;
     CQLDTaskDrawing* bar = k.NewBar(kTask, 10.0, 50.0);
