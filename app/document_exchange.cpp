@@ -378,7 +378,12 @@ bool CQPDocument::ImportMindMapBytes(std::vector<uint8_t> bytes) {
         mind_map_resources_.clear();
         return false;
     }
-    kernel_->EndTransaction();
+    {
+        // The calendars arrived: the recalculations delivered at the transaction's end share
+        // answers afresh.
+        const RecalcMemo memo(GetTaskManagerObject(objects));
+        kernel_->EndTransaction();
+    }
     week.reset();
     // Nothing points into the source kernel once it is gone.
     mind_map_tasks_.clear();
