@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/document.h"
@@ -25,6 +26,7 @@
 #include "model/resources/assignment_manager_interface.h"
 #include "model/resources/resource_interface.h"
 #include "model/resources/resource_manager_interface.h"
+#include "model/scheduling/calendar_manager_ms.h"
 #include "model/scheduling/calendar_manager_ms_interface.h"
 #include "model/scheduling/calendar_ms_interface.h"
 #include "model/scheduling/working_time.h"
@@ -303,13 +305,18 @@ bool CQPDocument::ImportMindMapBytes(std::vector<uint8_t> bytes) {
     mind_map_tasks_.clear();
     mind_map_resources_.clear();
     bool copied = true;
+    // The default working week is read once for the copy and once more after the calendar's
+    // copy changed it, not once per task recalculated at the transaction's end. Released before
+    // a cancel puts the calendars back, which the change count does not follow.
+    std::optional<hmp::model::WeekPin> week;
+    if (const CQPCalendarManagerMS* manager = GetCalendarManagerMS(objects)) {
+        week.emplace(dynamic_cast<const IQPCalendarMSGetData*>(calendars->GetDefaultCalendar()),
+                     manager->GetChangeCounter());
+    }
     projects->BeginDeferredAdds();
     // No calendar changes while the tasks are copied, and nothing is delivered before the end:
-    // the dates of the new tasks read the default working week once for the whole copy, and
     // the many alike tasks share their recalculations.
     {
-        const hmp::model::WeekPin week(
-            dynamic_cast<const IQPCalendarMSGetData*>(calendars->GetDefaultCalendar()));
         const RecalcMemo memo(GetTaskManagerObject(objects));
         for (auto it = source_projects->CreateIterator(); copied && !it.IsDone(); it.Next()) {
             IQPProject* from = it.GetCurrent();
@@ -364,13 +371,20 @@ bool CQPDocument::ImportMindMapBytes(std::vector<uint8_t> bytes) {
         }
     }
     if (!copied) {
+        week.reset();
         kernel_->CancelTransaction();
         CancelUndoGroup();
         mind_map_tasks_.clear();
         mind_map_resources_.clear();
         return false;
     }
-    kernel_->EndTransaction();
+    {
+        // The calendars arrived: the recalculations delivered at the transaction's end share
+        // answers afresh.
+        const RecalcMemo memo(GetTaskManagerObject(objects));
+        kernel_->EndTransaction();
+    }
+    week.reset();
     // Nothing points into the source kernel once it is gone.
     mind_map_tasks_.clear();
     mind_map_resources_.clear();

@@ -841,6 +841,10 @@ void CQPTaskManager::RecalculateTask(CQPTask* task, bool keep) {
     if (task == nullptr) {
         return;
     }
+    // A recalculation being recorded for the memo computes.
+    if (memoDepth_ > 0 && capture_ == nullptr && RecalculateFromMemo(task, keep)) {
+        return;
+    }
     Begin();
     if (CQPTaskRecalcStrategy* strategy = GetRecalcStrategyFactory()->GetStrategy(task)) {
         // No calendar changes while one task is recalculated: the default calendar's week is
@@ -863,9 +867,6 @@ void CQPTaskManager::RecalculateEdited(CQPTask* task, bool keep) {
             it->keep = keep;
             return;
         }
-    }
-    if (memoDepth_ > 0 && RecalculateFromMemo(task, keep)) {
-        return;
     }
     RecalculateTask(task, keep);
 }

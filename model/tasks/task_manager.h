@@ -143,11 +143,11 @@ public:
     void EndTaskSetup();
     // Off, the setters recalculate at once inside a setup too; the project comes out the same.
     void SetTaskSetupDeferred(bool deferred) { setupDeferred_ = deferred; }
-    // While a memo is open, the setters' recalculation of a plain task without assignments
-    // reuses the scheduled values an earlier one computed from the same entered dates, duration,
-    // scheduling type and link limits, written through the same setters, so the same events are
-    // posted. For a caller that enters many alike tasks while the default calendar cannot
-    // change. Memos nest; the answers go when the outermost closes.
+    // While a memo is open, a recalculation (a setter's or a delivery's) of a plain task without
+    // assignments reuses the scheduled values an earlier one computed from the same entered dates,
+    // duration, scheduling type and link limits, written through the same setters, so the same
+    // events are posted. For a caller that enters many alike tasks while the default calendar
+    // cannot change. Memos nest; the answers go when the outermost closes.
     void BeginRecalcMemo() { ++memoDepth_; }
     void EndRecalcMemo();
     // Made on first use and kept.
@@ -245,7 +245,7 @@ private:
     void RecalculateEdited(CQPTask* task, bool keep);
     // Runs the recalculation a setter asked for of a task in the open setup, now.
     void SettleSetupTask(CQPTask* task);
-    // The setters' recalculation through the open memo; false where the memo does not apply.
+    // A recalculation through the open memo; false where the memo does not apply.
     bool RecalculateFromMemo(CQPTask* task, bool keep);
     // Notes a scheduled value (0 start, 1 finish, 2 duration, 3 cost) a recalculation being
     // recorded for the memo hands its setter.

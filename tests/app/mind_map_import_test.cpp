@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -241,6 +242,80 @@ TEST(MindMapImport, TheImportIsTheStartingPointOfTheHistory) {
     ASSERT_TRUE(document->Redo());
     EXPECT_EQ(task->GetName(), u"Edited");
     EXPECT_EQ(ProjectList(*document).size(), 2u);
+}
+
+// Start, finish and duration of every task of the subtree, depth first.
+std::vector<std::array<double, 3>> Schedule(IQPTask* task) {
+    std::vector<std::array<double, 3>> dates;
+    for (int32_t i = 0; i < task->GetChildCount(); ++i) {
+        IQPTask* child = task->GetChildTask(i);
+        dates.push_back({child->GetDesignStartDate(), child->GetDesignFinishDate(),
+                         child->GetDesignDuration()});
+        for (const std::array<double, 3>& below : Schedule(child)) {
+            dates.push_back(below);
+        }
+    }
+    return dates;
+}
+
+// The document's working week arrives inside the import, after the tasks were copied under the
+// workspace's week: the tasks end up scheduled under the arrived week, as they are in a workspace
+// that had that week before the import.
+TEST(MindMapImport, TheTasksAreScheduledUnderTheWorkingWeekThatArrives) {
+    // Three hours a day from Monday to Thursday, Friday off, Saturday morning.
+    const auto short_week = [](IQPCalendarMS* week) {
+        for (int32_t day = 1; day <= 4; ++day) {
+            week->ClearWeekDayIntervals(day);
+            week->AddWeekDayInterval(day, 0.375, 0.5);
+        }
+        week->ClearWeekDayIntervals(5);
+        week->SetWeekDayWorking(5, false);
+        week->SetWeekDayWorking(6, true);
+        week->ClearWeekDayIntervals(6);
+        week->AddWeekDayInterval(6, 0.375, 0.5);
+    };
+    MindMapSource source;
+    short_week(GetCalendarManager(source.Objects())->GetDefaultCalendar());
+    for (int32_t p = 0; p < 2; ++p) {
+        IQPProject* project = source.AddProject(u"Plan");
+        project->SetStartDate(kMonday + 2 * p);
+        for (int32_t g = 0; g < 3; ++g) {
+            IQPTask* group = source.AddTask(project->GetRootTask(), u"Group");
+            for (int32_t t = 0; t < 4; ++t) {
+                IQPTask* topic = source.AddTask(group, u"Topic");
+                if (t % 2 == 1) {
+                    topic->SetStartAndFinish(kMonday + g + t, kMonday + g + 2.5 * t);
+                }
+            }
+        }
+    }
+    const Bytes bytes = source.Write();
+
+    auto standard = NewDocument();
+    ASSERT_TRUE(standard->ImportMindMapBytes(bytes));
+    auto prepared = NewDocument();
+    short_week(GetCalendarManager(prepared->GetObjectManager())->GetDefaultCalendar());
+    prepared->ClearUndo();
+    ASSERT_TRUE(prepared->ImportMindMapBytes(bytes));
+
+    const std::vector<IQPProject*> got = ProjectList(*standard);
+    const std::vector<IQPProject*> expected = ProjectList(*prepared);
+    ASSERT_EQ(got.size(), 2u);
+    ASSERT_EQ(expected.size(), 2u);
+    for (size_t p = 0; p < 2; ++p) {
+        SCOPED_TRACE(p);
+        const auto dates = Schedule(got[p]->GetRootTask());
+        const auto wanted = Schedule(expected[p]->GetRootTask());
+        ASSERT_EQ(dates.size(), 15u);
+        ASSERT_EQ(wanted.size(), 15u);
+        for (size_t i = 0; i < dates.size(); ++i) {
+            for (size_t k = 0; k < 3; ++k) {
+                EXPECT_NEAR(dates[i][k], wanted[i][k], 1e-9) << "task " << i << ", value " << k;
+            }
+        }
+        // The short days stretch a one-day topic over several calendar days.
+        EXPECT_GT(dates[1][1] - dates[1][0], 2.0);
+    }
 }
 
 TEST(MindMapImport, ProjectsTasksCalendarsResourcesAndAssignmentsArrive) {
