@@ -806,6 +806,11 @@ int32_t CQPAssignmentManager::OnBatchBegin(const Batch& /*batch*/) {
     return 0;
 }
 
+bool CQPAssignmentManager::TakesEvent(CZREventEnum id) const {
+    return id == CQPEventResourceDel::kId || id == CQPEventTaskDel::kId ||
+           id == CQPEventResourceUpdateType::kId || id == CQPEventCalendarMSUpdate::kId;
+}
+
 int32_t CQPAssignmentManager::OnEvent(const Event& event) {
     const CZREventEnum id = event.GetEventID();
     if (id == CQPEventResourceDel::kId) {

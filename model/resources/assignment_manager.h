@@ -158,6 +158,8 @@ public:
     uint64_t GetSkippedRecalculations() const;
     int32_t OnBatchEnd(const Batch& batch) override;
     int32_t OnEvent(const Event& event) override;
+    // The ids OnEvent acts on.
+    bool TakesEvent(CZREventEnum id) const override;
 
 private:
     const CQPAssignmentManagerProp* State() const {

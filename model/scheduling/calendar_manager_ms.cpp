@@ -546,6 +546,10 @@ int32_t CQPCalendarManagerMS::OnBatchBegin(const Batch& /*batch*/) {
     return 0;
 }
 
+bool CQPCalendarManagerMS::TakesEvent(CZREventEnum id) const {
+    return id == CQPEventCalendarMSDel::kId || id == CQPEventCalendarMSUpdate::kId;
+}
+
 int32_t CQPCalendarManagerMS::OnEvent(const Event& event) {
     const CZREventEnum id = event.GetEventID();
     int32_t flag = 0;

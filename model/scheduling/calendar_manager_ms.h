@@ -96,6 +96,8 @@ public:
     int32_t OnBatchBegin(const Batch& batch) override;
     int32_t OnBatchEnd(const Batch& batch) override;
     int32_t OnEvent(const Event& event) override;
+    // The ids OnEvent acts on.
+    bool TakesEvent(CZREventEnum id) const override;
 
 private:
     CQPCalendarManagerMSProp* Record();

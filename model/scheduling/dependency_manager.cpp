@@ -6,6 +6,7 @@
 #include <map>
 #include <memory_resource>
 #include <set>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -165,14 +166,6 @@ bool CQPDependencyManagerUndoRedoListener::OnNotify(CZRBroadcaster* /*broadcaste
 CQPDependencyManager::CQPDependencyManager(CZRContextT<ql_ClassID>* context)
     : CZRKernelManager<ql_ClassID>(context),
       undoListener_(std::make_unique<CQPDependencyManagerUndoRedoListener>(this)) {
-    handlers_.Add(CQPEventTaskAdd::kId, &CQPDependencyManager::OnTaskAdded);
-    handlers_.Add(CQPEventTaskDel::kId, &CQPDependencyManager::OnTaskDeleted);
-    handlers_.Add(CQPEventTreeItemChangeParent::kId, &CQPDependencyManager::OnParentChanged);
-    handlers_.Add(CQPEventTreeItemDel::kId, &CQPDependencyManager::OnTreeItemDeleted);
-    handlers_.Add(CQPEventLinkAdd::kId, &CQPDependencyManager::OnLinkAdded);
-    handlers_.Add(CQPEventLinkDel::kId, &CQPDependencyManager::OnLinkDeleted);
-    handlers_.Add(CQPEventLinkUpdateFrom::kId, &CQPDependencyManager::OnLinkFromChanged);
-    handlers_.Add(CQPEventLinkUpdateTo::kId, &CQPDependencyManager::OnLinkToChanged);
     IZRKernel<ql_ClassID>* kernel = GetKernel();
     if (CZRStateUndoManager* undo = kernel ? kernel->GetUndoOwner() : nullptr) {
         undoListener_->AddBroadcaster(undo);
@@ -564,7 +557,7 @@ void CQPDependencyManager::RedoEnteringEdges(CQPTask* task, CQPLinkManager& link
 
 void CQPDependencyManager::ChangeTask(CQPTask* task) {
     if (task != nullptr) {
-        changedTasks_.emplace(task->GetObjectID(), task);
+        changedTasks_.Insert(task->GetObjectID(), task, false);
     }
 }
 
@@ -574,11 +567,16 @@ void CQPDependencyManager::AddTaskStructure(CQPTask* task) {
     if (own == nullptr) {
         return;
     }
-    std::set<CQPTask*> parents;
+    // The parents through the task's items, each once; a task has few items.
+    std::array<std::byte, 256> buffer;
+    std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
+    std::pmr::vector<CQPTask*> parents(&arena);
     const auto add = [&](CQPTreeItem* item) {
         CQPTreeItem* parent = item ? item->GetParentItem() : nullptr;
         CQPTask* object = parent ? parent->GetTaskRef() : nullptr;
-        if (object != nullptr && parents.insert(object).second) {
+        if (object != nullptr &&
+            std::find(parents.begin(), parents.end(), object) == parents.end()) {
+            parents.push_back(object);
             Graph().AddEdge(task, object, nullptr);
         }
     };
@@ -633,7 +631,7 @@ void CQPDependencyManager::RemoveLinkEdges(CQPTask* from, CQPTask* to) {
     // when the batch's patch ends.
     for (CQPTask* target : LinkTargets(from, to)) {
         Graph().RemoveEdge(from, target);
-        unlinked_.emplace(target->GetObjectID(), target);
+        unlinked_.Insert(target->GetObjectID(), target, false);
     }
 }
 
@@ -659,8 +657,53 @@ int32_t CQPDependencyManager::OnEvent(const Event& event) {
     return Handle(event);
 }
 
+namespace {
+
+// The handler given the event as its class, or -1 for an event of another class under the id.
+template <class Specific>
+int32_t Route(CQPDependencyManager& manager, const CZREventT<CZREventEnum>& event,
+              int32_t (CQPDependencyManager::*handler)(const Specific&)) {
+    // Nearly every event is of its id's own class: the type test settles it without the cast.
+    if (typeid(event) == typeid(Specific)) {
+        return (manager.*handler)(static_cast<const Specific&>(event));
+    }
+    const auto* specific = hmp::framework::CachedCast<const Specific>(&event);
+    return specific ? (manager.*handler)(*specific) : -1;
+}
+
+}  // namespace
+
 int32_t CQPDependencyManager::Handle(const Event& event) {
-    const int32_t result = handlers_.Dispatch(*this, event);
+    int32_t result = -1;
+    // On the value: the model's ids are no enumerators of the type. Ids match exactly.
+    switch (static_cast<int32_t>(event.GetEventID())) {
+        case CQPEventTaskAdd::kId:
+            result = Route(*this, event, &CQPDependencyManager::OnTaskAdded);
+            break;
+        case CQPEventTaskDel::kId:
+            result = Route(*this, event, &CQPDependencyManager::OnTaskDeleted);
+            break;
+        case CQPEventTreeItemChangeParent::kId:
+            result = Route(*this, event, &CQPDependencyManager::OnParentChanged);
+            break;
+        case CQPEventTreeItemDel::kId:
+            result = Route(*this, event, &CQPDependencyManager::OnTreeItemDeleted);
+            break;
+        case CQPEventLinkAdd::kId:
+            result = Route(*this, event, &CQPDependencyManager::OnLinkAdded);
+            break;
+        case CQPEventLinkDel::kId:
+            result = Route(*this, event, &CQPDependencyManager::OnLinkDeleted);
+            break;
+        case CQPEventLinkUpdateFrom::kId:
+            result = Route(*this, event, &CQPDependencyManager::OnLinkFromChanged);
+            break;
+        case CQPEventLinkUpdateTo::kId:
+            result = Route(*this, event, &CQPDependencyManager::OnLinkToChanged);
+            break;
+        default:
+            break;
+    }
     StampChanges();
     return result;
 }
@@ -806,8 +849,8 @@ int32_t CQPDependencyManager::OnBatchEnd(const Batch& /*batch*/) {
 }
 
 void CQPDependencyManager::BeginPatch() {
-    changedTasks_.clear();
-    unlinked_.clear();
+    changedTasks_.Clear();
+    unlinked_.Clear();
     linkChanges_.clear();
 }
 
@@ -816,8 +859,8 @@ void CQPDependencyManager::EndPatch() {
     if (links != nullptr) {
         // Links into phases reach the changed leaf tasks inside them: a walk up each changed
         // task's outline items, so a rebuild that marks every task stays linear.
-        for (const auto& changed : changedTasks_) {
-            CQPTask* task = changed.second;
+        for (const auto& changed : changedTasks_.Take()) {
+            CQPTask* task = changed.object;
             if (task->IsDeleted() || OwnItem(task) == nullptr || HasChildren(task)) {
                 continue;
             }
@@ -868,13 +911,13 @@ void CQPDependencyManager::EndPatch() {
             return tasks ? tasks->ReadStateAs<CQPTaskManagerProp>() : nullptr;
         }();
         const size_t depthLimit = list ? list->tasks.size() + 1 : 0;
-        for (const auto& [id, task] : unlinked_) {
-            if (!Gone(task)) {
-                RedoEnteringEdges(task, *links, depthLimit);
+        for (const auto& entry : unlinked_.Take()) {
+            if (!Gone(entry.object)) {
+                RedoEnteringEdges(entry.object, *links, depthLimit);
             }
         }
     }
-    unlinked_.clear();
+    unlinked_.Clear();
     StampChanges();
 }
 

@@ -18,6 +18,7 @@
 #include "model/scheduling/dependency_graph.h"
 #include "model/scheduling/dependency_manager_interface.h"
 #include "model/scheduling/dependency_manager_prop.h"
+#include "model/tasks/task_marks.h"
 
 class CQPDependencyManager;
 class CQPLinkManager;
@@ -137,10 +138,9 @@ private:
         CQPTask* oldTo = nullptr;
     };
 
-    CZREventHandlerTableT<CZREventEnum, CQPDependencyManager> handlers_;
-    std::map<int32_t, CQPTask*> changedTasks_;   // by object id
+    CIdMarksT<CQPTask> changedTasks_;
     std::map<int32_t, LinkChange> linkChanges_;  // by link object id
-    std::map<int32_t, CQPTask*> unlinked_;       // targets of removed link edges, by object id
+    CIdMarksT<CQPTask> unlinked_;                // targets of removed link edges
     std::unique_ptr<CQPDependencyManagerUndoRedoListener> undoListener_;
     CQPDependencyGraph graph_;
     // The events of the pending batch already in the graph, and the batch generation they

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstddef>
 #include <limits>
+#include <type_traits>
+#include <typeinfo>
 
 #include "framework/kernel/cached_cast.h"
 #include "framework/kernel/kernel_event_manager.h"
@@ -18,14 +20,7 @@
 #include "model/tasks/task.h"
 
 CQPLinkManager::CQPLinkManager(CZRContextT<ql_ClassID>* context)
-    : CZRKernelManager<ql_ClassID>(context) {
-    handlers_.Add(CQPEventTaskDel::kId, &CQPLinkManager::OnTaskDeleted);
-    handlers_.Add(CQPEventTreeItemDel::kId, &CQPLinkManager::OnTreeItemDeleted);
-    handlers_.Add<CQPEventTreeItem>(CQPEventTreeItemShiftLeft::kId, &CQPLinkManager::OnShifted);
-    handlers_.Add<CQPEventTreeItem>(CQPEventTreeItemShiftRight::kId, &CQPLinkManager::OnShifted);
-    handlers_.Add(CQPEventTreeItemChangeParent::kId, &CQPLinkManager::OnParentChanged);
-    handlers_.Add(CQPEventLinkAdd::kId, &CQPLinkManager::OnLinkAdded);
-}
+    : CZRKernelManager<ql_ClassID>(context) {}
 
 CZRObjectT<ql_ClassID>* CQPLinkManager::Create(CZRContextT<ql_ClassID>* context) {
     return new CQPLinkManager(context);
@@ -610,10 +605,11 @@ int32_t CQPLinkManager::OnBatchBegin(const Batch& batch) {
     reparented_.clear();
     belowReparented_.clear();
     addedAhead_.clear();
-    for (const auto& event : batch) {
-        if (event->GetEventID() == CQPEventLinkAdd::kId) {
+    // The ids kept beside the events: the others are never read.
+    for (size_t i = 0; i < batch.size(); ++i) {
+        if (batch.IdAt(i) == CQPEventLinkAdd::kId) {
             if (const auto* added =
-                    hmp::framework::CachedCast<const CQPEventLinkAdd>(event.get())) {
+                    hmp::framework::CachedCast<const CQPEventLinkAdd>(batch[i].get())) {
                 addedAhead_.insert(added->GetObject());
             }
         }
@@ -621,8 +617,58 @@ int32_t CQPLinkManager::OnBatchBegin(const Batch& batch) {
     return 0;
 }
 
+bool CQPLinkManager::TakesEvent(CZREventEnum id) const {
+    // On the value: the model's ids are no enumerators of the type.
+    switch (static_cast<int32_t>(id)) {
+        case CQPEventTaskDel::kId:
+        case CQPEventTreeItemDel::kId:
+        case CQPEventTreeItemShiftLeft::kId:
+        case CQPEventTreeItemShiftRight::kId:
+        case CQPEventTreeItemChangeParent::kId:
+        case CQPEventLinkAdd::kId:
+            return true;
+        default:
+            return false;
+    }
+}
+
+namespace {
+
+// The handler given the event as its class (Exact, or another class under the id that is a
+// Specific), or -1.
+template <class Exact, class Specific>
+int32_t Route(CQPLinkManager& manager, const CZREventT<CZREventEnum>& event,
+              int32_t (CQPLinkManager::*handler)(const Specific&)) {
+    static_assert(std::is_base_of_v<Specific, Exact>);
+    // Nearly every event is of its id's own class: the type test settles it without the cast.
+    if (typeid(event) == typeid(Exact)) {
+        return (manager.*handler)(static_cast<const Exact&>(event));
+    }
+    const auto* specific = hmp::framework::CachedCast<const Specific>(&event);
+    return specific ? (manager.*handler)(*specific) : -1;
+}
+
+}  // namespace
+
 int32_t CQPLinkManager::OnEvent(const Event& event) {
-    return handlers_.Dispatch(*this, event);
+    // Ids match exactly, as TakesEvent lists them.
+    switch (static_cast<int32_t>(event.GetEventID())) {
+        case CQPEventTaskDel::kId:
+            return Route<CQPEventTaskDel>(*this, event, &CQPLinkManager::OnTaskDeleted);
+        case CQPEventTreeItemDel::kId:
+            return Route<CQPEventTreeItemDel>(*this, event, &CQPLinkManager::OnTreeItemDeleted);
+        case CQPEventTreeItemShiftLeft::kId:
+            return Route<CQPEventTreeItemShiftLeft>(*this, event, &CQPLinkManager::OnShifted);
+        case CQPEventTreeItemShiftRight::kId:
+            return Route<CQPEventTreeItemShiftRight>(*this, event, &CQPLinkManager::OnShifted);
+        case CQPEventTreeItemChangeParent::kId:
+            return Route<CQPEventTreeItemChangeParent>(*this, event,
+                                                       &CQPLinkManager::OnParentChanged);
+        case CQPEventLinkAdd::kId:
+            return Route<CQPEventLinkAdd>(*this, event, &CQPLinkManager::OnLinkAdded);
+        default:
+            return -1;
+    }
 }
 
 int32_t CQPLinkManager::OnTaskDeleted(const CQPEventTaskDel& event) {

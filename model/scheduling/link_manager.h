@@ -130,7 +130,7 @@ public:
     int32_t OnBatchBegin(const Batch& batch) override;
     int32_t OnBatchEnd(const Batch& batch) override;
     int32_t OnEvent(const Event& event) override;
-    bool TakesEvent(CZREventEnum id) const override { return handlers_.Has(id); }
+    bool TakesEvent(CZREventEnum id) const override;
 
 private:
     const CQPLinkManagerProp* State() const { return ReadStateAs<CQPLinkManagerProp>(); }
@@ -171,7 +171,6 @@ private:
     void DeleteCrossingLinks();
 
     IQPLinkCycleChecker* checker_ = nullptr;
-    CZREventHandlerTableT<CZREventEnum, CQPLinkManager> handlers_;
     std::set<CQPTask*> shifted_;
     std::set<CQPTask*> belowShifted_;
     std::set<CQPTask*> reparented_;
