@@ -570,6 +570,26 @@ TEST_F(OutlineTest, StoredOutlineLoadsBackAndALoopingOneIsRefused) {
     EXPECT_EQ(damaged.Projects()->GetProjectCount(), 0);
 }
 
+// A project shown inside another stores its mirror items with their own children: the load
+// check's rules hold for them, and the host's outline comes back as it was.
+TEST_F(OutlineTest, AProjectShownInsideAnotherLoadsBack) {
+    CQPProject* host = ProjectWithTasks(1);
+    CQPProject* shown = ProjectWithTasks(2);
+    kernel->BeginTransaction();
+    ASSERT_NE(host->GetTreeItem()->InsertProjectItem(1, shown->GetTreeItem()), nullptr);
+    kernel->EndTransaction();
+    AddChild(Top(shown, 0));
+    const std::string hostShape = Shape(host->GetOutline());
+    const std::string shownShape = Shape(shown->GetOutline());
+
+    OutlineFixture loaded;
+    ASSERT_TRUE(LoadKernel(loaded, SaveKernel(*this)))
+        << static_cast<int>(loaded.Objects().GetLoadError());
+    ASSERT_EQ(loaded.Projects()->GetProjectCount(), 2);
+    EXPECT_EQ(Shape(loaded.Projects()->GetProjectAt(0)->GetOutline()), hostShape);
+    EXPECT_EQ(Shape(loaded.Projects()->GetProjectAt(1)->GetOutline()), shownShape);
+}
+
 TEST(OutlineEvents, KindOfOwnIdAndGroupOnly) {
     CQPEventTreeItemShiftLeft shift(nullptr);
     EXPECT_TRUE(shift.IsKindOf(CQPEventTreeItemShiftLeft::kId));
