@@ -3,8 +3,9 @@
 // one transaction and are mostly 16 bytes; the general heap spends as much again on each one's
 // bookkeeping. Blocks are sized in steps (16 bytes by default, so every block is aligned as the
 // heap's are) and recycled per size; once every block is back, the slabs but the first are given
-// back. Kernel objects and their records, made by the hundred thousand too, come from pools of
-// larger blocks in 8-byte steps (none of them needs more alignment).
+// back. Slabs are huge pages (see AllocateSlab). Kernel objects and their records, made by the
+// hundred thousand too, come from pools of larger blocks in 8-byte steps (none of them needs more
+// alignment).
 
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +25,7 @@ public:
     // Larger requests go to the general heap.
     static constexpr size_t kMaxBlock = 64;
     static constexpr size_t kStep = 16;
-    static constexpr size_t kSlabBytes = 64 * 1024;
+    static constexpr size_t kSlabBytes = kHugePageBytes;
 
     BlockPool() : BlockPool(kMaxBlock, kStep) {}
     // Blocks up to max_block bytes in steps of step bytes (a power of two, at least 8, dividing

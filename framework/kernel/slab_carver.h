@@ -13,6 +13,16 @@
 
 namespace hmp::framework {
 
+// Memory for a slab of bytes bytes. A slab of whole huge pages (2 MB) is mapped on its own,
+// aligned to one, and asked to be backed by huge pages: a large document's objects would
+// otherwise touch tens of thousands of small pages, each first touch a page fault, and spread
+// over as many translation entries. Smaller slabs come from the general heap.
+std::byte* AllocateSlab(size_t bytes);
+// Gives back a slab AllocateSlab made with the same size.
+void FreeSlab(std::byte* slab, size_t bytes);
+// The size whose multiples AllocateSlab maps on huge pages.
+inline constexpr size_t kHugePageBytes = size_t{2} << 20;
+
 class SlabCarver {
 public:
     SlabCarver(size_t slab_bytes, size_t classes) : slab_bytes_(slab_bytes), free_(classes) {}
@@ -33,7 +43,7 @@ public:
         }
         if (cursor_ == nullptr || static_cast<size_t>(end_ - cursor_) < bytes) {
             // The rest of the old slab is left unused: blocks are never moved between sizes.
-            slabs_.push_back(std::make_unique_for_overwrite<std::byte[]>(slab_bytes_));
+            slabs_.push_back(Slab(AllocateSlab(slab_bytes_), SlabGiver{slab_bytes_}));
             cursor_ = slabs_.back().get();
             end_ = cursor_ + slab_bytes_;
             Poison(cursor_, slab_bytes_);
@@ -91,9 +101,15 @@ private:
 #endif
     }
 
+    struct SlabGiver {
+        size_t bytes;
+        void operator()(std::byte* slab) const { FreeSlab(slab, bytes); }
+    };
+    using Slab = std::unique_ptr<std::byte[], SlabGiver>;
+
     const size_t slab_bytes_;
     std::vector<FreeBlock*> free_;
-    std::vector<std::unique_ptr<std::byte[]>> slabs_;
+    std::vector<Slab> slabs_;
     std::byte* cursor_ = nullptr;
     std::byte* end_ = nullptr;
 };

@@ -46,9 +46,12 @@ TEST(BlockPool, BlocksOfEverySizeAreAlignedSeparateAndReused) {
     // Pooled sizes, the step boundaries around them, and sizes the general heap serves.
     const size_t sizes[] = {1, 8, 15, 16, 17, 24, 32, 33, 48, 63, 64, 65, 100, 4096};
     std::vector<Held> held;
-    // Enough blocks to need several slabs.
-    for (int round = 0; round < 3000; ++round) {
+    // Enough blocks to need several slabs; a few heap blocks suffice.
+    for (int round = 0; pool.GetSlabCount() < 3; ++round) {
         for (size_t size : sizes) {
+            if (size > BlockPool::kMaxBlock && round >= 100) {
+                continue;
+            }
             Held h{pool.Allocate(size), size, static_cast<unsigned char>(held.size() * 7 + 1)};
             ASSERT_NE(h.block, nullptr);
             EXPECT_EQ(reinterpret_cast<uintptr_t>(h.block) % alignof(std::max_align_t), 0u)
@@ -102,9 +105,11 @@ TEST(BlockPool, BlocksOfEverySizeAreAlignedSeparateAndReused) {
 TEST(BlockPool, AnEmptiedPoolCarvesItsFirstSlabAgain) {
     BlockPool pool;
     std::vector<void*> first;
-    for (int i = 0; i < 10000; ++i) {
+    while (pool.GetSlabCount() < 3) {
         first.push_back(pool.Allocate(16));
     }
+    // Slabs are whole huge pages, each starting on one.
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(first.front()) % hmp::framework::kHugePageBytes, 0u);
     for (void* block : first) {
         pool.Free(block, 16);
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <random>
 #include <utility>
@@ -345,10 +346,12 @@ TEST_F(StateUndoHistoryTest, CancelRestoresChangedObjectsAndRemovesCreatedOnes) 
     changed->GetCurrentState()->name = u"New";
     doomed->MarkDeleted();
     kernel->BeginTransaction();
-    read_id = Item(3)->GetObjectID();
+    CTestItem* read = Item(3);
+    read_id = read->GetObjectID();
     CTestItem* unread = NewItem();  // never read: it must go too
     unread->destroyed = &destroyed;
     unread_id = unread->GetObjectID();
+    const bool read_lower = std::less<>()(read, unread);
     kernel->CancelTransaction();  // inner: the outer transaction keeps going
     EXPECT_TRUE(Alive(read_id));
     kernel->CancelTransaction();
@@ -359,7 +362,10 @@ TEST_F(StateUndoHistoryTest, CancelRestoresChangedObjectsAndRemovesCreatedOnes) 
     EXPECT_EQ(Number(doomed), 2);
     EXPECT_FALSE(Alive(read_id));
     EXPECT_FALSE(Alive(unread_id));
-    EXPECT_EQ(destroyed, (std::vector<int32_t>{unread_id, read_id}));
+    // Both go, in the registered set's order (by address) from its end.
+    const std::vector<int32_t> order = read_lower ? std::vector<int32_t>{unread_id, read_id}
+                                                  : std::vector<int32_t>{read_id, unread_id};
+    EXPECT_EQ(destroyed, order);
     EXPECT_EQ(undo.GetUndoCount(), steps);
     EXPECT_FALSE(undo.IsCancelled());
 
