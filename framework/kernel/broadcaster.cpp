@@ -42,7 +42,19 @@ const std::vector<CZRListener*>& CZRBroadcaster::GetListeners() const {
     return listeners_;
 }
 
+bool CZRBroadcaster::IsFirstOf(const CZRListener* listener) const {
+    return !listener->broadcasters_.empty() && listener->broadcasters_[0] == this;
+}
+
 size_t CZRBroadcaster::Find(const CZRListener* listener) const {
+    // The listener's note of its place is right, whatever its age, when it names the listener:
+    // a listener is listed once.
+    if (IsFirstOf(listener)) {
+        const size_t place = listener->first_place_;
+        if (place < listeners_.size() && listeners_[place] == listener) {
+            return place;
+        }
+    }
     if (index_) {
         return index_->Find(listener);
     }
@@ -57,6 +69,7 @@ bool CZRBroadcaster::Unregister(const CZRListener* listener) {
         return false;
     }
     listeners_[place] = nullptr;
+    // The index holds the other listeners only, and is small: no need to know which this was.
     if (index_) {
         index_->Erase(listener);
     }
@@ -70,27 +83,43 @@ bool CZRBroadcaster::Unregister(const CZRListener* listener) {
 void CZRBroadcaster::Compact() const {
     listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), nullptr), listeners_.end());
     blanks_ = 0;
-    if (listeners_.size() <= kIndexFrom) {
+    const bool indexed = listeners_.size() > kIndexFrom;
+    if (!indexed) {
         index_.reset();
-        return;
-    }
-    if (!index_) {
+    } else if (!index_) {
         index_ = std::make_unique<hmp::framework::PointerIndex>();
+    } else {
+        index_->Clear();
     }
-    index_->Clear();
-    index_->Reserve(listeners_.size());
     for (size_t i = 0; i < listeners_.size(); ++i) {
-        index_->Set(listeners_[i], i);
+        CZRListener* listener = listeners_[i];
+        if (IsFirstOf(listener)) {
+            listener->first_place_ = static_cast<uint32_t>(i);
+        } else if (indexed) {
+            index_->Set(listener, i);
+        }
     }
 }
 
 void CZRBroadcaster::AddListener(CZRListener* listener) {
-    if (listener == nullptr || Find(listener) != static_cast<size_t>(-1)) {
+    // Registration is two-sided: a listener that does not list this broadcaster is not listed
+    // here, and a new one (a grid's cells, by the hundred thousand) needs no search.
+    if (listener == nullptr ||
+        (listener->broadcasters_.Contains(this) && Find(listener) != static_cast<size_t>(-1))) {
         return;
     }
+    // This is the listener's first broadcaster when it lists none yet, or only this one (its
+    // own AddBroadcaster has just put it there).
+    const bool first = listener->broadcasters_.empty() || IsFirstOf(listener);
     listeners_.push_back(listener);
+    const size_t place = listeners_.size() - 1;
+    if (first) {
+        listener->first_place_ = static_cast<uint32_t>(place);
+    }
     if (index_) {
-        index_->Set(listener, listeners_.size() - 1);
+        if (!first) {
+            index_->Set(listener, place);
+        }
     } else if (listeners_.size() > kIndexFrom) {
         Compact();
     }

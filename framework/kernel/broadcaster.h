@@ -143,14 +143,18 @@ private:
     size_t Find(const CZRListener* listener) const;
     // Blanks the listener's entry; false when it was not registered.
     bool Unregister(const CZRListener* listener);
-    // Squeezes the blanked entries out and renumbers the index.
+    // True when this is the first broadcaster the listener lists.
+    bool IsFirstOf(const CZRListener* listener) const;
+    // Squeezes the blanked entries out and renumbers the listeners' notes and the index.
     void Compact() const;
 
     // A style shared by every row and cell of a large grid has hundreds of thousands of
     // listeners: registration and removal must not walk or shift the whole list. Removed
-    // entries are blanked and squeezed out once they are half the list; long lists keep an
-    // index from listener to place, made only for them, so that every other broadcaster (each
-    // grid object is one) stays small.
+    // entries are blanked and squeezed out once they are half the list. Each listener notes
+    // its place in the list of the first broadcaster it registered with (a grid object's is its
+    // style), so that broadcaster finds it without a search; long lists keep an index from
+    // listener to place for their other listeners, made only for them, so that every other
+    // broadcaster (each grid object is one) stays small.
     mutable std::vector<CZRListener*> listeners_;
     mutable std::unique_ptr<hmp::framework::PointerIndex> index_;
     Walk* walks_ = nullptr;  // innermost running delivery, linked to the enclosing ones
@@ -189,4 +193,6 @@ private:
     hmp::framework::SmallPtrList<CZRBroadcaster> broadcasters_;
     bool enabled_ = true;
     bool in_notification_ = false;
+    // The place in the listener list of broadcasters_[0], kept by that broadcaster.
+    uint32_t first_place_ = 0;
 };

@@ -315,7 +315,9 @@ TEST(Broadcaster, NestedBroadcastKeepsTheOuterState) {
 // Random registrations from both sides, removals, destructions of either side and deliveries,
 // against plain lists of who hears whom. Enough listeners that the broadcasters' lists pass the
 // length where they are indexed and squeezed, and come back below it.
-TEST(Broadcaster, AgreesWithPlainListsOverRandomChanges) {
+// Compared after every step, and only now and then: reading a list squeezes its removed entries
+// out, so the second run keeps them (and the places the listeners noted before) for a while.
+void RunRandomChanges(int compare_every) {
     constexpr int kListeners = 300;
     constexpr int kBroadcasters = 4;
     std::mt19937 random(20261216);
@@ -396,7 +398,10 @@ TEST(Broadcaster, AgreesWithPlainListsOverRandomChanges) {
 
         // The sides touched by this step, and now and then every side: each lists the members
         // its plain list names, in order.
-        const bool all = step % 500 == 0;
+        if (step % compare_every != 0) {
+            continue;
+        }
+        const bool all = compare_every > 1 || step % 500 == 0;
         auto check = [&](const auto& owners, const auto& lists, const auto& members, int touched,
                          auto listed) {
             for (size_t o = 0; o < owners.size(); ++o) {
@@ -414,6 +419,16 @@ TEST(Broadcaster, AgreesWithPlainListsOverRandomChanges) {
               [](const CZRBroadcaster& x) { return x.GetListeners(); });
         check(listeners, heard, broadcasters, l,
               [](const Recorder& x) { return x.GetBroadcasters(); });
+        if (testing::Test::HasFatalFailure()) {
+            return;
+        }
+    }
+}
+
+TEST(Broadcaster, AgreesWithPlainListsOverRandomChanges) {
+    for (const int compare_every : {1, 97}) {
+        SCOPED_TRACE(testing::Message() << "compared every " << compare_every << " steps");
+        RunRandomChanges(compare_every);
         if (HasFatalFailure()) {
             return;
         }
