@@ -143,9 +143,10 @@ void CZRDDrawManager::AddDrawing(CZRDDrawing* drawing, bool at_back) {
     if (CZRDDrawingStorage* old = drawing->GetParentStorage()) {
         old->Remove(drawing);
     }
+    // Both leave a drawing listed already where it is.
     if (at_back) {
         CZRDDrawingStorage::AddAtBack(drawing);
-    } else if (IndexOf(drawing) < 0) {
+    } else {
         CZRDDrawingStorage::Add(drawing);
     }
     drawing->AddListener(this);
