@@ -1230,6 +1230,14 @@ CZRStateUndoManager* DrawUpdater::UndoManager() const {
     return context ? context->GetUndoManager() : nullptr;
 }
 
+void DrawUpdater::AddInvalidRect(const CZRRect& rect) {
+    // Compared as it is kept: a copy normalises.
+    const CZRRect kept(rect);
+    if (pending_invalid_.empty() || !pending_invalid_.back().IsEqual(kept)) {
+        pending_invalid_.push_back(kept);
+    }
+}
+
 void DrawUpdater::Begin() {
     if (updating_) {
         return;
