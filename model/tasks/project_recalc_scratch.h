@@ -16,12 +16,13 @@ class CQPTask;
 struct CQPProjectRecalcScratch {
     // The scratch values of one task during a project recalculation.
     struct Node {
-        double duration = 0.0;  // scheduled
+        // Scheduled. A phase's is replaced, once the forward pass no longer reads it, by the
+        // work its early span holds, which the backward pass uses (lateWorkDone).
+        double duration = 0.0;
         double earlyStart = 0.0;
         double earlyFinish = 0.0;
         double lateStart = 0.0;
         double lateFinish = 0.0;
-        double lateWork = 0.0;
         bool phase = false;
         bool earlyDone = false;
         bool lateDone = false;

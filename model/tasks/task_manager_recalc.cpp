@@ -1065,16 +1065,14 @@ void CQPTaskManager::BackwardPass(double projectFinish) {
     CQPProjectRecalcScratch& w = Scratch();
     using Edge = CQPProjectRecalcScratch::Edge;
     using Node = CQPProjectRecalcScratch::Node;
-    // The work a predecessor spans in the backward pass: a phase its early span, cached.
+    // The work a predecessor spans in the backward pass: a phase its early span, kept in place
+    // of its duration.
     const auto lateWork = [this](Node& p) {
-        if (!p.phase) {
-            return p.duration;
-        }
-        if (!p.lateWorkDone) {
-            p.lateWork = SignedWorkBetween(p.earlyStart, p.earlyFinish);
+        if (p.phase && !p.lateWorkDone) {
+            p.duration = SignedWorkBetween(p.earlyStart, p.earlyFinish);
             p.lateWorkDone = true;
         }
-        return p.lateWork;
+        return p.duration;
     };
 
     const auto n = static_cast<int32_t>(w.nodes.size());
