@@ -711,7 +711,7 @@ void BuildRecalcTopology(CQPProjectRecalcScratch& w, const CQPDependencyGraph& g
     const CQPDependencyGraph::EdgeView graphEdges = graph.GetEdges();
     std::vector<std::pair<int32_t, int32_t>> ends;
     ends.reserve(graphEdges.size());
-    std::vector<int32_t> pending(count, 0);    // edges entering, not yet visited
+    std::vector<int32_t> pending(count, 0);       // edges entering, not yet visited
     std::vector<int32_t> outFirst(count + 1, 0);  // the edges leaving, grouped by list number
     size_t kept = 0;
     for (const auto& [id, item] : graphEdges) {
@@ -845,8 +845,8 @@ void BuildRecalcTopology(CQPProjectRecalcScratch& w, const CQPDependencyGraph& g
             }
             const auto [from, to] = ends[e];
             if (from >= 0) {
-                const auto at = static_cast<size_t>(
-                    fill[static_cast<size_t>(rank[static_cast<size_t>(to)])]++);
+                const auto at =
+                    static_cast<size_t>(fill[static_cast<size_t>(rank[static_cast<size_t>(to)])]++);
                 Edge& edge = w.edges[at];
                 edge = Edge();
                 edge.node = rank[static_cast<size_t>(from)];
