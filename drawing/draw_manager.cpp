@@ -143,9 +143,10 @@ void CZRDDrawManager::AddDrawing(CZRDDrawing* drawing, bool at_back) {
     if (CZRDDrawingStorage* old = drawing->GetParentStorage()) {
         old->Remove(drawing);
     }
+    // Both leave a drawing listed already where it is.
     if (at_back) {
         CZRDDrawingStorage::AddAtBack(drawing);
-    } else if (IndexOf(drawing) < 0) {
+    } else {
         CZRDDrawingStorage::Add(drawing);
     }
     drawing->AddListener(this);
@@ -1227,6 +1228,14 @@ namespace hmp::drawing {
 CZRStateUndoManager* DrawUpdater::UndoManager() const {
     CZRDContext* context = owner_.GetContext();
     return context ? context->GetUndoManager() : nullptr;
+}
+
+void DrawUpdater::AddInvalidRect(const CZRRect& rect) {
+    // Compared as it is kept: a copy normalises.
+    const CZRRect kept(rect);
+    if (pending_invalid_.empty() || !pending_invalid_.back().IsEqual(kept)) {
+        pending_invalid_.push_back(kept);
+    }
 }
 
 void DrawUpdater::Begin() {

@@ -28,7 +28,8 @@ public:
 
     // Rectangles to repaint, collected while a bracket is open; the outermost end hands them
     // on (until the view exists, into the last-committed list).
-    void AddInvalidRect(const CZRRect& rect) { pending_invalid_.push_back(rect); }
+    // A repeat of the last one collected is left out: it adds nothing to the area.
+    void AddInvalidRect(const CZRRect& rect);
     const std::vector<CZRRect>& GetPendingInvalidRects() const { return pending_invalid_; }
     // What the last outermost end handed on.
     const std::vector<CZRRect>& GetCommittedInvalidRects() const { return committed_invalid_; }

@@ -3,7 +3,6 @@
 #include "drawing/layout_generation.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <utility>
 
 #include "drawing/context.h"
@@ -21,10 +20,126 @@ bool IsUnbound(const CZRDDrawingRef& ref) {
 
 }  // namespace
 
+namespace {
+
+// Drawing to key, in one flat array: open addressing with linear probing, at most half full.
+// An erase moves the later entries of its run back, so a probe ends at the first empty slot.
+// A list of a whole chart holds thousands of drawings; a node per entry would cost an
+// allocation each and a second memory access per probe.
+class DrawingKeys {
+public:
+    size_t size() const { return count_; }
+    void reserve(size_t count) {
+        size_t wanted = kMinimumSlots;
+        while (wanted < 2 * count) {
+            wanted *= 2;
+        }
+        if (wanted > slots_.size()) {
+            Rehash(wanted);
+        }
+    }
+    // Null when absent.
+    int64_t* find(const CZRDDrawing* drawing) {
+        if (slots_.empty()) {
+            return nullptr;
+        }
+        for (size_t i = Home(drawing);; i = (i + 1) & mask_) {
+            if (slots_[i].drawing == drawing) {
+                return &slots_[i].key;
+            }
+            if (slots_[i].drawing == nullptr) {
+                return nullptr;
+            }
+        }
+    }
+    bool contains(const CZRDDrawing* drawing) { return find(drawing) != nullptr; }
+    // The key of drawing, made with value when absent; the flag tells whether it was made.
+    std::pair<int64_t*, bool> try_emplace(const CZRDDrawing* drawing, int64_t value) {
+        if (int64_t* key = find(drawing)) {
+            return {key, false};
+        }
+        if (2 * (count_ + 1) > slots_.size()) {
+            Rehash(std::max(kMinimumSlots, 2 * slots_.size()));
+        }
+        size_t i = Home(drawing);
+        while (slots_[i].drawing != nullptr) {
+            i = (i + 1) & mask_;
+        }
+        slots_[i] = Slot{drawing, value};
+        ++count_;
+        return {&slots_[i].key, true};
+    }
+    // The key of drawing, made 0 when absent.
+    int64_t& operator[](const CZRDDrawing* drawing) { return *try_emplace(drawing, 0).first; }
+    void erase(const CZRDDrawing* drawing) {
+        if (slots_.empty()) {
+            return;
+        }
+        size_t hole = Home(drawing);
+        while (slots_[hole].drawing != drawing) {
+            if (slots_[hole].drawing == nullptr) {
+                return;
+            }
+            hole = (hole + 1) & mask_;
+        }
+        // Each later entry of the run whose home is not between the hole and itself moves
+        // into the hole, which moves on to where it was.
+        for (size_t i = (hole + 1) & mask_; slots_[i].drawing != nullptr; i = (i + 1) & mask_) {
+            const size_t home = Home(slots_[i].drawing);
+            const bool stays = hole <= i ? (hole < home && home <= i) : (hole < home || home <= i);
+            if (!stays) {
+                slots_[hole] = slots_[i];
+                hole = i;
+            }
+        }
+        slots_[hole] = Slot{};
+        --count_;
+    }
+
+private:
+    struct Slot {
+        const CZRDDrawing* drawing = nullptr;
+        int64_t key = 0;
+    };
+    static constexpr size_t kMinimumSlots = 32;
+
+    size_t Home(const CZRDDrawing* drawing) const {
+        // Fibonacci hashing of the address without its alignment bits, top bits taken.
+        const uint64_t hash = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(drawing)) >> 4) *
+                              0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(hash >> shift_);
+    }
+    void Rehash(size_t slot_count) {
+        std::vector<Slot> old(slot_count);
+        old.swap(slots_);
+        mask_ = slot_count - 1;
+        shift_ = 64;
+        for (size_t n = slot_count; n > 1; n /= 2) {
+            --shift_;
+        }
+        for (const Slot& slot : old) {
+            if (slot.drawing != nullptr) {
+                size_t i = Home(slot.drawing);
+                while (slots_[i].drawing != nullptr) {
+                    i = (i + 1) & mask_;
+                }
+                slots_[i] = slot;
+            }
+        }
+    }
+
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
+    size_t mask_ = 0;
+    int shift_ = 64;
+};
+
+}  // namespace
+
 // The position of a drawing's reference is its key minus base. Changes at either end shift
 // base; changes inside mend the keys on the shorter side.
 struct CZRDDrawingList::Lookup {
-    std::unordered_map<const CZRDDrawing*, int64_t> keys;
+    DrawingKeys keys;
     int64_t base = 0;
     // Some drawing is listed twice: the keys name first positions, and changes drop the
     // lookup instead of mending it.
@@ -84,7 +199,7 @@ bool CZRDDrawingList::EnsureLookup() const {
         if (const CZRDDrawing* drawing = ref.Get()) {
             auto [key, fresh] = lookup->keys.try_emplace(drawing, static_cast<int64_t>(i));
             if (!fresh) {
-                key->second = static_cast<int64_t>(i);
+                *key = static_cast<int64_t>(i);
                 lookup->repeats = true;
             }
         }
@@ -102,9 +217,8 @@ int32_t CZRDDrawingList::Find(const CZRDDrawing* drawing) const {
         return -1;
     }
     if (EnsureLookup()) {
-        const auto found = lookup_->keys.find(drawing);
-        return found == lookup_->keys.end() ? -1
-                                            : static_cast<int32_t>(found->second - lookup_->base);
+        const int64_t* key = lookup_->keys.find(drawing);
+        return key == nullptr ? -1 : static_cast<int32_t>(*key - lookup_->base);
     }
     for (size_t i = 0; i < size(); ++i) {
         if ((*this)[i].Get() == drawing) {
@@ -130,7 +244,7 @@ void CZRDDrawingList::insert(size_t index, const CZRDDrawingRef& ref) {
     index = std::min(index, count);
     const CZRDDrawing* drawing = ref.Get();
     if (lookup_ &&
-        (lookup_->repeats || IsUnbound(ref) || (drawing && lookup_->keys.count(drawing) != 0))) {
+        (lookup_->repeats || IsUnbound(ref) || (drawing && lookup_->keys.contains(drawing)))) {
         DropLookup();
     }
     if (index < count - index) {

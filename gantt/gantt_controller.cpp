@@ -1193,6 +1193,42 @@ namespace {
 // so UpdateLinks has nothing to do for it.
 constexpr int32_t kLinkDrawn = 0x40;
 
+// The entries of items asked for in the controller's task order, as a walk over another map
+// ordered by ByObjectId asks for them: each is found a few steps on from the last. Any other
+// item, or a record handed out anew, is looked up from the root.
+class TaskEntryCursor {
+public:
+    explicit TaskEntryCursor(const CQPGanttController& controller) : controller_(controller) {}
+
+    // What FindItemEntry answers.
+    const QPGanttTaskEntry* Find(IQPTreeItem* item) {
+        const CQPGanttControllerProp* record = controller_.GetRecord();
+        if (record == nullptr || item == nullptr) {
+            return nullptr;
+        }
+        const ItemKey key(item);
+        const hmp::gantt::ByObjectId by_id;
+        if (tasks_ == &record->tasks) {
+            for (int steps = 0; next_ != tasks_->end() && by_id(next_->first, key); ++next_) {
+                if (++steps > kSteps) {
+                    break;
+                }
+            }
+        }
+        if (tasks_ != &record->tasks || next_ == tasks_->end() || next_->first != item) {
+            tasks_ = &record->tasks;
+            next_ = tasks_->lower_bound(key);
+        }
+        return next_ != tasks_->end() && next_->first == item ? &next_->second : nullptr;
+    }
+
+private:
+    static constexpr int kSteps = 8;
+    const CQPGanttController& controller_;
+    const QPGanttTaskMap* tasks_ = nullptr;
+    QPGanttTaskMap::const_iterator next_;
+};
+
 // Only these can take a task's item out of the project, and with it a link's end.
 bool MayTouchOutline(int32_t id) {
     const int32_t group = id & ~0xff;
@@ -1551,9 +1587,9 @@ void CQPGanttController::UpdateChangedTasks() {
     auto wanted = [](int32_t flags) { return (flags & 0x1f) && !(flags & kChangeRemoved); };
     // Rows and labels format their dates in the locale read once for the batch.
     hmp::framework::DateLocaleScope dates;
+    TaskEntryCursor rows(*this);
     for (const auto& change : m_taskChanges) {
-        const QPGanttTaskEntry* entry =
-            wanted(change.second) ? FindItemEntry(change.first) : nullptr;
+        const QPGanttTaskEntry* entry = wanted(change.second) ? rows.Find(change.first) : nullptr;
         if (entry == nullptr) {
             continue;
         }
@@ -1569,9 +1605,9 @@ void CQPGanttController::UpdateChangedTasks() {
             }
         }
     }
+    TaskEntryCursor bars(*this);
     for (const auto& change : m_taskChanges) {
-        const QPGanttTaskEntry* entry =
-            wanted(change.second) ? FindItemEntry(change.first) : nullptr;
+        const QPGanttTaskEntry* entry = wanted(change.second) ? bars.Find(change.first) : nullptr;
         if (entry == nullptr) {
             continue;
         }

@@ -93,8 +93,10 @@ void CQLDGanttLink::Reset() {
     route_.clear();
     route_dirty_ = true;
     CZRDConnector::Reset();
-    // Links lie under everything else of the list.
-    if (CZRDDrawManager* manager = GetDrawManager(); manager && manager->IndexOf(this) >= 0) {
+    // Links lie under everything else of the list. A link without a parent is in no list (a
+    // new one is added by its maker), so the list is searched only for one with a parent.
+    if (CZRDDrawManager* manager = GetParent() ? GetDrawManager() : nullptr;
+        manager && manager->IndexOf(this) >= 0) {
         manager->CZRDDrawingStorage::SendToBack(this);
     }
     SetShown(false);

@@ -16,50 +16,35 @@ class CQPTask;
 struct CQPProjectRecalcScratch {
     // The scratch values of one task during a project recalculation.
     struct Node {
-        double duration = 0.0;  // scheduled
+        // Scheduled. A phase's is replaced, once the forward pass no longer reads it, by the
+        // work its early span holds, which the backward pass uses (lateWorkDone).
+        double duration = 0.0;
         double earlyStart = 0.0;
         double earlyFinish = 0.0;
         double lateStart = 0.0;
         double lateFinish = 0.0;
-        double lateWork = 0.0;
         bool phase = false;
         bool earlyDone = false;
         bool lateDone = false;
         bool lateWorkDone = false;
     };
 
-    // One edge between two listed tasks, by index.
+    // One edge between two listed tasks, as seen from one of them: an entering edge names the
+    // node it leaves, a leaving one the node it enters. Sixteen bytes, so the passes over a large
+    // project's edges read half the memory a copy with both ends and the link would.
     struct Edge {
-        int32_t from = 0;
-        int32_t to = 0;
-        const CQPLink* link = nullptr;  // null for an outline edge
-        int32_t type = -1;
+        int32_t node = 0;
+        int32_t type = kOutline;  // kOutline, a link type 0..3, or kOtherType
         double lag = 0.0;
     };
+    // The type of an edge from the outline, and that of a link whose type none of the passes
+    // knows (they skip it).
+    static constexpr int32_t kOutline = -1;
+    static constexpr int32_t kOtherType = 4;
+    static int32_t EdgeType(int32_t linkType) {
+        return linkType >= 0 && linkType <= 3 ? linkType : kOtherType;
+    }
 
-    // Empties the task table and sizes it for the given number of tasks.
-    void ResetIndex(size_t tasks) {
-        size_t capacity = 16;
-        while (capacity < tasks * 2) {
-            capacity *= 2;
-        }
-        index.assign(capacity, {nullptr, -1});
-    }
-    // The table slot of the task: its own, or the free one where it would go. Open addressing by
-    // address, which costs no allocation per task.
-    size_t SlotOf(const CQPTask* task) const {
-        const size_t mask = index.size() - 1;
-        size_t slot = (reinterpret_cast<uintptr_t>(task) >> 4) * 0x9e3779b97f4a7c15ULL & mask;
-        while (index[slot].first != nullptr && index[slot].first != task) {
-            slot = (slot + 1) & mask;
-        }
-        return slot;
-    }
-    // The node of a listed task, or -1.
-    int32_t NodeOf(const CQPTask* task) const {
-        const auto& entry = index[SlotOf(task)];
-        return entry.first == task && task != nullptr ? entry.second : -1;
-    }
     // The edges entering node i, and those leaving it (as positions in `edges`), in the graph's
     // order.
     std::span<const Edge> Entering(int32_t i) const { return Group(edges, inBegin, i); }
@@ -70,27 +55,16 @@ struct CQPProjectRecalcScratch {
     std::vector<CQPTask*> listed;   // the task list the nodes were built from
     std::vector<CQPTask*> listing;  // the task list of the running recalculation
     uint64_t graphVersion = 0;      // the graph version the nodes were built from; 0 for none
-    std::vector<std::pair<const CQPTask*, int32_t>> index;
-    std::vector<Node> nodes;      // in topological order
-    std::vector<int32_t> byList;  // the node of each entry of `listed`; -1 for a repeated task
-    std::vector<Edge> linked;
-    std::vector<char> hasIn;
-    std::vector<char> hasOut;
+    std::vector<Node> nodes;        // in topological order
+    std::vector<int32_t> byList;    // the node of each entry of `listed`; -1 for a repeated task
+    std::vector<Edge> edges;        // entering, grouped by node
+    std::vector<const CQPLink*> edgeLinks;  // the link of each of `edges`; null for the outline
     std::vector<int32_t> inBegin;
-    std::vector<Edge> edges;
-    std::vector<int32_t> fill;
     std::vector<std::pair<int32_t, CQPTask*>> starts;  // by object id
     std::vector<std::pair<int32_t, CQPTask*>> ends;
     std::vector<int32_t> outBegin;
     std::vector<int32_t> outEdges;
     std::vector<Edge> outgoing;
-    // Only while building: the nodes numbered in list order, and that numbering in topological
-    // order (`order`) and inverted (`rank`).
-    std::vector<int32_t> order;
-    std::vector<int32_t> pending;
-    std::vector<Node> nodesByList;
-    std::vector<CQPTask*> tasksByList;
-    std::vector<int32_t> rank;
 
 private:
     // The part of an array grouped by node that belongs to node i: list[begin[i] .. begin[i + 1]).

@@ -616,253 +616,279 @@ namespace {
 // The types and lags of the last build's edges read again, into both copies of each edge.
 void RefreshRecalcEdges(CQPProjectRecalcScratch& w) {
     std::vector<CQPProjectRecalcScratch::Edge>& edges = w.edges;
+    const std::vector<const CQPLink*>& links = w.edgeLinks;
     for (size_t i = 0; i < edges.size(); ++i) {
-        if (i + 16 < edges.size() && edges[i + 16].link != nullptr) {
-            PrefetchObject(edges[i + 16].link);
+        if (i + 16 < links.size() && links[i + 16] != nullptr) {
+            PrefetchObject(links[i + 16]);
         }
-        if (i + 8 < edges.size() && edges[i + 8].link != nullptr) {
-            __builtin_prefetch(edges[i + 8].link->State());
+        if (i + 8 < links.size() && links[i + 8] != nullptr) {
+            __builtin_prefetch(links[i + 8]->State());
         }
-        CQPProjectRecalcScratch::Edge& edge = edges[i];
-        if (edge.link != nullptr) {
-            edge.type = edge.link->GetType();
-            edge.lag = edge.link->GetLag();
+        if (const CQPLink* link = links[i]) {
+            edges[i].type = CQPProjectRecalcScratch::EdgeType(link->GetType());
+            edges[i].lag = link->GetLag();
         }
     }
     for (size_t k = 0; k < w.outEdges.size(); ++k) {
-        w.outgoing[k] = edges[static_cast<size_t>(w.outEdges[k])];
+        const CQPProjectRecalcScratch::Edge& edge = edges[static_cast<size_t>(w.outEdges[k])];
+        w.outgoing[k].type = edge.type;
+        w.outgoing[k].lag = edge.lag;
     }
 }
 
-// Numbers the nodes in the topological order `w.order` holds (of list-order node numbers). The
-// edges entering a node, and those leaving it, keep their order.
-void RenumberTopologically(CQPProjectRecalcScratch& w) {
-    using Edge = CQPProjectRecalcScratch::Edge;
-    const std::vector<int32_t>& order = w.order;
-    const size_t n = order.size();
-    std::vector<int32_t>& rank = w.rank;
-    rank.assign(n, 0);
-    for (size_t pos = 0; pos < n; ++pos) {
-        rank[static_cast<size_t>(order[pos])] = static_cast<int32_t>(pos);
+// The listed tasks by address, for the walk over the graph's edges: open addressing over node
+// numbers, each slot checked against the node's task, four bytes a slot.
+class TaskIndex {
+public:
+    TaskIndex(size_t tasks, const std::vector<CQPTask*>& nodeTasks) : tasks_(nodeTasks) {
+        size_t capacity = 16;
+        int shift = 60;
+        while (capacity < tasks * 2) {
+            capacity *= 2;
+            --shift;
+        }
+        shift_ = shift;
+        slots_.assign(capacity, -1);
     }
-    w.nodes.resize(n);
-    for (size_t pos = 0; pos < n; ++pos) {
-        w.nodes[pos] = w.nodesByList[static_cast<size_t>(order[pos])];
+    // The slot of the task: the one naming its node, or the free one where it would go.
+    size_t SlotOf(const CQPTask* task) const {
+        const size_t mask = slots_.size() - 1;
+        size_t slot = static_cast<size_t>(
+            ((reinterpret_cast<uintptr_t>(task) >> 4) * 0x9e3779b97f4a7c15ULL) >> shift_);
+        while (slots_[slot] >= 0 && tasks_[static_cast<size_t>(slots_[slot])] != task) {
+            slot = (slot + 1) & mask;
+        }
+        return slot;
+    }
+    bool Holds(size_t slot) const { return slots_[slot] >= 0; }
+    void Put(size_t slot, int32_t node) { slots_[slot] = node; }
+    // The node of a listed task, or -1.
+    int32_t NodeOf(const CQPTask* task) const {
+        return task != nullptr ? slots_[SlotOf(task)] : -1;
     }
 
-    // Entering edges, grouped by the new number of the node they enter.
-    const std::vector<Edge>& before = w.edges;
-    std::vector<Edge>& after = w.linked;
-    after.clear();
-    after.reserve(before.size());
-    std::vector<int32_t>& moved = w.fill;  // old edge position -> new one
-    moved.assign(before.size(), 0);
-    std::vector<int32_t>& inBegin = w.pending;
-    inBegin.assign(n + 1, 0);
-    for (size_t pos = 0; pos < n; ++pos) {
-        const auto old = static_cast<size_t>(order[pos]);
-        for (auto e = w.inBegin[old]; e < w.inBegin[old + 1]; ++e) {
-            Edge edge = before[static_cast<size_t>(e)];
-            edge.from = rank[static_cast<size_t>(edge.from)];
-            edge.to = static_cast<int32_t>(pos);
-            moved[static_cast<size_t>(e)] = static_cast<int32_t>(after.size());
-            after.push_back(edge);
-        }
-        inBegin[pos + 1] = static_cast<int32_t>(after.size());
-    }
-    // Leaving edges in the order they had: by old edge position.
-    std::vector<int32_t>& outBegin = w.outBegin;
-    outBegin.assign(n + 1, 0);
-    for (const Edge& edge : after) {
-        ++outBegin[static_cast<size_t>(edge.from) + 1];
-    }
-    for (size_t i = 0; i < n; ++i) {
-        outBegin[i + 1] += outBegin[i];
-    }
-    std::vector<int32_t> fill(outBegin.begin(), outBegin.end() - 1);
-    std::vector<int32_t>& outEdges = w.outEdges;
-    outEdges.assign(after.size(), 0);
-    for (const int32_t e : moved) {
-        const auto from = static_cast<size_t>(after[static_cast<size_t>(e)].from);
-        outEdges[static_cast<size_t>(fill[from]++)] = e;
-    }
-    w.edges.swap(after);
-    w.inBegin.swap(inBegin);
-    w.outgoing.resize(outEdges.size());
-    for (size_t k = 0; k < outEdges.size(); ++k) {
-        w.outgoing[k] = w.edges[static_cast<size_t>(outEdges[k])];
-    }
-    // Each entry of the list by its node; a task listed again has none there.
-    w.byList.assign(w.listed.size(), -1);
-    size_t next = 0;
-    for (size_t k = 0; k < w.listed.size() && next < n; ++k) {
-        if (w.listed[k] == w.tasksByList[next]) {
-            w.byList[k] = rank[next++];
-        }
-    }
-}
+private:
+    const std::vector<CQPTask*>& tasks_;
+    std::vector<int32_t> slots_;
+    int shift_ = 60;
+};
 
 // The nodes, edges, start and end tasks and topological order of the listed tasks, which depend
-// only on the graph and the task list.
+// only on the graph and the task list. The tasks are numbered in list order first; the order
+// (Kahn's, ties by list position) then numbers them anew, and only the arrays the passes keep
+// are written in that numbering. The build's own arrays are small and freed when it ends.
 void BuildRecalcTopology(CQPProjectRecalcScratch& w, const CQPDependencyGraph& graph) {
     using Node = CQPProjectRecalcScratch::Node;
     using Edge = CQPProjectRecalcScratch::Edge;
     const std::vector<CQPTask*>& listed = w.listed;
-    w.ResetIndex(listed.size());
-    // Numbered in list order first.
-    std::vector<Node>& nodes = w.nodesByList;
-    nodes.clear();
-    std::vector<CQPTask*>& listTasks = w.tasksByList;
-    listTasks.clear();
+    std::vector<CQPTask*> tasks;  // by list number
+    tasks.reserve(listed.size());
+    std::vector<double> durations;
+    durations.reserve(listed.size());
+    // Per list number: whether the task is a phase, and whether an edge enters or leaves it (to
+    // or from any task, listed or not).
+    enum : char { kPhase = 1, kHasIn = 2, kHasOut = 4 };
+    std::vector<char> flags;
+    flags.reserve(listed.size());
+    TaskIndex index(listed.size(), tasks);
     for (size_t i = 0; i < listed.size(); ++i) {
         PrefetchTasks(listed, i, [](CQPTask* task) { return task; });
         CQPTask* task = listed[i];
-        auto& entry = w.index[w.SlotOf(task)];
-        if (entry.first == task) {
+        const size_t slot = index.SlotOf(task);
+        if (index.Holds(slot)) {
             continue;
         }
-        entry = {task, static_cast<int32_t>(nodes.size())};
-        Node node;
-        node.phase = task->IsPhase();
-        node.duration = task->GetDesignDuration();
-        nodes.push_back(node);
-        listTasks.push_back(task);
+        index.Put(slot, static_cast<int32_t>(tasks.size()));
+        tasks.push_back(task);
+        durations.push_back(task->GetDesignDuration());
+        flags.push_back(task->IsPhase() ? kPhase : 0);
     }
-    const auto n = static_cast<int32_t>(nodes.size());
+    const auto n = static_cast<int32_t>(tasks.size());
+    const auto count = static_cast<size_t>(n);
 
-    // Edges between listed tasks, grouped by the task they enter (in creation order per task):
-    // the edges entering node i are edges[inBegin[i] .. inBegin[i + 1]). The edges leaving node i
-    // are outEdges[outBegin[i] .. outBegin[i + 1]), in the same order. One walk over the graph's
-    // edges, which it keeps in creation order, also finds the start and end tasks.
-    std::vector<Edge>& linked = w.linked;
-    linked.clear();
-    std::vector<char>& hasIn = w.hasIn;
-    hasIn.assign(static_cast<size_t>(n), 0);
-    std::vector<char>& hasOut = w.hasOut;
-    hasOut.assign(static_cast<size_t>(n), 0);
-    std::vector<int32_t>& inBegin = w.inBegin;
-    inBegin.assign(static_cast<size_t>(n) + 1, 0);
-    // The links' records are asked for a few edges ahead, as the task sweeps do.
+    // The ends of each of the graph's edges (in its order, which is creation order) by list
+    // number; -1 for an edge with an end that is not listed.
     const CQPDependencyGraph::EdgeView graphEdges = graph.GetEdges();
-    auto ahead = graphEdges.begin();
-    for (int32_t k = 0; k < 8 && ahead != graphEdges.end(); ++k) {
-        ++ahead;
-    }
+    std::vector<std::pair<int32_t, int32_t>> ends;
+    ends.reserve(graphEdges.size());
+    std::vector<int32_t> pending(count, 0);       // edges entering, not yet visited
+    std::vector<int32_t> outFirst(count + 1, 0);  // the edges leaving, grouped by list number
+    size_t kept = 0;
     for (const auto& [id, item] : graphEdges) {
-        if (ahead != graphEdges.end()) {
-            if (const CQPLink* link = (*ahead).second.link) {
-                __builtin_prefetch(link->State());
-            }
-            ++ahead;
-        }
-        const int32_t from = w.NodeOf(item.from);
-        const int32_t to = w.NodeOf(item.to);
+        const int32_t from = index.NodeOf(item.from);
+        const int32_t to = index.NodeOf(item.to);
         if (from >= 0) {
-            hasOut[static_cast<size_t>(from)] = 1;
+            flags[static_cast<size_t>(from)] |= kHasOut;
         }
         if (to >= 0) {
-            hasIn[static_cast<size_t>(to)] = 1;
+            flags[static_cast<size_t>(to)] |= kHasIn;
         }
         if (from < 0 || to < 0) {
+            ends.emplace_back(-1, -1);
             continue;
         }
-        Edge edge;
-        edge.from = from;
-        edge.to = to;
-        edge.link = item.link;
-        if (item.link != nullptr) {
-            edge.type = item.link->GetType();
-            edge.lag = item.link->GetLag();
+        ends.emplace_back(from, to);
+        ++pending[static_cast<size_t>(to)];
+        ++outFirst[static_cast<size_t>(from) + 1];
+        ++kept;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        outFirst[i + 1] += outFirst[i];
+    }
+    // The edges leaving a task in the order of the task they enter; at most one edge joins two
+    // tasks, so that order is strict.
+    std::vector<int32_t> outList(kept);  // graph edge positions
+    {
+        std::vector<int32_t> fill(outFirst.begin(), outFirst.end() - 1);
+        for (size_t e = 0; e < ends.size(); ++e) {
+            if (ends[e].first >= 0) {
+                outList[static_cast<size_t>(fill[static_cast<size_t>(ends[e].first)]++)] =
+                    static_cast<int32_t>(e);
+            }
         }
-        linked.push_back(edge);
-        ++inBegin[static_cast<size_t>(to) + 1];
     }
-    for (int32_t i = 0; i < n; ++i) {
-        inBegin[static_cast<size_t>(i) + 1] += inBegin[static_cast<size_t>(i)];
-    }
-    std::vector<Edge>& edges = w.edges;
-    edges.resize(linked.size());
-    std::vector<int32_t>& fill = w.fill;
-    fill.assign(inBegin.begin(), inBegin.end() - 1);
-    for (const Edge& edge : linked) {
-        edges[static_cast<size_t>(fill[static_cast<size_t>(edge.to)]++)] = edge;
+    for (size_t i = 0; i < count; ++i) {
+        const auto first = outList.begin() + outFirst[i];
+        const auto last = outList.begin() + outFirst[i + 1];
+        if (last - first > 1) {
+            std::sort(first, last, [&ends](int32_t a, int32_t b) {
+                return ends[static_cast<size_t>(a)].second < ends[static_cast<size_t>(b)].second;
+            });
+        }
     }
 
     auto& starts = w.starts;
     starts.clear();
-    auto& ends = w.ends;
-    ends.clear();
-    for (int32_t i = 0; i < n; ++i) {
-        CQPTask* task = listTasks[static_cast<size_t>(i)];
-        if (hasIn[static_cast<size_t>(i)] == 0) {
+    auto& endTasks = w.ends;
+    endTasks.clear();
+    for (size_t i = 0; i < count; ++i) {
+        CQPTask* task = tasks[i];
+        if ((flags[i] & kHasIn) == 0) {
             starts.emplace_back(task->GetObjectID(), task);
         }
-        if (hasOut[static_cast<size_t>(i)] == 0) {
-            ends.emplace_back(task->GetObjectID(), task);
+        if ((flags[i] & kHasOut) == 0) {
+            endTasks.emplace_back(task->GetObjectID(), task);
         }
     }
     // Sorted by id first (the list mostly is), so the sets are filled at their end.
-    for (auto* tasks : {&starts, &ends}) {
-        if (!std::is_sorted(tasks->begin(), tasks->end())) {
-            std::sort(tasks->begin(), tasks->end());
+    for (auto* list : {&starts, &endTasks}) {
+        if (!std::is_sorted(list->begin(), list->end())) {
+            std::sort(list->begin(), list->end());
         }
-    }
-    std::vector<int32_t>& outBegin = w.outBegin;
-    outBegin.assign(static_cast<size_t>(n) + 1, 0);
-    for (const Edge& edge : edges) {
-        ++outBegin[static_cast<size_t>(edge.from) + 1];
-    }
-    for (int32_t i = 0; i < n; ++i) {
-        outBegin[static_cast<size_t>(i) + 1] += outBegin[static_cast<size_t>(i)];
-    }
-    std::vector<int32_t>& outEdges = w.outEdges;
-    outEdges.resize(edges.size());
-    fill.assign(outBegin.begin(), outBegin.end() - 1);
-    for (size_t e = 0; e < edges.size(); ++e) {
-        outEdges[static_cast<size_t>(fill[static_cast<size_t>(edges[e].from)]++)] =
-            static_cast<int32_t>(e);
     }
 
     // Topological order (Kahn), ties by list position. A task on a cycle, which the link check
     // never admits, is visited after the others with what its visited neighbours give.
-    std::vector<int32_t>& order = w.order;
-    order.clear();
-    std::vector<int32_t>& pending = w.pending;
-    pending.assign(static_cast<size_t>(n), 0);
-    for (int32_t i = 0; i < n; ++i) {
-        pending[static_cast<size_t>(i)] =
-            inBegin[static_cast<size_t>(i) + 1] - inBegin[static_cast<size_t>(i)];
-        if (pending[static_cast<size_t>(i)] == 0) {
-            order.push_back(i);
+    std::vector<int32_t> order;
+    order.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        if (pending[i] == 0) {
+            order.push_back(static_cast<int32_t>(i));
         }
     }
     for (size_t head = 0; head < order.size(); ++head) {
-        for (const int32_t e : w.Leaving(order[head])) {
-            const int32_t to = w.edges[static_cast<size_t>(e)].to;
+        const auto u = static_cast<size_t>(order[head]);
+        for (auto k = outFirst[u]; k < outFirst[u + 1]; ++k) {
+            const int32_t to = ends[static_cast<size_t>(outList[static_cast<size_t>(k)])].second;
             if (--pending[static_cast<size_t>(to)] == 0) {
                 order.push_back(to);
             }
         }
     }
-    if (static_cast<int32_t>(order.size()) < n) {
-        for (int32_t i = 0; i < n; ++i) {
-            if (pending[static_cast<size_t>(i)] > 0) {
-                order.push_back(i);
+    if (order.size() < count) {
+        for (size_t i = 0; i < count; ++i) {
+            if (pending[i] > 0) {
+                order.push_back(static_cast<int32_t>(i));
             }
         }
     }
-    RenumberTopologically(w);
-    // Only a build reads these; the runs that use the build again do not need them.
-    std::vector<std::pair<const CQPTask*, int32_t>>().swap(w.index);
-    std::vector<int32_t>().swap(order);
-    std::vector<int32_t>().swap(w.rank);
-    std::vector<Node>().swap(nodes);
-    std::vector<CQPTask*>().swap(listTasks);
-    std::vector<Edge>().swap(linked);
-    std::vector<int32_t>().swap(pending);
-    std::vector<int32_t>().swap(fill);
-    std::vector<char>().swap(hasIn);
-    std::vector<char>().swap(hasOut);
+    std::vector<int32_t>& rank = pending;  // list number -> topological number, from here on
+    for (size_t pos = 0; pos < count; ++pos) {
+        rank[static_cast<size_t>(order[pos])] = static_cast<int32_t>(pos);
+    }
+
+    // The arrays the passes read, in topological numbering.
+    w.nodes.assign(count, Node());
+    for (size_t pos = 0; pos < count; ++pos) {
+        const auto i = static_cast<size_t>(order[pos]);
+        w.nodes[pos].duration = durations[i];
+        w.nodes[pos].phase = (flags[i] & kPhase) != 0;
+    }
+    // Entering edges grouped by node, each node's in creation order; the links are read in the
+    // graph's order, their records asked for a few edges ahead.
+    std::vector<int32_t>& inBegin = w.inBegin;
+    inBegin.assign(count + 1, 0);
+    for (const auto& [from, to] : ends) {
+        if (from >= 0) {
+            ++inBegin[static_cast<size_t>(rank[static_cast<size_t>(to)]) + 1];
+        }
+    }
+    for (size_t i = 0; i < count; ++i) {
+        inBegin[i + 1] += inBegin[i];
+    }
+    w.edges.resize(kept);
+    w.edgeLinks.resize(kept);
+    std::vector<int32_t> placed(ends.size(), -1);  // graph edge position -> its place in edges
+    {
+        std::vector<int32_t> fill(inBegin.begin(), inBegin.end() - 1);
+        auto ahead = graphEdges.begin();
+        for (int32_t k = 0; k < 8 && ahead != graphEdges.end(); ++k) {
+            ++ahead;
+        }
+        size_t e = 0;
+        for (const auto& [id, item] : graphEdges) {
+            if (ahead != graphEdges.end()) {
+                if (const CQPLink* link = (*ahead).second.link) {
+                    __builtin_prefetch(link->State());
+                }
+                ++ahead;
+            }
+            const auto [from, to] = ends[e];
+            if (from >= 0) {
+                const auto at =
+                    static_cast<size_t>(fill[static_cast<size_t>(rank[static_cast<size_t>(to)])]++);
+                Edge& edge = w.edges[at];
+                edge = Edge();
+                edge.node = rank[static_cast<size_t>(from)];
+                if (item.link != nullptr) {
+                    edge.type = CQPProjectRecalcScratch::EdgeType(item.link->GetType());
+                    edge.lag = item.link->GetLag();
+                }
+                w.edgeLinks[at] = item.link;
+                placed[e] = static_cast<int32_t>(at);
+            }
+            ++e;
+        }
+    }
+    // Leaving edges, each node's in the order of the node they enter by list number.
+    std::vector<int32_t>& outBegin = w.outBegin;
+    outBegin.assign(count + 1, 0);
+    for (size_t pos = 0; pos < count; ++pos) {
+        const auto u = static_cast<size_t>(order[pos]);
+        outBegin[pos + 1] = outBegin[pos] + (outFirst[u + 1] - outFirst[u]);
+    }
+    w.outEdges.resize(kept);
+    w.outgoing.resize(kept);
+    size_t k = 0;
+    for (size_t pos = 0; pos < count; ++pos) {
+        const auto u = static_cast<size_t>(order[pos]);
+        for (auto j = outFirst[u]; j < outFirst[u + 1]; ++j, ++k) {
+            const auto e = static_cast<size_t>(outList[static_cast<size_t>(j)]);
+            const int32_t at = placed[e];
+            w.outEdges[k] = at;
+            Edge& edge = w.outgoing[k];
+            edge = w.edges[static_cast<size_t>(at)];
+            edge.node = rank[static_cast<size_t>(ends[e].second)];
+        }
+    }
+    // Each entry of the list by its node; a task listed again has none there.
+    w.byList.assign(listed.size(), -1);
+    size_t next = 0;
+    for (size_t i = 0; i < listed.size() && next < count; ++i) {
+        if (listed[i] == tasks[next]) {
+            w.byList[i] = rank[next++];
+        }
+    }
 }
 
 }  // namespace
@@ -982,11 +1008,11 @@ double CQPTaskManager::ForwardPass(double projectStart) {
             s.earlyDone = true;
         }
         for (const Edge& edge : enteringEdges) {
-            const Node& t = w.nodes[static_cast<size_t>(edge.from)];
+            const Node& t = w.nodes[static_cast<size_t>(edge.node)];
             if (!t.earlyDone) {
                 continue;
             }
-            if (edge.link == nullptr) {
+            if (edge.type == CQPProjectRecalcScratch::kOutline) {
                 if (!s.earlyDone) {
                     s.earlyStart = t.earlyStart;
                     s.earlyFinish = t.earlyFinish;
@@ -1039,16 +1065,14 @@ void CQPTaskManager::BackwardPass(double projectFinish) {
     CQPProjectRecalcScratch& w = Scratch();
     using Edge = CQPProjectRecalcScratch::Edge;
     using Node = CQPProjectRecalcScratch::Node;
-    // The work a predecessor spans in the backward pass: a phase its early span, cached.
+    // The work a predecessor spans in the backward pass: a phase its early span, kept in place
+    // of its duration.
     const auto lateWork = [this](Node& p) {
-        if (!p.phase) {
-            return p.duration;
-        }
-        if (!p.lateWorkDone) {
-            p.lateWork = SignedWorkBetween(p.earlyStart, p.earlyFinish);
+        if (p.phase && !p.lateWorkDone) {
+            p.duration = SignedWorkBetween(p.earlyStart, p.earlyFinish);
             p.lateWorkDone = true;
         }
-        return p.lateWork;
+        return p.duration;
     };
 
     const auto n = static_cast<int32_t>(w.nodes.size());
@@ -1062,11 +1086,11 @@ void CQPTaskManager::BackwardPass(double projectFinish) {
             p.lateDone = true;
         }
         for (const Edge& edge : leavingEdges) {
-            const Node& t = w.nodes[static_cast<size_t>(edge.to)];
+            const Node& t = w.nodes[static_cast<size_t>(edge.node)];
             if (!t.lateDone) {
                 continue;
             }
-            if (edge.link == nullptr) {
+            if (edge.type == CQPProjectRecalcScratch::kOutline) {
                 if (p.lateDone && !(p.lateFinish > t.lateFinish)) {
                     continue;
                 }
@@ -1121,8 +1145,8 @@ void CQPTaskManager::BackwardPass(double projectFinish) {
         double lateStart = 0.0;
         double lateFinish = 0.0;
         for (const Edge& edge : w.Entering(i)) {
-            const Node& child = w.nodes[static_cast<size_t>(edge.from)];
-            if (edge.link != nullptr || !child.lateDone) {
+            const Node& child = w.nodes[static_cast<size_t>(edge.node)];
+            if (edge.type != CQPProjectRecalcScratch::kOutline || !child.lateDone) {
                 continue;
             }
             lateStart = any ? std::min(lateStart, child.lateStart) : child.lateStart;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drawing/draw_manager_view.h"
@@ -158,6 +159,28 @@ TEST(DrawManagerView, ARolledBackBracketRepaintsWhatItCollected) {
     k.host.invalidated.clear();
     k.InBracket([] {});
     EXPECT_TRUE(k.host.invalidated.empty());
+}
+
+TEST(DrawManagerView, ARectRepeatedInARowInABracketIsHandedOnOnce) {
+    ShownKernel k;
+    k.host.invalidated.clear();
+    const CZRRect r(1, 2, 30, 40);
+    const CZRRect s(5, 6, 7, 8);
+    // r with its corners the other way round: the same area.
+    CZRRect flipped = r;
+    std::swap(flipped.left, flipped.right);
+    std::swap(flipped.top, flipped.bottom);
+    const CZRRect* const asked[] = {&r, &r, &s, &r, &flipped, &s};
+    k.InBracket([&] {
+        for (const CZRRect* rect : asked) {
+            k.Manager().InvalidateRect(rect, false);
+        }
+    });
+    CZRRect view_r;
+    CZRRect view_s;
+    k.Manager().DrawingToViewVisibleRect(r, view_r);
+    k.Manager().DrawingToViewVisibleRect(s, view_s);
+    ExpectRects(k.host.invalidated, {view_r, view_s, view_r, view_s});
 }
 
 TEST(DrawManagerView, InvalidationIsDroppedWhileLockedOrPrintingAndImmediateRedrawsNow) {

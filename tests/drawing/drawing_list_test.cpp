@@ -235,6 +235,47 @@ TEST(DrawingList, FindsEachDrawingWhereAWalkWouldThroughEveryChange) {
     }
 }
 
+// Lists as long as a chart's: the lookup grows several times over, and erases inside long
+// runs of neighbouring entries must leave every other drawing findable.
+TEST(DrawingList, LongListsFindEachDrawingThroughGrowthAndErases) {
+    constexpr int kPool = 600;
+    ListKernel k(kPool);
+    struct Case {
+        const char* what;
+        std::vector<Op> ops;
+    };
+    std::vector<Op> emptied_from_inside = Fill(0, kPool);
+    for (int i = 0; i < kPool; ++i) {
+        emptied_from_inside.push_back({Kind::kErase, (i * 37) % (kPool - i), 0});
+    }
+    std::vector<Op> links_at_front = Fill(0, 300);
+    for (int i = 300; i < 500; ++i) {
+        links_at_front.push_back({Kind::kInsert, 0, i});
+    }
+    const std::vector<Case> cases = {
+        {"filled, then emptied from inside", emptied_from_inside},
+        {"mixed, growing", Fill(0, 400) + Soup(4, 800, kPool)},
+        {"links put in front of a long list", links_at_front + Soup(5, 300, kPool)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CZRDDrawingList list;
+        Order model;
+        for (size_t step = 0; step < c.ops.size(); ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            Apply(c.ops[step], list, model, k);
+            // Every drawing is looked up now and then; the latest change's every time.
+            if (step % 50 == 0 || step + 1 == c.ops.size()) {
+                ASSERT_NO_FATAL_FAILURE(ExpectSameAnswers(list, model, k.pool));
+            } else if (!model.empty()) {
+                for (const CZRDDrawing* drawing : {model.front(), model.back()}) {
+                    ASSERT_EQ(list.Find(drawing), FirstIndex(model, drawing));
+                }
+            }
+        }
+    }
+}
+
 TEST(DrawingList, ReferencesBoundAfterTheyWereReadAreFound) {
     ListKernel k(40);
     CZRDDrawingList list;
