@@ -1442,7 +1442,16 @@ void CQPGanttController::AddNewTasks(std::vector<IQPTreeItem*>& added) {
     std::stable_sort(items.begin(), items.end(), [](IQPTreeItem* a, IQPTreeItem* b) {
         return a->GetPosition() < b->GetPosition();
     });
-    for (IQPTreeItem* item : items) {
+    // Every row registers as many undoable objects as the first one (its grid row and cells,
+    // its bar): after it, the undo manager makes room for the rest at once.
+    CZRStateUndoManager* undo = GetUndoManager();
+    const size_t registered_before = undo ? undo->GetRegisteredObjects().size() : 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        IQPTreeItem* item = items[i];
+        if (i == 1 && undo && undo->GetRegisteredObjects().size() > registered_before) {
+            const size_t per_row = undo->GetRegisteredObjects().size() - registered_before;
+            undo->ReserveRegistrations(per_row * (items.size() - 1));
+        }
         if (IsFilterActive()) {
             added.push_back(item);
         } else {

@@ -211,6 +211,18 @@ void CZRStateUndoManager::RegisterStateObject(CZRStateUndoObject* object) {
     QueueForCompare(object);
 }
 
+void CZRStateUndoManager::ReserveRegistrations(size_t count) {
+    // Never less than doubling: batches that reserve a little at a time stay linear.
+    auto reserve = [count](std::vector<CZRStateUndoObject*>& list) {
+        const size_t wanted = list.size() + count;
+        if (wanted > list.capacity()) {
+            list.reserve(std::max(wanted, list.capacity() * 2));
+        }
+    };
+    reserve(registered_);
+    reserve(compare_queue_);
+}
+
 void CZRStateUndoManager::SettleStateObject(CZRStateUndoObject* object) {
     if (!object || !Holds(object) || object->deleted_) {
         return;

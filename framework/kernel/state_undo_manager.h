@@ -129,6 +129,9 @@ public:
     // Accepted only while a group is open and the object is not registered yet.
     void RegisterStateObject(CZRStateUndoObject* object);
     void UnregisterStateObject(CZRStateUndoObject* object);
+    // Makes room for count more objects in the registered set and the commit's queue, so a
+    // batch that registers many grows each list once instead of copying it at every doubling.
+    void ReserveRegistrations(size_t count);
     // Compares addresses only, so it answers for an object already destroyed too.
     bool IsRegistered(const CZRStateUndoObject* object) const;
     // Takes the object's current record as its committed state, as if it had always been so:

@@ -30,7 +30,9 @@ using CZRGridRef = CZRObjectPtrT<C, GridClassID>;
 // The record every grid record starts with.
 class CZRGridControlObjectProp : public CZRStateUndoObjectData {
 public:
-    CZRGridRef<CZRGridControlObject> parent;
+    // A record's first 4-byte field goes into the reference's padding: a grid keeps a record
+    // per cell.
+    [[no_unique_address]] CZRGridRef<CZRGridControlObject> parent;
 
     // The parent compares by object id.
     bool IsEqual(const CZRStateUndoObjectData& other) const override;

@@ -67,18 +67,19 @@ private:
     CZRGridRef<CZRGridControlRow> row_;
 };
 
+// Fields are ordered for size, not in their stored order (see Serialize).
 class CZRGridControlRowProp : public CZRGridControlObjectProp {
 public:
-    std::vector<CZRGridRef<CZRGridControlCell>> cells;
-    uint8_t flag_byte = 0;  // stored and compared; read by nothing
-    double height = 0.0;
-    void* user_data = nullptr;  // the caller's; not stored
-    uint32_t value = 0;         // stored and compared; read by nothing
-    uint8_t resizable = 1;
-    double min_height = 6.0;
-    double max_height = -1.0;  // -1: no maximum
-    CZRGridRef<CZRGridControlStyle> own_style;
     int32_t style_id = -1;  // a shared style's object id; 0 or less: none
+    std::vector<CZRGridRef<CZRGridControlCell>> cells;
+    double height = 0.0;
+    double min_height = 6.0;
+    double max_height = -1.0;   // -1: no maximum
+    void* user_data = nullptr;  // the caller's; not stored
+    [[no_unique_address]] CZRGridRef<CZRGridControlStyle> own_style;
+    uint32_t value = 0;     // stored and compared; read by nothing
+    uint8_t flag_byte = 0;  // stored and compared; read by nothing
+    uint8_t resizable = 1;
 
     bool IsEqual(const CZRStateUndoObjectData& other) const override;
     void CopyFrom(const CZRStateUndoObjectData& other) override;
@@ -186,13 +187,15 @@ public:
     const ClassID* GetTypeDescriptor() const override;
 };
 
+// Fields are ordered for size, not in their stored order (see Serialize): a grid keeps one
+// record per cell.
 class CZRGridControlCellProp : public CZRGridControlObjectProp {
 public:
     int32_t flags = 0x41;  // left, top, read-only
     CZRSize text_extent;
-    int32_t display_kind = 0;  // 0: the column's kind applies
-    CZRGridRef<CZRGridControlStyle> own_style;
+    [[no_unique_address]] CZRGridRef<CZRGridControlStyle> own_style;
     int32_t style_id = -1;
+    int32_t display_kind = 0;  // 0: the column's kind applies
     std::u16string text;
 
     bool IsEqual(const CZRStateUndoObjectData& other) const override;
