@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -16,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/kernel/address_sort.h"
 #include "framework/kernel/block_pool.h"
 #include "framework/kernel/object_table.h"
 #include "framework/kernel/state_undo_object.h"
@@ -222,7 +224,14 @@ public:
     int32_t GetNextObjectID() const { return next_object_id_; }
 
     // The saved id -> new id map filled while loading.
-    void AddIDTranslation(int32_t saved_id, int32_t new_id) { id_translation_[saved_id] = new_id; }
+    void AddIDTranslation(int32_t saved_id, int32_t new_id) {
+        // A load's saved ids mostly ascend: those go in at the end without a search.
+        if (id_translation_.empty() || id_translation_.rbegin()->first < saved_id) {
+            id_translation_.emplace_hint(id_translation_.end(), saved_id, new_id);
+        } else {
+            id_translation_[saved_id] = new_id;
+        }
+    }
     void ClearIDTranslation() { id_translation_.clear(); }
     const std::map<int32_t, int32_t>& GetIDTranslation() const { return id_translation_; }
 
@@ -688,22 +697,46 @@ template <class T>
 void CZRObjectManagerT<T>::RebindObjectRefs(bool drop_untranslated) {
     recording_translations_ = false;
     SortObjectRefs();
+    // A load's saved ids are mostly a compact range: the many references look them up in an
+    // array indexed by saved id rather than in the map.
+    constexpr int64_t kUntranslated = INT64_MIN;
+    std::vector<int64_t> table;
+    int64_t first_saved = 0;
+    if (references_.size() >= 64 && !id_translation_.empty()) {
+        first_saved = id_translation_.begin()->first;
+        const int64_t range = int64_t{id_translation_.rbegin()->first} - first_saved + 1;
+        if (range <= 4 * static_cast<int64_t>(id_translation_.size()) + 1024) {
+            table.assign(static_cast<size_t>(range), kUntranslated);
+            for (const auto& [saved_id, new_id] : id_translation_) {
+                table[static_cast<size_t>(saved_id - first_saved)] = new_id;
+            }
+        }
+    }
+    const auto translate = [&](int32_t saved_id) -> int64_t {
+        if (!table.empty()) {
+            const int64_t slot = saved_id - first_saved;
+            return slot < 0 || slot >= static_cast<int64_t>(table.size())
+                       ? kUntranslated
+                       : table[static_cast<size_t>(slot)];
+        }
+        const auto translated = id_translation_.find(saved_id);
+        return translated == id_translation_.end() ? kUntranslated : translated->second;
+    };
     for (CZRObjectPtr<T>* reference : references_) {
         int32_t object_id = reference->GetObjectID();
         if (object_id == -1) {
             continue;
         }
-        const auto translated = id_translation_.find(object_id);
-        if (translated == id_translation_.end()) {
+        const int64_t translated = translate(object_id);
+        if (translated == kUntranslated) {
             if (drop_untranslated) {
                 reference->Reset();
                 continue;
             }
         } else {
-            object_id = translated->second;
+            object_id = static_cast<int32_t>(translated);
         }
-        const auto found = objects_.find(object_id);
-        reference->Assign(found == objects_.end() ? nullptr : found->second);
+        reference->Assign(objects_.Lookup(object_id));
     }
     // The list points into the loaded objects; nothing may use it once they live on their own.
     ClearObjectRefs();
@@ -955,9 +988,16 @@ void CZRObjectManagerT<T>::SortObjectRefs() const {
     if (sorted_references_ == references_.size()) {
         return;
     }
-    const auto middle = references_.begin() + static_cast<std::ptrdiff_t>(sorted_references_);
-    std::sort(middle, references_.end());
-    std::inplace_merge(references_.begin(), middle, references_.end());
+    if (sorted_references_ == 0) {
+        hmp::framework::SortByAddress(references_);
+    } else {
+        // The tail read since the last sort, sorted on its own and merged in.
+        const auto middle = references_.begin() + static_cast<std::ptrdiff_t>(sorted_references_);
+        std::vector<CZRObjectPtr<T>*> tail(middle, references_.end());
+        hmp::framework::SortByAddress(tail);
+        std::copy(tail.begin(), tail.end(), middle);
+        std::inplace_merge(references_.begin(), middle, references_.end());
+    }
     references_.erase(std::unique(references_.begin(), references_.end()), references_.end());
     sorted_references_ = references_.size();
 }

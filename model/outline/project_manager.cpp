@@ -2,12 +2,12 @@
 
 #include <cmath>
 #include <set>
-#include <unordered_map>
 #include <vector>
 
 #include "framework/kernel/cached_cast.h"
 #include "framework/kernel/kernel_event_manager.h"
 #include "framework/kernel/kernel_property.h"
+#include "framework/kernel/pointer_index.h"
 #include "framework/persistence/arch.h"
 #include "framework/services/numeric.h"
 #include "model/manager_list.h"
@@ -65,23 +65,25 @@ bool CQPProjectManager::OnCheckLoad() {
     }
     // Every parent chain must end. Each item is walked once: a walk stops at an item whose
     // chain is known to end (true), and meeting one of its own items (false) is a cycle.
-    std::unordered_map<const CQPTreeItem*, bool> ends;
-    ends.reserve(items.size() * 2);
+    // Each walked item maps to 1 once its chain is known to end, to 0 while it is being walked.
+    hmp::framework::PointerIndex ends;
+    ends.Reserve(items.size());
     std::vector<const CQPTreeItem*> chain;
     for (CQPTreeItem* item : items) {
         chain.clear();
         for (const CQPTreeItem* p = item; p != nullptr; p = p->GetParentItem()) {
-            const auto [entry, added] = ends.emplace(p, false);
-            if (!added) {
-                if (!entry->second) {
+            const size_t known = ends.Find(p);
+            if (known != hmp::framework::PointerIndex::kNone) {
+                if (known == 0) {
                     return false;
                 }
                 break;
             }
+            ends.Set(p, 0);
             chain.push_back(p);
         }
         for (const CQPTreeItem* walked : chain) {
-            ends[walked] = true;
+            ends.Set(walked, 1);
         }
         CQPTreeItemProp* prop = item->GetCurrentState();
         const auto gone = [](const auto& ref) { return ref.IsNull() || ref->IsDeleted(); };

@@ -70,6 +70,78 @@ TEST(ObjectPtr, ATypedReferenceRefusesAnObjectOfAnotherClass) {
     EXPECT_EQ(ref.GetObjectID(), -1);
 }
 
+// Many references rebound at once, over a compact range of saved ids with gaps and over ids
+// spread too far apart for an array: each binds to the object its saved id now names, an id the
+// load did not translate stays as it is (or comes back empty when dropped), and a reference read
+// twice is rebound once.
+TEST(ObjectPtr, ManyReferencesRebindByTheirTranslatedIds) {
+    struct Case {
+        const char* name;
+        int32_t spacing;  // between saved ids
+        bool drop_untranslated;
+    };
+    const Case cases[] = {
+        {"compact, kept", 1, false},
+        {"compact, dropped", 1, true},
+        {"spread, kept", 1 << 20, false},
+        {"spread, dropped", 1 << 20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NodeKernel k;
+        std::vector<CTestNode*> nodes;
+        for (int32_t i = 0; i < 100; ++i) {
+            nodes.push_back(k.AddNode(i));
+        }
+        // Saved ids 1000 + spacing * i; every third one is missing from the translations, and
+        // the last one names the first node's current id, translated or not.
+        const auto saved = [&c](int32_t i) { return 1000 + c.spacing * i; };
+        std::vector<int32_t> stored;
+        for (int32_t i = 0; i < 100; ++i) {
+            stored.push_back(saved(i));
+        }
+        stored.push_back(nodes[0]->GetObjectID());
+        stored.push_back(-1);
+        CZRArch archive(stored.data(), stored.size() * sizeof(int32_t), true);
+        std::vector<NodeRef> refs(stored.size());
+        k.Objects().BeginLoad(archive);
+        for (size_t i = 0; i < refs.size(); ++i) {
+            k.Objects().ReadObjectRef(archive, refs[i]);
+            // Asked for halfway: the references read later are sorted in with the first half.
+            if (i == 50) {
+                EXPECT_EQ(k.Objects().GetObjectRefs().count(&refs[10]), 1u);
+                EXPECT_EQ(k.Objects().GetObjectRefs().count(&refs[51]), 0u);
+            }
+        }
+        EXPECT_EQ(k.Objects().GetObjectRefs().size(), refs.size());
+        // Read again into the first: it is rebound once, from the id it holds now.
+        CZRArch again(stored.data(), sizeof(int32_t), true);
+        k.Objects().ReadObjectRef(again, refs[0]);
+        for (int32_t i = 0; i < 100; ++i) {
+            if (i % 3 != 1) {
+                k.Objects().AddIDTranslation(saved(i),
+                                             nodes[static_cast<size_t>(99 - i)]->GetObjectID());
+            }
+        }
+        k.Objects().RebindObjectRefs(c.drop_untranslated);
+        k.Objects().EndLoad(archive);
+        for (int32_t i = 0; i < 100; ++i) {
+            SCOPED_TRACE(i);
+            const NodeRef& ref = refs[static_cast<size_t>(i)];
+            if (i % 3 != 1) {
+                EXPECT_EQ(ref.Get(), nodes[static_cast<size_t>(99 - i)]);
+            } else {
+                // No object carries a saved id this high.
+                EXPECT_EQ(ref.Get(), nullptr);
+                EXPECT_EQ(ref.GetObjectID(), -1);
+            }
+        }
+        EXPECT_EQ(refs[100].Get(), c.drop_untranslated ? nullptr : nodes[0]);
+        EXPECT_EQ(refs[101].Get(), nullptr);
+        EXPECT_EQ(refs[101].GetObjectID(), -1);
+    }
+}
+
 // Walks a vector of ints by index; the interface side sees them as const ints.
 class CIntWalk : public IteratorAlgorithmBaseT<int, const int> {
 public:
