@@ -102,10 +102,11 @@ void CZRBroadcaster::Compact() const {
 }
 
 void CZRBroadcaster::AddListener(CZRListener* listener) {
-    // Registration is two-sided: a listener that does not list this broadcaster is not listed
-    // here, and a new one (a grid's cells, by the hundred thousand) needs no search.
+    // Registration is two-sided: a listener that lists no broadcaster is not listed here, and
+    // a new one (a grid's cells, by the hundred thousand) needs no search. A listener may list
+    // many (a draw manager hears every drawing), so its own list is never searched.
     if (listener == nullptr ||
-        (listener->broadcasters_.Contains(this) && Find(listener) != static_cast<size_t>(-1))) {
+        (!listener->broadcasters_.empty() && Find(listener) != static_cast<size_t>(-1))) {
         return;
     }
     // This is the listener's first broadcaster when it lists none yet, or only this one (its
