@@ -5,10 +5,33 @@
 #include <cstdint>
 #include <new>
 
+// The leak checker scans heap blocks but not mappings: under it every slab is a heap block, so
+// that what pooled blocks point to is seen.
+#if defined(__SANITIZE_ADDRESS__)
+#define HMP_SLABS_ON_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HMP_SLABS_ON_HEAP 1
+#endif
+#endif
+
 namespace hmp::framework {
 
+namespace {
+
+bool IsMapped(size_t bytes) {
+#if defined(HMP_SLABS_ON_HEAP)
+    (void)bytes;
+    return false;
+#else
+    return bytes % kHugePageBytes == 0;
+#endif
+}
+
+}  // namespace
+
 std::byte* AllocateSlab(size_t bytes) {
-    if (bytes % kHugePageBytes != 0) {
+    if (!IsMapped(bytes)) {
         return new std::byte[bytes];
     }
     // One huge page more than asked, so that an aligned run of the size lies inside; the
@@ -36,7 +59,7 @@ void FreeSlab(std::byte* slab, size_t bytes) {
     if (slab == nullptr) {
         return;
     }
-    if (bytes % kHugePageBytes != 0) {
+    if (!IsMapped(bytes)) {
         delete[] slab;
         return;
     }

@@ -108,8 +108,6 @@ TEST(BlockPool, AnEmptiedPoolCarvesItsFirstSlabAgain) {
     while (pool.GetSlabCount() < 3) {
         first.push_back(pool.Allocate(16));
     }
-    // Slabs are whole huge pages, each starting on one.
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(first.front()) % hmp::framework::kHugePageBytes, 0u);
     for (void* block : first) {
         pool.Free(block, 16);
     }
