@@ -576,11 +576,27 @@ void CQPGanttController::ReadCriticalMarks(const Batch& batch) {
     // instead of being delivered one by one; after the other events that comes to the same,
     // since those never look at a mark, and a mark only ever adds a refresh, which a row
     // already being refreshed needs no more of. The id names the event's class.
+    // The table is read at scattered places: the slots of marks a few events on are asked
+    // for ahead, so that their loads overlap.
+    constexpr size_t kAhead = 32;
+    const auto mark_at = [&batch](size_t i) -> const CQPEventTaskUpdateDesignIsCriticalPath* {
+        if (i >= batch.size() || batch.IdAt(i) != CQPEventTaskUpdateDesignIsCriticalPath::kId ||
+            !batch[i]) {
+            return nullptr;
+        }
+        return static_cast<const CQPEventTaskUpdateDesignIsCriticalPath*>(batch[i].get());
+    };
     for (size_t i = 0; i < batch.size(); ++i) {
-        if (batch.IdAt(i) != CQPEventTaskUpdateDesignIsCriticalPath::kId || !batch[i]) {
+        if (m_marksFromEvents) {
+            if (const auto* ahead = mark_at(i + kAhead)) {
+                m_shownCritical.Prefetch(TaskOf(ahead->GetObject()));
+            }
+        }
+        const auto* mark = mark_at(i);
+        if (mark == nullptr) {
             continue;
         }
-        const auto& posted = static_cast<const CQPEventTaskUpdateDesignIsCriticalPath&>(*batch[i]);
+        const auto& posted = *mark;
         IQPTask* task = TaskOf(posted.GetObject());
         if (m_marksFromEvents &&
             m_shownCritical.Find(task) == (posted.IsCritical()

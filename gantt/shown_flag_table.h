@@ -33,6 +33,13 @@ public:
         }
     }
 
+    // Starts loading the slot a Find of key reads first.
+    void Prefetch(const void* key) const {
+        if (!slots_.empty()) {
+            __builtin_prefetch(&slots_[Home(reinterpret_cast<uintptr_t>(key))]);
+        }
+    }
+
     void Set(const void* key, bool flag) { Put(key, flag ? kTrue : kFalse); }
 
     // The key stays in its slot, marked unknown: the probe chains of other keys stay whole.
