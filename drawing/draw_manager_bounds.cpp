@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "drawing/drawing.h"
 #include "drawing/drawing_storage.h"
@@ -15,16 +16,15 @@ const void* NameOf(const CZRDDrawing* drawing) {
     return static_cast<const CZRDObject*>(drawing);
 }
 
-void Insert(std::multiset<double>& edges, double value) {
-    if (!std::isnan(value)) {
-        edges.insert(value);
-    }
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr uint32_t kNoneVisible = std::numeric_limits<uint32_t>::max();
+
+double Least(double value) {
+    return std::isnan(value) ? kInfinity : value;
 }
 
-void Erase(std::multiset<double>& edges, double value) {
-    if (!std::isnan(value)) {
-        edges.erase(edges.find(value));
-    }
+double Greatest(double value) {
+    return std::isnan(value) ? -kInfinity : value;
 }
 
 }  // namespace
@@ -43,18 +43,14 @@ CZRRect KeptDrawingsBounds::Get(const CZRDDrawingStorage& list, const void* owne
         if (change->object == owner_object || change->object == owner_list) {
             whole = true;
         } else if (const auto found = at_.find(change->object); found != at_.end()) {
-            // A rebuild answers by a walk and leaves the sets empty (often nothing asks again
-            // before the next rebuild); they are filled for the first single change. Sets with
-            // nothing visible are empty too, and filling them again enters nothing.
-            if (!moved && visible_.empty()) {
-                for (size_t at = 0; at < kept_.size(); ++at) {
-                    Enter(at);
-                }
+            // A rebuild answers by a walk and leaves the tree empty (often nothing asks again
+            // before the next rebuild); it is built for the first single change.
+            if (!moved && tree_.empty()) {
+                BuildTree();
             }
             moved = true;
-            Leave(found->second);
             Read(kept_[found->second]);
-            Enter(found->second);
+            UpdateTree(found->second);
         }
     }
     if (whole) {
@@ -71,18 +67,13 @@ CZRRect KeptDrawingsBounds::Get(const CZRDDrawingStorage& list, const void* owne
 void KeptDrawingsBounds::Rebuild(const CZRDDrawingStorage& list) {
     kept_.clear();
     at_.clear();
-    visible_.clear();
-    lefts_.clear();
-    tops_.clear();
-    rights_.clear();
-    bottoms_.clear();
+    tree_.clear();
     answer_ = CZRRect();
     const CZRDDrawingStorageProp* state = list.GetListState();
     if (!state) {
         return;
     }
-    // The sets' answer by one walk: their least edge is the first entered of the equal least,
-    // their greatest the last entered of the equal greatest.
+    // The tree's answer by one walk.
     const Kept* shown = nullptr;
     double edges[4] = {};
     bool found[4] = {};
@@ -148,51 +139,63 @@ void KeptDrawingsBounds::Read(Kept& kept) const {
     kept.counted = kept.visible && !kept.rect.IsEmpty();
 }
 
-void KeptDrawingsBounds::Enter(size_t at) {
+KeptDrawingsBounds::Span KeptDrawingsBounds::SpanOf(size_t at) const {
     const Kept& kept = kept_[at];
+    Span span{kInfinity, kInfinity, -kInfinity, -kInfinity, kNoneVisible};
     if (kept.visible) {
-        visible_.insert(at);
+        span.first_visible = static_cast<uint32_t>(at);
     }
     if (kept.counted) {
-        Insert(lefts_, kept.rect.left);
-        Insert(tops_, kept.rect.top);
-        Insert(rights_, kept.rect.right);
-        Insert(bottoms_, kept.rect.bottom);
+        span.left = Least(kept.rect.left);
+        span.top = Least(kept.rect.top);
+        span.right = Greatest(kept.rect.right);
+        span.bottom = Greatest(kept.rect.bottom);
+    }
+    return span;
+}
+
+KeptDrawingsBounds::Span KeptDrawingsBounds::Join(const Span& a, const Span& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom), std::min(a.first_visible, b.first_visible)};
+}
+
+void KeptDrawingsBounds::BuildTree() {
+    const size_t count = kept_.size();
+    tree_.assign(2 * count, Span{kInfinity, kInfinity, -kInfinity, -kInfinity, kNoneVisible});
+    for (size_t at = 0; at < count; ++at) {
+        tree_[count + at] = SpanOf(at);
+    }
+    for (size_t node = count; node-- > 1;) {
+        tree_[node] = Join(tree_[2 * node], tree_[2 * node + 1]);
     }
 }
 
-void KeptDrawingsBounds::Leave(size_t at) {
-    const Kept& kept = kept_[at];
-    if (kept.visible) {
-        visible_.erase(at);
-    }
-    if (kept.counted) {
-        Erase(lefts_, kept.rect.left);
-        Erase(tops_, kept.rect.top);
-        Erase(rights_, kept.rect.right);
-        Erase(bottoms_, kept.rect.bottom);
+void KeptDrawingsBounds::UpdateTree(size_t at) {
+    const size_t count = kept_.size();
+    size_t node = count + at;
+    tree_[node] = SpanOf(at);
+    for (node /= 2; node >= 1; node /= 2) {
+        tree_[node] = Join(tree_[2 * node], tree_[2 * node + 1]);
     }
 }
 
 CZRRect KeptDrawingsBounds::Combine() const {
     CZRRect bounds;
-    if (visible_.empty()) {
+    if (kept_.empty()) {
         return bounds;
     }
-    bounds = kept_[*visible_.begin()].rect;
-    // Taken in the walk's order: a first edge that is not a number stays so.
-    if (!lefts_.empty()) {
-        bounds.left = std::min(bounds.left, *lefts_.begin());
+    // With one drawing, tree_[1] is its leaf.
+    const Span& all = tree_[1];
+    if (all.first_visible == kNoneVisible) {
+        return bounds;
     }
-    if (!tops_.empty()) {
-        bounds.top = std::min(bounds.top, *tops_.begin());
-    }
-    if (!rights_.empty()) {
-        bounds.right = std::max(bounds.right, *rights_.rbegin());
-    }
-    if (!bottoms_.empty()) {
-        bounds.bottom = std::max(bounds.bottom, *bottoms_.rbegin());
-    }
+    bounds = kept_[all.first_visible].rect;
+    // Taken in the walk's order: a first edge that is not a number stays so. An absent edge is
+    // infinite and leaves the first drawing's as it is.
+    bounds.left = std::min(bounds.left, all.left);
+    bounds.top = std::min(bounds.top, all.top);
+    bounds.right = std::max(bounds.right, all.right);
+    bounds.bottom = std::max(bounds.bottom, all.bottom);
     bounds.Normalize();
     return bounds;
 }

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -29,11 +28,22 @@ private:
         bool visible = false;
         bool counted = false;
     };
+    // The counted edges and the first visible place below a node of the tree. An edge that is
+    // not a number is left out, as the walk's min and max leave it: absent edges are infinite.
+    struct Span {
+        double left;
+        double top;
+        double right;
+        double bottom;
+        uint32_t first_visible;
+    };
 
     void Rebuild(const CZRDDrawingStorage& list);
     void Read(Kept& kept) const;
-    void Enter(size_t at);
-    void Leave(size_t at);
+    Span SpanOf(size_t at) const;
+    static Span Join(const Span& a, const Span& b);
+    void BuildTree();
+    void UpdateTree(size_t at);
     CZRRect Combine() const;
 
     bool known_ = false;
@@ -42,14 +52,9 @@ private:
     // Each drawing once, in list order (its first place).
     std::vector<Kept> kept_;
     std::unordered_map<const void*, size_t> at_;
-    // Places in kept_ of the visible drawings.
-    std::set<size_t> visible_;
-    // The edges of the counted rectangles; a coordinate that is not a number is left out, as
-    // the walk's min and max leave it.
-    std::multiset<double> lefts_;
-    std::multiset<double> tops_;
-    std::multiset<double> rights_;
-    std::multiset<double> bottoms_;
+    // A bottom-up tree over kept_: the leaves from tree_[kept_.size()], each inner node i
+    // joining 2i and 2i + 1, tree_[1] the whole list. Empty until a single change needs it.
+    std::vector<Span> tree_;
 };
 
 }  // namespace hmp::drawing
