@@ -249,10 +249,11 @@ void CZRStateUndoManager::SettleStateObject(CZRStateUndoObject* object) {
 }
 
 void CZRStateUndoManager::SettleChangedObjects() {
-    // Settling takes an object off the queue; the copy keeps the walk valid.
-    const std::vector<CZRStateUndoObject*> queued = compare_queue_;
-    for (CZRStateUndoObject* object : queued) {
-        if (object) {
+    // Settling takes an object off the queue by nulling its entry; the walk goes by index and
+    // leaves out objects queued while it runs.
+    const size_t queued = compare_queue_.size();
+    for (size_t i = 0; i < queued && i < compare_queue_.size(); ++i) {
+        if (CZRStateUndoObject* object = compare_queue_[i]) {
             SettleStateObject(object);
         }
     }
