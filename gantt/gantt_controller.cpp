@@ -1,6 +1,7 @@
 #include "gantt/gantt_controller.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -576,8 +577,8 @@ void CQPGanttController::ReadCriticalMarks(const Batch& batch) {
     // instead of being delivered one by one; after the other events that comes to the same,
     // since those never look at a mark, and a mark only ever adds a refresh, which a row
     // already being refreshed needs no more of. The id names the event's class.
-    // The table is read at scattered places: the slots of marks a few events on are asked
-    // for ahead, so that their loads overlap.
+    // The table is read at scattered places: the slot of each mark is asked for a few events
+    // before it is read, so that the loads overlap. `ahead` holds the marks in between.
     constexpr size_t kAhead = 32;
     const auto mark_at = [&batch](size_t i) -> const CQPEventTaskUpdateDesignIsCriticalPath* {
         if (i >= batch.size() || batch.IdAt(i) != CQPEventTaskUpdateDesignIsCriticalPath::kId ||
@@ -586,13 +587,20 @@ void CQPGanttController::ReadCriticalMarks(const Batch& batch) {
         }
         return static_cast<const CQPEventTaskUpdateDesignIsCriticalPath*>(batch[i].get());
     };
-    for (size_t i = 0; i < batch.size(); ++i) {
-        if (m_marksFromEvents) {
-            if (const auto* ahead = mark_at(i + kAhead)) {
-                m_shownCritical.Prefetch(TaskOf(ahead->GetObject()));
-            }
-        }
+    const auto fetch = [&](size_t i) {
         const auto* mark = mark_at(i);
+        if (mark != nullptr && m_marksFromEvents) {
+            m_shownCritical.Prefetch(TaskOf(mark->GetObject()));
+        }
+        return mark;
+    };
+    std::array<const CQPEventTaskUpdateDesignIsCriticalPath*, kAhead> ahead{};
+    for (size_t i = 0; i < kAhead; ++i) {
+        ahead[i] = fetch(i);
+    }
+    for (size_t i = 0; i < batch.size(); ++i) {
+        const auto* mark = ahead[i % kAhead];
+        ahead[i % kAhead] = fetch(i + kAhead);
         if (mark == nullptr) {
             continue;
         }
