@@ -1170,7 +1170,8 @@ void CQPTaskManager::WriteSlacksAndCriticalFlags() {
     const std::vector<CQPTask*>& listed = w.listed;
     for (size_t k = 0; k < byList.size(); ++k) {
         if (k + 16 < byList.size() && byList[k + 16] >= 0) {
-            __builtin_prefetch(&w.nodes[static_cast<size_t>(byList[k + 16])]);
+            // A node spans two cache lines more often than not.
+            PrefetchObject(&w.nodes[static_cast<size_t>(byList[k + 16])]);
             PrefetchObject(listed[k + 16]);
         }
         if (k + 8 < byList.size() && byList[k + 8] >= 0) {
