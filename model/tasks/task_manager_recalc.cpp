@@ -2,6 +2,7 @@
 // the project recalculation (critical path).
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <span>
@@ -99,6 +100,15 @@ void PrefetchListed(const List& list, size_t i) {
         if (item != nullptr && !item->IsDeleted()) {
             __builtin_prefetch(item->State());
         }
+    }
+}
+
+// The passes read the nodes an edge names out of topological order, all over a large project's
+// node array: those of a node a few steps ahead are asked for before its turn comes.
+void PrefetchNodes(const CQPProjectRecalcScratch& w,
+                   std::span<const CQPProjectRecalcScratch::Edge> edges) {
+    for (const CQPProjectRecalcScratch::Edge& edge : edges) {
+        PrefetchObject(&w.nodes[static_cast<size_t>(edge.node)]);
     }
 }
 
@@ -613,10 +623,12 @@ void CQPTaskManager::RecalculateProject() {
 
 namespace {
 
-// The types and lags of the last build's edges read again, into both copies of each edge.
+// The types and lags of the last build's edges read again, into both copies of each edge. The
+// leaving copies are gathered from all over the entering ones only when a link changed.
 void RefreshRecalcEdges(CQPProjectRecalcScratch& w) {
     std::vector<CQPProjectRecalcScratch::Edge>& edges = w.edges;
     const std::vector<const CQPLink*>& links = w.edgeLinks;
+    bool changed = false;
     for (size_t i = 0; i < edges.size(); ++i) {
         if (i + 16 < links.size() && links[i + 16] != nullptr) {
             PrefetchObject(links[i + 16]);
@@ -625,9 +637,17 @@ void RefreshRecalcEdges(CQPProjectRecalcScratch& w) {
             __builtin_prefetch(links[i + 8]->State());
         }
         if (const CQPLink* link = links[i]) {
-            edges[i].type = CQPProjectRecalcScratch::EdgeType(link->GetType());
-            edges[i].lag = link->GetLag();
+            const int32_t type = CQPProjectRecalcScratch::EdgeType(link->GetType());
+            const double lag = link->GetLag();
+            // Bit for bit, as the copy would be.
+            changed = changed || edges[i].type != type ||
+                      std::bit_cast<uint64_t>(edges[i].lag) != std::bit_cast<uint64_t>(lag);
+            edges[i].type = type;
+            edges[i].lag = lag;
         }
+    }
+    if (!changed) {
+        return;
     }
     for (size_t k = 0; k < w.outEdges.size(); ++k) {
         const CQPProjectRecalcScratch::Edge& edge = edges[static_cast<size_t>(w.outEdges[k])];
@@ -919,6 +939,9 @@ void CQPTaskManager::BuildRecalcGraph(const CQPDependencyGraph& graph,
         }
         if (same) {
             if (k < w.listed.size() && w.listed[k] == task) {
+                if (k + 16 < w.byList.size() && w.byList[k + 16] >= 0) {
+                    PrefetchObject(&w.nodes[static_cast<size_t>(w.byList[k + 16])]);
+                }
                 if (const int32_t node = w.byList[k++]; node >= 0) {
                     CQPProjectRecalcScratch::Node& n = w.nodes[static_cast<size_t>(node)];
                     n = CQPProjectRecalcScratch::Node();
@@ -999,6 +1022,9 @@ double CQPTaskManager::ForwardPass(double projectStart) {
     double projectFinish = 0.0;
     const auto n = static_cast<int32_t>(w.nodes.size());
     for (int32_t i = 0; i < n; ++i) {
+        if (i + 4 < n) {
+            PrefetchNodes(w, w.Entering(i + 4));
+        }
         Node& s = w.nodes[static_cast<size_t>(i)];
         const auto enteringEdges = w.Entering(i);
         if (enteringEdges.empty()) {
@@ -1077,6 +1103,9 @@ void CQPTaskManager::BackwardPass(double projectFinish) {
 
     const auto n = static_cast<int32_t>(w.nodes.size());
     for (int32_t i = n - 1; i >= 0; --i) {
+        if (i >= 4) {
+            PrefetchNodes(w, w.LeavingEdges(i - 4));
+        }
         Node& p = w.nodes[static_cast<size_t>(i)];
         const auto leavingEdges = w.LeavingEdges(i);
         if (leavingEdges.empty()) {
@@ -1137,6 +1166,9 @@ void CQPTaskManager::BackwardPass(double projectFinish) {
     // latest of its children's, whose own late dates already answer to the phase's links. The
     // topological order puts every child, a sub-phase included, before its phase.
     for (int32_t i = 0; i < n; ++i) {
+        if (i + 8 < n && w.nodes[static_cast<size_t>(i) + 8].phase) {
+            PrefetchNodes(w, w.Entering(i + 8));
+        }
         Node& phase = w.nodes[static_cast<size_t>(i)];
         if (!phase.phase) {
             continue;
@@ -1170,7 +1202,8 @@ void CQPTaskManager::WriteSlacksAndCriticalFlags() {
     const std::vector<CQPTask*>& listed = w.listed;
     for (size_t k = 0; k < byList.size(); ++k) {
         if (k + 16 < byList.size() && byList[k + 16] >= 0) {
-            __builtin_prefetch(&w.nodes[static_cast<size_t>(byList[k + 16])]);
+            // A node spans two cache lines more often than not.
+            PrefetchObject(&w.nodes[static_cast<size_t>(byList[k + 16])]);
             PrefetchObject(listed[k + 16]);
         }
         if (k + 8 < byList.size() && byList[k + 8] >= 0) {
