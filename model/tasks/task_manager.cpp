@@ -985,6 +985,11 @@ void CQPTaskManager::AddToWorkProfile(WorkProfile& profile, double date, double 
 double CQPTaskManager::BuildWorkProfile(CQPTask* task, WorkProfile& profile) {
     profile.clear();
     double total = 0.0;
+    // Without any assignment in the kernel no task has one.
+    const CQPAssignmentManager* all = GetAssignmentManagerObject(GetObjectManager());
+    if (all != nullptr && all->GetAssignmentCount() == 0) {
+        return total;
+    }
     std::list<IQPAssignment*> assignments;
     if (task == nullptr || !task->CollectAssignments(assignments)) {
         return total;
