@@ -8,6 +8,7 @@
 #include "drawing/context.h"
 #include "drawing/drawing.h"
 #include "framework/kernel/cached_cast.h"
+#include "framework/kernel/pointer_index.h"
 
 namespace {
 
@@ -18,121 +19,8 @@ bool IsUnbound(const CZRDDrawingRef& ref) {
     return !ref && ref.GetObjectID() != -1;
 }
 
-}  // namespace
-
-namespace {
-
-// Drawing to key, in one flat array: open addressing with linear probing, at most half full.
-// An erase moves the later entries of its run back, so a probe ends at the first empty slot.
-// A list of a whole chart holds thousands of drawings; a node per entry would cost an
-// allocation each and a second memory access per probe.
-class DrawingKeys {
-public:
-    size_t size() const { return count_; }
-    void reserve(size_t count) {
-        size_t wanted = kMinimumSlots;
-        while (wanted < 2 * count) {
-            wanted *= 2;
-        }
-        if (wanted > slots_.size()) {
-            Rehash(wanted);
-        }
-    }
-    // Null when absent.
-    int64_t* find(const CZRDDrawing* drawing) {
-        if (slots_.empty()) {
-            return nullptr;
-        }
-        for (size_t i = Home(drawing);; i = (i + 1) & mask_) {
-            if (slots_[i].drawing == drawing) {
-                return &slots_[i].key;
-            }
-            if (slots_[i].drawing == nullptr) {
-                return nullptr;
-            }
-        }
-    }
-    bool contains(const CZRDDrawing* drawing) { return find(drawing) != nullptr; }
-    // The key of drawing, made with value when absent; the flag tells whether it was made.
-    std::pair<int64_t*, bool> try_emplace(const CZRDDrawing* drawing, int64_t value) {
-        if (int64_t* key = find(drawing)) {
-            return {key, false};
-        }
-        if (2 * (count_ + 1) > slots_.size()) {
-            Rehash(std::max(kMinimumSlots, 2 * slots_.size()));
-        }
-        size_t i = Home(drawing);
-        while (slots_[i].drawing != nullptr) {
-            i = (i + 1) & mask_;
-        }
-        slots_[i] = Slot{drawing, value};
-        ++count_;
-        return {&slots_[i].key, true};
-    }
-    // The key of drawing, made 0 when absent.
-    int64_t& operator[](const CZRDDrawing* drawing) { return *try_emplace(drawing, 0).first; }
-    void erase(const CZRDDrawing* drawing) {
-        if (slots_.empty()) {
-            return;
-        }
-        size_t hole = Home(drawing);
-        while (slots_[hole].drawing != drawing) {
-            if (slots_[hole].drawing == nullptr) {
-                return;
-            }
-            hole = (hole + 1) & mask_;
-        }
-        // Each later entry of the run whose home is not between the hole and itself moves
-        // into the hole, which moves on to where it was.
-        for (size_t i = (hole + 1) & mask_; slots_[i].drawing != nullptr; i = (i + 1) & mask_) {
-            const size_t home = Home(slots_[i].drawing);
-            const bool stays = hole <= i ? (hole < home && home <= i) : (hole < home || home <= i);
-            if (!stays) {
-                slots_[hole] = slots_[i];
-                hole = i;
-            }
-        }
-        slots_[hole] = Slot{};
-        --count_;
-    }
-
-private:
-    struct Slot {
-        const CZRDDrawing* drawing = nullptr;
-        int64_t key = 0;
-    };
-    static constexpr size_t kMinimumSlots = 32;
-
-    size_t Home(const CZRDDrawing* drawing) const {
-        // Fibonacci hashing of the address without its alignment bits, top bits taken.
-        const uint64_t hash = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(drawing)) >> 4) *
-                              0x9E3779B97F4A7C15ull;
-        return static_cast<size_t>(hash >> shift_);
-    }
-    void Rehash(size_t slot_count) {
-        std::vector<Slot> old(slot_count);
-        old.swap(slots_);
-        mask_ = slot_count - 1;
-        shift_ = 64;
-        for (size_t n = slot_count; n > 1; n /= 2) {
-            --shift_;
-        }
-        for (const Slot& slot : old) {
-            if (slot.drawing != nullptr) {
-                size_t i = Home(slot.drawing);
-                while (slots_[i].drawing != nullptr) {
-                    i = (i + 1) & mask_;
-                }
-                slots_[i] = slot;
-            }
-        }
-    }
-
-    std::vector<Slot> slots_;
-    size_t count_ = 0;
-    size_t mask_ = 0;
-    int shift_ = 64;
-};
+// Drawing to key, in one flat table: a list of a whole chart holds thousands of drawings.
+using DrawingKeys = hmp::framework::PointerIndexT<int64_t>;
 
 }  // namespace
 
@@ -189,7 +77,7 @@ bool CZRDDrawingList::EnsureLookup() const {
         return false;
     }
     auto lookup = std::make_unique<Lookup>();
-    lookup->keys.reserve(size());
+    lookup->keys.Reserve(size());
     // From the back, so that a repeated drawing keeps its first position.
     for (size_t i = size(); i-- > 0;) {
         const CZRDDrawingRef& ref = (*this)[i];
@@ -197,7 +85,7 @@ bool CZRDDrawingList::EnsureLookup() const {
             return false;
         }
         if (const CZRDDrawing* drawing = ref.Get()) {
-            auto [key, fresh] = lookup->keys.try_emplace(drawing, static_cast<int64_t>(i));
+            auto [key, fresh] = lookup->keys.TryEmplace(drawing, static_cast<int64_t>(i));
             if (!fresh) {
                 *key = static_cast<int64_t>(i);
                 lookup->repeats = true;
@@ -217,7 +105,7 @@ int32_t CZRDDrawingList::Find(const CZRDDrawing* drawing) const {
         return -1;
     }
     if (EnsureLookup()) {
-        const int64_t* key = lookup_->keys.find(drawing);
+        const int64_t* key = lookup_->keys.FindPlace(drawing);
         return key == nullptr ? -1 : static_cast<int32_t>(*key - lookup_->base);
     }
     for (size_t i = 0; i < size(); ++i) {
@@ -243,8 +131,8 @@ void CZRDDrawingList::insert(size_t index, const CZRDDrawingRef& ref) {
     const size_t count = size();
     index = std::min(index, count);
     const CZRDDrawing* drawing = ref.Get();
-    if (lookup_ &&
-        (lookup_->repeats || IsUnbound(ref) || (drawing && lookup_->keys.contains(drawing)))) {
+    if (lookup_ && (lookup_->repeats || IsUnbound(ref) ||
+                    (drawing && lookup_->keys.FindPlace(drawing) != nullptr))) {
         DropLookup();
     }
     if (index < count - index) {
@@ -261,7 +149,7 @@ void CZRDDrawingList::insert(size_t index, const CZRDDrawingRef& ref) {
             --lookup_->base;
             for (size_t i = 0; i < index; ++i) {
                 if (const CZRDDrawing* moved = (*this)[i].Get()) {
-                    --lookup_->keys[moved];
+                    --*lookup_->keys.TryEmplace(moved, 0).first;
                 }
             }
         }
@@ -270,13 +158,13 @@ void CZRDDrawingList::insert(size_t index, const CZRDDrawingRef& ref) {
         if (lookup_) {
             for (size_t i = index + 1; i <= count; ++i) {
                 if (const CZRDDrawing* moved = (*this)[i].Get()) {
-                    ++lookup_->keys[moved];
+                    ++*lookup_->keys.TryEmplace(moved, 0).first;
                 }
             }
         }
     }
     if (lookup_ && drawing) {
-        lookup_->keys[drawing] = lookup_->base + static_cast<int64_t>(index);
+        lookup_->keys.Set(drawing, lookup_->base + static_cast<int64_t>(index));
     }
 }
 
@@ -290,7 +178,7 @@ void CZRDDrawingList::erase(size_t index) {
     }
     if (lookup_) {
         if (const CZRDDrawing* drawing = (*this)[index].Get()) {
-            lookup_->keys.erase(drawing);
+            lookup_->keys.Erase(drawing);
         }
     }
     if (index < count - 1 - index) {
@@ -304,7 +192,7 @@ void CZRDDrawingList::erase(size_t index) {
             ++lookup_->base;
             for (size_t i = 0; i < index; ++i) {
                 if (const CZRDDrawing* moved = (*this)[i].Get()) {
-                    ++lookup_->keys[moved];
+                    ++*lookup_->keys.TryEmplace(moved, 0).first;
                 }
             }
         }
@@ -313,7 +201,7 @@ void CZRDDrawingList::erase(size_t index) {
         if (lookup_) {
             for (size_t i = index; i + 1 < count; ++i) {
                 if (const CZRDDrawing* moved = (*this)[i].Get()) {
-                    --lookup_->keys[moved];
+                    --*lookup_->keys.TryEmplace(moved, 0).first;
                 }
             }
         }

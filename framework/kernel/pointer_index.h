@@ -2,50 +2,67 @@
 // A map from non-null pointers to places, kept in one flat table with linear probing: no
 // allocation per entry, and a lookup touches one or two cache lines. Removal shifts the
 // entries that probed past the freed slot back, so the table never holds tombstones. At most
-// half the slots are in use.
+// half the slots are in use. A place is any plain value, size_t by default.
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace hmp::framework {
 
-class PointerIndex {
+template <class Place>
+class PointerIndexT {
 public:
-    static constexpr size_t kNone = static_cast<size_t>(-1);
+    static constexpr Place kNone = static_cast<Place>(-1);
 
     bool empty() const { return size_ == 0; }
     size_t size() const { return size_; }
 
     // The place stored for key, or kNone.
-    size_t Find(const void* key) const {
+    Place Find(const void* key) const {
+        const Place* place = FindPlace(key);
+        return place != nullptr ? *place : kNone;
+    }
+
+    // The place stored for key, to read or change in place; null when key is not stored.
+    const Place* FindPlace(const void* key) const {
         if (size_ == 0) {
-            return kNone;
+            return nullptr;
         }
         for (size_t slot = Home(key);; slot = Next(slot)) {
             const Entry& entry = slots_[slot];
             if (entry.key == key) {
-                return entry.place;
+                return &entry.place;
             }
             if (entry.key == nullptr) {
-                return kNone;
+                return nullptr;
             }
         }
     }
+    Place* FindPlace(const void* key) {
+        return const_cast<Place*>(std::as_const(*this).FindPlace(key));
+    }
 
     // Stores the place for key, replacing the one it had.
-    void Set(const void* key, size_t place) {
+    void Set(const void* key, Place place) { *TryEmplace(key, place).first = place; }
+
+    // The place of key, stored as place when key was not stored yet; the flag tells whether
+    // it was.
+    std::pair<Place*, bool> TryEmplace(const void* key, Place place) {
+        if (Place* found = FindPlace(key)) {
+            return {found, false};
+        }
         if ((size_ + 1) * 2 > slots_.size()) {
             Grow();
         }
         size_t slot = Home(key);
-        while (slots_[slot].key != nullptr && slots_[slot].key != key) {
+        while (slots_[slot].key != nullptr) {
             slot = Next(slot);
         }
-        if (slots_[slot].key == nullptr) {
-            ++size_;
-        }
+        ++size_;
         slots_[slot] = Entry{key, place};
+        return {&slots_[slot].place, true};
     }
 
     // False when key was not stored.
@@ -94,7 +111,7 @@ public:
 private:
     struct Entry {
         const void* key = nullptr;
-        size_t place = 0;
+        Place place{};
     };
 
     size_t Home(const void* key) const {
@@ -129,5 +146,7 @@ private:
     size_t size_ = 0;
     int shift_ = 64;
 };
+
+using PointerIndex = PointerIndexT<size_t>;
 
 }  // namespace hmp::framework
