@@ -251,8 +251,17 @@ void CZRStateUndoManager::SettleStateObject(CZRStateUndoObject* object) {
 void CZRStateUndoManager::SettleChangedObjects() {
     // Settling takes an object off the queue by nulling its entry; the walk goes by index and
     // leaves out objects queued while it runs.
+    // The queue holds objects in the order they changed, scattered over memory: each is asked
+    // for a few entries ahead of its turn.
+    constexpr size_t kAhead = 16;
     const size_t queued = compare_queue_.size();
     for (size_t i = 0; i < queued && i < compare_queue_.size(); ++i) {
+        if (i + kAhead < compare_queue_.size()) {
+            if (const CZRStateUndoObject* ahead = compare_queue_[i + kAhead]) {
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead) + sizeof(*ahead) - 1);
+            }
+        }
         if (CZRStateUndoObject* object = compare_queue_[i]) {
             SettleStateObject(object);
         }
