@@ -27,10 +27,11 @@ private:
     std::mutex* mutex_;
 };
 
-BlockPool::BlockPool(size_t max_block, size_t step)
+BlockPool::BlockPool(size_t max_block, size_t step, bool keep_slabs)
     : max_block_(max_block),
       step_(step),
       step_shift_(static_cast<unsigned>(std::countr_zero(step))),
+      keep_slabs_(keep_slabs),
       carver_(kSlabBytes, max_block / step) {}
 
 BlockPool::~BlockPool() = default;
@@ -78,7 +79,7 @@ size_t BlockPool::GetSlabCount() const {
 }
 
 void BlockPool::Emptied() {
-    carver_.Reset();
+    carver_.Reset(keep_slabs_);
 }
 
 }  // namespace hmp::framework

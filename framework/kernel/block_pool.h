@@ -2,10 +2,11 @@
 // Small fixed-size blocks carved from larger slabs. Events are posted by the hundred thousand in
 // one transaction and are mostly 16 bytes; the general heap spends as much again on each one's
 // bookkeeping. Blocks are sized in steps (16 bytes by default, so every block is aligned as the
-// heap's are) and recycled per size; once every block is back, the slabs but the first are given
-// back. Slabs are huge pages (see AllocateSlab). Kernel objects and their records, made by the
-// hundred thousand too, come from pools of larger blocks in 8-byte steps (none of them needs more
-// alignment).
+// heap's are) and recycled per size; once every block is back, carving starts again at the first
+// slab, and the slabs but the first are given back, or, in a pool that keeps them, those the
+// last round did not need. Slabs are huge pages (see AllocateSlab). Kernel objects and their
+// records, made by the hundred thousand too, come from pools of larger blocks in 8-byte steps (none
+// of them needs more alignment).
 
 #include <cstddef>
 #include <cstdint>
@@ -29,8 +30,9 @@ public:
 
     BlockPool() : BlockPool(kMaxBlock, kStep) {}
     // Blocks up to max_block bytes in steps of step bytes (a power of two, at least 8, dividing
-    // max_block; max_block at most a sixteenth of a slab).
-    BlockPool(size_t max_block, size_t step);
+    // max_block; max_block at most a sixteenth of a slab). A pool that keeps its slabs carves
+    // them again once every block is back.
+    BlockPool(size_t max_block, size_t step, bool keep_slabs = false);
     BlockPool(const BlockPool&) = delete;
     BlockPool& operator=(const BlockPool&) = delete;
     ~BlockPool();
@@ -71,11 +73,13 @@ public:
         static BlockPool* const pool = new BlockPool;
         return *pool;
     }
-    // The pool kernel objects and their undo records are made in.
-    static BlockPool& Objects() { return EightByteStepPool<512>(); }
+    // The pool kernel objects and their undo records are made in. It keeps its slabs: it
+    // empties only when every document's kernel is gone, and the next document fills it again
+    // to a like size.
+    static BlockPool& Objects() { return EightByteStepPool<512, true>(); }
     // The pool the undo steps' per-object commands are made in, one for each object an undo
     // group created or changed.
-    static BlockPool& Commands() { return EightByteStepPool<128>(); }
+    static BlockPool& Commands() { return EightByteStepPool<128, false>(); }
 
 private:
     class Lock;
@@ -83,12 +87,12 @@ private:
     // A pool of blocks up to max_block bytes in 8-byte steps, one per size. Never destroyed, as
     // the event pool: what is made in it may outlive any other static. Under the address
     // sanitizer every block is a heap block of its own, so overruns and leaks show.
-    template <size_t max_block>
+    template <size_t max_block, bool keep_slabs>
     static BlockPool& EightByteStepPool() {
 #if defined(__SANITIZE_ADDRESS__)
-        static BlockPool* const pool = new BlockPool(0, 8);
+        static BlockPool* const pool = new BlockPool(0, 8, keep_slabs);
 #else
-        static BlockPool* const pool = new BlockPool(max_block, 8);
+        static BlockPool* const pool = new BlockPool(max_block, 8, keep_slabs);
 #endif
         return *pool;
     }
@@ -115,12 +119,13 @@ private:
     // The paths that take the lock: other threads, and sizes the general heap serves.
     void* AllocateLocked(size_t size);
     void FreeLocked(void* block, size_t size);
-    // Every block is back: the slabs but the first go.
+    // Every block is back: carving starts again at the first slab.
     void Emptied();
 
     const size_t max_block_;
     const size_t step_;
     const unsigned step_shift_;
+    const bool keep_slabs_;
     mutable std::mutex mutex_;
     SlabCarver carver_;
     size_t live_ = 0;

@@ -3,6 +3,7 @@
 // The caller picks each block's size class and locks if it is shared between threads. Under the
 // address sanitizer a block not handed out is poisoned, so a read after it was given back shows.
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -43,10 +44,14 @@ public:
         }
         if (cursor_ == nullptr || static_cast<size_t>(end_ - cursor_) < bytes) {
             // The rest of the old slab is left unused: blocks are never moved between sizes.
-            slabs_.push_back(Slab(AllocateSlab(slab_bytes_), SlabGiver{slab_bytes_}));
-            cursor_ = slabs_.back().get();
+            // Slabs kept through the last reset are carved again, in order, before a new one
+            // is made.
+            if (carved_ == slabs_.size()) {
+                slabs_.push_back(Slab(AllocateSlab(slab_bytes_), SlabGiver{slab_bytes_}));
+                Poison(slabs_.back().get(), slab_bytes_);
+            }
+            cursor_ = slabs_[carved_++].get();
             end_ = cursor_ + slab_bytes_;
-            Poison(cursor_, slab_bytes_);
         }
         void* block = cursor_;
         cursor_ += bytes;
@@ -60,22 +65,28 @@ public:
         free_[size_class] = freed;
         Poison(block, bytes);
     }
-    // Every block is back: the free lists are forgotten, the slabs but the first are given
-    // back and the first is carved again from its start.
-    void Reset() {
+    // Every block is back: the free lists are forgotten and carving starts again at the first
+    // slab. With keep_carved the slabs are carved again in the order they were made, as a new
+    // carver would carve new ones, without faulting in and clearing fresh pages; those the last
+    // round did not carve are given back, so what is kept follows the last round's need.
+    // Without it the slabs but the first are given back.
+    void Reset(bool keep_carved) {
         for (FreeBlock*& list : free_) {
             list = nullptr;
         }
-        if (slabs_.empty()) {
-            return;
+        const size_t kept =
+            std::min(slabs_.size(), keep_carved ? std::max<size_t>(carved_, 1) : size_t{1});
+        for (size_t i = 0; i < slabs_.size(); ++i) {
+            if (i < kept) {
+                Poison(slabs_[i].get(), slab_bytes_);
+            } else {
+                Unpoison(slabs_[i].get(), slab_bytes_);
+            }
         }
-        for (size_t i = 1; i < slabs_.size(); ++i) {
-            Unpoison(slabs_[i].get(), slab_bytes_);
-        }
-        slabs_.resize(1);
-        cursor_ = slabs_.front().get();
-        end_ = cursor_ + slab_bytes_;
-        Poison(cursor_, slab_bytes_);
+        slabs_.resize(kept);
+        cursor_ = nullptr;
+        end_ = nullptr;
+        carved_ = 0;
     }
 
     size_t GetSlabCount() const { return slabs_.size(); }
@@ -112,6 +123,8 @@ private:
     std::vector<Slab> slabs_;
     std::byte* cursor_ = nullptr;
     std::byte* end_ = nullptr;
+    // The slabs carved since the last reset; the rest wait to be carved again.
+    size_t carved_ = 0;
 };
 
 }  // namespace hmp::framework

@@ -102,25 +102,45 @@ TEST(BlockPool, BlocksOfEverySizeAreAlignedSeparateAndReused) {
     EXPECT_EQ(pool.GetSlabCount(), 1u);
 }
 
-TEST(BlockPool, AnEmptiedPoolCarvesItsFirstSlabAgain) {
-    BlockPool pool;
-    std::vector<void*> first;
-    while (pool.GetSlabCount() < 3) {
-        first.push_back(pool.Allocate(16));
+// An emptied pool forgets its free lists and carves from its first slab's start again. A pool
+// that keeps its slabs carves them again in order, so the same round gets the same blocks
+// without a new slab, and gives back those a round did not carve; another keeps one slab.
+TEST(BlockPool, AnEmptiedPoolCarvesFromItsFirstSlabAgain) {
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "keeping its slabs" : "keeping one slab");
+        BlockPool pool(BlockPool::kMaxBlock, BlockPool::kStep, keep);
+        std::vector<void*> first;
+        while (pool.GetSlabCount() < 3) {
+            first.push_back(pool.Allocate(16));
+        }
+        for (void* block : first) {
+            pool.Free(block, 16);
+        }
+        EXPECT_EQ(pool.GetSlabCount(), keep ? 3u : 1u);
+        std::vector<void*> second;
+        for (size_t i = 0; i < first.size(); ++i) {
+            second.push_back(pool.Allocate(16));
+        }
+        EXPECT_EQ(second.front(), first.front());
+        if (keep) {
+            EXPECT_EQ(second, first);
+        }
+        EXPECT_EQ(pool.GetSlabCount(), 3u);
+        for (void* block : second) {
+            pool.Free(block, 16);
+        }
+        // Another size carves from the first slab's start too.
+        void* a = pool.Allocate(32);
+        void* b = pool.Allocate(32);
+        EXPECT_EQ(a, first.front());
+        EXPECT_EQ(static_cast<char*>(b), static_cast<char*>(a) + 32);
+        pool.Free(a, 32);
+        pool.Free(b, 32);
+        // That round needed one slab: the two it did not carve are given back either way.
+        EXPECT_EQ(pool.GetSlabCount(), 1u);
+        pool.Free(nullptr, 16);  // nothing
+        EXPECT_EQ(pool.GetLiveCount(), 0u);
     }
-    for (void* block : first) {
-        pool.Free(block, 16);
-    }
-    // The free lists of the released slabs are gone: new blocks come from the kept slab in
-    // order, never from a released one.
-    void* a = pool.Allocate(32);
-    void* b = pool.Allocate(32);
-    EXPECT_EQ(a, first.front());
-    EXPECT_EQ(static_cast<char*>(b), static_cast<char*>(a) + 32);
-    pool.Free(a, 32);
-    pool.Free(b, 32);
-    pool.Free(nullptr, 16);  // nothing
-    EXPECT_EQ(pool.GetLiveCount(), 0u);
 }
 
 TEST(BlockPool, EventsAreMadeInTheEventPoolAndGiveTheirBlocksBack) {
