@@ -58,7 +58,15 @@ struct CQPProjectRecalcScratch {
     std::vector<Node> nodes;        // in topological order
     std::vector<int32_t> byList;    // the node of each entry of `listed`; -1 for a repeated task
     std::vector<Edge> edges;        // entering, grouped by node
-    std::vector<const CQPLink*> edgeLinks;  // the link of each of `edges`; null for the outline
+    // The type and lag each edge from a link was last given, by the link's address: a run reads
+    // the links in the order they lie in memory and writes an edge only when its link changed.
+    struct LinkCopy {
+        const CQPLink* link = nullptr;
+        int32_t edge = 0;  // position in `edges`
+        int32_t type = kOtherType;
+        double lag = 0.0;
+    };
+    std::vector<LinkCopy> linkCopies;
     std::vector<int32_t> inBegin;
     std::vector<std::pair<int32_t, CQPTask*>> starts;  // by object id
     std::vector<std::pair<int32_t, CQPTask*>> ends;

@@ -5,6 +5,7 @@
 #include <bit>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <span>
 #include <type_traits>
 #include <typeinfo>
@@ -18,6 +19,7 @@
 #include "model/outline/project_manager_interface.h"
 #include "model/outline/tree_item.h"
 #include "model/outline/tree_item_manager.h"
+#include "model/outline/tree_item_prop.h"
 #include "model/resources/assignment.h"
 #include "model/resources/assignment_manager_interface.h"
 #include "model/resources/resource.h"
@@ -27,9 +29,11 @@
 #include "model/scheduling/calendar_ms.h"
 #include "model/scheduling/dependency_manager.h"
 #include "model/scheduling/link.h"
+#include "model/scheduling/link_prop.h"
 #include "model/scheduling/working_time.h"
 #include "model/tasks/project_recalc_scratch.h"
 #include "model/tasks/task_manager.h"
+#include "model/tasks/task_prop.h"
 
 bool CQPTaskIdLess::operator()(const CQPTask* a, const CQPTask* b) const {
     const int32_t ida = a ? a->GetObjectID() : INT32_MIN;
@@ -63,6 +67,27 @@ void PrefetchObject(const Object* object) {
     __builtin_prefetch(bytes + sizeof(Object) - 1);
 }
 
+// A record is asked for at the fields a sweep reads: they lie a line or two past its start,
+// which nothing reads.
+void PrefetchDuration(const CQPTask* task) {
+    if (const CQPTaskProp* state = task->State()) {
+        __builtin_prefetch(&state->designDuration);
+    }
+}
+
+void PrefetchScheduleFields(const CQPTask* task) {
+    if (const CQPTaskProp* state = task->State()) {
+        __builtin_prefetch(&state->earlyStart);
+        __builtin_prefetch(&state->criticalPath);
+    }
+}
+
+// A task is a phase while its outline item has children; asked of the item directly, the
+// task's kind does not also read the milestone flag, a line further into its record.
+bool HasChildren(const CQPTask* task) {
+    return task->GetChildCount() > 0;
+}
+
 // Asks for the object a few tasks ahead and for the record of one that was asked for before.
 template <class List, class TaskOf>
 void PrefetchTasks(const List& list, size_t i, TaskOf taskOf) {
@@ -71,7 +96,7 @@ void PrefetchTasks(const List& list, size_t i, TaskOf taskOf) {
         PrefetchObject(taskOf(list[i + 2 * kAhead]));
     }
     if (i + kAhead < list.size()) {
-        __builtin_prefetch(taskOf(list[i + kAhead])->State());
+        PrefetchDuration(taskOf(list[i + kAhead]));
     }
 }
 
@@ -88,7 +113,7 @@ void PrefetchListed(const List& list, size_t i) {
     if (i + 2 * kAhead < list.size()) {
         const CQPTask* task = list[i + 2 * kAhead].Get();
         if (Alive(task)) {
-            __builtin_prefetch(task->State());
+            PrefetchDuration(task);
             if (const CQPTreeItem* item = task->GetTreeItem()) {
                 PrefetchObject(item);
             }
@@ -98,7 +123,9 @@ void PrefetchListed(const List& list, size_t i) {
         const CQPTask* task = list[i + kAhead].Get();
         const CQPTreeItem* item = Alive(task) ? task->GetTreeItem() : nullptr;
         if (item != nullptr && !item->IsDeleted()) {
-            __builtin_prefetch(item->State());
+            if (const CQPTreeItemProp* state = item->State()) {
+                __builtin_prefetch(&state->children);
+            }
         }
     }
 }
@@ -623,34 +650,41 @@ void CQPTaskManager::RecalculateProject() {
 
 namespace {
 
-// The types and lags of the last build's edges read again, into both copies of each edge. The
-// leaving copies are gathered from all over the entering ones only when a link changed.
+// The types and lags of the last build's links read again. The links are visited by address, so
+// the reads run through memory in one direction, and only the edges of a changed link are
+// written; the leaving copies are gathered from all over the entering ones only then.
 void RefreshRecalcEdges(CQPProjectRecalcScratch& w) {
-    std::vector<CQPProjectRecalcScratch::Edge>& edges = w.edges;
-    const std::vector<const CQPLink*>& links = w.edgeLinks;
+    std::vector<CQPProjectRecalcScratch::LinkCopy>& copies = w.linkCopies;
     bool changed = false;
-    for (size_t i = 0; i < edges.size(); ++i) {
-        if (i + 16 < links.size() && links[i + 16] != nullptr) {
-            PrefetchObject(links[i + 16]);
+    for (size_t i = 0; i < copies.size(); ++i) {
+        if (i + 16 < copies.size()) {
+            PrefetchObject(copies[i + 16].link);
         }
-        if (i + 8 < links.size() && links[i + 8] != nullptr) {
-            __builtin_prefetch(links[i + 8]->State());
+        if (i + 8 < copies.size()) {
+            if (const CQPLinkProp* state = copies[i + 8].link->State()) {
+                __builtin_prefetch(&state->lag);
+            }
         }
-        if (const CQPLink* link = links[i]) {
-            const int32_t type = CQPProjectRecalcScratch::EdgeType(link->GetType());
-            const double lag = link->GetLag();
-            // Bit for bit, as the copy would be.
-            changed = changed || edges[i].type != type ||
-                      std::bit_cast<uint64_t>(edges[i].lag) != std::bit_cast<uint64_t>(lag);
-            edges[i].type = type;
-            edges[i].lag = lag;
+        CQPProjectRecalcScratch::LinkCopy& copy = copies[i];
+        const int32_t type = CQPProjectRecalcScratch::EdgeType(copy.link->GetType());
+        const double lag = copy.link->GetLag();
+        // Bit for bit, as the copy would be.
+        if (copy.type == type &&
+            std::bit_cast<uint64_t>(copy.lag) == std::bit_cast<uint64_t>(lag)) {
+            continue;
         }
+        copy.type = type;
+        copy.lag = lag;
+        CQPProjectRecalcScratch::Edge& edge = w.edges[static_cast<size_t>(copy.edge)];
+        edge.type = type;
+        edge.lag = lag;
+        changed = true;
     }
     if (!changed) {
         return;
     }
     for (size_t k = 0; k < w.outEdges.size(); ++k) {
-        const CQPProjectRecalcScratch::Edge& edge = edges[static_cast<size_t>(w.outEdges[k])];
+        const CQPProjectRecalcScratch::Edge& edge = w.edges[static_cast<size_t>(w.outEdges[k])];
         w.outgoing[k].type = edge.type;
         w.outgoing[k].lag = edge.lag;
     }
@@ -721,7 +755,7 @@ void BuildRecalcTopology(CQPProjectRecalcScratch& w, const CQPDependencyGraph& g
         index.Put(slot, static_cast<int32_t>(tasks.size()));
         tasks.push_back(task);
         durations.push_back(task->GetDesignDuration());
-        flags.push_back(task->IsPhase() ? kPhase : 0);
+        flags.push_back(HasChildren(task) ? kPhase : 0);
     }
     const auto n = static_cast<int32_t>(tasks.size());
     const auto count = static_cast<size_t>(n);
@@ -847,7 +881,8 @@ void BuildRecalcTopology(CQPProjectRecalcScratch& w, const CQPDependencyGraph& g
         inBegin[i + 1] += inBegin[i];
     }
     w.edges.resize(kept);
-    w.edgeLinks.resize(kept);
+    std::vector<CQPProjectRecalcScratch::LinkCopy>& copies = w.linkCopies;
+    copies.clear();
     std::vector<int32_t> placed(ends.size(), -1);  // graph edge position -> its place in edges
     {
         std::vector<int32_t> fill(inBegin.begin(), inBegin.end() - 1);
@@ -859,7 +894,9 @@ void BuildRecalcTopology(CQPProjectRecalcScratch& w, const CQPDependencyGraph& g
         for (const auto& [id, item] : graphEdges) {
             if (ahead != graphEdges.end()) {
                 if (const CQPLink* link = (*ahead).second.link) {
-                    __builtin_prefetch(link->State());
+                    if (const CQPLinkProp* state = link->State()) {
+                        __builtin_prefetch(&state->lag);
+                    }
                 }
                 ++ahead;
             }
@@ -874,12 +911,17 @@ void BuildRecalcTopology(CQPProjectRecalcScratch& w, const CQPDependencyGraph& g
                     edge.type = CQPProjectRecalcScratch::EdgeType(item.link->GetType());
                     edge.lag = item.link->GetLag();
                 }
-                w.edgeLinks[at] = item.link;
+                if (item.link != nullptr) {
+                    copies.push_back({item.link, static_cast<int32_t>(at), edge.type, edge.lag});
+                }
                 placed[e] = static_cast<int32_t>(at);
             }
             ++e;
         }
     }
+    std::sort(copies.begin(), copies.end(), [](const auto& a, const auto& b) {
+        return std::less<const CQPLink*>()(a.link, b.link) || (a.link == b.link && a.edge < b.edge);
+    });
     // Leaving edges, each node's in the order of the node they enter by list number.
     std::vector<int32_t>& outBegin = w.outBegin;
     outBegin.assign(count + 1, 0);
@@ -945,7 +987,7 @@ void CQPTaskManager::BuildRecalcGraph(const CQPDependencyGraph& graph,
                 if (const int32_t node = w.byList[k++]; node >= 0) {
                     CQPProjectRecalcScratch::Node& n = w.nodes[static_cast<size_t>(node)];
                     n = CQPProjectRecalcScratch::Node();
-                    n.phase = task->IsPhase();
+                    n.phase = HasChildren(task);
                     n.duration = task->GetDesignDuration();
                 }
                 continue;
@@ -1207,7 +1249,7 @@ void CQPTaskManager::WriteSlacksAndCriticalFlags() {
             PrefetchObject(listed[k + 16]);
         }
         if (k + 8 < byList.size() && byList[k + 8] >= 0) {
-            __builtin_prefetch(listed[k + 8]->State());
+            PrefetchScheduleFields(listed[k + 8]);
         }
         if (byList[k] < 0) {
             continue;
