@@ -131,11 +131,11 @@ void PrefetchListed(const List& list, size_t i) {
 }
 
 // The passes read the nodes an edge names out of topological order, all over a large project's
-// node array: those of a node a few steps ahead are asked for before its turn comes.
-void PrefetchNodes(const CQPProjectRecalcScratch& w,
+// arrays: the spans of a node a few steps ahead are asked for before its turn comes.
+void PrefetchSpans(const std::vector<CQPProjectRecalcScratch::Span>& spans,
                    std::span<const CQPProjectRecalcScratch::Edge> edges) {
     for (const CQPProjectRecalcScratch::Edge& edge : edges) {
-        PrefetchObject(&w.nodes[static_cast<size_t>(edge.node)]);
+        __builtin_prefetch(&spans[static_cast<size_t>(edge.node)]);
     }
 }
 
@@ -732,7 +732,6 @@ private:
 // (Kahn's, ties by list position) then numbers them anew, and only the arrays the passes keep
 // are written in that numbering. The build's own arrays are small and freed when it ends.
 void BuildRecalcTopology(CQPProjectRecalcScratch& w, const CQPDependencyGraph& graph) {
-    using Node = CQPProjectRecalcScratch::Node;
     using Edge = CQPProjectRecalcScratch::Edge;
     const std::vector<CQPTask*>& listed = w.listed;
     std::vector<CQPTask*> tasks;  // by list number
@@ -862,11 +861,14 @@ void BuildRecalcTopology(CQPProjectRecalcScratch& w, const CQPDependencyGraph& g
     }
 
     // The arrays the passes read, in topological numbering.
-    w.nodes.assign(count, Node());
+    w.durations.resize(count);
+    w.marks.resize(count);
+    w.early.assign(count, CQPProjectRecalcScratch::Span());
+    w.late.assign(count, CQPProjectRecalcScratch::Span());
     for (size_t pos = 0; pos < count; ++pos) {
         const auto i = static_cast<size_t>(order[pos]);
-        w.nodes[pos].duration = durations[i];
-        w.nodes[pos].phase = (flags[i] & kPhase) != 0;
+        w.durations[pos] = durations[i];
+        w.marks[pos] = (flags[i] & kPhase) != 0 ? CQPProjectRecalcScratch::kPhase : 0;
     }
     // Entering edges grouped by node, each node's in creation order; the links are read in the
     // graph's order, their records asked for a few edges ahead.
@@ -982,13 +984,12 @@ void CQPTaskManager::BuildRecalcGraph(const CQPDependencyGraph& graph,
         if (same) {
             if (k < w.listed.size() && w.listed[k] == task) {
                 if (k + 16 < w.byList.size() && w.byList[k + 16] >= 0) {
-                    PrefetchObject(&w.nodes[static_cast<size_t>(w.byList[k + 16])]);
+                    __builtin_prefetch(&w.durations[static_cast<size_t>(w.byList[k + 16])]);
                 }
                 if (const int32_t node = w.byList[k++]; node >= 0) {
-                    CQPProjectRecalcScratch::Node& n = w.nodes[static_cast<size_t>(node)];
-                    n = CQPProjectRecalcScratch::Node();
-                    n.phase = HasChildren(task);
-                    n.duration = task->GetDesignDuration();
+                    const auto at = static_cast<size_t>(node);
+                    w.marks[at] = HasChildren(task) ? CQPProjectRecalcScratch::kPhase : 0;
+                    w.durations[at] = task->GetDesignDuration();
                 }
                 continue;
             }
@@ -1060,34 +1061,40 @@ double CQPTaskManager::ProjectStartDate() const {
 double CQPTaskManager::ForwardPass(double projectStart) {
     CQPProjectRecalcScratch& w = Scratch();
     using Edge = CQPProjectRecalcScratch::Edge;
-    using Node = CQPProjectRecalcScratch::Node;
+    using Span = CQPProjectRecalcScratch::Span;
+    constexpr uint8_t kDone = CQPProjectRecalcScratch::kEarlyDone;
     double projectFinish = 0.0;
-    const auto n = static_cast<int32_t>(w.nodes.size());
+    const auto n = static_cast<int32_t>(w.NodeCount());
     for (int32_t i = 0; i < n; ++i) {
         if (i + 4 < n) {
-            PrefetchNodes(w, w.Entering(i + 4));
+            PrefetchSpans(w.early, w.Entering(i + 4));
         }
-        Node& s = w.nodes[static_cast<size_t>(i)];
+        const auto at = static_cast<size_t>(i);
+        const double duration = w.durations[at];
+        uint8_t& mark = w.marks[at];
+        Span& s = w.early[at];
+        s = Span();
         const auto enteringEdges = w.Entering(i);
         if (enteringEdges.empty()) {
-            s.earlyStart = projectStart;
-            s.earlyFinish = AddWork(projectStart, s.duration);
-            PlaceSpan(pinnedCalendar_, s.duration, s.earlyStart, s.earlyFinish, false);
-            s.earlyDone = true;
+            s.start = projectStart;
+            s.finish = AddWork(projectStart, duration);
+            PlaceSpan(pinnedCalendar_, duration, s.start, s.finish, false);
+            mark |= kDone;
         }
         for (const Edge& edge : enteringEdges) {
-            const Node& t = w.nodes[static_cast<size_t>(edge.node)];
-            if (!t.earlyDone) {
+            const auto from = static_cast<size_t>(edge.node);
+            if ((w.marks[from] & kDone) == 0) {
                 continue;
             }
+            const Span& t = w.early[from];
             if (edge.type == CQPProjectRecalcScratch::kOutline) {
-                if (!s.earlyDone) {
-                    s.earlyStart = t.earlyStart;
-                    s.earlyFinish = t.earlyFinish;
-                    s.earlyDone = true;
+                if ((mark & kDone) == 0) {
+                    s.start = t.start;
+                    s.finish = t.finish;
+                    mark |= kDone;
                 } else {
-                    s.earlyStart = std::min(s.earlyStart, t.earlyStart);
-                    s.earlyFinish = std::max(s.earlyFinish, t.earlyFinish);
+                    s.start = std::min(s.start, t.start);
+                    s.finish = std::max(s.finish, t.finish);
                 }
                 continue;
             }
@@ -1095,35 +1102,35 @@ double CQPTaskManager::ForwardPass(double projectStart) {
             double ef = 0.0;
             switch (edge.type) {
                 case 0:
-                    es = AddWork(t.earlyStart, edge.lag);
-                    ef = AddWork(es, s.duration);
+                    es = AddWork(t.start, edge.lag);
+                    ef = AddWork(es, duration);
                     break;
                 case 1:
-                    ef = AddWork(t.earlyStart, edge.lag);
-                    es = SubtractWork(ef, s.duration);
+                    ef = AddWork(t.start, edge.lag);
+                    es = SubtractWork(ef, duration);
                     break;
                 case 2:
-                    es = AddWork(t.earlyFinish, edge.lag);
-                    ef = AddWork(es, s.duration);
+                    es = AddWork(t.finish, edge.lag);
+                    ef = AddWork(es, duration);
                     break;
                 case 3:
-                    ef = AddWork(t.earlyFinish, edge.lag);
-                    es = SubtractWork(ef, s.duration);
+                    ef = AddWork(t.finish, edge.lag);
+                    es = SubtractWork(ef, duration);
                     break;
                 default:
                     continue;
             }
-            PlaceSpan(pinnedCalendar_, s.duration, es, ef, false);
+            PlaceSpan(pinnedCalendar_, duration, es, ef, false);
             const bool byStart = edge.type == 0 || edge.type == 2;
-            if (s.earlyDone && !((byStart ? s.earlyStart : s.earlyFinish) < (byStart ? es : ef))) {
+            if ((mark & kDone) != 0 && !((byStart ? s.start : s.finish) < (byStart ? es : ef))) {
                 continue;
             }
-            s.earlyStart = es;
-            s.earlyFinish = ef;
-            s.earlyDone = true;
+            s.start = es;
+            s.finish = ef;
+            mark |= kDone;
         }
-        if (w.Leaving(i).empty() && s.earlyDone) {
-            projectFinish = std::max(projectFinish, s.earlyFinish);
+        if (w.Leaving(i).empty() && (mark & kDone) != 0) {
+            projectFinish = std::max(projectFinish, s.finish);
         }
     }
     return projectFinish;
@@ -1132,75 +1139,82 @@ double CQPTaskManager::ForwardPass(double projectStart) {
 void CQPTaskManager::BackwardPass(double projectFinish) {
     CQPProjectRecalcScratch& w = Scratch();
     using Edge = CQPProjectRecalcScratch::Edge;
-    using Node = CQPProjectRecalcScratch::Node;
+    using Span = CQPProjectRecalcScratch::Span;
+    constexpr uint8_t kDone = CQPProjectRecalcScratch::kLateDone;
     // The work a predecessor spans in the backward pass: a phase its early span, kept in place
     // of its duration.
-    const auto lateWork = [this](Node& p) {
-        if (p.phase && !p.lateWorkDone) {
-            p.duration = SignedWorkBetween(p.earlyStart, p.earlyFinish);
-            p.lateWorkDone = true;
+    const auto lateWork = [this, &w](size_t at) {
+        uint8_t& mark = w.marks[at];
+        if ((mark & CQPProjectRecalcScratch::kPhase) != 0 &&
+            (mark & CQPProjectRecalcScratch::kLateWorkDone) == 0) {
+            w.durations[at] = SignedWorkBetween(w.early[at].start, w.early[at].finish);
+            mark |= CQPProjectRecalcScratch::kLateWorkDone;
         }
-        return p.duration;
+        return w.durations[at];
     };
 
-    const auto n = static_cast<int32_t>(w.nodes.size());
+    const auto n = static_cast<int32_t>(w.NodeCount());
     for (int32_t i = n - 1; i >= 0; --i) {
         if (i >= 4) {
-            PrefetchNodes(w, w.LeavingEdges(i - 4));
+            PrefetchSpans(w.late, w.LeavingEdges(i - 4));
         }
-        Node& p = w.nodes[static_cast<size_t>(i)];
+        const auto at = static_cast<size_t>(i);
+        uint8_t& mark = w.marks[at];
+        Span& p = w.late[at];
+        p = Span();
         const auto leavingEdges = w.LeavingEdges(i);
         if (leavingEdges.empty()) {
-            p.lateFinish = projectFinish;
-            p.lateStart = SubtractWork(p.lateFinish, lateWork(p));
-            PlaceSpan(pinnedCalendar_, lateWork(p), p.lateStart, p.lateFinish, true);
-            p.lateDone = true;
+            p.finish = projectFinish;
+            p.start = SubtractWork(p.finish, lateWork(at));
+            PlaceSpan(pinnedCalendar_, lateWork(at), p.start, p.finish, true);
+            mark |= kDone;
         }
         for (const Edge& edge : leavingEdges) {
-            const Node& t = w.nodes[static_cast<size_t>(edge.node)];
-            if (!t.lateDone) {
+            const auto to = static_cast<size_t>(edge.node);
+            if ((w.marks[to] & kDone) == 0) {
                 continue;
             }
+            const Span& t = w.late[to];
             if (edge.type == CQPProjectRecalcScratch::kOutline) {
-                if (p.lateDone && !(p.lateFinish > t.lateFinish)) {
+                if ((mark & kDone) != 0 && !(p.finish > t.finish)) {
                     continue;
                 }
-                p.lateFinish = t.lateFinish;
-                p.lateStart = SubtractWork(p.lateFinish, lateWork(p));
-                PlaceSpan(pinnedCalendar_, lateWork(p), p.lateStart, p.lateFinish, true);
-                p.lateDone = true;
+                p.finish = t.finish;
+                p.start = SubtractWork(p.finish, lateWork(at));
+                PlaceSpan(pinnedCalendar_, lateWork(at), p.start, p.finish, true);
+                mark |= kDone;
                 continue;
             }
             double ls = 0.0;
             double lf = 0.0;
             switch (edge.type) {
                 case 0:
-                    ls = SubtractWork(t.lateStart, edge.lag);
-                    lf = AddWork(ls, lateWork(p));
+                    ls = SubtractWork(t.start, edge.lag);
+                    lf = AddWork(ls, lateWork(at));
                     break;
                 case 1:
-                    ls = SubtractWork(t.lateFinish, edge.lag);
-                    lf = AddWork(ls, lateWork(p));
+                    ls = SubtractWork(t.finish, edge.lag);
+                    lf = AddWork(ls, lateWork(at));
                     break;
                 case 2:
-                    lf = SubtractWork(t.lateStart, edge.lag);
-                    ls = SubtractWork(lf, lateWork(p));
+                    lf = SubtractWork(t.start, edge.lag);
+                    ls = SubtractWork(lf, lateWork(at));
                     break;
                 case 3:
-                    lf = SubtractWork(t.lateFinish, edge.lag);
-                    ls = SubtractWork(lf, lateWork(p));
+                    lf = SubtractWork(t.finish, edge.lag);
+                    ls = SubtractWork(lf, lateWork(at));
                     break;
                 default:
                     continue;
             }
-            PlaceSpan(pinnedCalendar_, lateWork(p), ls, lf, true);
+            PlaceSpan(pinnedCalendar_, lateWork(at), ls, lf, true);
             const bool byStart = edge.type == 0 || edge.type == 1;
-            if (p.lateDone && !((byStart ? p.lateStart : p.lateFinish) > (byStart ? ls : lf))) {
+            if ((mark & kDone) != 0 && !((byStart ? p.start : p.finish) > (byStart ? ls : lf))) {
                 continue;
             }
-            p.lateFinish = lf;
-            p.lateStart = ls;
-            p.lateDone = true;
+            p.finish = lf;
+            p.start = ls;
+            mark |= kDone;
         }
     }
 
@@ -1208,29 +1222,29 @@ void CQPTaskManager::BackwardPass(double projectFinish) {
     // latest of its children's, whose own late dates already answer to the phase's links. The
     // topological order puts every child, a sub-phase included, before its phase.
     for (int32_t i = 0; i < n; ++i) {
-        if (i + 8 < n && w.nodes[static_cast<size_t>(i) + 8].phase) {
-            PrefetchNodes(w, w.Entering(i + 8));
+        if (i + 8 < n && (w.marks[static_cast<size_t>(i) + 8] & CQPProjectRecalcScratch::kPhase)) {
+            PrefetchSpans(w.late, w.Entering(i + 8));
         }
-        Node& phase = w.nodes[static_cast<size_t>(i)];
-        if (!phase.phase) {
+        const auto at = static_cast<size_t>(i);
+        if ((w.marks[at] & CQPProjectRecalcScratch::kPhase) == 0) {
             continue;
         }
         bool any = false;
         double lateStart = 0.0;
         double lateFinish = 0.0;
         for (const Edge& edge : w.Entering(i)) {
-            const Node& child = w.nodes[static_cast<size_t>(edge.node)];
-            if (edge.type != CQPProjectRecalcScratch::kOutline || !child.lateDone) {
+            const auto from = static_cast<size_t>(edge.node);
+            if (edge.type != CQPProjectRecalcScratch::kOutline || (w.marks[from] & kDone) == 0) {
                 continue;
             }
-            lateStart = any ? std::min(lateStart, child.lateStart) : child.lateStart;
-            lateFinish = any ? std::max(lateFinish, child.lateFinish) : child.lateFinish;
+            const Span& child = w.late[from];
+            lateStart = any ? std::min(lateStart, child.start) : child.start;
+            lateFinish = any ? std::max(lateFinish, child.finish) : child.finish;
             any = true;
         }
         if (any) {
-            phase.lateStart = lateStart;
-            phase.lateFinish = lateFinish;
-            phase.lateDone = true;
+            w.late[at] = Span{lateStart, lateFinish};
+            w.marks[at] |= kDone;
         }
     }
 }
@@ -1244,8 +1258,9 @@ void CQPTaskManager::WriteSlacksAndCriticalFlags() {
     const std::vector<CQPTask*>& listed = w.listed;
     for (size_t k = 0; k < byList.size(); ++k) {
         if (k + 16 < byList.size() && byList[k + 16] >= 0) {
-            // A node spans two cache lines more often than not.
-            PrefetchObject(&w.nodes[static_cast<size_t>(byList[k + 16])]);
+            const auto ahead = static_cast<size_t>(byList[k + 16]);
+            __builtin_prefetch(&w.early[ahead]);
+            __builtin_prefetch(&w.late[ahead]);
             PrefetchObject(listed[k + 16]);
         }
         if (k + 8 < byList.size() && byList[k + 8] >= 0) {
@@ -1254,24 +1269,27 @@ void CQPTaskManager::WriteSlacksAndCriticalFlags() {
         if (byList[k] < 0) {
             continue;
         }
-        const CQPProjectRecalcScratch::Node& node = w.nodes[static_cast<size_t>(byList[k])];
+        const auto at = static_cast<size_t>(byList[k]);
+        const uint8_t mark = w.marks[at];
+        const CQPProjectRecalcScratch::Span& early = w.early[at];
+        const CQPProjectRecalcScratch::Span& late = w.late[at];
         CQPTask* task = listed[k];
         // A setter is called only for a value that differs; it decides whether it changed.
         const CQPTaskProp* state = task->State();
-        if (node.earlyDone) {
-            if (state->earlyStart != node.earlyStart) {
-                SetTaskDesignEarlyStart(task, node.earlyStart);
+        if ((mark & CQPProjectRecalcScratch::kEarlyDone) != 0) {
+            if (state->earlyStart != early.start) {
+                SetTaskDesignEarlyStart(task, early.start);
             }
-            if (state->earlyFinish != node.earlyFinish) {
-                SetTaskDesignEarlyFinish(task, node.earlyFinish);
+            if (state->earlyFinish != early.finish) {
+                SetTaskDesignEarlyFinish(task, early.finish);
             }
         }
-        if (node.lateDone) {
-            if (state->lateStart != node.lateStart) {
-                SetTaskDesignLateStart(task, node.lateStart);
+        if ((mark & CQPProjectRecalcScratch::kLateDone) != 0) {
+            if (state->lateStart != late.start) {
+                SetTaskDesignLateStart(task, late.start);
             }
-            if (state->lateFinish != node.lateFinish) {
-                SetTaskDesignLateFinish(task, node.lateFinish);
+            if (state->lateFinish != late.finish) {
+                SetTaskDesignLateFinish(task, late.finish);
             }
         }
         state = task->State();
