@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <span>
+#include <tuple>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -65,6 +66,12 @@ void PrefetchObject(const Object* object) {
         __builtin_prefetch(bytes + offset);
     }
     __builtin_prefetch(bytes + sizeof(Object) - 1);
+}
+
+// A sweep that reaches an object's record without calls through the object reads only its undo
+// part (the record pointer and the deleted flag): the rest of the object is not asked for.
+void PrefetchUndoPart(const CZRStateUndoObject* object) {
+    PrefetchObject(object);
 }
 
 // A record is asked for at the fields a sweep reads: they lie a line or two past its start,
@@ -650,6 +657,13 @@ void CQPTaskManager::RecalculateProject() {
 
 namespace {
 
+// A link's type as the passes know it, and its lag: what GetType and GetLag give, read from
+// the record without the two calls through the object's first line.
+std::pair<int32_t, double> TypeAndLag(const CQPLink* link) {
+    const CQPLinkProp* state = link->State();
+    return {CQPProjectRecalcScratch::EdgeType(state ? state->type : -1), state ? state->lag : 0.0};
+}
+
 // The types and lags of the last build's links read again. The links are visited by address, so
 // the reads run through memory in one direction, and only the edges of a changed link are
 // written; the leaving copies are gathered from all over the entering ones only then.
@@ -658,7 +672,7 @@ void RefreshRecalcEdges(CQPProjectRecalcScratch& w) {
     bool changed = false;
     for (size_t i = 0; i < copies.size(); ++i) {
         if (i + 16 < copies.size()) {
-            PrefetchObject(copies[i + 16].link);
+            PrefetchUndoPart(copies[i + 16].link);
         }
         if (i + 8 < copies.size()) {
             if (const CQPLinkProp* state = copies[i + 8].link->State()) {
@@ -666,8 +680,7 @@ void RefreshRecalcEdges(CQPProjectRecalcScratch& w) {
             }
         }
         CQPProjectRecalcScratch::LinkCopy& copy = copies[i];
-        const int32_t type = CQPProjectRecalcScratch::EdgeType(copy.link->GetType());
-        const double lag = copy.link->GetLag();
+        const auto [type, lag] = TypeAndLag(copy.link);
         // Bit for bit, as the copy would be.
         if (copy.type == type &&
             std::bit_cast<uint64_t>(copy.lag) == std::bit_cast<uint64_t>(lag)) {
@@ -910,8 +923,7 @@ void BuildRecalcTopology(CQPProjectRecalcScratch& w, const CQPDependencyGraph& g
                 edge = Edge();
                 edge.node = rank[static_cast<size_t>(from)];
                 if (item.link != nullptr) {
-                    edge.type = CQPProjectRecalcScratch::EdgeType(item.link->GetType());
-                    edge.lag = item.link->GetLag();
+                    std::tie(edge.type, edge.lag) = TypeAndLag(item.link);
                 }
                 if (item.link != nullptr) {
                     copies.push_back({item.link, static_cast<int32_t>(at), edge.type, edge.lag});
@@ -1261,7 +1273,7 @@ void CQPTaskManager::WriteSlacksAndCriticalFlags() {
             const auto ahead = static_cast<size_t>(byList[k + 16]);
             __builtin_prefetch(&w.early[ahead]);
             __builtin_prefetch(&w.late[ahead]);
-            PrefetchObject(listed[k + 16]);
+            PrefetchUndoPart(listed[k + 16]);
         }
         if (k + 8 < byList.size() && byList[k + 8] >= 0) {
             PrefetchScheduleFields(listed[k + 8]);
