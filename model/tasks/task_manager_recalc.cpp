@@ -89,10 +89,13 @@ void PrefetchScheduleFields(const CQPTask* task) {
     }
 }
 
-// A task is a phase while its outline item has children; asked of the item directly, the
-// task's kind does not also read the milestone flag, a line further into its record.
+// A task is a phase while its outline item has children. Read from the item's record directly,
+// as the item would count them: the task's kind would also read its milestone flag, a line
+// further into its record, and the calls would go through the item's first line.
 bool HasChildren(const CQPTask* task) {
-    return task->GetChildCount() > 0;
+    const CQPTreeItem* item = task->GetTreeItem();
+    const CQPTreeItemProp* state = item != nullptr ? item->State() : nullptr;
+    return state != nullptr && !state->children.empty();
 }
 
 // Asks for the object a few tasks ahead and for the record of one that was asked for before.
@@ -107,8 +110,8 @@ void PrefetchTasks(const List& list, size_t i, TaskOf taskOf) {
     }
 }
 
-// The listing sweep reads a task, its record, its outline item and the item's record: each is
-// asked for a few tasks before it is read.
+// The listing sweep reads a task, its record, its outline item's undo part and the item's
+// record: each is asked for a few tasks before it is read.
 template <class List>
 void PrefetchListed(const List& list, size_t i) {
     constexpr size_t kAhead = 6;
@@ -122,17 +125,15 @@ void PrefetchListed(const List& list, size_t i) {
         if (Alive(task)) {
             PrefetchDuration(task);
             if (const CQPTreeItem* item = task->GetTreeItem()) {
-                PrefetchObject(item);
+                PrefetchUndoPart(item);
             }
         }
     }
     if (i + kAhead < list.size()) {
         const CQPTask* task = list[i + kAhead].Get();
         const CQPTreeItem* item = Alive(task) ? task->GetTreeItem() : nullptr;
-        if (item != nullptr && !item->IsDeleted()) {
-            if (const CQPTreeItemProp* state = item->State()) {
-                __builtin_prefetch(&state->children);
-            }
+        if (const CQPTreeItemProp* state = item != nullptr ? item->State() : nullptr) {
+            __builtin_prefetch(&state->children);
         }
     }
 }
