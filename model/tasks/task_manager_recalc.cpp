@@ -74,6 +74,17 @@ void PrefetchUndoPart(const CZRStateUndoObject* object) {
     PrefetchObject(object);
 }
 
+// The listing sweep reads a task's undo part and its outline item, which follows it; the calls
+// are direct, so the object's first bytes are not read.
+void PrefetchUndoPartToEnd(const CQPTask* task) {
+    const auto* from = reinterpret_cast<const char*>(static_cast<const CZRStateUndoObject*>(task));
+    const auto* end = reinterpret_cast<const char*>(task) + sizeof(CQPTask);
+    for (const char* at = from; at < end; at += 64) {
+        __builtin_prefetch(at);
+    }
+    __builtin_prefetch(end - 1);
+}
+
 // A record is asked for at the fields a sweep reads: they lie a line or two past its start,
 // which nothing reads.
 void PrefetchDuration(const CQPTask* task) {
@@ -117,7 +128,7 @@ void PrefetchListed(const List& list, size_t i) {
     constexpr size_t kAhead = 6;
     if (i + 3 * kAhead < list.size()) {
         if (const CQPTask* task = list[i + 3 * kAhead].Get()) {
-            PrefetchObject(task);
+            PrefetchUndoPartToEnd(task);
         }
     }
     if (i + 2 * kAhead < list.size()) {
