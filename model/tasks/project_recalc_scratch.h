@@ -14,20 +14,16 @@ class CQPLink;
 class CQPTask;
 
 struct CQPProjectRecalcScratch {
-    // The scratch values of one task during a project recalculation.
-    struct Node {
-        // Scheduled. A phase's is replaced, once the forward pass no longer reads it, by the
-        // work its early span holds, which the backward pass uses (lateWorkDone).
-        double duration = 0.0;
-        double earlyStart = 0.0;
-        double earlyFinish = 0.0;
-        double lateStart = 0.0;
-        double lateFinish = 0.0;
-        bool phase = false;
-        bool earlyDone = false;
-        bool lateDone = false;
-        bool lateWorkDone = false;
+    // A task's early or late span.
+    struct Span {
+        double start = 0.0;
+        double finish = 0.0;
     };
+    // What the passes know of a node, as bits of its mark.
+    static constexpr uint8_t kPhase = 1;
+    static constexpr uint8_t kEarlyDone = 2;
+    static constexpr uint8_t kLateDone = 4;
+    static constexpr uint8_t kLateWorkDone = 8;  // a phase's duration replaced, see `durations`
 
     // One edge between two listed tasks, as seen from one of them: an entering edge names the
     // node it leaves, a leaving one the node it enters. Sixteen bytes, so the passes over a large
@@ -55,10 +51,26 @@ struct CQPProjectRecalcScratch {
     std::vector<CQPTask*> listed;   // the task list the nodes were built from
     std::vector<CQPTask*> listing;  // the task list of the running recalculation
     uint64_t graphVersion = 0;      // the graph version the nodes were built from; 0 for none
-    std::vector<Node> nodes;        // in topological order
-    std::vector<int32_t> byList;    // the node of each entry of `listed`; -1 for a repeated task
-    std::vector<Edge> edges;        // entering, grouped by node
-    std::vector<const CQPLink*> edgeLinks;  // the link of each of `edges`; null for the outline
+    // The nodes, in topological order, each pass's values in an array of their own: a pass over
+    // a large project reads only what it uses. The scheduled durations; a phase's is replaced,
+    // once the forward pass no longer reads it, by the work its early span holds, which the
+    // backward pass uses. The spans are cleared as each pass reaches their node.
+    std::vector<double> durations;
+    std::vector<Span> early;
+    std::vector<Span> late;
+    std::vector<uint8_t> marks;
+    size_t NodeCount() const { return durations.size(); }
+    std::vector<int32_t> byList;  // the node of each entry of `listed`; -1 for a repeated task
+    std::vector<Edge> edges;      // entering, grouped by node
+    // The type and lag each edge from a link was last given, by the link's address: a run reads
+    // the links in the order they lie in memory and writes an edge only when its link changed.
+    struct LinkCopy {
+        const CQPLink* link = nullptr;
+        int32_t edge = 0;  // position in `edges`
+        int32_t type = kOtherType;
+        double lag = 0.0;
+    };
+    std::vector<LinkCopy> linkCopies;
     std::vector<int32_t> inBegin;
     std::vector<std::pair<int32_t, CQPTask*>> starts;  // by object id
     std::vector<std::pair<int32_t, CQPTask*>> ends;

@@ -16,7 +16,7 @@
 class CQPTaskManager;
 class IQPAssignment;
 
-class CQPTask : public IQPTask, public CQPTreeItemObject {
+class CQPTask final : public IQPTask, public CQPTreeItemObject {
 public:
     explicit CQPTask(CZRContextT<ql_ClassID>* context);
     static CZRObjectT<ql_ClassID>* Create(CZRContextT<ql_ClassID>* context);

@@ -5,7 +5,9 @@
 #include <bit>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <span>
+#include <tuple>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -18,6 +20,7 @@
 #include "model/outline/project_manager_interface.h"
 #include "model/outline/tree_item.h"
 #include "model/outline/tree_item_manager.h"
+#include "model/outline/tree_item_prop.h"
 #include "model/resources/assignment.h"
 #include "model/resources/assignment_manager_interface.h"
 #include "model/resources/resource.h"
@@ -27,9 +30,11 @@
 #include "model/scheduling/calendar_ms.h"
 #include "model/scheduling/dependency_manager.h"
 #include "model/scheduling/link.h"
+#include "model/scheduling/link_prop.h"
 #include "model/scheduling/working_time.h"
 #include "model/tasks/project_recalc_scratch.h"
 #include "model/tasks/task_manager.h"
+#include "model/tasks/task_prop.h"
 
 bool CQPTaskIdLess::operator()(const CQPTask* a, const CQPTask* b) const {
     const int32_t ida = a ? a->GetObjectID() : INT32_MIN;
@@ -63,6 +68,47 @@ void PrefetchObject(const Object* object) {
     __builtin_prefetch(bytes + sizeof(Object) - 1);
 }
 
+// A sweep that reaches an object's record without calls through the object reads only its undo
+// part (the record pointer and the deleted flag): the rest of the object is not asked for.
+void PrefetchUndoPart(const CZRStateUndoObject* object) {
+    PrefetchObject(object);
+}
+
+// The listing sweep reads a task's undo part and its outline item, which follows it; the calls
+// are direct, so the object's first bytes are not read.
+void PrefetchUndoPartToEnd(const CQPTask* task) {
+    const auto* from = reinterpret_cast<const char*>(static_cast<const CZRStateUndoObject*>(task));
+    const auto* end = reinterpret_cast<const char*>(task) + sizeof(CQPTask);
+    for (const char* at = from; at < end; at += 64) {
+        __builtin_prefetch(at);
+    }
+    __builtin_prefetch(end - 1);
+}
+
+// A record is asked for at the fields a sweep reads: they lie a line or two past its start,
+// which nothing reads.
+void PrefetchDuration(const CQPTask* task) {
+    if (const CQPTaskProp* state = task->State()) {
+        __builtin_prefetch(&state->designDuration);
+    }
+}
+
+void PrefetchScheduleFields(const CQPTask* task) {
+    if (const CQPTaskProp* state = task->State()) {
+        __builtin_prefetch(&state->earlyStart);
+        __builtin_prefetch(&state->criticalPath);
+    }
+}
+
+// A task is a phase while its outline item has children. Read from the item's record directly,
+// as the item would count them: the task's kind would also read its milestone flag, a line
+// further into its record, and the calls would go through the item's first line.
+bool HasChildren(const CQPTask* task) {
+    const CQPTreeItem* item = task->GetTreeItem();
+    const CQPTreeItemProp* state = item != nullptr ? item->State() : nullptr;
+    return state != nullptr && !state->children.empty();
+}
+
 // Asks for the object a few tasks ahead and for the record of one that was asked for before.
 template <class List, class TaskOf>
 void PrefetchTasks(const List& list, size_t i, TaskOf taskOf) {
@@ -71,44 +117,44 @@ void PrefetchTasks(const List& list, size_t i, TaskOf taskOf) {
         PrefetchObject(taskOf(list[i + 2 * kAhead]));
     }
     if (i + kAhead < list.size()) {
-        __builtin_prefetch(taskOf(list[i + kAhead])->State());
+        PrefetchDuration(taskOf(list[i + kAhead]));
     }
 }
 
-// The listing sweep reads a task, its record, its outline item and the item's record: each is
-// asked for a few tasks before it is read.
+// The listing sweep reads a task, its record, its outline item's undo part and the item's
+// record: each is asked for a few tasks before it is read.
 template <class List>
 void PrefetchListed(const List& list, size_t i) {
     constexpr size_t kAhead = 6;
     if (i + 3 * kAhead < list.size()) {
         if (const CQPTask* task = list[i + 3 * kAhead].Get()) {
-            PrefetchObject(task);
+            PrefetchUndoPartToEnd(task);
         }
     }
     if (i + 2 * kAhead < list.size()) {
         const CQPTask* task = list[i + 2 * kAhead].Get();
         if (Alive(task)) {
-            __builtin_prefetch(task->State());
+            PrefetchDuration(task);
             if (const CQPTreeItem* item = task->GetTreeItem()) {
-                PrefetchObject(item);
+                PrefetchUndoPart(item);
             }
         }
     }
     if (i + kAhead < list.size()) {
         const CQPTask* task = list[i + kAhead].Get();
         const CQPTreeItem* item = Alive(task) ? task->GetTreeItem() : nullptr;
-        if (item != nullptr && !item->IsDeleted()) {
-            __builtin_prefetch(item->State());
+        if (const CQPTreeItemProp* state = item != nullptr ? item->State() : nullptr) {
+            __builtin_prefetch(&state->children);
         }
     }
 }
 
 // The passes read the nodes an edge names out of topological order, all over a large project's
-// node array: those of a node a few steps ahead are asked for before its turn comes.
-void PrefetchNodes(const CQPProjectRecalcScratch& w,
+// arrays: the spans of a node a few steps ahead are asked for before its turn comes.
+void PrefetchSpans(const std::vector<CQPProjectRecalcScratch::Span>& spans,
                    std::span<const CQPProjectRecalcScratch::Edge> edges) {
     for (const CQPProjectRecalcScratch::Edge& edge : edges) {
-        PrefetchObject(&w.nodes[static_cast<size_t>(edge.node)]);
+        __builtin_prefetch(&spans[static_cast<size_t>(edge.node)]);
     }
 }
 
@@ -623,34 +669,47 @@ void CQPTaskManager::RecalculateProject() {
 
 namespace {
 
-// The types and lags of the last build's edges read again, into both copies of each edge. The
-// leaving copies are gathered from all over the entering ones only when a link changed.
+// A link's type as the passes know it, and its lag: what GetType and GetLag give, read from
+// the record without the two calls through the object's first line.
+std::pair<int32_t, double> TypeAndLag(const CQPLink* link) {
+    const CQPLinkProp* state = link->State();
+    return {CQPProjectRecalcScratch::EdgeType(state ? state->type : -1), state ? state->lag : 0.0};
+}
+
+// The types and lags of the last build's links read again. The links are visited by address, so
+// the reads run through memory in one direction, and only the edges of a changed link are
+// written; the leaving copies are gathered from all over the entering ones only then.
 void RefreshRecalcEdges(CQPProjectRecalcScratch& w) {
-    std::vector<CQPProjectRecalcScratch::Edge>& edges = w.edges;
-    const std::vector<const CQPLink*>& links = w.edgeLinks;
+    std::vector<CQPProjectRecalcScratch::LinkCopy>& copies = w.linkCopies;
     bool changed = false;
-    for (size_t i = 0; i < edges.size(); ++i) {
-        if (i + 16 < links.size() && links[i + 16] != nullptr) {
-            PrefetchObject(links[i + 16]);
+    for (size_t i = 0; i < copies.size(); ++i) {
+        if (i + 16 < copies.size()) {
+            PrefetchUndoPart(copies[i + 16].link);
         }
-        if (i + 8 < links.size() && links[i + 8] != nullptr) {
-            __builtin_prefetch(links[i + 8]->State());
+        if (i + 8 < copies.size()) {
+            if (const CQPLinkProp* state = copies[i + 8].link->State()) {
+                __builtin_prefetch(&state->lag);
+            }
         }
-        if (const CQPLink* link = links[i]) {
-            const int32_t type = CQPProjectRecalcScratch::EdgeType(link->GetType());
-            const double lag = link->GetLag();
-            // Bit for bit, as the copy would be.
-            changed = changed || edges[i].type != type ||
-                      std::bit_cast<uint64_t>(edges[i].lag) != std::bit_cast<uint64_t>(lag);
-            edges[i].type = type;
-            edges[i].lag = lag;
+        CQPProjectRecalcScratch::LinkCopy& copy = copies[i];
+        const auto [type, lag] = TypeAndLag(copy.link);
+        // Bit for bit, as the copy would be.
+        if (copy.type == type &&
+            std::bit_cast<uint64_t>(copy.lag) == std::bit_cast<uint64_t>(lag)) {
+            continue;
         }
+        copy.type = type;
+        copy.lag = lag;
+        CQPProjectRecalcScratch::Edge& edge = w.edges[static_cast<size_t>(copy.edge)];
+        edge.type = type;
+        edge.lag = lag;
+        changed = true;
     }
     if (!changed) {
         return;
     }
     for (size_t k = 0; k < w.outEdges.size(); ++k) {
-        const CQPProjectRecalcScratch::Edge& edge = edges[static_cast<size_t>(w.outEdges[k])];
+        const CQPProjectRecalcScratch::Edge& edge = w.edges[static_cast<size_t>(w.outEdges[k])];
         w.outgoing[k].type = edge.type;
         w.outgoing[k].lag = edge.lag;
     }
@@ -698,7 +757,6 @@ private:
 // (Kahn's, ties by list position) then numbers them anew, and only the arrays the passes keep
 // are written in that numbering. The build's own arrays are small and freed when it ends.
 void BuildRecalcTopology(CQPProjectRecalcScratch& w, const CQPDependencyGraph& graph) {
-    using Node = CQPProjectRecalcScratch::Node;
     using Edge = CQPProjectRecalcScratch::Edge;
     const std::vector<CQPTask*>& listed = w.listed;
     std::vector<CQPTask*> tasks;  // by list number
@@ -721,7 +779,7 @@ void BuildRecalcTopology(CQPProjectRecalcScratch& w, const CQPDependencyGraph& g
         index.Put(slot, static_cast<int32_t>(tasks.size()));
         tasks.push_back(task);
         durations.push_back(task->GetDesignDuration());
-        flags.push_back(task->IsPhase() ? kPhase : 0);
+        flags.push_back(HasChildren(task) ? kPhase : 0);
     }
     const auto n = static_cast<int32_t>(tasks.size());
     const auto count = static_cast<size_t>(n);
@@ -828,11 +886,14 @@ void BuildRecalcTopology(CQPProjectRecalcScratch& w, const CQPDependencyGraph& g
     }
 
     // The arrays the passes read, in topological numbering.
-    w.nodes.assign(count, Node());
+    w.durations.resize(count);
+    w.marks.resize(count);
+    w.early.assign(count, CQPProjectRecalcScratch::Span());
+    w.late.assign(count, CQPProjectRecalcScratch::Span());
     for (size_t pos = 0; pos < count; ++pos) {
         const auto i = static_cast<size_t>(order[pos]);
-        w.nodes[pos].duration = durations[i];
-        w.nodes[pos].phase = (flags[i] & kPhase) != 0;
+        w.durations[pos] = durations[i];
+        w.marks[pos] = (flags[i] & kPhase) != 0 ? CQPProjectRecalcScratch::kPhase : 0;
     }
     // Entering edges grouped by node, each node's in creation order; the links are read in the
     // graph's order, their records asked for a few edges ahead.
@@ -847,7 +908,8 @@ void BuildRecalcTopology(CQPProjectRecalcScratch& w, const CQPDependencyGraph& g
         inBegin[i + 1] += inBegin[i];
     }
     w.edges.resize(kept);
-    w.edgeLinks.resize(kept);
+    std::vector<CQPProjectRecalcScratch::LinkCopy>& copies = w.linkCopies;
+    copies.clear();
     std::vector<int32_t> placed(ends.size(), -1);  // graph edge position -> its place in edges
     {
         std::vector<int32_t> fill(inBegin.begin(), inBegin.end() - 1);
@@ -859,7 +921,9 @@ void BuildRecalcTopology(CQPProjectRecalcScratch& w, const CQPDependencyGraph& g
         for (const auto& [id, item] : graphEdges) {
             if (ahead != graphEdges.end()) {
                 if (const CQPLink* link = (*ahead).second.link) {
-                    __builtin_prefetch(link->State());
+                    if (const CQPLinkProp* state = link->State()) {
+                        __builtin_prefetch(&state->lag);
+                    }
                 }
                 ++ahead;
             }
@@ -871,15 +935,19 @@ void BuildRecalcTopology(CQPProjectRecalcScratch& w, const CQPDependencyGraph& g
                 edge = Edge();
                 edge.node = rank[static_cast<size_t>(from)];
                 if (item.link != nullptr) {
-                    edge.type = CQPProjectRecalcScratch::EdgeType(item.link->GetType());
-                    edge.lag = item.link->GetLag();
+                    std::tie(edge.type, edge.lag) = TypeAndLag(item.link);
                 }
-                w.edgeLinks[at] = item.link;
+                if (item.link != nullptr) {
+                    copies.push_back({item.link, static_cast<int32_t>(at), edge.type, edge.lag});
+                }
                 placed[e] = static_cast<int32_t>(at);
             }
             ++e;
         }
     }
+    std::sort(copies.begin(), copies.end(), [](const auto& a, const auto& b) {
+        return std::less<const CQPLink*>()(a.link, b.link) || (a.link == b.link && a.edge < b.edge);
+    });
     // Leaving edges, each node's in the order of the node they enter by list number.
     std::vector<int32_t>& outBegin = w.outBegin;
     outBegin.assign(count + 1, 0);
@@ -940,13 +1008,12 @@ void CQPTaskManager::BuildRecalcGraph(const CQPDependencyGraph& graph,
         if (same) {
             if (k < w.listed.size() && w.listed[k] == task) {
                 if (k + 16 < w.byList.size() && w.byList[k + 16] >= 0) {
-                    PrefetchObject(&w.nodes[static_cast<size_t>(w.byList[k + 16])]);
+                    __builtin_prefetch(&w.durations[static_cast<size_t>(w.byList[k + 16])]);
                 }
                 if (const int32_t node = w.byList[k++]; node >= 0) {
-                    CQPProjectRecalcScratch::Node& n = w.nodes[static_cast<size_t>(node)];
-                    n = CQPProjectRecalcScratch::Node();
-                    n.phase = task->IsPhase();
-                    n.duration = task->GetDesignDuration();
+                    const auto at = static_cast<size_t>(node);
+                    w.marks[at] = HasChildren(task) ? CQPProjectRecalcScratch::kPhase : 0;
+                    w.durations[at] = task->GetDesignDuration();
                 }
                 continue;
             }
@@ -1018,34 +1085,40 @@ double CQPTaskManager::ProjectStartDate() const {
 double CQPTaskManager::ForwardPass(double projectStart) {
     CQPProjectRecalcScratch& w = Scratch();
     using Edge = CQPProjectRecalcScratch::Edge;
-    using Node = CQPProjectRecalcScratch::Node;
+    using Span = CQPProjectRecalcScratch::Span;
+    constexpr uint8_t kDone = CQPProjectRecalcScratch::kEarlyDone;
     double projectFinish = 0.0;
-    const auto n = static_cast<int32_t>(w.nodes.size());
+    const auto n = static_cast<int32_t>(w.NodeCount());
     for (int32_t i = 0; i < n; ++i) {
         if (i + 4 < n) {
-            PrefetchNodes(w, w.Entering(i + 4));
+            PrefetchSpans(w.early, w.Entering(i + 4));
         }
-        Node& s = w.nodes[static_cast<size_t>(i)];
+        const auto at = static_cast<size_t>(i);
+        const double duration = w.durations[at];
+        uint8_t& mark = w.marks[at];
+        Span& s = w.early[at];
+        s = Span();
         const auto enteringEdges = w.Entering(i);
         if (enteringEdges.empty()) {
-            s.earlyStart = projectStart;
-            s.earlyFinish = AddWork(projectStart, s.duration);
-            PlaceSpan(pinnedCalendar_, s.duration, s.earlyStart, s.earlyFinish, false);
-            s.earlyDone = true;
+            s.start = projectStart;
+            s.finish = AddWork(projectStart, duration);
+            PlaceSpan(pinnedCalendar_, duration, s.start, s.finish, false);
+            mark |= kDone;
         }
         for (const Edge& edge : enteringEdges) {
-            const Node& t = w.nodes[static_cast<size_t>(edge.node)];
-            if (!t.earlyDone) {
+            const auto from = static_cast<size_t>(edge.node);
+            if ((w.marks[from] & kDone) == 0) {
                 continue;
             }
+            const Span& t = w.early[from];
             if (edge.type == CQPProjectRecalcScratch::kOutline) {
-                if (!s.earlyDone) {
-                    s.earlyStart = t.earlyStart;
-                    s.earlyFinish = t.earlyFinish;
-                    s.earlyDone = true;
+                if ((mark & kDone) == 0) {
+                    s.start = t.start;
+                    s.finish = t.finish;
+                    mark |= kDone;
                 } else {
-                    s.earlyStart = std::min(s.earlyStart, t.earlyStart);
-                    s.earlyFinish = std::max(s.earlyFinish, t.earlyFinish);
+                    s.start = std::min(s.start, t.start);
+                    s.finish = std::max(s.finish, t.finish);
                 }
                 continue;
             }
@@ -1053,35 +1126,35 @@ double CQPTaskManager::ForwardPass(double projectStart) {
             double ef = 0.0;
             switch (edge.type) {
                 case 0:
-                    es = AddWork(t.earlyStart, edge.lag);
-                    ef = AddWork(es, s.duration);
+                    es = AddWork(t.start, edge.lag);
+                    ef = AddWork(es, duration);
                     break;
                 case 1:
-                    ef = AddWork(t.earlyStart, edge.lag);
-                    es = SubtractWork(ef, s.duration);
+                    ef = AddWork(t.start, edge.lag);
+                    es = SubtractWork(ef, duration);
                     break;
                 case 2:
-                    es = AddWork(t.earlyFinish, edge.lag);
-                    ef = AddWork(es, s.duration);
+                    es = AddWork(t.finish, edge.lag);
+                    ef = AddWork(es, duration);
                     break;
                 case 3:
-                    ef = AddWork(t.earlyFinish, edge.lag);
-                    es = SubtractWork(ef, s.duration);
+                    ef = AddWork(t.finish, edge.lag);
+                    es = SubtractWork(ef, duration);
                     break;
                 default:
                     continue;
             }
-            PlaceSpan(pinnedCalendar_, s.duration, es, ef, false);
+            PlaceSpan(pinnedCalendar_, duration, es, ef, false);
             const bool byStart = edge.type == 0 || edge.type == 2;
-            if (s.earlyDone && !((byStart ? s.earlyStart : s.earlyFinish) < (byStart ? es : ef))) {
+            if ((mark & kDone) != 0 && !((byStart ? s.start : s.finish) < (byStart ? es : ef))) {
                 continue;
             }
-            s.earlyStart = es;
-            s.earlyFinish = ef;
-            s.earlyDone = true;
+            s.start = es;
+            s.finish = ef;
+            mark |= kDone;
         }
-        if (w.Leaving(i).empty() && s.earlyDone) {
-            projectFinish = std::max(projectFinish, s.earlyFinish);
+        if (w.Leaving(i).empty() && (mark & kDone) != 0) {
+            projectFinish = std::max(projectFinish, s.finish);
         }
     }
     return projectFinish;
@@ -1090,75 +1163,82 @@ double CQPTaskManager::ForwardPass(double projectStart) {
 void CQPTaskManager::BackwardPass(double projectFinish) {
     CQPProjectRecalcScratch& w = Scratch();
     using Edge = CQPProjectRecalcScratch::Edge;
-    using Node = CQPProjectRecalcScratch::Node;
+    using Span = CQPProjectRecalcScratch::Span;
+    constexpr uint8_t kDone = CQPProjectRecalcScratch::kLateDone;
     // The work a predecessor spans in the backward pass: a phase its early span, kept in place
     // of its duration.
-    const auto lateWork = [this](Node& p) {
-        if (p.phase && !p.lateWorkDone) {
-            p.duration = SignedWorkBetween(p.earlyStart, p.earlyFinish);
-            p.lateWorkDone = true;
+    const auto lateWork = [this, &w](size_t at) {
+        uint8_t& mark = w.marks[at];
+        if ((mark & CQPProjectRecalcScratch::kPhase) != 0 &&
+            (mark & CQPProjectRecalcScratch::kLateWorkDone) == 0) {
+            w.durations[at] = SignedWorkBetween(w.early[at].start, w.early[at].finish);
+            mark |= CQPProjectRecalcScratch::kLateWorkDone;
         }
-        return p.duration;
+        return w.durations[at];
     };
 
-    const auto n = static_cast<int32_t>(w.nodes.size());
+    const auto n = static_cast<int32_t>(w.NodeCount());
     for (int32_t i = n - 1; i >= 0; --i) {
         if (i >= 4) {
-            PrefetchNodes(w, w.LeavingEdges(i - 4));
+            PrefetchSpans(w.late, w.LeavingEdges(i - 4));
         }
-        Node& p = w.nodes[static_cast<size_t>(i)];
+        const auto at = static_cast<size_t>(i);
+        uint8_t& mark = w.marks[at];
+        Span& p = w.late[at];
+        p = Span();
         const auto leavingEdges = w.LeavingEdges(i);
         if (leavingEdges.empty()) {
-            p.lateFinish = projectFinish;
-            p.lateStart = SubtractWork(p.lateFinish, lateWork(p));
-            PlaceSpan(pinnedCalendar_, lateWork(p), p.lateStart, p.lateFinish, true);
-            p.lateDone = true;
+            p.finish = projectFinish;
+            p.start = SubtractWork(p.finish, lateWork(at));
+            PlaceSpan(pinnedCalendar_, lateWork(at), p.start, p.finish, true);
+            mark |= kDone;
         }
         for (const Edge& edge : leavingEdges) {
-            const Node& t = w.nodes[static_cast<size_t>(edge.node)];
-            if (!t.lateDone) {
+            const auto to = static_cast<size_t>(edge.node);
+            if ((w.marks[to] & kDone) == 0) {
                 continue;
             }
+            const Span& t = w.late[to];
             if (edge.type == CQPProjectRecalcScratch::kOutline) {
-                if (p.lateDone && !(p.lateFinish > t.lateFinish)) {
+                if ((mark & kDone) != 0 && !(p.finish > t.finish)) {
                     continue;
                 }
-                p.lateFinish = t.lateFinish;
-                p.lateStart = SubtractWork(p.lateFinish, lateWork(p));
-                PlaceSpan(pinnedCalendar_, lateWork(p), p.lateStart, p.lateFinish, true);
-                p.lateDone = true;
+                p.finish = t.finish;
+                p.start = SubtractWork(p.finish, lateWork(at));
+                PlaceSpan(pinnedCalendar_, lateWork(at), p.start, p.finish, true);
+                mark |= kDone;
                 continue;
             }
             double ls = 0.0;
             double lf = 0.0;
             switch (edge.type) {
                 case 0:
-                    ls = SubtractWork(t.lateStart, edge.lag);
-                    lf = AddWork(ls, lateWork(p));
+                    ls = SubtractWork(t.start, edge.lag);
+                    lf = AddWork(ls, lateWork(at));
                     break;
                 case 1:
-                    ls = SubtractWork(t.lateFinish, edge.lag);
-                    lf = AddWork(ls, lateWork(p));
+                    ls = SubtractWork(t.finish, edge.lag);
+                    lf = AddWork(ls, lateWork(at));
                     break;
                 case 2:
-                    lf = SubtractWork(t.lateStart, edge.lag);
-                    ls = SubtractWork(lf, lateWork(p));
+                    lf = SubtractWork(t.start, edge.lag);
+                    ls = SubtractWork(lf, lateWork(at));
                     break;
                 case 3:
-                    lf = SubtractWork(t.lateFinish, edge.lag);
-                    ls = SubtractWork(lf, lateWork(p));
+                    lf = SubtractWork(t.finish, edge.lag);
+                    ls = SubtractWork(lf, lateWork(at));
                     break;
                 default:
                     continue;
             }
-            PlaceSpan(pinnedCalendar_, lateWork(p), ls, lf, true);
+            PlaceSpan(pinnedCalendar_, lateWork(at), ls, lf, true);
             const bool byStart = edge.type == 0 || edge.type == 1;
-            if (p.lateDone && !((byStart ? p.lateStart : p.lateFinish) > (byStart ? ls : lf))) {
+            if ((mark & kDone) != 0 && !((byStart ? p.start : p.finish) > (byStart ? ls : lf))) {
                 continue;
             }
-            p.lateFinish = lf;
-            p.lateStart = ls;
-            p.lateDone = true;
+            p.finish = lf;
+            p.start = ls;
+            mark |= kDone;
         }
     }
 
@@ -1166,29 +1246,29 @@ void CQPTaskManager::BackwardPass(double projectFinish) {
     // latest of its children's, whose own late dates already answer to the phase's links. The
     // topological order puts every child, a sub-phase included, before its phase.
     for (int32_t i = 0; i < n; ++i) {
-        if (i + 8 < n && w.nodes[static_cast<size_t>(i) + 8].phase) {
-            PrefetchNodes(w, w.Entering(i + 8));
+        if (i + 8 < n && (w.marks[static_cast<size_t>(i) + 8] & CQPProjectRecalcScratch::kPhase)) {
+            PrefetchSpans(w.late, w.Entering(i + 8));
         }
-        Node& phase = w.nodes[static_cast<size_t>(i)];
-        if (!phase.phase) {
+        const auto at = static_cast<size_t>(i);
+        if ((w.marks[at] & CQPProjectRecalcScratch::kPhase) == 0) {
             continue;
         }
         bool any = false;
         double lateStart = 0.0;
         double lateFinish = 0.0;
         for (const Edge& edge : w.Entering(i)) {
-            const Node& child = w.nodes[static_cast<size_t>(edge.node)];
-            if (edge.type != CQPProjectRecalcScratch::kOutline || !child.lateDone) {
+            const auto from = static_cast<size_t>(edge.node);
+            if (edge.type != CQPProjectRecalcScratch::kOutline || (w.marks[from] & kDone) == 0) {
                 continue;
             }
-            lateStart = any ? std::min(lateStart, child.lateStart) : child.lateStart;
-            lateFinish = any ? std::max(lateFinish, child.lateFinish) : child.lateFinish;
+            const Span& child = w.late[from];
+            lateStart = any ? std::min(lateStart, child.start) : child.start;
+            lateFinish = any ? std::max(lateFinish, child.finish) : child.finish;
             any = true;
         }
         if (any) {
-            phase.lateStart = lateStart;
-            phase.lateFinish = lateFinish;
-            phase.lateDone = true;
+            w.late[at] = Span{lateStart, lateFinish};
+            w.marks[at] |= kDone;
         }
     }
 }
@@ -1202,34 +1282,38 @@ void CQPTaskManager::WriteSlacksAndCriticalFlags() {
     const std::vector<CQPTask*>& listed = w.listed;
     for (size_t k = 0; k < byList.size(); ++k) {
         if (k + 16 < byList.size() && byList[k + 16] >= 0) {
-            // A node spans two cache lines more often than not.
-            PrefetchObject(&w.nodes[static_cast<size_t>(byList[k + 16])]);
-            PrefetchObject(listed[k + 16]);
+            const auto ahead = static_cast<size_t>(byList[k + 16]);
+            __builtin_prefetch(&w.early[ahead]);
+            __builtin_prefetch(&w.late[ahead]);
+            PrefetchUndoPart(listed[k + 16]);
         }
         if (k + 8 < byList.size() && byList[k + 8] >= 0) {
-            __builtin_prefetch(listed[k + 8]->State());
+            PrefetchScheduleFields(listed[k + 8]);
         }
         if (byList[k] < 0) {
             continue;
         }
-        const CQPProjectRecalcScratch::Node& node = w.nodes[static_cast<size_t>(byList[k])];
+        const auto at = static_cast<size_t>(byList[k]);
+        const uint8_t mark = w.marks[at];
+        const CQPProjectRecalcScratch::Span& early = w.early[at];
+        const CQPProjectRecalcScratch::Span& late = w.late[at];
         CQPTask* task = listed[k];
         // A setter is called only for a value that differs; it decides whether it changed.
         const CQPTaskProp* state = task->State();
-        if (node.earlyDone) {
-            if (state->earlyStart != node.earlyStart) {
-                SetTaskDesignEarlyStart(task, node.earlyStart);
+        if ((mark & CQPProjectRecalcScratch::kEarlyDone) != 0) {
+            if (state->earlyStart != early.start) {
+                SetTaskDesignEarlyStart(task, early.start);
             }
-            if (state->earlyFinish != node.earlyFinish) {
-                SetTaskDesignEarlyFinish(task, node.earlyFinish);
+            if (state->earlyFinish != early.finish) {
+                SetTaskDesignEarlyFinish(task, early.finish);
             }
         }
-        if (node.lateDone) {
-            if (state->lateStart != node.lateStart) {
-                SetTaskDesignLateStart(task, node.lateStart);
+        if ((mark & CQPProjectRecalcScratch::kLateDone) != 0) {
+            if (state->lateStart != late.start) {
+                SetTaskDesignLateStart(task, late.start);
             }
-            if (state->lateFinish != node.lateFinish) {
-                SetTaskDesignLateFinish(task, node.lateFinish);
+            if (state->lateFinish != late.finish) {
+                SetTaskDesignLateFinish(task, late.finish);
             }
         }
         state = task->State();

@@ -575,3 +575,50 @@ TEST(ProjectRecalcTest, ATaskListChangedUnderAKeptGraphGivesTheDatesOfAFreshGrap
         EXPECT_EQ(startsAndEnds, n.StartAndEndTasks());
     }
 }
+
+// A link into a phase gives an edge into each of its children. Its lag or type changed under a
+// kept graph reaches every child as a graph built anew gives it.
+TEST(ProjectRecalcTest, ALinkIntoAPhaseChangedUnderAKeptGraphReachesEveryChild) {
+    ProjectKernel k;
+    CQPTask* first = k.Add(k.root);
+    CQPTask* phase = k.Add(k.root);
+    const std::vector<CQPTask*> children = {k.Add(phase), k.Add(phase), k.Add(phase)};
+    CQPTask* last = k.Add(k.root);
+    ASSERT_EQ(k.Link(first, phase, 2, 0), 0);
+    ASSERT_EQ(k.Link(children[1], last, 2, 0), 0);
+    IQPLink* intoPhase = k.links->FindLink(first, phase, 2);
+    ASSERT_NE(intoPhase, nullptr);
+    k.Schedule(first, Days(2));
+    for (size_t i = 0; i < children.size(); ++i) {
+        k.Schedule(children[i], Days(static_cast<double>(i + 1)));
+    }
+    k.Schedule(last, Days(1));
+    k.Schedule(phase, Days(3));
+    k.Schedule(k.root, Days(10));
+    k.undo.ClearAll();
+    const std::vector<CQPTask*> all = {k.root,      phase,       first, children[0],
+                                       children[1], children[2], last};
+    const auto fresh = [&k, &all] {
+        GetDependencyManagerObject(k.objects)->BuildGraph(true);
+        k.tasks->RecalculateProject();
+        return Values(all);
+    };
+    fresh();
+
+    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+        {"a longer lag", [&] { intoPhase->SetLag(Days(2), 2); }},
+        {"start to start", [&] { intoPhase->SetType(0); }},
+        {"finish to finish", [&] { intoPhase->SetType(3); }},
+        {"no lag", [&] { intoPhase->SetLag(0.0, 2); }},
+    };
+    std::vector<double> before = Values(all);
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        edit();
+        k.tasks->RecalculateProject();
+        const std::vector<double> kept = Values(all);
+        EXPECT_NE(kept, before);
+        EXPECT_EQ(kept, fresh());
+        before = kept;
+    }
+}
