@@ -1560,7 +1560,7 @@ void CQPGanttController::RecomputeRowCentres() {
         return;
     }
     grid->RebuildRows(false);
-    // Rows to entries of the task map, sorted by row; of items sharing a row the last in the
+    // Rows to entries of the task map, sorted by row; of entries sharing a row the last in the
     // map's order holds it.
     using RowItem = std::pair<const CZRGridControlRow*, size_t>;
     std::vector<RowItem> items_of_rows;
@@ -1575,15 +1575,15 @@ void CQPGanttController::RecomputeRowCentres() {
     const auto by_row = [](const RowItem& a, const RowItem& b) {
         return std::less<const CZRGridControlRow*>()(a.first, b.first);
     };
-    std::stable_sort(items_of_rows.begin(), items_of_rows.end(), by_row);
-    // The centres come in row order and go into the map in id order: the task map's order,
-    // so a sort by entry position gives it.
-    struct Centre {
-        size_t entry;
-        double y;
-    };
-    std::vector<Centre> found_centres;
-    found_centres.reserve(items_of_rows.size());
+    // Entries sharing a row stay in the map's order: the pairs are sorted whole.
+    std::sort(items_of_rows.begin(), items_of_rows.end(), [](const RowItem& a, const RowItem& b) {
+        return a.first != b.first ? std::less<const CZRGridControlRow*>()(a.first, b.first)
+                                  : a.second < b.second;
+    });
+    // The centres come in row order and go into the map in the task map's order: each is
+    // put at its entry's place; a row shown twice keeps its last centre.
+    std::vector<double> centre_of_entry(current->tasks.size());
+    std::vector<uint8_t> has_centre(current->tasks.size());
     CZRGridControlRow* header = grid->GetRow(0);
     double y = header ? header->GetHeight() : kHeaderHeight;
     const int32_t fixed = grid->GetFixedRowCount();
@@ -1596,23 +1596,21 @@ void CQPGanttController::RecomputeRowCentres() {
         const auto past = std::upper_bound(items_of_rows.begin(), items_of_rows.end(),
                                            RowItem(shown[i].row, 0), by_row);
         if (past != items_of_rows.begin() && std::prev(past)->first == shown[i].row) {
-            found_centres.push_back(Centre{std::prev(past)->second, y + shown[i].height / 2.0});
+            const size_t entry = std::prev(past)->second;
+            centre_of_entry[entry] = y + shown[i].height / 2.0;
+            has_centre[entry] = 1;
         }
         y += shown[i].height;
     }
-    std::stable_sort(found_centres.begin(), found_centres.end(),
-                     [](const Centre& a, const Centre& b) { return a.entry < b.entry; });
     QPGanttRowCentreMap centres;
-    centres.reserve(found_centres.size());
-    for (size_t i = 0; i < found_centres.size(); ++i) {
-        // A row shown twice keeps its last centre.
-        if (i + 1 < found_centres.size() && found_centres[i + 1].entry == found_centres[i].entry) {
-            continue;
+    centres.reserve(items_of_rows.size());
+    for (size_t entry = 0; entry < has_centre.size(); ++entry) {
+        if (has_centre[entry]) {
+            centres.AppendInOrder(
+                current->tasks.IdAt(entry),
+                (current->tasks.begin() + static_cast<std::ptrdiff_t>(entry))->first,
+                centre_of_entry[entry]);
         }
-        const size_t entry = found_centres[i].entry;
-        centres.AppendInOrder(current->tasks.IdAt(entry),
-                              (current->tasks.begin() + static_cast<std::ptrdiff_t>(entry))->first,
-                              found_centres[i].y);
     }
     m_rowCentresStale = false;
     // Writing only a real change keeps an undo or a redo from filing a step of its own.
