@@ -630,20 +630,21 @@ void CQPGanttController::ReadCriticalMark(IQPTask* task) {
         return;
     }
     const ShownMark mark = MarkOf(task, item);
-    const auto shown = m_shownMarks.find(item);
-    if (shown != m_shownMarks.end() && shown->second == mark) {
+    const ShownMark* shown = m_shownMarks.Find(item);
+    if (shown != nullptr && *shown == mark) {
         if (m_marksFromEvents) {
             m_shownCritical.Set(task, mark.critical);
         }
         return;
     }
-    // Marks made since the walk began are refreshes, which a second read finds needed again.
+    // Only marks settled before the walk are seen: the walk's own are refreshes, and a task
+    // read twice finds its refresh needed again.
     const int32_t* flags = m_taskChanges.FindSettled(item);
     if (flags != nullptr && (*flags & kChangeRefresh) == kChangeRefresh) {
         return;
     }
     if (ShowsCriticalMark(task, item)) {
-        m_shownMarks[item] = mark;
+        m_shownMarks.Set(item, mark);
         if (m_marksFromEvents) {
             m_shownCritical.Set(task, mark.critical);
         } else {
@@ -707,7 +708,7 @@ CQPGanttController::ShownMark CQPGanttController::MarkOf(IQPTask* task, IQPTreeI
 }
 
 void CQPGanttController::ForgetShownMarks() {
-    m_shownMarks.clear();
+    m_shownMarks.Clear();
     m_shownCritical.Clear();
 }
 
@@ -1394,7 +1395,7 @@ void CQPGanttController::RemoveDeletedTasks() {
         if (centre != record->row_centres.end()) {
             removed_centres.push_back(static_cast<size_t>(centre - record->row_centres.begin()));
         }
-        m_shownMarks.erase(change.object);
+        m_shownMarks.Erase(change.object);
         ForgetShownCritical(change.object);
     }
     record->tasks.EraseAt(removed);
@@ -1666,9 +1667,9 @@ void CQPGanttController::UpdateChangedTasks() {
         ++m_lastUpdates.bars;
         IQPTask* task = change.object->GetObject();
         if (entry->bar && entry->row && task) {
-            m_shownMarks[change.object] = MarkOf(task, change.object);
+            m_shownMarks.Set(change.object, MarkOf(task, change.object));
         } else {
-            m_shownMarks.erase(change.object);
+            m_shownMarks.Erase(change.object);
         }
         ForgetShownCritical(change.object);
     }
