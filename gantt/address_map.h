@@ -5,6 +5,7 @@
 // The null address is never a key.
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -91,10 +92,10 @@ private:
     };
     static constexpr size_t kMinSlots = 64;
 
+    // The top bits of the product: they mix every bit of the address.
     size_t Home(const void* key) const {
         const auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key));
-        return static_cast<size_t>(((address >> 3) * 0x9E3779B97F4A7C15ull) >> 32) &
-               (slots_.size() - 1);
+        return static_cast<size_t>((address * 0x9E3779B97F4A7C15ull) >> shift_);
     }
     size_t Next(size_t i) const { return (i + 1) & (slots_.size() - 1); }
 
@@ -102,6 +103,7 @@ private:
         std::vector<Slot> old;
         old.swap(slots_);
         slots_.assign(old.empty() ? kMinSlots : old.size() * 2, Slot{});
+        shift_ = 64 - static_cast<uint32_t>(std::countr_zero(slots_.size()));
         used_ = 0;
         for (const Slot& slot : old) {
             if (slot.key != nullptr) {
@@ -112,6 +114,7 @@ private:
 
     std::vector<Slot> slots_;
     size_t used_ = 0;
+    uint32_t shift_ = 64;  // set by Grow before any key is placed
 };
 
 }  // namespace hmp::gantt
