@@ -69,6 +69,13 @@ ByObjectId::Key<T>::Key(const T* looked_up)
 template struct ByObjectId::Key<IQPTreeItem>;
 template struct ByObjectId::Key<IQPLink>;
 
+int32_t ObjectIdOf(const IQPTreeItem* object) {
+    return object ? object->GetObjectID() : -1;
+}
+int32_t ObjectIdOf(const IQPLink* object) {
+    return object ? object->GetObjectID() : -1;
+}
+
 namespace {
 
 template <class T>
@@ -192,9 +199,6 @@ using hmp::gantt::Fixed1;
 using hmp::gantt::Int;
 using hmp::gantt::ListeningOff;
 using hmp::gantt::ShortDate;
-using ItemKey = hmp::gantt::ByObjectId::ItemKey;
-using LinkKey = hmp::gantt::ByObjectId::LinkKey;
-using hmp::gantt::FindOrAddById;
 using hmp::views::GridBracket;
 
 // --- the undo record ----------------------------------------------------------------------
@@ -594,6 +598,7 @@ void CQPGanttController::ReadCriticalMarks(const Batch& batch) {
         }
         return mark;
     };
+    m_taskChanges.Settle();
     std::array<const CQPEventTaskUpdateDesignIsCriticalPath*, kAhead> ahead{};
     for (size_t i = 0; i < kAhead; ++i) {
         ahead[i] = fetch(i);
@@ -625,19 +630,21 @@ void CQPGanttController::ReadCriticalMark(IQPTask* task) {
         return;
     }
     const ShownMark mark = MarkOf(task, item);
-    const auto shown = m_shownMarks.find(item);
-    if (shown != m_shownMarks.end() && shown->second == mark) {
+    const ShownMark* shown = m_shownMarks.Find(item);
+    if (shown != nullptr && *shown == mark) {
         if (m_marksFromEvents) {
             m_shownCritical.Set(task, mark.critical);
         }
         return;
     }
-    const auto found = m_taskChanges.find(item);
-    if (found != m_taskChanges.end() && (found->second & kChangeRefresh) == kChangeRefresh) {
+    // Only marks settled before the walk are seen: the walk's own are refreshes, and a task
+    // read twice finds its refresh needed again.
+    const int32_t* flags = m_taskChanges.FindSettled(item);
+    if (flags != nullptr && (*flags & kChangeRefresh) == kChangeRefresh) {
         return;
     }
     if (ShowsCriticalMark(task, item)) {
-        m_shownMarks[item] = mark;
+        m_shownMarks.Set(item, mark);
         if (m_marksFromEvents) {
             m_shownCritical.Set(task, mark.critical);
         } else {
@@ -659,13 +666,13 @@ void CQPGanttController::ForgetShownCritical(IQPTreeItem* item) {
 
 void CQPGanttController::MarkItem(IQPTreeItem* item, int32_t flags) {
     if (item != nullptr) {
-        FindOrAddById(m_taskChanges, item)->second |= flags;
+        m_taskChanges.Mark(item, flags);
     }
 }
 
 void CQPGanttController::MarkLink(IQPLink* link, int32_t flags) {
     if (link != nullptr) {
-        FindOrAddById(m_linkChanges, link)->second |= flags;
+        m_linkChanges.Mark(link, flags);
     }
 }
 
@@ -701,7 +708,7 @@ CQPGanttController::ShownMark CQPGanttController::MarkOf(IQPTask* task, IQPTreeI
 }
 
 void CQPGanttController::ForgetShownMarks() {
-    m_shownMarks.clear();
+    m_shownMarks.Clear();
     m_shownCritical.Clear();
 }
 
@@ -742,7 +749,7 @@ const QPGanttTaskEntry* CQPGanttController::FindItemEntry(IQPTreeItem* item) con
     if (record == nullptr || item == nullptr) {
         return nullptr;
     }
-    const auto found = record->tasks.find(ItemKey(item));
+    const auto found = record->tasks.find(item);
     return found != record->tasks.end() ? &found->second : nullptr;
 }
 
@@ -755,7 +762,7 @@ CQLDGanttLink* CQPGanttController::FindLinkDrawing(IQPLink* link) const {
     if (record == nullptr || link == nullptr) {
         return nullptr;
     }
-    const auto found = record->links.find(LinkKey(link));
+    const auto found = record->links.find(link);
     return found != record->links.end() ? found->second : nullptr;
 }
 
@@ -777,7 +784,7 @@ double CQPGanttController::GetRowCentre(IQPTreeItem* item) const {
     if (record == nullptr) {
         return -1.0;
     }
-    const auto found = record->row_centres.find(ItemKey(item));
+    const auto found = record->row_centres.find(item);
     return found != record->row_centres.end() ? found->second : -1.0;
 }
 
@@ -1217,42 +1224,6 @@ namespace {
 // so UpdateLinks has nothing to do for it.
 constexpr int32_t kLinkDrawn = 0x40;
 
-// The entries of items asked for in the controller's task order, as a walk over another map
-// ordered by ByObjectId asks for them: each is found a few steps on from the last. Any other
-// item, or a record handed out anew, is looked up from the root.
-class TaskEntryCursor {
-public:
-    explicit TaskEntryCursor(const CQPGanttController& controller) : controller_(controller) {}
-
-    // What FindItemEntry answers.
-    const QPGanttTaskEntry* Find(IQPTreeItem* item) {
-        const CQPGanttControllerProp* record = controller_.GetRecord();
-        if (record == nullptr || item == nullptr) {
-            return nullptr;
-        }
-        const ItemKey key(item);
-        const hmp::gantt::ByObjectId by_id;
-        if (tasks_ == &record->tasks) {
-            for (int steps = 0; next_ != tasks_->end() && by_id(next_->first, key); ++next_) {
-                if (++steps > kSteps) {
-                    break;
-                }
-            }
-        }
-        if (tasks_ != &record->tasks || next_ == tasks_->end() || next_->first != item) {
-            tasks_ = &record->tasks;
-            next_ = tasks_->lower_bound(key);
-        }
-        return next_ != tasks_->end() && next_->first == item ? &next_->second : nullptr;
-    }
-
-private:
-    static constexpr int kSteps = 8;
-    const CQPGanttController& controller_;
-    const QPGanttTaskMap* tasks_ = nullptr;
-    QPGanttTaskMap::const_iterator next_;
-};
-
 // Only these can take a task's item out of the project, and with it a link's end.
 bool MayTouchOutline(int32_t id) {
     const int32_t group = id & ~0xff;
@@ -1311,6 +1282,8 @@ void CQPGanttController::ApplyChanges() {
     hmp::drawing::UpdateBracket chart_lock(manager ? manager->GetContext() : nullptr,
                                            manager != nullptr);
     std::vector<IQPTreeItem*> added;
+    m_taskChanges.Settle();
+    m_linkChanges.Settle();
     {
         // Each link moved by the bars' updates is routed once, when both blocks are done.
         CQLDGanttLinkRouteBatch routes(manager);
@@ -1360,33 +1333,36 @@ void CQPGanttController::RemoveLinksOfRemovedTasks() {
         for (const auto& entry : record->links) {
             IQPLink* link = entry.first;
             if (link->IsDeleted() || !LinkInProject(link)) {
-                FindOrAddById(m_linkChanges, link)->second |= kChangeRemoved;
+                m_linkChanges.Mark(link, kChangeRemoved);
             }
         }
+        m_linkChanges.Settle();
     } else {
         // With the outline as it was, only a link changed in the batch can have lost an end.
         for (auto& change : m_linkChanges) {
-            IQPLink* link = change.first;
-            if (record->links.contains(LinkKey(link)) &&
-                (link->IsDeleted() || !LinkInProject(link))) {
-                change.second |= kChangeRemoved;
+            IQPLink* link = change.object;
+            if (record->links.contains(link) && (link->IsDeleted() || !LinkInProject(link))) {
+                change.flags |= kChangeRemoved;
             }
         }
     }
     CQLGanttDrawManager* manager = GetDrawManager();
+    // Both walks are in id order: the removed entries' positions come out ascending.
+    std::vector<size_t> removed;
     for (const auto& change : m_linkChanges) {
-        if (!(change.second & kChangeRemoved)) {
+        if (!(change.flags & kChangeRemoved)) {
             continue;
         }
-        const auto found = record->links.find(LinkKey(change.first));
+        const auto found = record->links.find(change.object);
         if (found == record->links.end()) {
             continue;
         }
         if (manager && found->second) {
             manager->Delete(found->second);
         }
-        record->links.erase(found);
+        removed.push_back(static_cast<size_t>(found - record->links.begin()));
     }
+    record->links.EraseAt(removed);
 }
 
 void CQPGanttController::RemoveDeletedTasks() {
@@ -1396,11 +1372,14 @@ void CQPGanttController::RemoveDeletedTasks() {
     }
     CQLGanttDrawManager* manager = GetDrawManager();
     std::vector<std::pair<int32_t, CZRGridControlNode*>> rows;
+    // Both walks are in id order: the removed entries' positions come out ascending.
+    std::vector<size_t> removed;
+    std::vector<size_t> removed_centres;
     for (const auto& change : m_taskChanges) {
-        if (!(change.second & kChangeRemoved)) {
+        if (!(change.flags & kChangeRemoved)) {
             continue;
         }
-        const auto found = record->tasks.find(ItemKey(change.first));
+        const auto found = record->tasks.find(change.object);
         if (found == record->tasks.end()) {
             continue;
         }
@@ -1411,11 +1390,16 @@ void CQPGanttController::RemoveDeletedTasks() {
             CZRGridControlRow* row = node->GetHeldRow();
             rows.emplace_back(row ? row->GetRowIndex() : -1, node);
         }
-        record->tasks.erase(found);
-        record->row_centres.erase(change.first);
-        m_shownMarks.erase(change.first);
-        ForgetShownCritical(change.first);
+        removed.push_back(static_cast<size_t>(found - record->tasks.begin()));
+        const auto centre = record->row_centres.find(change.object);
+        if (centre != record->row_centres.end()) {
+            removed_centres.push_back(static_cast<size_t>(centre - record->row_centres.begin()));
+        }
+        m_shownMarks.Erase(change.object);
+        ForgetShownCritical(change.object);
     }
+    record->tasks.EraseAt(removed);
+    record->row_centres.EraseAt(removed_centres);
     CZRGridControl* grid = GetGridControl();
     if (grid == nullptr || rows.empty()) {
         return;
@@ -1433,10 +1417,8 @@ void CQPGanttController::RemoveDeletedTasks() {
 }
 
 void CQPGanttController::ForgetBarsToPlace() {
-    // Clearing walks every bucket, and after an open there is one per bar: an empty set is
-    // left as it is, a filled one is given back whole.
     if (!m_barsToPlace.empty()) {
-        std::unordered_set<CQLDTaskDrawing*>().swap(m_barsToPlace);
+        std::vector<CQLDTaskDrawing*>().swap(m_barsToPlace);
     }
 }
 
@@ -1450,28 +1432,49 @@ void CQPGanttController::AddNewTasks(std::vector<IQPTreeItem*>& added) {
     CQPTaskDataManager* task_rows = m_document ? m_document->GetTaskDataManager() : nullptr;
     ForgetBarsToPlace();
     const bool placed_later = GetTimeScale() != nullptr;
-    // Parents before children: the outline order of the added items.
-    std::vector<IQPTreeItem*> items;
+    // Parents before children: the outline order of the added items, each position read once.
+    struct Added {
+        int32_t position;
+        IQPTreeItem* item;
+    };
+    std::vector<Added> items;
     for (auto& change : m_taskChanges) {
-        IQPTreeItem* item = change.first;
+        IQPTreeItem* item = change.object;
         // Removal wins: an item added and removed in one batch gets nothing.
-        if (!(change.second & kChangeAdded) || (change.second & kChangeRemoved) ||
-            item->IsDeleted() || !InProject(item) || record->tasks.contains(ItemKey(item)) ||
+        if (!(change.flags & kChangeAdded) || (change.flags & kChangeRemoved) ||
+            item->IsDeleted() || !InProject(item) || record->tasks.contains(item) ||
             item->GetParent() == nullptr) {
             continue;
         }
-        change.second = kChangeRefresh;
-        items.push_back(item);
+        change.flags = kChangeRefresh;
+        items.push_back(Added{item->GetPosition(), item});
     }
-    std::stable_sort(items.begin(), items.end(), [](IQPTreeItem* a, IQPTreeItem* b) {
-        return a->GetPosition() < b->GetPosition();
-    });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Added& a, const Added& b) { return a.position < b.position; });
+    // The new entries go into the record together at the end; until then a parent added
+    // before its child is found among them by its position.
+    std::vector<QPGanttTaskMap::value_type> made;
+    made.reserve(items.size());
+    const auto made_row = [&items, &made](IQPTreeItem* parent) -> CZRGridControlNode* const* {
+        const int32_t position = parent->GetPosition();
+        auto it = std::lower_bound(
+            items.begin(), items.begin() + static_cast<std::ptrdiff_t>(made.size()), position,
+            [](const Added& a, int32_t p) { return a.position < p; });
+        for (; it != items.begin() + static_cast<std::ptrdiff_t>(made.size()) &&
+               it->position == position;
+             ++it) {
+            if (it->item == parent) {
+                return &made[static_cast<size_t>(it - items.begin())].second.row;
+            }
+        }
+        return nullptr;
+    };
     // Every row registers as many undoable objects as the first one (its grid row and cells,
     // its bar): after it, the undo manager makes room for the rest at once.
     CZRStateUndoManager* undo = GetUndoManager();
     const size_t registered_before = undo ? undo->GetRegisteredObjects().size() : 0;
     for (size_t i = 0; i < items.size(); ++i) {
-        IQPTreeItem* item = items[i];
+        IQPTreeItem* item = items[i].item;
         if (i == 1 && undo && undo->GetRegisteredObjects().size() > registered_before) {
             const size_t per_row = undo->GetRegisteredObjects().size() - registered_before;
             undo->ReserveRegistrations(per_row * (items.size() - 1));
@@ -1488,7 +1491,7 @@ void CQPGanttController::AddNewTasks(std::vector<IQPTreeItem*>& added) {
             CQLDTaskDrawing::HandlesPlacedLater handles_later;
             entry.bar = manager->CreateTaskDrawing();
             if (entry.bar) {
-                m_barsToPlace.insert(entry.bar);
+                m_barsToPlace.push_back(entry.bar);
             }
         } else if (manager) {
             entry.bar = manager->CreateTaskDrawing();
@@ -1498,9 +1501,11 @@ void CQPGanttController::AddNewTasks(std::vector<IQPTreeItem*>& added) {
             CZRGridControlNode* parent_node = grid->GetRoot();
             int32_t index = item->GetIndexInParent();
             if (parent && parent->GetParent() != nullptr) {
-                const auto found = record->tasks.find(ItemKey(parent));
-                if (found != record->tasks.end() && found->second.row) {
-                    parent_node = found->second.row;
+                const auto found = record->tasks.find(parent);
+                CZRGridControlNode* const* parent_row =
+                    found != record->tasks.end() ? &found->second.row : made_row(parent);
+                if (parent_row != nullptr && *parent_row != nullptr) {
+                    parent_node = *parent_row;
                 } else {
                     index = -1;
                 }
@@ -1512,8 +1517,10 @@ void CQPGanttController::AddNewTasks(std::vector<IQPTreeItem*>& added) {
                     data ? static_cast<CZRInplaceEditBaseData*>(data) : nullptr);
             }
         }
-        FindOrAddById(record->tasks, item)->second = entry;
+        made.emplace_back(item, entry);
     }
+    record->tasks.InsertNew(std::move(made));
+    std::sort(m_barsToPlace.begin(), m_barsToPlace.end(), std::less<CQLDTaskDrawing*>());
     if (!items.empty()) {
         m_rowCentresStale = true;
     }
@@ -1525,10 +1532,11 @@ void CQPGanttController::AddNewLinks() {
     if (record == nullptr || manager == nullptr) {
         return;
     }
+    std::vector<QPGanttLinkMap::value_type> made;
     for (auto& change : m_linkChanges) {
-        IQPLink* link = change.first;
-        if (!(change.second & kChangeAdded) || (change.second & kChangeRemoved) ||
-            link->IsDeleted() || record->links.contains(LinkKey(link))) {
+        IQPLink* link = change.object;
+        if (!(change.flags & kChangeAdded) || (change.flags & kChangeRemoved) ||
+            link->IsDeleted() || record->links.contains(link)) {
             continue;
         }
         const QPGanttTaskEntry* from = FindTaskEntry(link->GetFromTask());
@@ -1539,10 +1547,11 @@ void CQPGanttController::AddNewLinks() {
         CQLDGanttLink* drawing =
             manager->CreateLink(ToDrawingLinkType(link->GetType()), from->bar, to->bar);
         if (drawing != nullptr) {
-            record->links.emplace_hint(record->links.end(), link, drawing);
-            change.second |= kLinkDrawn;
+            made.emplace_back(link, drawing);
+            change.flags |= kLinkDrawn;
         }
     }
+    record->links.InsertNew(std::move(made));
 }
 
 void CQPGanttController::RecomputeRowCentres() {
@@ -1552,27 +1561,30 @@ void CQPGanttController::RecomputeRowCentres() {
         return;
     }
     grid->RebuildRows(false);
-    // Rows to items, sorted by row; of items sharing a row the last in the map's order holds it.
-    using RowItem = std::pair<const CZRGridControlRow*, IQPTreeItem*>;
+    // Rows to entries of the task map, sorted by row; of entries sharing a row the last in the
+    // map's order holds it.
+    using RowItem = std::pair<const CZRGridControlRow*, size_t>;
     std::vector<RowItem> items_of_rows;
     items_of_rows.reserve(current->tasks.size());
-    for (const auto& entry : current->tasks) {
-        if (entry.second.row && entry.second.row->GetHeldRow()) {
-            items_of_rows.emplace_back(entry.second.row->GetHeldRow(), entry.first);
+    for (size_t i = 0; i < current->tasks.size(); ++i) {
+        const QPGanttTaskEntry& entry =
+            (current->tasks.begin() + static_cast<std::ptrdiff_t>(i))->second;
+        if (entry.row && entry.row->GetHeldRow()) {
+            items_of_rows.emplace_back(entry.row->GetHeldRow(), i);
         }
     }
     const auto by_row = [](const RowItem& a, const RowItem& b) {
         return std::less<const CZRGridControlRow*>()(a.first, b.first);
     };
-    std::stable_sort(items_of_rows.begin(), items_of_rows.end(), by_row);
-    // The centres come in row order and go into the map in id order, each id read once.
-    struct Centre {
-        ItemKey key;
-        IQPTreeItem* item;
-        double y;
-    };
-    std::vector<Centre> found_centres;
-    found_centres.reserve(items_of_rows.size());
+    // Entries sharing a row stay in the map's order: the pairs are sorted whole.
+    std::sort(items_of_rows.begin(), items_of_rows.end(), [](const RowItem& a, const RowItem& b) {
+        return a.first != b.first ? std::less<const CZRGridControlRow*>()(a.first, b.first)
+                                  : a.second < b.second;
+    });
+    // The centres come in row order and go into the map in the task map's order: each is
+    // put at its entry's place; a row shown twice keeps its last centre.
+    std::vector<double> centre_of_entry(current->tasks.size());
+    std::vector<uint8_t> has_centre(current->tasks.size());
     CZRGridControlRow* header = grid->GetRow(0);
     double y = header ? header->GetHeight() : kHeaderHeight;
     const int32_t fixed = grid->GetFixedRowCount();
@@ -1583,23 +1595,23 @@ void CQPGanttController::RecomputeRowCentres() {
             continue;
         }
         const auto past = std::upper_bound(items_of_rows.begin(), items_of_rows.end(),
-                                           RowItem(shown[i].row, nullptr), by_row);
+                                           RowItem(shown[i].row, 0), by_row);
         if (past != items_of_rows.begin() && std::prev(past)->first == shown[i].row) {
-            IQPTreeItem* item = std::prev(past)->second;
-            found_centres.push_back(Centre{ItemKey(item), item, y + shown[i].height / 2.0});
+            const size_t entry = std::prev(past)->second;
+            centre_of_entry[entry] = y + shown[i].height / 2.0;
+            has_centre[entry] = 1;
         }
         y += shown[i].height;
     }
-    const hmp::gantt::ByObjectId by_id;
-    std::stable_sort(found_centres.begin(), found_centres.end(),
-                     [&by_id](const Centre& a, const Centre& b) { return by_id(a.key, b.key); });
     QPGanttRowCentreMap centres;
-    for (size_t i = 0; i < found_centres.size(); ++i) {
-        // A row shown twice keeps its last centre.
-        if (i + 1 < found_centres.size() && found_centres[i + 1].item == found_centres[i].item) {
-            continue;
+    centres.reserve(items_of_rows.size());
+    for (size_t entry = 0; entry < has_centre.size(); ++entry) {
+        if (has_centre[entry]) {
+            centres.AppendInOrder(
+                current->tasks.IdAt(entry),
+                (current->tasks.begin() + static_cast<std::ptrdiff_t>(entry))->first,
+                centre_of_entry[entry]);
         }
-        centres.emplace_hint(centres.end(), found_centres[i].item, found_centres[i].y);
     }
     m_rowCentresStale = false;
     // Writing only a real change keeps an undo or a redo from filing a step of its own.
@@ -1620,13 +1632,13 @@ void CQPGanttController::UpdateChangedTasks() {
     auto wanted = [](int32_t flags) { return (flags & 0x1f) && !(flags & kChangeRemoved); };
     // Rows and labels format their dates in the locale read once for the batch.
     hmp::framework::DateLocaleScope dates;
-    TaskEntryCursor rows(*this);
     for (const auto& change : m_taskChanges) {
-        const QPGanttTaskEntry* entry = wanted(change.second) ? rows.Find(change.first) : nullptr;
+        const QPGanttTaskEntry* entry =
+            wanted(change.flags) ? FindItemEntry(change.object) : nullptr;
         if (entry == nullptr) {
             continue;
         }
-        FillRow(entry->row, change.first);
+        FillRow(entry->row, change.object);
         ++m_lastUpdates.rows;
         if (grid && manager && entry->row && entry->row->GetHeldRow()) {
             CZRRect rect;
@@ -1638,28 +1650,28 @@ void CQPGanttController::UpdateChangedTasks() {
             }
         }
     }
-    TaskEntryCursor bars(*this);
     for (const auto& change : m_taskChanges) {
-        const QPGanttTaskEntry* entry = wanted(change.second) ? bars.Find(change.first) : nullptr;
+        const QPGanttTaskEntry* entry =
+            wanted(change.flags) ? FindItemEntry(change.object) : nullptr;
         if (entry == nullptr) {
             continue;
         }
         if (grid && entry->row && entry->row->GetParentNode()) {
-            const int32_t index = std::min(std::max(change.first->GetIndexInParent(), 0),
+            const int32_t index = std::min(std::max(change.object->GetIndexInParent(), 0),
                                            entry->row->GetParentNode()->GetChildCount() - 1);
             if (entry->row->GetIndexInParent() != index) {
                 grid->MoveNode(entry->row, entry->row->GetParentNode(), index);
             }
         }
-        UpdateTaskBar(entry->bar, change.first);
+        UpdateTaskBar(entry->bar, change.object);
         ++m_lastUpdates.bars;
-        IQPTask* task = change.first->GetObject();
+        IQPTask* task = change.object->GetObject();
         if (entry->bar && entry->row && task) {
-            m_shownMarks[change.first] = MarkOf(task, change.first);
+            m_shownMarks.Set(change.object, MarkOf(task, change.object));
         } else {
-            m_shownMarks.erase(change.first);
+            m_shownMarks.Erase(change.object);
         }
-        ForgetShownCritical(change.first);
+        ForgetShownCritical(change.object);
     }
     for (CQLDTaskDrawing* bar : m_barsToPlace) {
         bar->PlaceHandlesLeftUnplaced();
@@ -1674,21 +1686,21 @@ void CQPGanttController::UpdateLinks() {
     }
     for (auto& change : m_linkChanges) {
         // Drawn in this pass from the link as it is (the bars' moves reroute it in the batch).
-        if (change.second & kLinkDrawn) {
-            change.second &= ~kLinkDrawn;
+        if (change.flags & kLinkDrawn) {
+            change.flags &= ~kLinkDrawn;
             continue;
         }
-        if (change.second & kChangeRemoved) {
+        if (change.flags & kChangeRemoved) {
             continue;
         }
-        const auto found = record->links.find(LinkKey(change.first));
+        const auto found = record->links.find(change.object);
         if (found == record->links.end() || found->second == nullptr) {
             continue;
         }
-        const QPGanttTaskEntry* from = FindTaskEntry(change.first->GetFromTask());
-        const QPGanttTaskEntry* to = FindTaskEntry(change.first->GetToTask());
+        const QPGanttTaskEntry* from = FindTaskEntry(change.object->GetFromTask());
+        const QPGanttTaskEntry* to = FindTaskEntry(change.object->GetToTask());
         if (from && to && from->bar && to->bar) {
-            found->second->SetLinkAll(ToDrawingLinkType(change.first->GetType()), from->bar,
+            found->second->SetLinkAll(ToDrawingLinkType(change.object->GetType()), from->bar,
                                       to->bar);
         }
     }
@@ -1887,7 +1899,10 @@ void CQPGanttController::RelayoutFromFirstChangedRow() {
                 continue;
             }
             const bool shown = row->GetShownPosition() >= 0;
-            const double y = m_barsToPlace.count(bar) != 0 ? -1.0 : GetRowCentre(entry.first);
+            const double y = std::binary_search(m_barsToPlace.begin(), m_barsToPlace.end(), bar,
+                                                std::less<CQLDTaskDrawing*>())
+                                 ? -1.0
+                                 : GetRowCentre(entry.first);
             const CZRRect bounds = bar->GetBounds();
             if (bar->IsVisible() != shown ||
                 (y >= 0.0 && (bounds.top + bounds.bottom) / 2.0 != y)) {

@@ -26,6 +26,8 @@
 
 #include "framework/kernel/kernel.h"
 #include "framework/services/geometry.h"
+#include "gantt/address_map.h"
+#include "gantt/id_ordered_map.h"
 #include "gantt/shown_flag_table.h"
 #include "ui/grid/grid_notification.h"
 #include "views/view_controller.h"
@@ -106,9 +108,9 @@ struct QPGanttTaskEntry {
     bool operator==(const QPGanttTaskEntry&) const = default;
 };
 
-using QPGanttTaskMap = std::map<IQPTreeItem*, QPGanttTaskEntry, hmp::gantt::ByObjectId>;
-using QPGanttLinkMap = std::map<IQPLink*, CQLDGanttLink*, hmp::gantt::ByObjectId>;
-using QPGanttRowCentreMap = std::map<IQPTreeItem*, double, hmp::gantt::ByObjectId>;
+using QPGanttTaskMap = hmp::gantt::IdOrderedMap<IQPTreeItem, QPGanttTaskEntry>;
+using QPGanttLinkMap = hmp::gantt::IdOrderedMap<IQPLink, CQLDGanttLink*>;
+using QPGanttRowCentreMap = hmp::gantt::IdOrderedMap<IQPTreeItem, double>;
 
 // The controller's undo record: the ties between model objects and drawn objects.
 class CQPGanttControllerProp : public CQPViewControllerProp {
@@ -406,7 +408,7 @@ private:
     CZRGridKernel* m_gridKernel = nullptr;  // not owned
     IQPProject* m_project = nullptr;        // not owned
     std::unique_ptr<CQPBkgrDraw> m_background;
-    std::map<IQPTreeItem*, int32_t, hmp::gantt::ByObjectId> m_taskChanges;
+    hmp::gantt::IdOrderedChanges<IQPTreeItem> m_taskChanges;
     // What a task's row and bar showed when last brought up to date or checked: its outline
     // number, kind and critical-path mark, the look then matching the flag. Forgotten
     // whenever rows or bars may change otherwise (undo, redo, the look toggled, rebuilds).
@@ -418,7 +420,7 @@ private:
     };
     static ShownMark MarkOf(IQPTask* task, IQPTreeItem* item);
     void ForgetShownMarks();
-    std::unordered_map<const IQPTreeItem*, ShownMark> m_shownMarks;
+    hmp::gantt::AddressMap<ShownMark> m_shownMarks;
     // The critical flag of shown marks, by task: a part of m_shownMarks kept while batches
     // move no row and leave the task's other values alone, so that a posted flag equal to it
     // is known to need nothing without reading the task, its item or their records.
@@ -433,7 +435,7 @@ private:
     uint64_t m_shownMarksSwitches = 0;
     // The batch had events that may take items out of the project: every link is checked.
     bool m_outlineTouched = true;
-    std::map<IQPLink*, int32_t, hmp::gantt::ByObjectId> m_linkChanges;
+    hmp::gantt::IdOrderedChanges<IQPLink> m_linkChanges;
     UpdateCounts m_lastUpdates;
     bool m_rowCentresStale = true;
     // The time scale's calendar changed in the batch: the non-working shading is repainted.
@@ -441,7 +443,8 @@ private:
     int32_t m_firstChangedRow = -1;
     // Bars AddNewTasks made in the batch, placed whole by UpdateChangedTasks: a relayout of
     // the rows before that leaves their height alone.
-    std::unordered_set<CQLDTaskDrawing*> m_barsToPlace;
+    // Sorted by address once AddNewTasks has made them all.
+    std::vector<CQLDTaskDrawing*> m_barsToPlace;
     void ForgetBarsToPlace();
     std::map<int32_t, std::unique_ptr<CZRCustomInplaceEdit>> m_editors;
     CZRRect m_chartBounds;

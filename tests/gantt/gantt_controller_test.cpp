@@ -1056,6 +1056,119 @@ TEST_F(GanttControllerIds, FindOrAddByIdFillsMapsAsIndexingDoes) {
     EXPECT_EQ(fast_links.size(), links.size());
 }
 
+// The flat tables against std::map ordered by ByObjectId, over random steps on items and
+// links whose ids run against the outline, the null key included: entries made by indexing
+// and by InsertNew in batches in any order, removed one by one and by position, and change
+// marks settled at random points. Same entries in the same order after every step.
+TEST_F(GanttControllerIds, IdOrderedTablesKeepTheOrderOfAMapById) {
+    std::vector<IQPTask*> tasks = AddTasksAtTheTop(6);
+    tasks.push_back(AddTask(u"Child", kMonday, 1.0, tasks[2]));
+    Edit([&] {
+        for (size_t i = 0; i + 1 < tasks.size(); i += 2) {
+            Links()->AddLink(tasks[i], tasks[i + 1], 2, 0.0, 2, true);
+        }
+    });
+    std::vector<IQPTreeItem*> items = {nullptr};
+    for (IQPTask* task : tasks) {
+        items.push_back(task->GetTreeItemInProject(project));
+    }
+    std::vector<IQPLink*> links = {nullptr};
+    for (const auto& entry : controller->GetRecord()->links) {
+        links.push_back(entry.first);
+    }
+    ASSERT_EQ(links.size(), 4u);
+    uint32_t seed = 2024;
+    const auto next = [&seed](uint32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % bound;
+    };
+    const auto pick = [&](const auto& from) {
+        return from[next(static_cast<uint32_t>(from.size()))];
+    };
+    const auto same = [](const auto& a, const auto& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+            return x.first == y.first && x.second == y.second;
+        });
+    };
+
+    std::map<IQPTreeItem*, int32_t, ByObjectId> expected;
+    IdOrderedMap<IQPTreeItem, int32_t> table;
+    std::map<IQPLink*, int32_t, ByObjectId> expected_marks;
+    IdOrderedChanges<IQPLink> marks;
+    for (int32_t step = 1; step <= 400; ++step) {
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        switch (next(4)) {
+            case 0: {
+                IQPTreeItem* item = pick(items);
+                expected[item] += step;
+                table[item] += step;
+                break;
+            }
+            case 1: {
+                IQPTreeItem* item = pick(items);
+                ASSERT_EQ(table.erase(item), expected.erase(item));
+                break;
+            }
+            case 2: {
+                std::vector<std::pair<IQPTreeItem*, int32_t>> added;
+                for (uint32_t n = next(4); n > 0; --n) {
+                    IQPTreeItem* item = pick(items);
+                    if (expected.count(item) == 0) {
+                        expected[item] = step;
+                        added.emplace_back(item, step);
+                    }
+                }
+                table.InsertNew(std::move(added));
+                break;
+            }
+            default: {
+                std::vector<size_t> positions;
+                for (size_t i = 0; i < table.size(); ++i) {
+                    if (next(3) == 0) {
+                        positions.push_back(i);
+                        expected.erase((table.begin() + static_cast<std::ptrdiff_t>(i))->first);
+                    }
+                }
+                table.EraseAt(positions);
+                break;
+            }
+        }
+        ASSERT_TRUE(same(table, expected));
+        for (size_t i = 0; i < table.size(); ++i) {
+            IQPTreeItem* item = (table.begin() + static_cast<std::ptrdiff_t>(i))->first;
+            EXPECT_EQ(table.IdAt(i), item ? item->GetObjectID() : -1);
+        }
+        for (IQPTreeItem* item : items) {
+            ASSERT_EQ(table.contains(item), expected.count(item) == 1);
+            if (table.contains(item)) {
+                EXPECT_EQ(table.at(item), expected.at(item));
+                EXPECT_EQ(table.find(item)->first, item);
+            }
+        }
+
+        IQPLink* link = pick(links);
+        const int32_t flag = 1 << next(6);
+        expected_marks[link] |= flag;
+        marks.Mark(link, flag);
+        if (next(4) == 0) {
+            marks.Settle();
+            std::vector<std::pair<IQPLink*, int32_t>> settled;
+            for (const auto& entry : marks) {
+                settled.emplace_back(entry.object, entry.flags);
+            }
+            ASSERT_TRUE(same(settled, expected_marks));
+            for (IQPLink* other : links) {
+                const int32_t* found = marks.FindSettled(other);
+                ASSERT_EQ(found != nullptr, expected_marks.count(other) == 1);
+                if (found != nullptr) {
+                    EXPECT_EQ(*found, expected_marks.at(other));
+                }
+            }
+        }
+    }
+    EXPECT_FALSE(table.empty());
+}
+
 // Row centres when the item ids run against the rows: tasks put in at the top one by one, a
 // child, then a deletion in the middle. The header row is 40 high and every task row 20, so
 // the n-th shown task row has its centre at 50 + 20n; the map holds exactly the shown rows.
