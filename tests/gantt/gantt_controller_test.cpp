@@ -1006,27 +1006,33 @@ protected:
         }
         return tasks;
     }
+    // Null, then the items of six tasks added at the top and a child of the third, so that
+    // ids run against the outline; null, then the links between pairs of them.
+    std::pair<std::vector<IQPTreeItem*>, std::vector<IQPLink*>> ItemsAndLinksAgainstTheOutline() {
+        std::vector<IQPTask*> tasks = AddTasksAtTheTop(6);
+        tasks.push_back(AddTask(u"Child", kMonday, 1.0, tasks[2]));
+        Edit([&] {
+            for (size_t i = 0; i + 1 < tasks.size(); i += 2) {
+                Links()->AddLink(tasks[i], tasks[i + 1], 2, 0.0, 2, true);
+            }
+        });
+        std::vector<IQPTreeItem*> items = {nullptr};
+        for (IQPTask* task : tasks) {
+            items.push_back(task->GetTreeItemInProject(project));
+        }
+        std::vector<IQPLink*> links = {nullptr};
+        for (const auto& entry : controller->GetRecord()->links) {
+            links.push_back(entry.first);
+        }
+        return {items, links};
+    }
 };
 
 // Maps keyed by ByObjectId filled through FindOrAddById, against the same steps through
 // operator[]: the same entries in the same order, over items and links whose ids run against
 // the outline, the null key included.
 TEST_F(GanttControllerIds, FindOrAddByIdFillsMapsAsIndexingDoes) {
-    std::vector<IQPTask*> tasks = AddTasksAtTheTop(6);
-    tasks.push_back(AddTask(u"Child", kMonday, 1.0, tasks[2]));
-    Edit([&] {
-        for (size_t i = 0; i + 1 < tasks.size(); i += 2) {
-            Links()->AddLink(tasks[i], tasks[i + 1], 2, 0.0, 2, true);
-        }
-    });
-    std::vector<IQPTreeItem*> items = {nullptr};
-    for (IQPTask* task : tasks) {
-        items.push_back(task->GetTreeItemInProject(project));
-    }
-    std::vector<IQPLink*> links = {nullptr};
-    for (const auto& entry : controller->GetRecord()->links) {
-        links.push_back(entry.first);
-    }
+    const auto [items, links] = ItemsAndLinksAgainstTheOutline();
     ASSERT_EQ(links.size(), 4u);
     std::map<IQPTreeItem*, int32_t, ByObjectId> slow_items;
     std::map<IQPTreeItem*, int32_t, ByObjectId> fast_items;
@@ -1061,21 +1067,7 @@ TEST_F(GanttControllerIds, FindOrAddByIdFillsMapsAsIndexingDoes) {
 // and by InsertNew in batches in any order, removed one by one and by position, and change
 // marks settled at random points. Same entries in the same order after every step.
 TEST_F(GanttControllerIds, IdOrderedTablesKeepTheOrderOfAMapById) {
-    std::vector<IQPTask*> tasks = AddTasksAtTheTop(6);
-    tasks.push_back(AddTask(u"Child", kMonday, 1.0, tasks[2]));
-    Edit([&] {
-        for (size_t i = 0; i + 1 < tasks.size(); i += 2) {
-            Links()->AddLink(tasks[i], tasks[i + 1], 2, 0.0, 2, true);
-        }
-    });
-    std::vector<IQPTreeItem*> items = {nullptr};
-    for (IQPTask* task : tasks) {
-        items.push_back(task->GetTreeItemInProject(project));
-    }
-    std::vector<IQPLink*> links = {nullptr};
-    for (const auto& entry : controller->GetRecord()->links) {
-        links.push_back(entry.first);
-    }
+    const auto [items, links] = ItemsAndLinksAgainstTheOutline();
     ASSERT_EQ(links.size(), 4u);
     uint32_t seed = 2024;
     const auto next = [&seed](uint32_t bound) {
