@@ -630,7 +630,7 @@ void CQPGanttController::ReadCriticalMark(IQPTask* task) {
         return;
     }
     const ShownMark mark = MarkOf(task, item);
-    const ShownMark* shown = m_shownMarks.Find(item);
+    const ShownMark* shown = m_shownMarks.FindPlace(item);
     if (shown != nullptr && *shown == mark) {
         if (m_marksFromEvents) {
             m_shownCritical.Set(task, mark.critical);

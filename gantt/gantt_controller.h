@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "framework/kernel/kernel.h"
+#include "framework/kernel/pointer_index.h"
 #include "framework/services/geometry.h"
-#include "gantt/address_map.h"
 #include "gantt/id_ordered_map.h"
 #include "gantt/shown_flag_table.h"
 #include "ui/grid/grid_notification.h"
@@ -420,7 +420,7 @@ private:
     };
     static ShownMark MarkOf(IQPTask* task, IQPTreeItem* item);
     void ForgetShownMarks();
-    hmp::gantt::AddressMap<ShownMark> m_shownMarks;
+    hmp::framework::PointerIndexT<ShownMark> m_shownMarks;
     // The critical flag of shown marks, by task: a part of m_shownMarks kept while batches
     // move no row and leave the task's other values alone, so that a posted flag equal to it
     // is known to need nothing without reading the task, its item or their records.

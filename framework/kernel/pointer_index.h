@@ -2,8 +2,10 @@
 // A map from non-null pointers to places, kept in one flat table with linear probing: no
 // allocation per entry, and a lookup touches one or two cache lines. Removal shifts the
 // entries that probed past the freed slot back, so the table never holds tombstones. At most
-// half the slots are in use. A place is any plain value, size_t by default.
+// half the slots are in use. A place is any plain value, size_t by default; kNone and Find
+// serve integral places.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -92,9 +94,12 @@ public:
         return true;
     }
 
+    // Keeps the slots for the entries to come.
     void Clear() {
-        slots_.clear();
-        size_ = 0;
+        if (size_ != 0) {
+            std::fill(slots_.begin(), slots_.end(), Entry{});
+            size_ = 0;
+        }
     }
 
     // Room for count entries without growing.
