@@ -22,6 +22,7 @@
 #include "model/outline/tree_item_manager.h"
 #include "model/outline/tree_item_prop.h"
 #include "model/resources/assignment.h"
+#include "model/resources/assignment_manager.h"
 #include "model/resources/assignment_manager_interface.h"
 #include "model/resources/resource.h"
 #include "model/resources/resource_interface.h"
@@ -415,16 +416,24 @@ void CQPTaskManager::MarkTasksWithoutWorkAssignments() {
         return;
     }
     IQPAssignmentManager* assignments = Assignments();
+    // The model's own manager hands out a task's assignments without an iterator to build.
+    const CQPAssignmentManager* listed = GetAssignmentManagerObject(GetObjectManager());
+    const auto isWork = [](const IQPAssignment* assignment) {
+        IQPResource* resource = assignment ? assignment->GetResource() : nullptr;
+        return resource != nullptr && resource->GetType() == kQPResourceWork;
+    };
     for (auto it = CreateConcreteTaskIterator(false); !it.IsDone(); it.Next()) {
         CQPTask* task = it.GetCurrent();
         if (!Alive(task)) {
             continue;
         }
         bool work = false;
-        if (assignments != nullptr) {
+        if (listed != nullptr && listed == assignments) {
+            const std::vector<CQPAssignment*> own = listed->GetTaskAssignments(task);
+            work = std::any_of(own.begin(), own.end(), isWork);
+        } else if (assignments != nullptr) {
             for (auto a = assignments->CreateIteratorByTask(task); !a.IsDone() && !work; a.Next()) {
-                IQPResource* resource = a.GetCurrent() ? a.GetCurrent()->GetResource() : nullptr;
-                work = resource != nullptr && resource->GetType() == kQPResourceWork;
+                work = isWork(a.GetCurrent());
             }
         }
         if (!work) {
