@@ -456,9 +456,15 @@ int32_t CQPTaskManager::OnTaskNameUpdated(const CQPEventTask& /*event*/) {
 
 int32_t CQPTaskManager::OnTaskFieldUpdated(const CQPEventTask& event) {
     CQPTask* task = event.GetObject();
+    recalculationNeeded_ = true;
+    // Only this handler walks a task's successors along every edge, after marking the task. The
+    // handlers change nothing in the model, so within a batch the graph stays as it was and a
+    // task's later field events (a setter posts several) would mark nothing new.
+    if (task != nullptr && successorsMarked_.Contains(task->GetObjectID())) {
+        return 0;
+    }
     MarkTask(task, false);
     MarkSuccessors(task, false);
-    recalculationNeeded_ = true;
     return 0;
 }
 
@@ -481,7 +487,7 @@ int32_t CQPTaskManager::OnTreeItemParentChanged(const CQPEventTreeItemChangePare
 
 int32_t CQPTaskManager::OnAssignmentAdded(const CQPEventAssignmentAdd& event) {
     if (CQPAssignment* assignment = event.GetObject()) {
-        MarkTask(AsTask(assignment->GetTask()), true);
+        MarkTask(assignment->GetTaskObject(), true);
     }
     return 0;
 }
@@ -499,7 +505,7 @@ int32_t CQPTaskManager::OnAssignmentTaskChanged(const CQPEventAssignmentUpdateTa
 
 int32_t CQPTaskManager::OnAssignmentUpdated(const CQPEventAssignment& event) {
     if (CQPAssignment* assignment = event.GetObject()) {
-        MarkTask(AsTask(assignment->GetTask()), true);
+        MarkTask(assignment->GetTaskObject(), true);
     }
     return 0;
 }
@@ -510,11 +516,21 @@ int32_t CQPTaskManager::OnResourceCostUpdated(const CQPEventResource& event) {
     if (assignments == nullptr || resource == nullptr) {
         return 0;
     }
-    for (auto it = assignments->CreateIteratorByResource(resource); !it.IsDone(); it.Next()) {
-        CQPTask* task = it.GetCurrent() ? AsTask(it.GetCurrent()->GetTask()) : nullptr;
+    const auto mark = [this](CQPTask* task) {
         if (Alive(task)) {
             InsertMark(task, true);
         }
+    };
+    // The model's own manager lists the resource's assignments without an iterator to build.
+    if (const CQPAssignmentManager* listed = GetAssignmentManagerObject(GetObjectManager());
+        listed != nullptr && listed == assignments) {
+        for (const CQPAssignment* assignment : listed->GetResourceAssignments(event.GetObject())) {
+            mark(assignment != nullptr ? assignment->GetTaskObject() : nullptr);
+        }
+        return 0;
+    }
+    for (auto it = assignments->CreateIteratorByResource(resource); !it.IsDone(); it.Next()) {
+        mark(it.GetCurrent() ? AsTask(it.GetCurrent()->GetTask()) : nullptr);
     }
     return 0;
 }
