@@ -413,7 +413,10 @@ bool CQPAssignmentRecalcStrategy::ReadInputs(SQPAssignRecalcInputs& inputs) {
         } else if (key == 2) {
             auto& link = static_cast<CQPAssignRecalcDecorCheckLink&>(*decorator);
             link.Resolve(assignment);
-            flags |= 64u | (link.hasES ? 128u : 0u) | (link.hasEF ? 256u : 0u);
+            // Without a limit the check moves nothing: the same as no check.
+            if (link.hasES || link.hasEF) {
+                flags |= 64u | (link.hasES ? 128u : 0u) | (link.hasEF ? 256u : 0u);
+            }
             inputs.ES = link.hasES ? link.ES : 0.0;
             inputs.EF = link.hasEF ? link.EF : 0.0;
         } else {

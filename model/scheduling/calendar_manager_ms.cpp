@@ -590,7 +590,10 @@ int32_t CQPCalendarManagerMS::OnBatchEnd(const Batch& /*batch*/) {
         if (marked->second & kFlagDeleted) {
             SetBaseCalendar(calendar, nullptr);
         } else if (marked->second & kFlagUpdated) {
-            PostUpdate(calendar);
+            // The base changed, and moved the count then: announced here, nothing changes.
+            if (CQPEventManager* events = GetEventManager(GetObjectManager())) {
+                events->PostEventCalendarMSUpdate(calendar);
+            }
         }
     }
     return 0;

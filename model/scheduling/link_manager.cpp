@@ -604,17 +604,33 @@ int32_t CQPLinkManager::OnBatchBegin(const Batch& batch) {
     belowShifted_.clear();
     reparented_.clear();
     belowReparented_.clear();
-    addedAhead_.clear();
+    pendingShifted_.clear();
+    pendingReparented_.clear();
+    addedInBatch_.clear();
+    addsHandled_ = 0;
     // The ids kept beside the events: the others are never read.
     for (size_t i = 0; i < batch.size(); ++i) {
         if (batch.IdAt(i) == CQPEventLinkAdd::kId) {
             if (const auto* added =
                     hmp::framework::CachedCast<const CQPEventLinkAdd>(batch[i].get())) {
-                addedAhead_.insert(added->GetObject());
+                addedInBatch_.emplace_back(added->GetObject(),
+                                           static_cast<uint32_t>(addedInBatch_.size()));
             }
         }
     }
+    std::sort(addedInBatch_.begin(), addedInBatch_.end(), [](const auto& a, const auto& b) {
+        return std::less<const CQPLink*>()(a.first, b.first) ||
+               (a.first == b.first && a.second < b.second);
+    });
     return 0;
+}
+
+bool CQPLinkManager::IsAddedAhead(const CQPLink* link) const {
+    const auto first = std::lower_bound(addedInBatch_.begin(), addedInBatch_.end(), link,
+                                        [](const auto& entry, const CQPLink* key) {
+                                            return std::less<const CQPLink*>()(entry.first, key);
+                                        });
+    return first != addedInBatch_.end() && first->first == link && first->second >= addsHandled_;
 }
 
 bool CQPLinkManager::TakesEvent(CZREventEnum id) const {
@@ -727,31 +743,59 @@ void CQPLinkManager::Collect(CQPTreeItem* item, std::set<CQPTask*>& moved,
 }
 
 int32_t CQPLinkManager::OnShifted(const CQPEventTreeItem& event) {
-    Collect(event.GetObject(), shifted_, belowShifted_);
+    pendingShifted_.push_back(event.GetObject());
     return 0;
 }
 
 int32_t CQPLinkManager::OnParentChanged(const CQPEventTreeItemChangeParent& event) {
     CQPTreeItem* item = event.GetObject();
     if (item != nullptr && !item->IsDeleted()) {
-        Collect(item, reparented_, belowReparented_);
+        pendingReparented_.push_back(item);
     }
     return 0;
 }
 
-int32_t CQPLinkManager::OnLinkAdded(const CQPEventLinkAdd& event) {
+int32_t CQPLinkManager::OnLinkAdded(const CQPEventLinkAdd& /*event*/) {
     DeleteCrossingLinks();
-    addedAhead_.erase(event.GetObject());
+    ++addsHandled_;
     return 0;
 }
 
 int32_t CQPLinkManager::OnBatchEnd(const Batch& /*batch*/) {
     DeleteCrossingLinks();
-    addedAhead_.clear();
+    // A large batch's lists are not kept for the small ones after it.
+    std::vector<std::pair<const CQPLink*, uint32_t>>().swap(addedInBatch_);
+    addsHandled_ = 0;
     return 0;
 }
 
 void CQPLinkManager::DeleteCrossingLinks() {
+    if (pendingShifted_.empty() && pendingReparented_.empty()) {
+        return;
+    }
+    // Only a listed link whose add event was handled can cross. Where there are at least as many
+    // moves to collect as links, looking at every link first costs no more than collecting: a
+    // batch that builds an outline and then links it has none to look at.
+    EnsureIndex();
+    const CQPLinkManagerProp* prop = State();
+    if (prop != nullptr &&
+        prop->links.size() <= pendingShifted_.size() + pendingReparented_.size() &&
+        std::all_of(prop->links.begin(), prop->links.end(), [this](const auto& ref) {
+            const CQPLink* link = ref.Get();
+            return link == nullptr || IsAddedAhead(link);
+        })) {
+        std::vector<CQPTreeItem*>().swap(pendingShifted_);
+        std::vector<CQPTreeItem*>().swap(pendingReparented_);
+        return;
+    }
+    for (CQPTreeItem* item : pendingShifted_) {
+        Collect(item, shifted_, belowShifted_);
+    }
+    for (CQPTreeItem* item : pendingReparented_) {
+        Collect(item, reparented_, belowReparented_);
+    }
+    std::vector<CQPTreeItem*>().swap(pendingShifted_);
+    std::vector<CQPTreeItem*>().swap(pendingReparented_);
     if (shifted_.empty() && reparented_.empty()) {
         return;
     }
@@ -768,7 +812,7 @@ void CQPLinkManager::DeleteCrossingLinks() {
     std::vector<CQPLink*> crossing;
     for (CQPTask* task : moved) {
         for (CQPLink* link : byTask_.Find(task)) {
-            if (addedAhead_.count(link) != 0) {
+            if (IsAddedAhead(link)) {
                 continue;
             }
             if (crosses(shifted_, link) || crosses(belowShifted_, link) ||

@@ -167,6 +167,8 @@ private:
     // A link made after outline moves of the same batch is not theirs to delete: the moves
     // collected so far are settled before it joins.
     int32_t OnLinkAdded(const CQPEventLinkAdd& event);
+    // Whether the link's first add event of the batch is one not handled yet.
+    bool IsAddedAhead(const CQPLink* link) const;
     // Deletes the links that cross the moves collected so far, then forgets the moves.
     void DeleteCrossingLinks();
 
@@ -175,8 +177,14 @@ private:
     std::set<CQPTask*> belowShifted_;
     std::set<CQPTask*> reparented_;
     std::set<CQPTask*> belowReparented_;
-    // The links whose add event lies ahead in the batch being delivered.
-    std::set<CQPLink*> addedAhead_;
+    // The moved items of the batch in event order, collected into the sets above only when a
+    // link could cross them: the outline does not change while the batch is handled here.
+    std::vector<CQPTreeItem*> pendingShifted_;
+    std::vector<CQPTreeItem*> pendingReparented_;
+    // The link of each add event of the batch being delivered with the event's number among
+    // them, by link and number; addsHandled_ of those events have been handled.
+    std::vector<std::pair<const CQPLink*, uint32_t>> addedInBatch_;
+    uint32_t addsHandled_ = 0;
 
     mutable CListOrderT<CQPLink> order_;
     mutable CListedByKeyT<TaskPair, CQPLink, TaskPairHash> byTasks_;

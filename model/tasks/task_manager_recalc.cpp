@@ -22,6 +22,7 @@
 #include "model/outline/tree_item_manager.h"
 #include "model/outline/tree_item_prop.h"
 #include "model/resources/assignment.h"
+#include "model/resources/assignment_manager.h"
 #include "model/resources/assignment_manager_interface.h"
 #include "model/resources/resource.h"
 #include "model/resources/resource_interface.h"
@@ -415,16 +416,24 @@ void CQPTaskManager::MarkTasksWithoutWorkAssignments() {
         return;
     }
     IQPAssignmentManager* assignments = Assignments();
+    // The model's own manager hands out a task's assignments without an iterator to build.
+    const CQPAssignmentManager* listed = GetAssignmentManagerObject(GetObjectManager());
+    const auto isWork = [](const IQPAssignment* assignment) {
+        IQPResource* resource = assignment ? assignment->GetResource() : nullptr;
+        return resource != nullptr && resource->GetType() == kQPResourceWork;
+    };
     for (auto it = CreateConcreteTaskIterator(false); !it.IsDone(); it.Next()) {
         CQPTask* task = it.GetCurrent();
         if (!Alive(task)) {
             continue;
         }
         bool work = false;
-        if (assignments != nullptr) {
+        if (listed != nullptr && listed == assignments) {
+            const std::vector<CQPAssignment*> own = listed->GetTaskAssignments(task);
+            work = std::any_of(own.begin(), own.end(), isWork);
+        } else if (assignments != nullptr) {
             for (auto a = assignments->CreateIteratorByTask(task); !a.IsDone() && !work; a.Next()) {
-                IQPResource* resource = a.GetCurrent() ? a.GetCurrent()->GetResource() : nullptr;
-                work = resource != nullptr && resource->GetType() == kQPResourceWork;
+                work = isWork(a.GetCurrent());
             }
         }
         if (!work) {
@@ -447,9 +456,15 @@ int32_t CQPTaskManager::OnTaskNameUpdated(const CQPEventTask& /*event*/) {
 
 int32_t CQPTaskManager::OnTaskFieldUpdated(const CQPEventTask& event) {
     CQPTask* task = event.GetObject();
+    recalculationNeeded_ = true;
+    // Only this handler walks a task's successors along every edge, after marking the task. The
+    // handlers change nothing in the model, so within a batch the graph stays as it was and a
+    // task's later field events (a setter posts several) would mark nothing new.
+    if (task != nullptr && successorsMarked_.Contains(task->GetObjectID())) {
+        return 0;
+    }
     MarkTask(task, false);
     MarkSuccessors(task, false);
-    recalculationNeeded_ = true;
     return 0;
 }
 
@@ -472,7 +487,7 @@ int32_t CQPTaskManager::OnTreeItemParentChanged(const CQPEventTreeItemChangePare
 
 int32_t CQPTaskManager::OnAssignmentAdded(const CQPEventAssignmentAdd& event) {
     if (CQPAssignment* assignment = event.GetObject()) {
-        MarkTask(AsTask(assignment->GetTask()), true);
+        MarkTask(assignment->GetTaskObject(), true);
     }
     return 0;
 }
@@ -490,7 +505,7 @@ int32_t CQPTaskManager::OnAssignmentTaskChanged(const CQPEventAssignmentUpdateTa
 
 int32_t CQPTaskManager::OnAssignmentUpdated(const CQPEventAssignment& event) {
     if (CQPAssignment* assignment = event.GetObject()) {
-        MarkTask(AsTask(assignment->GetTask()), true);
+        MarkTask(assignment->GetTaskObject(), true);
     }
     return 0;
 }
@@ -501,11 +516,21 @@ int32_t CQPTaskManager::OnResourceCostUpdated(const CQPEventResource& event) {
     if (assignments == nullptr || resource == nullptr) {
         return 0;
     }
-    for (auto it = assignments->CreateIteratorByResource(resource); !it.IsDone(); it.Next()) {
-        CQPTask* task = it.GetCurrent() ? AsTask(it.GetCurrent()->GetTask()) : nullptr;
+    const auto mark = [this](CQPTask* task) {
         if (Alive(task)) {
             InsertMark(task, true);
         }
+    };
+    // The model's own manager lists the resource's assignments without an iterator to build.
+    if (const CQPAssignmentManager* listed = GetAssignmentManagerObject(GetObjectManager());
+        listed != nullptr && listed == assignments) {
+        for (const CQPAssignment* assignment : listed->GetResourceAssignments(event.GetObject())) {
+            mark(assignment != nullptr ? assignment->GetTaskObject() : nullptr);
+        }
+        return 0;
+    }
+    for (auto it = assignments->CreateIteratorByResource(resource); !it.IsDone(); it.Next()) {
+        mark(it.GetCurrent() ? AsTask(it.GetCurrent()->GetTask()) : nullptr);
     }
     return 0;
 }

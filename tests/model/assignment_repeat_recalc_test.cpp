@@ -9,6 +9,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/model/resource_fixture.h"
@@ -184,6 +185,49 @@ TEST(RepeatedAssignmentRecalc, TheSameInputsSkipAndLeaveWhatAFullRecalculationWo
     EXPECT_EQ(start, kept.limit + Hours(1));
     kept.k.assignments->OnFlushEnd();
     kept.k.kernel->EndTransaction();
+}
+
+// A link check that finds no limit moves nothing, the same as no check: either reads the same
+// as the other. Where a limit is found, leaving the check out reads otherwise and runs.
+TEST(RepeatedAssignmentRecalc, ACheckWithoutALimitReadsTheSameAsNone) {
+    struct Case {
+        const char* name;
+        double limit;
+        uint64_t skips;  // of the run without the check, after settling with it
+    };
+    const Case cases[] = {
+        {"no limit found", 0.0, 1},
+        {"a limit found", kMonday + Hours(10), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = [&c](Scene& s, bool keep) {
+            s.limit = c.limit;
+            s.k.kernel->BeginTransaction();
+            if (keep) {
+                s.k.assignments->OnFlushBegin();
+            }
+            for (int i = 0; i < 3; ++i) {
+                s.Recalc();
+            }
+            const uint64_t settled = s.k.assignments->GetSkippedRecalculations();
+            s.k.events.ids.clear();
+            s.k.assignments->RecalcAssignmentWithLimits(s.assignment, 1, 0.0, false, 0.0, false);
+            const uint64_t skips = s.k.assignments->GetSkippedRecalculations() - settled;
+            if (keep) {
+                s.k.assignments->OnFlushEnd();
+            }
+            Outcome inside = Read(s);
+            s.k.kernel->EndTransaction();
+            return std::make_pair(inside, skips);
+        };
+        Scene kept;
+        Scene fresh;
+        const auto [got, skips] = run(kept, true);
+        const auto [want, unused] = run(fresh, false);
+        EXPECT_EQ(skips, c.skips);
+        EXPECT_TRUE(got == want);
+    }
 }
 
 // Runs in one transaction from the given task start, work and link limit: what each run leaves,

@@ -131,6 +131,7 @@ TEST(CalendarManager, DerivedCalendarFollowsItsBaseInTheNextBatch) {
     CQPCalendarMS* standalone = NewCalendar(k);
     standalone->SetBaseCalendar(nullptr);
     k.events.Clear();
+    const uint64_t changes = k.calendars->GetChangeCount();
 
     Standard(k)->SetWeekDayWorking(kMondayIndex, false);
     EXPECT_FALSE(derived->IsWeekDayWorking(kMondayIndex));
@@ -138,6 +139,9 @@ TEST(CalendarManager, DerivedCalendarFollowsItsBaseInTheNextBatch) {
     EXPECT_EQ(k.events.batches[0], std::vector<int32_t>{kUpdate});
     EXPECT_EQ(k.events.batches[1], std::vector<int32_t>{kUpdate});
     EXPECT_EQ(k.events.calendars, (std::vector<CQPCalendarMS*>{Standard(k), derived}));
+    // One change: announcing the derived calendar changes nothing more, so a reader that keeps
+    // what it read of the calendars until the count moves keeps it.
+    EXPECT_EQ(k.calendars->GetChangeCount(), changes + 1);
 
     // Once the derived calendar sets its own Monday it no longer follows.
     derived->SetWeekDayWorking(kMondayIndex, true);

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/kernel/kernel.h"
@@ -541,6 +542,45 @@ TEST_F(LinksTest, OutlineMovesDeleteCrossingLinks) {
     ASSERT_TRUE(undo.Undo());
     EXPECT_NE(Links()->FindLink(T("B"), T("C"), 0), nullptr);
     EXPECT_EQ(LinkEdges(), (std::vector<std::string>{"A->B", "B->C", "D->X"}));
+}
+
+// Moves and links made in one transaction reach the link manager in one batch: a link that was
+// there before a move and crosses it goes, a link made after the moves stays wherever it runs.
+TEST_F(LinksTest, AMoveDeletesOnlyTheCrossingLinksMadeBeforeIt) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> before;  // linked before the moves
+        std::vector<std::pair<const char*, const char*>> after;   // in the moves' transaction
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {"only links made after the moves", {}, {{"A", "C"}, {"B", "D"}}, {"A->C", "B->D"}},
+        {"a crossing link made before", {{"B", "C"}}, {{"A", "C"}}, {"A->C"}},
+        {"a link made before inside the moved group", {{"C", "D"}}, {{"A", "D"}}, {"A->D", "C->D"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [from, to] : c.before) {
+            ASSERT_EQ(Link(T(from), T(to)), 0);
+        }
+        const int32_t undoSteps = undo.GetUndoCount();
+        kernel->BeginTransaction();
+        // C and D under the phase Ph, as its last children.
+        for (const char* name : {"C", "D"}) {
+            T(name)->GetTreeItem()->ChangeParent(T("Ph")->GetTreeItem(), -1);
+        }
+        for (const auto& [from, to] : c.after) {
+            ASSERT_EQ(Link(T(from), T(to)), 0);
+        }
+        kernel->EndTransaction();
+        EXPECT_EQ(LinkEdges(), c.kept);
+        ASSERT_EQ(undo.GetUndoCount(), undoSteps + 1);
+        while (undo.GetUndoCount() > 0) {
+            ASSERT_TRUE(undo.Undo());
+        }
+        EXPECT_EQ(Links()->GetLinkCount(), 0);
+        undo.ClearAll();
+    }
 }
 
 TEST_F(LinksTest, LongChainsAndLaddersAreChecked) {
