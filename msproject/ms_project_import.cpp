@@ -256,51 +256,6 @@ constexpr bool FieldNamesInEnumOrder() {
 static_assert(FieldNamesInEnumOrder(), "kFieldNames must list every Field in enum order");
 constexpr size_t kFieldCount = std::size(kFieldNames);
 
-// UID -> object id. Task UIDs are mostly counters from 1: those below kDense sit in small pages
-// of an array by UID (no block large enough to move the allocator's thresholds), the rest in a
-// hash table.
-class UidTable {
-public:
-    void Set(int32_t uid, int32_t id) {
-        if (uid < 0 || uid >= kDense) {
-            sparse_[uid] = id;
-            return;
-        }
-        const auto at = static_cast<size_t>(uid);
-        if (at / kPage >= pages_.size())
-            pages_.resize(at / kPage + 1);
-        std::unique_ptr<Page>& page = pages_[at / kPage];
-        if (page == nullptr) {
-            page = std::make_unique<Page>();
-            page->fill(kAbsent);
-        }
-        (*page)[at % kPage] = id;
-    }
-    // The object id, or kAbsent.
-    int32_t Find(int32_t uid) const {
-        if (uid < 0 || uid >= kDense) {
-            const auto found = sparse_.find(uid);
-            return found != sparse_.end() ? found->second : kAbsent;
-        }
-        const auto at = static_cast<size_t>(uid);
-        const Page* page = at / kPage < pages_.size() ? pages_[at / kPage].get() : nullptr;
-        return page != nullptr ? (*page)[at % kPage] : kAbsent;
-    }
-    void Release() {
-        std::vector<std::unique_ptr<Page>>().swap(pages_);
-        std::unordered_map<int32_t, int32_t>().swap(sparse_);
-    }
-
-    static constexpr int32_t kAbsent = -1;  // object ids count from 0
-
-private:
-    static constexpr int32_t kDense = 1 << 20;
-    static constexpr size_t kPage = 1024;
-    using Page = std::array<int32_t, kPage>;
-    std::vector<std::unique_ptr<Page>> pages_;
-    std::unordered_map<int32_t, int32_t> sparse_;
-};
-
 struct LinkRecord {
     int32_t predecessor = 0;
     int32_t successor = 0;
@@ -359,7 +314,7 @@ private:
     IQPTreeItem* RootItem();
     template <class I>
     I* Lookup(const std::unordered_map<int32_t, int32_t>& map, int32_t uid) const;
-    IQPTask* TaskOf(int32_t uid) const;
+    IQPTask* TaskOf(int32_t uid) const { return Lookup<IQPTask>(m_tasks, uid); }
     bool ParseOutlineNumber(const std::u16string& number, IQPTreeItem*& parent, int32_t& position);
     // The hours in one rate unit, from the kernel's working-time figures.
     double HoursPerRateUnit(int32_t unit);
@@ -376,7 +331,7 @@ private:
     IQPImportCurrencySettings* m_currency = nullptr;
     CNewXmlArch* m_archive = nullptr;
     IQPProject* m_project = nullptr;
-    UidTable m_tasks;
+    std::unordered_map<int32_t, int32_t> m_tasks;
     std::unordered_map<int32_t, int32_t> m_resources;
     std::unordered_map<int32_t, int32_t> m_calendars;
     std::unordered_set<int32_t> m_resourceCalendars;  // object ids of calendars resources hold
@@ -449,7 +404,7 @@ void CMSProjectXmlSerializer::ReleaseImportTables() {
     std::vector<LinkRecord>().swap(m_links);
     std::vector<IQPTask*>().swap(m_outlineLevels);
     std::vector<ManualTask>().swap(m_manualTasks);
-    m_tasks.Release();
+    std::unordered_map<int32_t, int32_t>().swap(m_tasks);
     std::unordered_map<int32_t, int32_t>().swap(m_resources);
     std::unordered_map<int32_t, int32_t>().swap(m_calendars);
     std::unordered_set<int32_t>().swap(m_resourceCalendars);
@@ -459,7 +414,7 @@ void CMSProjectXmlSerializer::BeginImport(int32_t) {
     m_projectCalendarUID = -1;
     m_links.clear();
     m_outlineLevels.clear();
-    m_tasks.Release();
+    m_tasks.clear();
     m_resources.clear();
     m_calendars.clear();
     m_resourceCalendars.clear();
@@ -527,14 +482,6 @@ I* CMSProjectXmlSerializer::Lookup(const std::unordered_map<int32_t, int32_t>& m
     if (found == map.end() || objects == nullptr)
         return nullptr;
     return hmp::framework::CachedCast<I>(objects->FindObjectById(found->second, true));
-}
-
-IQPTask* CMSProjectXmlSerializer::TaskOf(int32_t uid) const {
-    const int32_t id = m_tasks.Find(uid);
-    CZRObjectManagerT<ql_ClassID>* objects = Objects();
-    if (id == UidTable::kAbsent || objects == nullptr)
-        return nullptr;
-    return hmp::framework::CachedCast<IQPTask>(objects->FindObjectById(id, true));
 }
 
 bool CMSProjectXmlSerializer::WithinLimit(double days, const char16_t* what) {
@@ -721,7 +668,7 @@ void CMSProjectXmlSerializer::OnTaskEnd(CNewXmlArch* archive) {
         finish.GetValue() >= start.GetValue())
         m_manualTasks.push_back({task->GetObjectID(), start.GetValue(), finish.GetValue()});
     if (uid.IsSet())
-        m_tasks.Set(uid.GetValue(), task->GetObjectID());
+        m_tasks[uid.GetValue()] = task->GetObjectID();
     task->SetName(name.GetValue());
     if (hasNotes) {
         ReplaceAllSubstrings(notes, u"\r\n", u"\n");
