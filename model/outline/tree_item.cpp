@@ -1,6 +1,8 @@
 #include "model/outline/tree_item.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <set>
 
 #include "framework/kernel/record_storage.h"
@@ -93,11 +95,21 @@ int32_t CQPTreeItem::GetIndexInParent() const {
 }
 
 int32_t CQPTreeItem::GetLevel() const {
-    // A damaged parent chain that loops must not hang: each item is passed once.
-    std::set<const CQPTreeItem*> seen{this};
+    // A damaged parent chain that loops must not hang: each item is passed once. Outlines are
+    // shallow, so the first items passed are searched in place; only a deep chain takes a set.
+    constexpr size_t kInPlace = 32;
+    std::array<const CQPTreeItem*, kInPlace> near{this};
+    size_t nearCount = 1;
+    std::set<const CQPTreeItem*> far;
     int32_t level = -1;
     for (const CQPTreeItem* p = GetParentItem(); p != nullptr; p = p->GetParentItem()) {
-        if (!seen.insert(p).second) {
+        const auto nearEnd = near.begin() + static_cast<std::ptrdiff_t>(nearCount);
+        if (std::find(near.begin(), nearEnd, p) != nearEnd) {
+            break;
+        }
+        if (nearCount < kInPlace) {
+            near[nearCount++] = p;
+        } else if (!far.insert(p).second) {
             break;
         }
         ++level;

@@ -137,7 +137,11 @@ void CQPAssignmentManager::AddToList(CQPAssignment* assignment) {
     }
     prop->assignments.emplace_back(assignment);
     order_.Append(assignment);
-    Index(assignment);
+    if (fileLater_) {
+        unfiled_ = assignment;
+    } else {
+        Index(assignment);
+    }
     Restamp(prop, true);
 }
 
@@ -174,6 +178,18 @@ void CQPAssignmentManager::Unindex(CQPAssignment* assignment, const CQPTask* tas
     byTaskResource_.Remove({task, resource}, assignment);
     byTask_.Remove(task, assignment);
     byResource_.Remove(resource, assignment);
+}
+
+void CQPAssignmentManager::File(CQPAssignment* assignment) {
+    auto* prop = GetCurrentStateAs<CQPAssignmentManagerProp>();
+    if (prop == nullptr) {
+        return;
+    }
+    const bool current = prop->stamp == indexStamp_;
+    if (current) {
+        Index(assignment);
+    }
+    Restamp(prop, current);
 }
 
 void CQPAssignmentManager::Reindex(CQPAssignment* assignment, const CQPTask* oldTask,
@@ -400,8 +416,11 @@ CQPAssignment* CQPAssignmentManager::AddAssignment(CQPResAssignObject* resource,
         return nullptr;
     }
     Begin();
+    unfiled_ = nullptr;
+    fileLater_ = true;
     auto* assignment =
         hmp::framework::CachedCast<CQPAssignment>(objects->CreateObject(kQPClassAssignment));
+    fileLater_ = false;
     CQPAssignmentProp* prop = assignment ? assignment->GetCurrentState() : nullptr;
     if (prop != nullptr) {
         if (CQPEventManager* events = GetEventManager(objects)) {
@@ -412,7 +431,13 @@ CQPAssignment* CQPAssignmentManager::AddAssignment(CQPResAssignObject* resource,
         prop->resource = resource;
         prop->task = task;
         prop->units = units;
-        Reindex(assignment, oldTask, oldResource);
+        if (unfiled_ == assignment && oldTask == nullptr && oldResource == nullptr) {
+            // Filed for the first time: nothing to take out from under what it had.
+            File(assignment);
+        } else {
+            Reindex(assignment, oldTask, oldResource);
+        }
+        unfiled_ = nullptr;
         // A new object may sit where a deleted one was kept.
         Factory().Memo().last.erase(assignment);
         InitAssignmentWork(assignment);

@@ -187,6 +187,8 @@ private:
     // Moves the assignment's index entry from the old task and resource to its current ones.
     void Reindex(CQPAssignment* assignment, const CQPTask* oldTask,
                  const CQPResAssignObject* oldResource);
+    // Files a listed assignment that is filed under no task or resource yet under its own.
+    void File(CQPAssignment* assignment);
     void Unindex(CQPAssignment* assignment, const CQPTask* task,
                  const CQPResAssignObject* resource);
     void Index(CQPAssignment* assignment);
@@ -215,6 +217,11 @@ private:
     mutable std::unordered_set<int32_t> listed_;  // object ids in the list
     mutable int64_t indexStamp_ = -1;             // never a record's stamp until built
     int64_t lastStamp_ = 0;
+    // While AddAssignment creates its assignment, the list takes it without filing it under its
+    // task and resource, which it does not have yet; AddAssignment files it once they are set.
+    // The assignment listed that way.
+    bool fileLater_ = false;
+    CQPAssignment* unfiled_ = nullptr;
 };
 
 // The kernel's assignment manager as its class, or null.

@@ -108,7 +108,11 @@ void CQPLinkManager::AddToList(CQPLink* link) {
     }
     prop->links.emplace_back(link);
     order_.Append(link);
-    Index(link);
+    if (fileLater_) {
+        unfiled_ = link;
+    } else {
+        Index(link);
+    }
     Restamp(prop, true);
 }
 
@@ -149,6 +153,18 @@ void CQPLinkManager::Unindex(CQPLink* link, const CQPTask* from, const CQPTask* 
     byTasks_.Remove({from, to}, link);
     byTask_.Remove(from, link);
     byTask_.Remove(to, link);
+}
+
+void CQPLinkManager::File(CQPLink* link) {
+    auto* prop = GetCurrentStateAs<CQPLinkManagerProp>();
+    if (prop == nullptr) {
+        return;
+    }
+    const bool current = prop->stamp == indexStamp_;
+    if (current) {
+        Index(link);
+    }
+    Restamp(prop, current);
 }
 
 void CQPLinkManager::Reindex(CQPLink* link, const CQPTask* oldFrom, const CQPTask* oldTo) {
@@ -323,7 +339,10 @@ int32_t CQPLinkManager::AddLink(IQPTask* from_task, IQPTask* to_task, int32_t ty
     }
     CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
     Begin();
+    unfiled_ = nullptr;
+    fileLater_ = true;
     auto* link = hmp::framework::CachedCast<CQPLink>(objects->CreateObject(kQPClassLink));
+    fileLater_ = false;
     CQPLinkProp* prop = link ? link->GetCurrentState() : nullptr;
     if (prop == nullptr) {
         End();
@@ -334,7 +353,13 @@ int32_t CQPLinkManager::AddLink(IQPTask* from_task, IQPTask* to_task, int32_t ty
     prop->fromTask = from;
     prop->toTask = to;
     prop->type = type;
-    Reindex(link, oldFrom, oldTo);
+    if (unfiled_ == link && oldFrom == nullptr && oldTo == nullptr) {
+        // Filed for the first time: nothing to take out from under the tasks it had.
+        File(link);
+    } else {
+        Reindex(link, oldFrom, oldTo);
+    }
+    unfiled_ = nullptr;
     if (lagInUnit) {
         if (IQPCalendarManagerMS* calendars = GetCalendarManager(objects)) {
             lag = calendars->ConvertToDays(lag, lagUnit);

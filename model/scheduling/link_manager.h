@@ -153,6 +153,8 @@ private:
     void EnsureIndex() const;
     // Moves the link's index entry from the old tasks to its current ones.
     void Reindex(CQPLink* link, const CQPTask* oldFrom, const CQPTask* oldTo);
+    // Files a listed link that is filed under no tasks yet under its own.
+    void File(CQPLink* link);
     void Unindex(CQPLink* link, const CQPTask* from, const CQPTask* to);
     void Index(CQPLink* link);
     bool PatchIndex(const CZRStateUndoManager::TouchedList& touched,
@@ -197,6 +199,10 @@ private:
     mutable bool indexOpen_ = false;
     mutable int64_t indexStamp_ = -1;  // never a record's stamp until built
     int64_t lastStamp_ = 0;
+    // While AddLink creates its link, the list takes it without filing it under its tasks, which
+    // it does not have yet; AddLink files it once they are set. The link listed that way.
+    bool fileLater_ = false;
+    CQPLink* unfiled_ = nullptr;
 };
 
 // The kernel's link manager as its class, or null.

@@ -956,7 +956,9 @@ void CQPTaskManager::EndTaskSetup() {
     }
     const size_t first = setupStarts_.back();
     setupStarts_.pop_back();
-    std::vector<SetupTask> made(setup_.begin() + static_cast<std::ptrdiff_t>(first), setup_.end());
+    // The buffer of the last closed setup is reused: a setup mostly holds one task.
+    std::vector<SetupTask> made = std::move(settling_);
+    made.assign(setup_.begin() + static_cast<std::ptrdiff_t>(first), setup_.end());
     setup_.resize(first);
     CQPEventManager* events = Events();
     for (const SetupTask& entry : made) {
@@ -972,6 +974,8 @@ void CQPTaskManager::EndTaskSetup() {
             events->PostEventTaskUpdateDesignDuration(entry.task);
         }
     }
+    made.clear();
+    settling_ = std::move(made);
     End();
 }
 

@@ -278,6 +278,7 @@ private:
     bool recalculationDeferred_ = false;
     std::vector<SetupTask> setup_;     // the tasks made in the open setups
     std::vector<size_t> setupStarts_;  // where each open setup's tasks begin in setup_
+    std::vector<SetupTask> settling_;  // kept for the next closing setup's tasks
     bool setupDeferred_ = true;
     // The open memo: the entered values (start, finish and duration as bits, scheduling type,
     // link limits) and the scheduled ones (start, finish, duration, cost) they gave.

@@ -537,6 +537,39 @@ TEST_F(OutlineTest, TopLevelAgreesWithLevelZeroOnSoundAndLoopingChains) {
     }
 }
 
+// The level counts every item above once, however deep the outline and however long the tail
+// and the loop of a damaged chain; chains past a few dozen items are counted as well.
+TEST_F(OutlineTest, LevelCountsEachItemAboveOnceOnDeepAndLoopingChains) {
+    CQPProject* sound = ProjectWithTasks(1);
+    CQPTreeItem* item = Top(sound, 0);
+    for (int depth = 1; depth <= 70; ++depth) {
+        item = AddChild(item);
+        ASSERT_NE(item, nullptr);
+        if (depth == 1 || depth == 31 || depth == 32 || depth == 33 || depth == 70) {
+            EXPECT_EQ(item->GetLevel(), depth);
+        }
+    }
+    struct Shape {
+        int tail;  // items before the loop, the start included
+        int loop;
+    };
+    for (const Shape shape : {Shape{0, 2}, Shape{1, 1}, Shape{3, 2}, Shape{0, 40}, Shape{31, 1},
+                              Shape{32, 1}, Shape{30, 6}, Shape{40, 25}}) {
+        SCOPED_TRACE(testing::Message() << "tail " << shape.tail << " loop " << shape.loop);
+        const int count = shape.tail + shape.loop;
+        CQPProject* project = ProjectWithTasks(count);
+        std::vector<CQPTreeItem*> items;
+        for (int i = 0; i < count; ++i) {
+            items.push_back(Top(project, i));
+        }
+        for (int i = 0; i < count; ++i) {
+            items[i]->GetCurrentState()->parent = items[i + 1 < count ? i + 1 : shape.tail];
+        }
+        // Every other item of the chain is above the start once; the first counts as level 0.
+        EXPECT_EQ(items[0]->GetLevel(), count - 2);
+    }
+}
+
 std::vector<uint8_t> SaveKernel(OutlineFixture& fixture) {
     CZRMemoryFile file(size_t{0}, 256);
     CZRArch archive(&file, false);

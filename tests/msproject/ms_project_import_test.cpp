@@ -460,6 +460,60 @@ TEST_F(ImportTest, LinksAreMadeAtTheEndWithTypesAndLags) {
     }
 }
 
+// Links and assignments find their tasks by UID whatever its size or sign; a UID given twice
+// names the later task.
+TEST_F(ImportTest, TaskUidsOfAnySizeFindTheirTasks) {
+    HMP_REQUIRE(HasLinks(), "The link manager");
+    HMP_REQUIRE(HasResources(), "The resource and assignment managers");
+    auto after = [](long long predecessor) {
+        return "<PredecessorLink><PredecessorUID>" + std::to_string(predecessor) +
+               "</PredecessorUID></PredecessorLink>";
+    };
+    auto assign = [](long long task) {
+        return "<Assignment><TaskUID>" + std::to_string(task) +
+               "</TaskUID><ResourceUID>1</ResourceUID></Assignment>";
+    };
+    ASSERT_TRUE(ImportText(
+        Project(Tasks(Task(3, "First") + Task(1048575, "LastDense", after(3)) +
+                      Task(1048576, "FirstSparse", after(1048575)) +
+                      Task(2147483647, "Max", after(1048576)) +
+                      Task(-5, "Negative", after(2147483647)) + Task(3, "Dup")) +
+                "<Resources><Resource><UID>1</UID><Name>Fitter</Name><Type>1</Type></Resource>"
+                "</Resources><Assignments>" +
+                assign(1048575) + assign(1048576) + assign(2147483647) + assign(3) + assign(7) +
+                "</Assignments>")));
+    IQPLinkManager* links = GetLinkManager(&Objects());
+    const std::pair<const char16_t*, const char16_t*> expected[] = {
+        {u"Dup", u"LastDense"},
+        {u"LastDense", u"FirstSparse"},
+        {u"FirstSparse", u"Max"},
+        {u"Max", u"Negative"},
+    };
+    int count = 0;
+    for (auto it = links->CreateIterator(); !it.IsDone(); it.Next())
+        ++count;
+    EXPECT_EQ(count, 4);
+    for (const auto& [from, to] : expected) {
+        EXPECT_NE(links->FindLink(FindTask(from), FindTask(to), kQPLinkFinishToStart), nullptr)
+            << ToUtf8(from) << "->" << ToUtf8(to);
+    }
+    EXPECT_EQ(links->FindLink(FindTask(u"First"), FindTask(u"LastDense"), kQPLinkFinishToStart),
+              nullptr);
+
+    IQPAssignmentManager* assignments = GetAssignmentManager(&Objects());
+    IQPResource* fitter = nullptr;
+    for (auto it = GetResourceManager(&Objects())->CreateIterator(); !it.IsDone(); it.Next())
+        fitter = it.GetCurrent();
+    ASSERT_NE(fitter, nullptr);
+    for (const char16_t* name : {u"LastDense", u"FirstSparse", u"Max", u"Dup"})
+        EXPECT_NE(assignments->FindAssignment(fitter, FindTask(name)), nullptr) << ToUtf8(name);
+    EXPECT_EQ(assignments->FindAssignment(fitter, FindTask(u"First")), nullptr);
+    int assigned = 0;
+    for (auto it = assignments->CreateIterator(); !it.IsDone(); it.Next())
+        ++assigned;
+    EXPECT_EQ(assigned, 4);
+}
+
 // ---- resources and assignments ----
 
 TEST_F(ImportTest, ResourcesRatesAndAssignments) {
