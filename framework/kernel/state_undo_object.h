@@ -138,7 +138,6 @@ private:
     CZRStateUndoManager* manager_ = nullptr;
     CZRStateUndoObjectData* initial_ = nullptr;
     CZRStateUndoObjectData* reference_ = nullptr;
-    CZRStateUndoObjectData* current_ = nullptr;
     // The records, newest (highest id) first, linked through their older_ pointers.
     CZRStateUndoObjectData* newest_ = nullptr;
     // The commands that refer to the object, linked through the commands; the object's
@@ -154,5 +153,8 @@ private:
     int32_t switched_index_ = -1;
     int32_t pending_index_ = -1;
     int32_t touched_index_ = -1;  // the object's entry in the manager's touched list
+    // What every read passes through, side by side at the end: a sweep over many objects reads
+    // one cache line of each, which also holds the first members of a class that follows.
     bool deleted_ = false;
+    CZRStateUndoObjectData* current_ = nullptr;
 };

@@ -57,28 +57,23 @@ bool Alive(const CQPTask* task) {
 }
 
 // The sweeps over every task of a large project wait mostly on memory: the task objects and
-// their records lie all over the heap. An object spans two or three cache lines, and what every
-// read passes through (its record pointer and deleted flag, in its undo part) lies past the first
-// one: an object is asked for whole, a few entries before its record is asked for through it.
-template <class Object>
-void PrefetchObject(const Object* object) {
-    const auto* bytes = reinterpret_cast<const char*>(object);
-    for (size_t offset = 0; offset < sizeof(Object); offset += 64) {
-        __builtin_prefetch(bytes + offset);
-    }
-    __builtin_prefetch(bytes + sizeof(Object) - 1);
+// their records lie all over the heap. What every read passes through (an object's deleted flag
+// and record pointer) lies in the last bytes of its undo part: a few entries before a record is
+// asked for through its object, those bytes are asked for.
+const char* UndoPartTail(const CZRStateUndoObject* object) {
+    return reinterpret_cast<const char*>(object) + sizeof(CZRStateUndoObject) - 16;
 }
 
-// A sweep that reaches an object's record without calls through the object reads only its undo
-// part (the record pointer and the deleted flag): the rest of the object is not asked for.
 void PrefetchUndoPart(const CZRStateUndoObject* object) {
-    PrefetchObject(object);
+    const char* tail = UndoPartTail(object);
+    __builtin_prefetch(tail);
+    __builtin_prefetch(tail + 15);
 }
 
 // The listing sweep reads a task's undo part and its outline item, which follows it; the calls
 // are direct, so the object's first bytes are not read.
 void PrefetchUndoPartToEnd(const CQPTask* task) {
-    const auto* from = reinterpret_cast<const char*>(static_cast<const CZRStateUndoObject*>(task));
+    const char* from = UndoPartTail(task);
     const auto* end = reinterpret_cast<const char*>(task) + sizeof(CQPTask);
     for (const char* at = from; at < end; at += 64) {
         __builtin_prefetch(at);
@@ -115,7 +110,7 @@ template <class List, class TaskOf>
 void PrefetchTasks(const List& list, size_t i, TaskOf taskOf) {
     constexpr size_t kAhead = 8;
     if (i + 2 * kAhead < list.size()) {
-        PrefetchObject(taskOf(list[i + 2 * kAhead]));
+        PrefetchUndoPartToEnd(taskOf(list[i + 2 * kAhead]));
     }
     if (i + kAhead < list.size()) {
         PrefetchDuration(taskOf(list[i + kAhead]));

@@ -16,8 +16,8 @@ inline constexpr int32_t kQPEditedDuration = 3;
 
 class CQPTaskProp : public CQPTreeItemObjectProp {
 public:
-    // Laid out by size, so a record of every task wastes no padding; Fields gives the stored
-    // order.
+    // Laid out by size, so a record of every task wastes no padding (the flags fill the gap
+    // before the integers); Fields gives the stored order.
     std::u16string name;
     hmp::framework::SparseText note;
     hmp::framework::SparseText hyperlink;
@@ -37,13 +37,13 @@ public:
     double lateFinish = 0.0;
     double esefSlack = -1.0;
     double lslfSlack = -1.0;
+    bool criticalPath = false;  // beside the values written with it
+    bool milestone = false;
+    bool hasDeadline = false;
     int32_t hyperlinkValue = -1;  // stored and changed with the hyperlink
     int32_t durationUnit = 2;
     int32_t lastEditedItem = kQPEditedStart;
     int32_t previouslyEditedItem = kQPEditedDuration;
-    bool milestone = false;
-    bool hasDeadline = false;
-    bool criticalPath = false;
 
     // Every field, once, in stored order: texts, integers, flags and the two costs compare
     // exactly, every other double within the tolerance. The record base (snapshot id) stays each
