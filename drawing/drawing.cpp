@@ -1303,10 +1303,12 @@ void CZRDDrawing::LayoutResizeHandles() {
             handle->SetSize(CZRSize(places[bit].w, places[bit].h));
         }
     }
-    // Handles are no click zones: with handles alone there is nothing more to lay out.
+    // Handles are no click zones: with handles alone there is nothing more to lay out, and
+    // only the other zones are asked for their class.
     for (int32_t i = 0; others && i < GetZoneCount(); ++i) {
         CZRDActiveZone* zone = GetZone(i);
-        if (zone && zone->IsKindOf(ZR_CLASS_ID(CZRDClicableActiveZone))) {
+        if (zone && hmp::drawing::HandleBit(zone->GetClassID()) < 0 &&
+            zone->IsKindOf(ZR_CLASS_ID(CZRDClicableActiveZone))) {
             LayoutClickZone(zone);
         }
     }

@@ -997,13 +997,12 @@ void CQPGanttController::FillRow(CZRGridControlNode* node, IQPTreeItem* item) {
         return formats ? formats->FormatCost(value) : Fixed1(value);
     };
     enum ReadOnly { kKeep, kYes, kNo };
-    auto set = [&](int32_t column, std::u16string text, ReadOnly read_only, int32_t align) {
+    auto set = [&](int32_t column, std::u16string text, ReadOnly read_only, int32_t align,
+                   int32_t mask = 0, int32_t bits = 0) {
         CZRGridControlCell* cell = row->GetCell(column);
         if (cell == nullptr) {
             return;
         }
-        int32_t mask = 0;
-        int32_t bits = 0;
         if (read_only != kKeep) {
             mask |= hmp::grid::kCellReadOnly;
             bits |= read_only == kYes ? hmp::grid::kCellReadOnly : 0;
@@ -1012,14 +1011,14 @@ void CQPGanttController::FillRow(CZRGridControlNode* node, IQPTreeItem* item) {
             mask |= hmp::grid::kCellHAlignMask;
             bits |= align & hmp::grid::kCellHAlignMask;
         }
-        cell->SetTextAndFlags(std::move(text), mask, bits);
+        cell->WriteTextAndFlags(std::move(text), mask, bits);
     };
     auto flag = [](bool on) { return on ? kYes : kNo; };
+    // The row's cells are written in one bracket level.
+    row->BeginChange();
     set(kColNum, Int(item->GetPosition()), kKeep, 2);
-    set(kColName, task->GetName(), kNo, -1);
-    if (CZRGridControlCell* cell = row->GetCell(kColName)) {
-        cell->SetFlagField(hmp::grid::kCellVAlignMask, 1, 2);
-    }
+    // The name is centred vertically.
+    set(kColName, task->GetName(), kNo, -1, hmp::grid::kCellVAlignMask, 1 << 2);
     set(kColStart, ShortDate(task->GetDesignStartDate()), flag(phase), 3);
     set(kColFinish, ShortDate(task->GetDesignFinishDate()), flag(phase || milestone), 3);
     set(kColDuration, duration_text(task->GetDesignDurationInUnit()), flag(phase || milestone), 2);
@@ -1040,6 +1039,7 @@ void CQPGanttController::FillRow(CZRGridControlNode* node, IQPTreeItem* item) {
     set(kColLateSlack,
         phase ? std::u16string() : duration_text(task->GetDesignLSLFSlackInUnit(unit)), kYes, 3);
     set(kColCritical, task->IsCriticalPath() ? u"X" : u"", kYes, 3);
+    row->EndChange();
 }
 
 double CQPGanttController::SnapXToScaleDate(double x) const {

@@ -341,6 +341,14 @@ TEST_F(GanttController, FillRowMarksPhasesAndMilestonesReadOnly) {
     EXPECT_NE(Cell(task, CQPGanttController::kColEarlyStart), u"");
     EXPECT_EQ(Cell(task, CQPGanttController::kColStart), Short(task->GetDesignStartDate()));
     EXPECT_EQ(RowOf(task)->GetCell(CQPGanttController::kColStart)->GetHAlign(), 3);
+    // The name keeps the cell's left alignment and is centred vertically; the other cells
+    // stay at the top.
+    for (IQPTask* t : {task, phase, milestone}) {
+        const CZRGridControlCell* name = RowOf(t)->GetCell(CQPGanttController::kColName);
+        EXPECT_EQ(name->GetHAlign(), 1);
+        EXPECT_EQ(name->GetVAlign(), 1);
+        EXPECT_EQ(RowOf(t)->GetCell(CQPGanttController::kColStart)->GetVAlign(), 0);
+    }
     Edit([&] {
         task->SetHasDeadline(true);
         task->SetDeadline(kMonday + 9);

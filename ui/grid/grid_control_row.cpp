@@ -784,12 +784,16 @@ void CZRGridControlCell::SetTextAndFlags(const std::u16string& text, int32_t mas
 
 void CZRGridControlCell::SetTextAndFlags(std::u16string&& text, int32_t mask, int32_t bits) {
     BeginChange();
+    WriteTextAndFlags(std::move(text), mask, bits);
+    EndChange();
+}
+
+void CZRGridControlCell::WriteTextAndFlags(std::u16string&& text, int32_t mask, int32_t bits) {
     if (auto* record = GetCurrentStateAs<CZRGridControlCellProp>()) {
         record->text = std::move(text);
         record->flags = (bits & mask) | (record->flags & ~mask);
     }
     text_changed_ = true;
-    EndChange();
 }
 
 std::u16string CZRGridControlCell::GetText() const {

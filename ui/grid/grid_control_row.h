@@ -235,6 +235,9 @@ public:
     void SetTextAndFlags(const std::u16string& text, int32_t mask, int32_t bits);
     // The same, taking the text over.
     void SetTextAndFlags(std::u16string&& text, int32_t mask, int32_t bits);
+    // The same inside a bracket level the caller holds open (its row's BeginChange), so that
+    // the cells of a row filled together share one level.
+    void WriteTextAndFlags(std::u16string&& text, int32_t mask, int32_t bits);
     // A header cell shows its column's caption.
     std::u16string GetText() const;
     // The parent when it is a row.
