@@ -63,6 +63,20 @@ protected:
         return project;
     }
     CQPTreeItem* Top(CQPProject* project, int i) { return project->GetTreeItem()->GetChildItem(i); }
+    // The top-level items of a new project chained as a damaged file can leave them: each the
+    // parent of the one before, the last pointing back to the item at tail.
+    std::vector<CQPTreeItem*> LoopingChain(int tail, int loop) {
+        const int count = tail + loop;
+        CQPProject* project = ProjectWithTasks(count);
+        std::vector<CQPTreeItem*> items;
+        for (int i = 0; i < count; ++i) {
+            items.push_back(Top(project, i));
+        }
+        for (int i = 0; i < count; ++i) {
+            items[i]->GetCurrentState()->parent = items[i + 1 < count ? i + 1 : tail];
+        }
+        return items;
+    }
 };
 
 TEST_F(OutlineTest, AddProjectBuildsOutlineRootAndRootTaskNamedByCounter) {
@@ -522,16 +536,8 @@ TEST_F(OutlineTest, TopLevelAgreesWithLevelZeroOnSoundAndLoopingChains) {
     for (const Shape shape : {Shape{0, 1}, Shape{0, 2}, Shape{0, 3}, Shape{1, 1}, Shape{1, 2},
                               Shape{2, 1}, Shape{2, 3}, Shape{3, 1}}) {
         SCOPED_TRACE(testing::Message() << "tail " << shape.tail << " loop " << shape.loop);
-        const int count = shape.tail + shape.loop;
-        CQPProject* project = ProjectWithTasks(count);
-        std::vector<CQPTreeItem*> items;
-        for (int i = 0; i < count; ++i) {
-            items.push_back(Top(project, i));
-        }
-        for (int i = 0; i < count; ++i) {
-            items[i]->GetCurrentState()->parent = items[i + 1 < count ? i + 1 : shape.tail];
-        }
-        for (int i = 0; i < count; ++i) {
+        const std::vector<CQPTreeItem*> items = LoopingChain(shape.tail, shape.loop);
+        for (size_t i = 0; i < items.size(); ++i) {
             EXPECT_EQ(items[i]->IsTopLevel(), items[i]->GetLevel() == 0) << i;
         }
     }
@@ -557,14 +563,7 @@ TEST_F(OutlineTest, LevelCountsEachItemAboveOnceOnDeepAndLoopingChains) {
                               Shape{32, 1}, Shape{30, 6}, Shape{40, 25}}) {
         SCOPED_TRACE(testing::Message() << "tail " << shape.tail << " loop " << shape.loop);
         const int count = shape.tail + shape.loop;
-        CQPProject* project = ProjectWithTasks(count);
-        std::vector<CQPTreeItem*> items;
-        for (int i = 0; i < count; ++i) {
-            items.push_back(Top(project, i));
-        }
-        for (int i = 0; i < count; ++i) {
-            items[i]->GetCurrentState()->parent = items[i + 1 < count ? i + 1 : shape.tail];
-        }
+        const std::vector<CQPTreeItem*> items = LoopingChain(shape.tail, shape.loop);
         // Every other item of the chain is above the start once; the first counts as level 0.
         EXPECT_EQ(items[0]->GetLevel(), count - 2);
     }
