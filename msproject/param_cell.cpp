@@ -1,5 +1,6 @@
 #include "msproject/param_cell.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/text_conversion.h"
@@ -15,7 +16,7 @@ void CXMLCdataBlock::Set(const char16_t* data, int32_t lengthBytes) {
 }
 
 CNewParamCell::CNewParamCell(const CNewParamCell& other)
-    : m_flags(other.m_flags), m_cdata(other.m_cdata) {
+    : m_flags(other.m_flags), m_written(other.m_written), m_cdata(other.m_cdata) {
     if (m_flags & kText) {
         m_text = other.m_text;
         m_asciiTail = other.m_asciiTail;
@@ -28,6 +29,7 @@ void CNewParamCell::Assign(const CNewParamCell& other) {
     if (&other == this)
         return;
     m_flags = other.m_flags;
+    m_written = true;
     m_cdata = other.m_cdata;
     if (m_flags & kText) {
         m_text = other.m_text;
@@ -40,11 +42,6 @@ void CNewParamCell::Assign(const CNewParamCell& other) {
         m_attributes = other.m_attributes;
     else
         m_attributes.clear();
-}
-
-void CNewParamCell::Reset(int32_t flags) {
-    m_flags = flags;
-    Clear();
 }
 
 void CNewParamCell::AddAttribute(const char16_t* name, const char16_t* value) {
@@ -61,6 +58,7 @@ void CNewParamCell::AddAttribute(const char16_t* name, const char16_t* value) {
     if (stored != nullptr) {
         *stored = value != nullptr ? value : u"";
     } else {
+        m_written = true;
         m_attributes.push_back(key);
         m_attributes.push_back(value != nullptr ? value : u"");
         stored = &m_attributes.back();
@@ -77,11 +75,12 @@ const std::u16string* CNewParamCell::GetAttribute(const std::u16string& name) co
     return nullptr;
 }
 
-void CNewParamCell::Clear() {
+void CNewParamCell::ClearWritten() {
     m_attributes.clear();
     m_text.clear();
     m_asciiTail.clear();
     m_cdata.Clear();
+    m_written = false;
 }
 
 void CNewParamCell::Widen() const {
@@ -91,47 +90,62 @@ void CNewParamCell::Widen() const {
     m_asciiTail.clear();
 }
 
-namespace {
+namespace hmp::msproject {
 
-// Whether any byte of the word is 0x00, 0x0E or above 0x7F: those need more than a copy.
-bool NeedsCare(uint64_t word) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    constexpr uint64_t kHighs = 0x8080808080808080ull;
-    const auto hasZero = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
-    return ((word & kHighs) | hasZero(word) | hasZero(word ^ (kOnes * 0x0E))) != 0;
-}
-
-// Whether the text needs more than a copy, eight bytes at a time.
-bool NeedsCare(std::string_view text) {
-    const auto word = [&text](size_t at) {
-        uint64_t value;
-        std::memcpy(&value, text.data() + at, sizeof value);
-        return value;
-    };
+bool HasSpecialBytes(std::string_view text) {
+    const char* data = text.data();
     const size_t size = text.size();
-    if (size < 8) {
-        for (const char c : text) {
-            const auto unit = static_cast<unsigned char>(c);
-            if (unit == 0 || unit == 0x0E || unit >= 0x80)
-                return true;
-        }
-        return false;
+    if (size >= 8) {
+        uint64_t special = 0;
+        for (size_t at = 0; at + 8 < size; at += 8)
+            special |= SpecialBytes(LoadWord<uint64_t>(data + at));
+        return (special | SpecialBytes(LoadWord<uint64_t>(data + size - 8))) != 0;
     }
-    for (size_t at = 0; at + 8 <= size; at += 8) {
-        if (NeedsCare(word(at)))
+    if (size >= 4)
+        return (SpecialBytes(LoadWord<uint32_t>(data)) |
+                SpecialBytes(LoadWord<uint32_t>(data + size - 4))) != 0;
+    for (size_t i = 0; i < size; ++i) {
+        const auto unit = static_cast<unsigned char>(data[i]);
+        if (unit == 0 || unit == 0x0E || unit >= 0x80)
             return true;
     }
-    // The last eight bytes, overlapping the words before.
-    return NeedsCare(word(size - 8));
+    return false;
 }
 
-}  // namespace
-
-void CNewParamCell::AppendText(std::string_view utf8) {
-    if (!NeedsCare(utf8)) {
-        m_asciiTail.append(utf8);
+void AsciiBuffer::Reserve(size_t size) {
+    // Room for the text, its NUL and one word piece beyond, so that the next short piece takes
+    // the word path.
+    const size_t needed = size + kWordPiece + 1;
+    if (needed <= m_capacity)
         return;
-    }
+    const size_t capacity = std::max(needed, 2 * m_capacity);
+    auto grown = std::make_unique<char[]>(capacity);
+    if (m_size != 0)
+        std::memcpy(grown.get(), m_data.get(), m_size);
+    grown[m_size] = '\0';
+    m_data = std::move(grown);
+    m_capacity = capacity;
+}
+
+void AsciiBuffer::Append(const char* text, size_t size) {
+    if (size == 0)
+        return;
+    Reserve(m_size + size);
+    std::memcpy(m_data.get() + m_size, text, size);
+    m_size += size;
+    m_data[m_size] = '\0';
+}
+
+bool AsciiBuffer::AppendPlainBytes(const char* text, size_t size) {
+    if (HasSpecialBytes(std::string_view(text, size)))
+        return false;
+    Append(text, size);
+    return true;
+}
+
+}  // namespace hmp::msproject
+
+void CNewParamCell::AppendSpecial(std::string_view utf8) {
     const size_t nul = utf8.find('\0');
     if (nul != std::string_view::npos)
         utf8 = utf8.substr(0, nul);
@@ -140,10 +154,11 @@ void CNewParamCell::AppendText(std::string_view utf8) {
         high |= static_cast<unsigned char>(c);
     if (high < 0x80) {
         const size_t at = m_asciiTail.size();
-        m_asciiTail.append(utf8);
+        m_asciiTail.Append(utf8.data(), utf8.size());
+        char* bytes = m_asciiTail.data();
         for (size_t i = at; i < m_asciiTail.size(); ++i) {
-            if (m_asciiTail[i] == '\x0E')
-                m_asciiTail[i] = '\n';
+            if (bytes[i] == '\x0E')
+                bytes[i] = '\n';
         }
         return;
     }

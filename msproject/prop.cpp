@@ -272,8 +272,8 @@ void ReadCell(CNewParamCell* cell, CPropT<T>& holder, bool clear) {
         holder.SetFromText(nullptr);
         return;
     }
-    if (const std::string* ascii = cell->AsciiText())
-        holder.SetFromUtf8(ascii->c_str());
+    if (const char* ascii = cell->AsciiText())
+        holder.SetFromUtf8(ascii);
     else
         holder.SetFromText(cell->Text().c_str());
     if (clear)

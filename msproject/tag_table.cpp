@@ -32,7 +32,8 @@ CTagItem::CTagItem(const char* name, std::unique_ptr<CTagDelegateVoid> delegate)
     : CHashItem(name),
       m_wideName(hmp::platform::FromUtf8(GetName())),
       m_delegate(std::move(delegate)),
-      m_hasStart(m_delegate != nullptr && m_delegate->HasStart()) {}
+      m_hasStart(m_delegate != nullptr && m_delegate->HasStart()),
+      m_hasEnd(m_delegate != nullptr && m_delegate->HasEnd()) {}
 
 void CTagItem::AddParent(CTagItem* parent) {
     if (parent != nullptr &&
@@ -40,7 +41,7 @@ void CTagItem::AddParent(CTagItem* parent) {
         m_parents.push_back(parent);
 }
 
-CNewParamCell& CTagItem::StartCurrentCell() {
+CNewParamCell& CTagItem::StartMergedCell() {
     if (!m_currentCell)
         m_currentCell = std::make_unique<CNewParamCell>();
     if (m_defaultCell) {

@@ -19,8 +19,9 @@ class CTagDelegateVoid {
 public:
     virtual void Start(const char16_t* tagName) = 0;
     virtual void End(const char16_t* tagName) = 0;
-    // False when Start does nothing, so that the archive need not call it.
+    // False when Start (End) does nothing, so that the archive need not call it.
     virtual bool HasStart() const { return true; }
+    virtual bool HasEnd() const { return true; }
     virtual ~CTagDelegateVoid() = default;
 };
 
@@ -42,6 +43,7 @@ public:
             (m_target->*m_end)(tagName);
     }
     bool HasStart() const override { return m_target != nullptr && m_start != nullptr; }
+    bool HasEnd() const override { return m_target != nullptr && m_end != nullptr; }
 
 private:
     T* m_target;
@@ -73,23 +75,35 @@ public:
     CTagDelegateVoid* GetDelegate() const { return m_delegate.get(); }
     // The delegate when its Start does something, else null.
     CTagDelegateVoid* GetStartDelegate() const { return m_hasStart ? m_delegate.get() : nullptr; }
+    // The same for End.
+    CTagDelegateVoid* GetEndDelegate() const { return m_hasEnd ? m_delegate.get() : nullptr; }
     void SetDefaultCell(std::unique_ptr<CNewParamCell> cell) { m_defaultCell = std::move(cell); }
     // Replaces the current cell by a copy of `cell` (merged into the default cell when the
     // tag has one).
     void SetCurrentCell(const CNewParamCell& cell);
     // Makes the current cell what SetCurrentCell of an empty text and attribute cell makes, in
     // the storage of the last one; the element's attributes are added to it.
-    CNewParamCell& StartCurrentCell();
+    CNewParamCell& StartCurrentCell() {
+        if (m_currentCell == nullptr || m_defaultCell != nullptr)
+            return StartMergedCell();
+        m_currentCell->Reset(CNewParamCell::kAttributes | CNewParamCell::kText);
+        m_hasCurrentCell = true;
+        return *m_currentCell;
+    }
     void ClearCurrentCell() { m_hasCurrentCell = false; }
     CNewParamCell* GetCurrentCell() const {
         return m_hasCurrentCell ? m_currentCell.get() : nullptr;
     }
 
 private:
+    // StartCurrentCell of a tag with a default cell, or of its first element.
+    CNewParamCell& StartMergedCell();
+
     std::u16string m_wideName;
     std::vector<CTagItem*> m_parents;
     std::unique_ptr<CTagDelegateVoid> m_delegate;
     bool m_hasStart = false;
+    bool m_hasEnd = false;
     std::unique_ptr<CNewParamCell> m_defaultCell;
     std::unique_ptr<CNewParamCell> m_currentCell;
     bool m_hasCurrentCell = false;

@@ -212,6 +212,39 @@ std::string LogNameFor(const std::string& base) {
     return stem + ".xlog";
 }
 
+// The archive's element and text callbacks, as the base class's (an exception is kept for the
+// driver, and later events are dropped) but with direct calls.
+template <typename Call>
+void Deliver(void* context, Call call) {
+    auto* archive = static_cast<CNewXmlArch*>(context);
+    if (archive == nullptr || archive->HasPendingException())
+        return;
+    try {
+        call(*archive);
+    } catch (...) {
+        archive->SetPendingException(std::current_exception());
+    }
+}
+
+void ArchiveStartElement(void* context, const xmlChar* name, const xmlChar** attributes) {
+    Deliver(context, [&](CNewXmlArch& archive) {
+        archive.OnStartElement(reinterpret_cast<const char*>(name),
+                               reinterpret_cast<const char**>(attributes));
+    });
+}
+
+void ArchiveEndElement(void* context, const xmlChar* name) {
+    Deliver(context, [&](CNewXmlArch& archive) {
+        archive.OnEndElement(reinterpret_cast<const char*>(name));
+    });
+}
+
+void ArchiveCharacters(void* context, const xmlChar* text, int length) {
+    Deliver(context, [&](CNewXmlArch& archive) {
+        archive.OnCharacters(reinterpret_cast<const char*>(text), length);
+    });
+}
+
 // Text for a C locale number; the user's locale must not bring decimal commas into XML.
 template <typename T>
 std::string FixedSix(T value) {
@@ -493,6 +526,15 @@ void CNewXmlArch::FormatError(const char* format, ...) {
 
 // ---- reading ----
 
+void CNewXmlArch::InstallHandlers() {
+    CSAXInterface::InstallHandlers();
+    // The parser's user data is this archive (see Parse).
+    xmlSAXHandler* handlers = GetHandlers();
+    handlers->startElement = ArchiveStartElement;
+    handlers->endElement = ArchiveEndElement;
+    handlers->characters = ArchiveCharacters;
+}
+
 void CNewXmlArch::SetTagTable(CTagTable* table) {
     if (!IsReading())
         return;
@@ -544,7 +586,8 @@ void CNewXmlArch::RethrowPending() {
 int32_t CNewXmlArch::Parse() {
     m_errorCode = kErrorNone;
     m_unknownDepth = 0;
-    std::fill(m_elementNames.begin(), m_elementNames.end(), nullptr);
+    for (SOpenElement& open : m_elementStack)
+        open.name = nullptr;
     if (!IsReading() || IsParsing())
         return SetError(kErrorCommand);
     if (!IsOpen() && !Open(m_path.c_str(), m_mode, m_logFlag))
@@ -616,7 +659,7 @@ int32_t CNewXmlArch::PositionOf(const CTagItem* item) const {
     if (item == nullptr)
         return -1;
     for (size_t i = m_elementStack.size(); i-- > 0;) {
-        if (m_elementStack[i] == item)
+        if (m_elementStack[i].item == item)
             return static_cast<int32_t>(i);
     }
     return -1;
@@ -663,12 +706,6 @@ CNewParamCell* CNewXmlArch::GetParamCell(const char16_t* tag) {
     return m_tagTable->GetParamCellWide(tag);
 }
 
-CNewParamCell* CNewXmlArch::GetParamCell(const CTagItem* item) const {
-    if (!IsReading() || !IsParsing() || m_tagTable == nullptr || item == nullptr)
-        return nullptr;
-    return item->GetCurrentCell();
-}
-
 void CNewXmlArch::SkipElement(const char16_t* tag) {
     if (!IsReading() || !IsParsing() || m_tagTable == nullptr)
         return;
@@ -680,66 +717,82 @@ void CNewXmlArch::SkipElement(const char16_t* tag) {
 CNewParamCell* CNewXmlArch::TopCell() const {
     if (m_elementStack.empty())
         return nullptr;
-    return m_elementStack.back()->GetCurrentCell();
+    return m_elementStack.back().item->GetCurrentCell();
 }
 
-CTagItem* CNewXmlArch::FindElementTag(const char* name, std::u16string& wideName) const {
+CTagItem* CNewXmlArch::FindElementTag(const char* name, bool& longName) const {
+    longName = false;
     if (m_tagTable == nullptr || name == nullptr)
         return nullptr;
     // The parser delivers names as UTF-8, as the table holds them; a name beyond the compared
     // length is handed on as delivered.
     CTagItem* item = m_tagTable->FindNarrow(name);
-    if (item != nullptr && strnlen(name, CHashItem::kMaxNameLength + 1) > CHashItem::kMaxNameLength)
-        wideName = FromUtf8(name);
+    longName =
+        item != nullptr && strnlen(name, CHashItem::kMaxNameLength + 1) > CHashItem::kMaxNameLength;
     return item;
 }
 
-CTagItem* CNewXmlArch::ElementTag(const char* name, std::u16string& wideName) {
+namespace {
+
+size_t ParsedNameSlot(const char* name, size_t mask) {
+    const uint64_t mixed = reinterpret_cast<uintptr_t>(name) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(mixed >> 32) & mask;
+}
+
+}  // namespace
+
+CTagItem* CNewXmlArch::ElementTag(const char* name, bool& longName) {
     // Only names the parser handed over are interned; any other caller is looked up.
     if (m_parser == nullptr || name == nullptr || m_parsedNames.empty())
-        return FindElementTag(name, wideName);
-    const auto slotOf = [this](const char* key) {
-        const uint64_t mixed = reinterpret_cast<uintptr_t>(key) * 0x9E3779B97F4A7C15ull;
-        return static_cast<size_t>(mixed >> 32) & (m_parsedNames.size() - 1);
-    };
-    size_t slot = slotOf(name);
-    size_t mask = m_parsedNames.size() - 1;
-    while (m_parsedNames[slot].name != nullptr && m_parsedNames[slot].name != name)
-        slot = (slot + 1) & mask;
-    SParsedName& entry = m_parsedNames[slot];
-    if (entry.name == name) {
-        if (entry.longName && entry.item != nullptr)
-            wideName = FromUtf8(name);
-        assert(entry.item == FindElementTag(name, wideName));
-        return entry.item;
+        return FindElementTag(name, longName);
+    const size_t mask = m_parsedNames.size() - 1;
+    for (size_t slot = ParsedNameSlot(name, mask);; slot = (slot + 1) & mask) {
+        const SParsedName& entry = m_parsedNames[slot];
+        if (entry.name == name) {
+            longName = entry.longName;
+            return entry.item;
+        }
+        if (entry.name == nullptr)
+            return NewElementTag(name, longName);
     }
-    CTagItem* item = FindElementTag(name, wideName);
-    const bool longName = strnlen(name, CHashItem::kMaxNameLength + 1) > CHashItem::kMaxNameLength;
+}
+
+CTagItem* CNewXmlArch::NewElementTag(const char* name, bool& longName) {
+    CTagItem* item = FindElementTag(name, longName);
     if (2 * (m_parsedNameCount + 1) > m_parsedNames.size()) {
         std::vector<SParsedName> old(2 * m_parsedNames.size());
         old.swap(m_parsedNames);
-        mask = m_parsedNames.size() - 1;
+        const size_t mask = m_parsedNames.size() - 1;
         for (const SParsedName& kept : old) {
             if (kept.name == nullptr)
                 continue;
-            size_t to = slotOf(kept.name);
+            size_t to = ParsedNameSlot(kept.name, mask);
             while (m_parsedNames[to].name != nullptr)
                 to = (to + 1) & mask;
             m_parsedNames[to] = kept;
         }
-        slot = slotOf(name);
-        while (m_parsedNames[slot].name != nullptr)
-            slot = (slot + 1) & mask;
     }
+    const size_t mask = m_parsedNames.size() - 1;
+    size_t slot = ParsedNameSlot(name, mask);
+    while (m_parsedNames[slot].name != nullptr)
+        slot = (slot + 1) & mask;
     m_parsedNames[slot] = {name, item, longName};
     ++m_parsedNameCount;
     return item;
 }
 
+void CNewXmlArch::AddAttributes(CNewParamCell& cell, const char** attributes) {
+    for (const char** a = attributes; a[0] != nullptr; a += 2) {
+        if (a[1] == nullptr)
+            break;
+        cell.AddAttribute(Utf8Name(a[0]).c_str(), Utf8Name(a[1]).c_str());
+    }
+}
+
 void CNewXmlArch::OnStartElement(const char* name, const char** attributes) {
     if (m_tagTable == nullptr)
         return;
-    std::u16string longName;
+    bool longName = false;
     CTagItem* item = ElementTag(name, longName);
     if (item == nullptr) {
         // A wrapper around the outermost element is transparent; an unknown element inside a
@@ -748,20 +801,19 @@ void CNewXmlArch::OnStartElement(const char* name, const char** attributes) {
             ++m_unknownDepth;
         return;
     }
-    CTagItem* parent = m_elementStack.empty() ? nullptr : m_elementStack.back();
-    m_elementStack.push_back(item);
+    CTagItem* parent = m_elementStack.empty() ? nullptr : m_elementStack.back().item;
     // A name beyond the compared length is looked up again at the end, which hands it on whole.
-    m_elementNames.push_back(longName.empty() ? name : nullptr);
+    m_elementStack.push_back({item, longName ? nullptr : name});
     if (IsSkipping() || m_unknownDepth > 0)
         return;
-    const char16_t* wideName = longName.empty() ? item->GetWideName().c_str() : longName.c_str();
+    std::u16string wholeName;
+    if (longName)
+        wholeName = FromUtf8(name);
+    const char16_t* wideName = longName ? wholeName.c_str() : item->GetWideName().c_str();
     if (item->AcceptsParent(parent)) {
         CNewParamCell& cell = item->StartCurrentCell();
-        for (const char** a = attributes; a != nullptr && a[0] != nullptr; a += 2) {
-            if (a[1] == nullptr)
-                break;
-            cell.AddAttribute(Utf8Name(a[0]).c_str(), Utf8Name(a[1]).c_str());
-        }
+        if (attributes != nullptr)
+            AddAttributes(cell, attributes);
         if (CTagDelegateVoid* delegate = item->GetStartDelegate())
             delegate->Start(wideName);
     } else {
@@ -775,33 +827,34 @@ void CNewXmlArch::OnStartElement(const char* name, const char** attributes) {
 void CNewXmlArch::OnEndElement(const char* name) {
     if (m_tagTable == nullptr)
         return;
-    std::u16string longName;
+    bool longName = false;
     CTagItem* item = nullptr;
-    if (name != nullptr && !m_elementNames.empty() && m_elementNames.back() == name) {
+    if (name != nullptr && !m_elementStack.empty() && m_elementStack.back().name == name) {
         // The name the innermost known element started with: its own item.
-        item = m_elementStack.back();
-        assert(item == FindElementTag(name, longName) && longName.empty());
+        item = m_elementStack.back().item;
+        assert(item == FindElementTag(name, longName) && !longName);
     } else {
         item = ElementTag(name, longName);
+        if (item == nullptr) {
+            if (m_unknownDepth > 0)
+                --m_unknownDepth;
+            return;
+        }
+        if (m_elementStack.empty() || item != m_elementStack.back().item)
+            return;
     }
-    if (item == nullptr) {
-        if (m_unknownDepth > 0)
-            --m_unknownDepth;
-        return;
-    }
-    if (m_elementStack.empty() || item != m_elementStack.back())
-        return;
-    const char16_t* wideName = longName.empty() ? item->GetWideName().c_str() : longName.c_str();
+    std::u16string wholeName;
+    if (longName)
+        wholeName = FromUtf8(name);
+    const char16_t* wideName = longName ? wholeName.c_str() : item->GetWideName().c_str();
     if (IsSkipping() || m_unknownDepth > 0) {
         if (IsSkipping(wideName))
             EndSkip();
         m_elementStack.pop_back();
-        m_elementNames.pop_back();
         return;
     }
     m_elementStack.pop_back();
-    m_elementNames.pop_back();
-    if (CTagDelegateVoid* delegate = item->GetDelegate())
+    if (CTagDelegateVoid* delegate = item->GetEndDelegate())
         delegate->End(wideName);
 }
 

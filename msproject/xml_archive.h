@@ -10,9 +10,8 @@
 #include <vector>
 
 #include "msproject/sax_interface.h"
+#include "msproject/tag_table.h"
 
-class CTagTable;
-class CTagItem;
 class CNewParamCell;
 class CXMLParserInterface;
 
@@ -54,12 +53,14 @@ public:
     CNewXmlArch();
     ~CNewXmlArch() override;
 
-    // Parser callbacks.
+    // Parser callbacks. The element and text callbacks reach the archive directly (see
+    // InstallHandlers): they are called once or twice for every element of a file.
+    void InstallHandlers() override;
     void OnSetDocumentLocator(xmlSAXLocatorPtr locator) override { SetLocator(locator); }
     void OnEndDocument() override { EndSkip(); }
-    void OnStartElement(const char* name, const char** attributes) override;
-    void OnEndElement(const char* name) override;
-    void OnCharacters(const char* text, int length) override;
+    void OnStartElement(const char* name, const char** attributes) final;
+    void OnEndElement(const char* name) final;
+    void OnCharacters(const char* text, int length) final;
     void OnCDataBlock(const char* text, int length) override;
     // Internal entities expand to their text; an external entity expands to nothing, so no
     // file or network address named in a document is ever read.
@@ -122,7 +123,11 @@ public:
     // While parsing: the tag's current parameter cell, else null.
     CNewParamCell* GetParamCell(const char16_t* tag);
     // The same for a tag item of the table, found once by its name.
-    CNewParamCell* GetParamCell(const CTagItem* item) const;
+    CNewParamCell* GetParamCell(const CTagItem* item) const {
+        if (!IsReading() || !IsParsing() || m_tagTable == nullptr || item == nullptr)
+            return nullptr;
+        return item->GetCurrentCell();
+    }
     // Drops the tag's cell and skips the element with everything inside it.
     void SkipElement(const char16_t* tag);
 
@@ -182,11 +187,13 @@ private:
     int32_t PositionOf(const CTagItem* item) const;
     int32_t PositionOf(const char16_t* tag) const;
     CTagItem* FindTag(const char16_t* name) const;
-    // The tag of an element name as the parser delivers it; `wideName` gets the name only when it
-    // is longer than the table compares.
-    CTagItem* FindElementTag(const char* name, std::u16string& wideName) const;
+    // The tag of an element name as the parser delivers it; `longName` tells a found name that is
+    // longer than the table compares, which the handlers then get whole.
+    CTagItem* FindElementTag(const char* name, bool& longName) const;
     // The same, remembered by the name's address while a parse runs.
-    CTagItem* ElementTag(const char* name, std::u16string& wideName);
+    CTagItem* ElementTag(const char* name, bool& longName);
+    CTagItem* NewElementTag(const char* name, bool& longName);
+    void AddAttributes(CNewParamCell& cell, const char** attributes);
     CNewParamCell* TopCell() const;
     void WriteLogEntry(const std::string& entry);
     void RethrowPending();
@@ -204,11 +211,14 @@ private:
     CTagTable* m_tagTable = nullptr;
     xmlParserCtxtPtr m_parser = nullptr;
     xmlSAXLocatorPtr m_locator = nullptr;
-    std::vector<CTagItem*> m_elementStack;
-    // Beside each open element, the name the parser handed over at its start: libxml2 hands the
-    // same interned name back at its end, which then needs no lookup. Null for elements opened
-    // by an earlier parser and for names beyond the compared length.
-    std::vector<const char*> m_elementNames;
+    struct SOpenElement {
+        CTagItem* item = nullptr;
+        // The name the parser handed over at its start: libxml2 hands the same interned name back
+        // at its end, which then needs no lookup. Null for elements opened by an earlier parser
+        // and for names beyond the compared length.
+        const char* name = nullptr;
+    };
+    std::vector<SOpenElement> m_elementStack;
     // The tags of the element names the running parser handed over, by address: libxml2 interns
     // every name for the life of its parser, so an address met again is the same name. An
     // open-addressed table, at most half full, emptied when a parse starts.

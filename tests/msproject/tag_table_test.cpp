@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <random>
@@ -690,8 +691,8 @@ TEST(ParamCells, TextAppendedInPiecesReadsAsItsWideForm) {
         for (const std::string& piece : c.pieces)
             cell.AppendText(piece);
         EXPECT_EQ(cell.AsciiText() != nullptr, c.ascii) << c.pieces.size();
-        if (const std::string* ascii = cell.AsciiText()) {
-            EXPECT_EQ(std::u16string(ascii->begin(), ascii->end()), c.text);
+        if (const char* ascii = cell.AsciiText()) {
+            EXPECT_EQ(std::u16string(ascii, ascii + std::strlen(ascii)), c.text);
         }
         EXPECT_EQ(cell.HasContent(), !c.text.empty());
         const CNewParamCell copy(cell);
@@ -702,6 +703,82 @@ TEST(ParamCells, TextAppendedInPiecesReadsAsItsWideForm) {
         EXPECT_EQ(cell.Text(), c.text + u"7");
         cell.Clear();
         EXPECT_FALSE(cell.HasContent());
+    }
+}
+
+// Pieces of every length up to beyond the word path's, with a byte that needs care at each place
+// in turn, appended to a cell that holds text already: the cell reads as if each piece had been
+// widened unit by unit.
+TEST(ParamCells, EveryPieceLengthAndPlaceOfASpecialByte) {
+    const auto widened = [](const std::string& bytes) {
+        std::u16string text;
+        for (const char c : bytes)
+            text += c == '\x0E' ? u'\n' : static_cast<char16_t>(c);
+        return text;
+    };
+    for (size_t length = 0; length <= 40; ++length) {
+        std::string plain;
+        for (size_t i = 0; i < length; ++i)
+            plain += static_cast<char>('a' + i % 26);
+        for (const std::string& lead :
+             {std::string(), std::string("\n\t\t"), std::string(60, 'x')}) {
+            CNewParamCell cell(CNewParamCell::kText);
+            cell.AppendText(lead);
+            cell.AppendText(plain);
+            ASSERT_NE(cell.AsciiText(), nullptr);
+            EXPECT_EQ(std::string(cell.AsciiText()), lead + plain);
+            for (size_t at = 0; at < length; ++at) {
+                for (const char special : {'\x0E', '\x7F', '\0'}) {
+                    std::string piece = plain;
+                    piece[at] = special;
+                    CNewParamCell marked(CNewParamCell::kText);
+                    marked.AppendText(lead);
+                    marked.AppendText(piece);
+                    const std::string kept = special == '\0' ? piece.substr(0, at) : piece;
+                    EXPECT_EQ(marked.Text(), widened(lead + kept)) << length << " " << at;
+                }
+                // A byte beyond ASCII: the piece is converted as UTF-8.
+                std::string piece = plain;
+                piece.replace(at, 1, "\xC3\xA9");
+                CNewParamCell marked(CNewParamCell::kText);
+                marked.AppendText(lead);
+                marked.AppendText(piece);
+                EXPECT_EQ(marked.AsciiText(), nullptr);
+                std::u16string expected = widened(lead + plain);
+                expected[lead.size() + at] = u'\u00E9';
+                EXPECT_EQ(marked.Text(), expected) << length << " " << at;
+            }
+        }
+    }
+}
+
+// A cell read and emptied again and again keeps no text from one element to the next, whatever
+// was written to it in between.
+TEST(ParamCells, ClearEmptiesWhatEveryWriterStored) {
+    CNewParamCell cell(CNewParamCell::kText | CNewParamCell::kAttributes);
+    const std::vector<std::function<void(CNewParamCell&)>> writers = {
+        [](CNewParamCell& c) { c.AppendText("12"); },
+        [](CNewParamCell& c) { c.AppendText("caf\xC3\xA9"); },
+        [](CNewParamCell& c) { c.Text() = u"wide"; },
+        [](CNewParamCell& c) { c.AddAttribute(u"F", u"1,2"); },
+        [](CNewParamCell& c) { c.CData().Set(u"cdata", 12); },
+        [](CNewParamCell& c) {
+            CNewParamCell other(CNewParamCell::kText);
+            other.AppendText("copied");
+            c.Assign(other);
+        },
+    };
+    for (size_t i = 0; i < writers.size(); ++i) {
+        cell.Reset(CNewParamCell::kText | CNewParamCell::kAttributes);
+        writers[i](cell);
+        EXPECT_TRUE(cell.HasContent() || cell.CData().GetData() != nullptr) << i;
+        cell.Clear();
+        EXPECT_FALSE(cell.HasContent()) << i;
+        EXPECT_EQ(cell.CData().GetData(), nullptr) << i;
+        EXPECT_EQ(cell.Text(), u"") << i;
+        cell.Clear();
+        ASSERT_NE(cell.AsciiText(), nullptr);
+        EXPECT_STREQ(cell.AsciiText(), "") << i;
     }
 }
 

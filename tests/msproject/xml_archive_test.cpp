@@ -199,6 +199,42 @@ TEST_F(XmlArchiveTest, AnArchiveReadsEachFileAsANewArchiveWould) {
     }
 }
 
+// The archive reads the file in 64 KiB pieces after its first 8 bytes: text beyond ASCII reads
+// the same wherever a piece ends inside it, and however the parser hands it over.
+TEST_F(XmlArchiveTest, TextReadsTheSameWhereverTheFilesPiecesEnd) {
+    constexpr size_t kBoundary = 8 + 64 * 1024;
+    const std::string wide = "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80";  // U+00E9 U+4E2D U+1F600
+    const std::string head = "<Project><!--";
+    const std::string open = "--><Tasks><Task><UID>1</UID><Name>";
+    struct Case {
+        std::string name;
+        size_t cut;  // bytes of the name before the piece ends
+    };
+    std::vector<Case> cases;
+    for (size_t cut = 0; cut <= wide.size(); ++cut)
+        cases.push_back({"ab" + wide + "cd", 2 + cut});
+    std::string longName;
+    for (int i = 0; i < 300; ++i)
+        longName += wide + "&amp;";
+    cases.push_back({longName, 1000});
+    for (const Case& c : cases) {
+        const size_t padding = kBoundary - c.cut - head.size() - open.size();
+        const std::string text =
+            head + std::string(padding, ' ') + open + c.name + "</Name></Task></Tasks></Project>";
+        ASSERT_EQ(text.find(c.name) + c.cut, kBoundary);
+        const fs::path input = Path("split.xml");
+        WriteFile(input, text);
+        ParseRun run(input);
+        EXPECT_EQ(run.code, 0) << ToUtf8(run.errorText);
+        std::string expected = c.name;
+        for (size_t at; (at = expected.find("&amp;")) != std::string::npos;)
+            expected.replace(at, 5, "&");
+        EXPECT_EQ(run.calls, (std::vector<std::string>{
+                                 "TaskStart", "TaskEnd uid=1 name=" + expected + " notes=-"}))
+            << c.cut;
+    }
+}
+
 TEST_F(XmlArchiveTest, ErrorsAreLoggedWithLineNumbersBesideTheInput) {
     const fs::path input = Path("plan.xml");
     fs::copy_file(fs::path(HMP_TEST_DATA_DIR) / "msproject/handlers.xml", input);
