@@ -107,21 +107,25 @@ public:
                 return false;
             StoreWord(to, first);
             StoreWord(to + size - 4, last);
-        } else {
-            // Words from the start, the last one ending with the text; checked before any is
-            // stored.
-            uint64_t words[kWordPiece / 8];
-            uint64_t special = 0;
-            size_t count = 0;
-            for (size_t at = 0; at + 8 < size; at += 8) {
-                words[count] = LoadWord<uint64_t>(text + at);
-                special |= SpecialBytes(words[count++]);
-            }
+        } else if (size <= 16) {
+            const auto first = LoadWord<uint64_t>(text);
             const auto last = LoadWord<uint64_t>(text + size - 8);
-            if ((special | SpecialBytes(last)) != 0)
+            if ((SpecialBytes(first) | SpecialBytes(last)) != 0)
                 return false;
-            for (size_t i = 0; i < count; ++i)
-                StoreWord(to + 8 * i, words[i]);
+            StoreWord(to, first);
+            StoreWord(to + size - 8, last);
+        } else {
+            // Two words from each end, overlapping in the middle.
+            const auto first = LoadWord<uint64_t>(text);
+            const auto second = LoadWord<uint64_t>(text + 8);
+            const auto third = LoadWord<uint64_t>(text + size - 16);
+            const auto last = LoadWord<uint64_t>(text + size - 8);
+            if ((SpecialBytes(first) | SpecialBytes(second) | SpecialBytes(third) |
+                 SpecialBytes(last)) != 0)
+                return false;
+            StoreWord(to, first);
+            StoreWord(to + 8, second);
+            StoreWord(to + size - 16, third);
             StoreWord(to + size - 8, last);
         }
         m_size += size;

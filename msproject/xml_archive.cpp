@@ -741,7 +741,7 @@ size_t ParsedNameSlot(const char* name, size_t mask) {
 
 }  // namespace
 
-CTagItem* CNewXmlArch::ElementTag(const char* name, bool& longName) {
+inline CTagItem* CNewXmlArch::ElementTag(const char* name, bool& longName) {
     // Only names the parser handed over are interned; any other caller is looked up.
     if (m_parser == nullptr || name == nullptr || m_parsedNames.empty())
         return FindElementTag(name, longName);
@@ -806,22 +806,30 @@ void CNewXmlArch::OnStartElement(const char* name, const char** attributes) {
     m_elementStack.push_back({item, longName ? nullptr : name});
     if (IsSkipping() || m_unknownDepth > 0)
         return;
-    std::u16string wholeName;
     if (longName)
-        wholeName = FromUtf8(name);
-    const char16_t* wideName = longName ? wholeName.c_str() : item->GetWideName().c_str();
-    if (item->AcceptsParent(parent)) {
-        CNewParamCell& cell = item->StartCurrentCell();
-        if (attributes != nullptr)
-            AddAttributes(cell, attributes);
-        if (CTagDelegateVoid* delegate = item->GetStartDelegate())
-            delegate->Start(wideName);
-    } else {
-        char message[256];
-        std::snprintf(message, sizeof message, "Misplaced tag %s is ignored.", name);
-        LogMessage(FromUtf8(message).c_str());
-        BeginSkip(wideName);
+        OpenElement(item, parent, name, FromUtf8(name).c_str(), attributes);
+    else
+        OpenElement(item, parent, name, item->GetWideName().c_str(), attributes);
+}
+
+inline void CNewXmlArch::OpenElement(CTagItem* item, const CTagItem* parent, const char* name,
+                                     const char16_t* wideName, const char** attributes) {
+    if (!item->AcceptsParent(parent)) {
+        RejectElement(name, wideName);
+        return;
     }
+    CNewParamCell& cell = item->StartCurrentCell();
+    if (attributes != nullptr)
+        AddAttributes(cell, attributes);
+    if (CTagDelegateVoid* delegate = item->GetStartDelegate())
+        delegate->Start(wideName);
+}
+
+void CNewXmlArch::RejectElement(const char* name, const char16_t* wideName) {
+    char message[256];
+    std::snprintf(message, sizeof message, "Misplaced tag %s is ignored.", name);
+    LogMessage(FromUtf8(message).c_str());
+    BeginSkip(wideName);
 }
 
 void CNewXmlArch::OnEndElement(const char* name) {
@@ -843,10 +851,13 @@ void CNewXmlArch::OnEndElement(const char* name) {
         if (m_elementStack.empty() || item != m_elementStack.back().item)
             return;
     }
-    std::u16string wholeName;
     if (longName)
-        wholeName = FromUtf8(name);
-    const char16_t* wideName = longName ? wholeName.c_str() : item->GetWideName().c_str();
+        CloseElement(item, FromUtf8(name).c_str());
+    else
+        CloseElement(item, item->GetWideName().c_str());
+}
+
+inline void CNewXmlArch::CloseElement(const CTagItem* item, const char16_t* wideName) {
     if (IsSkipping() || m_unknownDepth > 0) {
         if (IsSkipping(wideName))
             EndSkip();

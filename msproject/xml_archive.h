@@ -194,6 +194,13 @@ private:
     CTagItem* ElementTag(const char* name, bool& longName);
     CTagItem* NewElementTag(const char* name, bool& longName);
     void AddAttributes(CNewParamCell& cell, const char** attributes);
+    // The start of a known element inside `parent`, and the end of the innermost one; the
+    // handlers get the element's name as `wideName`.
+    void OpenElement(CTagItem* item, const CTagItem* parent, const char* name,
+                     const char16_t* wideName, const char** attributes);
+    void CloseElement(const CTagItem* item, const char16_t* wideName);
+    // Logs a misplaced element and skips it with everything inside it.
+    void RejectElement(const char* name, const char16_t* wideName);
     CNewParamCell* TopCell() const;
     void WriteLogEntry(const std::string& entry);
     void RethrowPending();
