@@ -84,8 +84,13 @@ public:
     // Appends the bytes unless one of them is 0x00, 0x0E or above 0x7F; false, with nothing
     // appended, then.
     bool AppendPlain(const char* text, size_t size) {
+        return TryAppendWords(text, size) || AppendPlainBytes(text, size);
+    }
+    // The same for a piece of one to 32 bytes with room for it, without a call; false, with
+    // nothing appended, for any other piece.
+    bool TryAppendWords(const char* text, size_t size) {
         if (size - 1 >= kWordPiece || m_capacity - m_size <= kWordPiece)
-            return AppendPlainBytes(text, size);
+            return false;
         char* to = m_data.get() + m_size;
         if (size < 4) {
             // The first, middle and last bytes cover one to three bytes; a plain letter pads
@@ -188,6 +193,14 @@ public:
         m_written = true;
         if (!m_asciiTail.AppendPlain(utf8.data(), utf8.size()))
             AppendSpecial(utf8);
+    }
+    // AppendText of a short plain piece there is room for; false, with nothing done, for any
+    // other piece.
+    bool TryAppendPlain(std::string_view utf8) {
+        if (!m_asciiTail.TryAppendWords(utf8.data(), utf8.size()))
+            return false;
+        m_written = true;
+        return true;
     }
     // The whole text; what was appended as plain ASCII is widened here, once.
     std::u16string& Text() {

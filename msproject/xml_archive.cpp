@@ -239,7 +239,8 @@ void ArchiveEndElement(void* context, const xmlChar* name) {
     });
 }
 
-void ArchiveCharacters(void* context, const xmlChar* text, int length) {
+// Out of line, so that CNewXmlArch::CharactersCallback needs no stack frame of its own.
+[[gnu::noinline]] void ArchiveCharacters(void* context, const xmlChar* text, int length) {
     Deliver(context, [&](CNewXmlArch& archive) {
         archive.OnCharacters(reinterpret_cast<const char*>(text), length);
     });
@@ -532,7 +533,7 @@ void CNewXmlArch::InstallHandlers() {
     xmlSAXHandler* handlers = GetHandlers();
     handlers->startElement = ArchiveStartElement;
     handlers->endElement = ArchiveEndElement;
-    handlers->characters = ArchiveCharacters;
+    handlers->characters = CharactersCallback;
 }
 
 void CNewXmlArch::SetTagTable(CTagTable* table) {
@@ -867,6 +868,23 @@ inline void CNewXmlArch::CloseElement(const CTagItem* item, const char16_t* wide
     m_elementStack.pop_back();
     if (CTagDelegateVoid* delegate = item->GetEndDelegate())
         delegate->End(wideName);
+}
+
+inline bool CNewXmlArch::TryAppendCharacters(const char* text, int length) {
+    if (HasPendingException() || IsSkipping() || m_unknownDepth > 0 || text == nullptr ||
+        length <= 0 || m_elementStack.empty())
+        return false;
+    CNewParamCell* cell = m_elementStack.back().item->GetCurrentCell();
+    return cell != nullptr &&
+           cell->TryAppendPlain(std::string_view(text, static_cast<size_t>(length)));
+}
+
+void CNewXmlArch::CharactersCallback(void* context, const xmlChar* text, int length) {
+    auto* archive = static_cast<CNewXmlArch*>(context);
+    if (archive != nullptr &&
+        archive->TryAppendCharacters(reinterpret_cast<const char*>(text), length))
+        return;
+    ArchiveCharacters(context, text, length);
 }
 
 void CNewXmlArch::OnCharacters(const char* text, int length) {

@@ -202,6 +202,10 @@ private:
     // Logs a misplaced element and skips it with everything inside it.
     void RejectElement(const char* name, const char16_t* wideName);
     CNewParamCell* TopCell() const;
+    // The parser's text callback: the common case, plain text for the innermost element, is
+    // appended here without a stack frame; any other text takes OnCharacters.
+    static void CharactersCallback(void* context, const xmlChar* text, int length);
+    bool TryAppendCharacters(const char* text, int length);
     void WriteLogEntry(const std::string& entry);
     void RethrowPending();
     void FreeParser();
