@@ -117,6 +117,24 @@ private:
     CQPTaskManager* tasks_;
 };
 
+// Holds the task manager's recalculation memo open while it lives.
+class RecalcMemo {
+public:
+    explicit RecalcMemo(CQPTaskManager* tasks) : tasks_(tasks) {
+        if (tasks_ != nullptr)
+            tasks_->BeginRecalcMemo();
+    }
+    ~RecalcMemo() {
+        if (tasks_ != nullptr)
+            tasks_->EndRecalcMemo();
+    }
+    RecalcMemo(const RecalcMemo&) = delete;
+    RecalcMemo& operator=(const RecalcMemo&) = delete;
+
+private:
+    CQPTaskManager* tasks_;
+};
+
 constexpr int32_t kLagFormatPercent = 19;
 // A pin is found by a walk over the pins: the standard calendar and the first few others.
 constexpr size_t kPinnedCalendars = 16;
@@ -393,7 +411,11 @@ bool CMSProjectXmlSerializer::Import(CNewXmlArch* archive, IZRKernel<ql_ClassID>
     m_archive = archive;
     BeginImport(option);
     archive->SetTagTable(table);
-    archive->Parse();
+    {
+        // The file's many alike tasks share their scheduling while they are read.
+        const RecalcMemo memo(GetTaskManagerObject(Objects()));
+        archive->Parse();
+    }
     archive->LogMessage(u"BEFORE FINILIZE");
     Finalize(option);
     archive->LogMessage(u"AFTER FINILIZE");
