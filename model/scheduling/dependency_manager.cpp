@@ -613,6 +613,11 @@ std::vector<CQPTask*> CQPDependencyManager::LinkTargets(CQPTask* from, CQPTask* 
 }
 
 void CQPDependencyManager::AddLinkEdges(CQPTask* from, CQPTask* to, CQPLink* link) {
+    // A link into a leaf, as most are, reaches the leaf alone.
+    if (to != nullptr && !HasChildren(to)) {
+        Graph().AddEdge(from, to, link);
+        return;
+    }
     for (CQPTask* target : LinkTargets(from, to)) {
         Graph().AddEdge(from, target, link);
     }
