@@ -15,6 +15,7 @@
 #include "framework/kernel/kernel_property.h"
 #include "model/outline/project_manager_interface.h"
 #include "model/outline/tree_item_interface.h"
+#include "model/resources/assignment_manager.h"
 #include "model/resources/assignment_manager_interface.h"
 #include "model/resources/resource_manager_interface.h"
 #include "model/scheduling/calendar_manager_ms.h"
@@ -115,6 +116,31 @@ public:
 
 private:
     CQPTaskManager* tasks_;
+};
+
+// Holds the task manager's recalculation memo and the assignment manager's shared placement
+// open while it lives.
+class RecalcMemo {
+public:
+    RecalcMemo(CQPTaskManager* tasks, CQPAssignmentManager* assignments)
+        : tasks_(tasks), assignments_(assignments) {
+        if (tasks_ != nullptr)
+            tasks_->BeginRecalcMemo();
+        if (assignments_ != nullptr)
+            assignments_->BeginSharedPlacement();
+    }
+    ~RecalcMemo() {
+        if (assignments_ != nullptr)
+            assignments_->EndSharedPlacement();
+        if (tasks_ != nullptr)
+            tasks_->EndRecalcMemo();
+    }
+    RecalcMemo(const RecalcMemo&) = delete;
+    RecalcMemo& operator=(const RecalcMemo&) = delete;
+
+private:
+    CQPTaskManager* tasks_;
+    CQPAssignmentManager* assignments_;
 };
 
 constexpr int32_t kLagFormatPercent = 19;
@@ -393,7 +419,13 @@ bool CMSProjectXmlSerializer::Import(CNewXmlArch* archive, IZRKernel<ql_ClassID>
     m_archive = archive;
     BeginImport(option);
     archive->SetTagTable(table);
-    archive->Parse();
+    {
+        // The file's many alike tasks and assignments share their scheduling while they are
+        // read.
+        const RecalcMemo memo(GetTaskManagerObject(Objects()),
+                              GetAssignmentManagerObject(Objects()));
+        archive->Parse();
+    }
     archive->LogMessage(u"BEFORE FINILIZE");
     Finalize(option);
     archive->LogMessage(u"AFTER FINILIZE");

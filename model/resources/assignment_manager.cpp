@@ -821,6 +821,17 @@ int32_t CQPAssignmentManager::OnFlushEnd() {
     return 0;
 }
 
+void CQPAssignmentManager::BeginSharedPlacement() {
+    ++Factory().Memo().sharedDepth;
+}
+
+void CQPAssignmentManager::EndSharedPlacement() {
+    SQPAssignRecalcMemo& memo = Factory().Memo();
+    if (memo.sharedDepth > 0 && --memo.sharedDepth == 0) {
+        memo.placed.clear();
+    }
+}
+
 uint64_t CQPAssignmentManager::GetSkippedRecalculations() const {
     return factory_ ? factory_->Memo().skipped : 0;
 }

@@ -156,6 +156,11 @@ public:
     int32_t OnBatchBegin(const Batch& batch) override;
     // Recalculations skipped so far because they would have read what the last one did.
     uint64_t GetSkippedRecalculations() const;
+    // While open, outside a delivery, a work assignment takes the periods an earlier one placed
+    // from the same task dates, units, work, calendar and limits: for a caller that enters many
+    // alike assignments at once. They nest; the placements go when the outermost closes.
+    void BeginSharedPlacement();
+    void EndSharedPlacement();
     int32_t OnBatchEnd(const Batch& batch) override;
     int32_t OnEvent(const Event& event) override;
     // The ids OnEvent acts on.

@@ -377,6 +377,61 @@ bool SQPAssignRecalcInputs::SameAs(const SQPAssignRecalcInputs& other) const {
            same(finish, other.finish) && same(ES, other.ES) && same(EF, other.EF);
 }
 
+namespace {
+
+SQPAssignRecalcInputs WithoutTask(SQPAssignRecalcInputs inputs) {
+    inputs.task = nullptr;
+    return inputs;
+}
+
+uint64_t HashOf(const SQPAssignRecalcInputs& inputs) {
+    uint64_t hash = 0xcbf29ce484222325ULL;
+    const auto mix = [&hash](uint64_t value) {
+        hash ^= value;
+        hash *= 0x100000001b3ULL;
+        hash ^= hash >> 29;
+    };
+    mix(reinterpret_cast<uintptr_t>(inputs.strategy));
+    mix(reinterpret_cast<uintptr_t>(inputs.calendar));
+    mix(inputs.calendarChanges);
+    mix(static_cast<uint64_t>(static_cast<uint32_t>(inputs.lastEdited)) << 32 |
+        static_cast<uint32_t>(inputs.previouslyEdited));
+    mix(inputs.flags);
+    for (const double value : {inputs.taskStart, inputs.taskFinish, inputs.units, inputs.work,
+                               inputs.start, inputs.finish, inputs.ES, inputs.EF}) {
+        mix(std::bit_cast<uint64_t>(value));
+    }
+    return hash;
+}
+
+// Placements kept at most: past it they start afresh, so a file of unlike tasks holds no
+// growing copy of its periods.
+constexpr size_t kMaxPlaced = 4096;
+
+}  // namespace
+
+const SQPAssignRecalcMemo::Placed* SQPAssignRecalcMemo::FindPlaced(
+    const SQPAssignRecalcInputs& inputs) const {
+    const SQPAssignRecalcInputs key = WithoutTask(inputs);
+    const auto [first, last] = placed.equal_range(HashOf(key));
+    for (auto it = first; it != last; ++it) {
+        if (it->second.inputs.SameAs(key)) {
+            return &it->second;
+        }
+    }
+    return nullptr;
+}
+
+void SQPAssignRecalcMemo::AddPlaced(const SQPAssignRecalcInputs& inputs,
+                                    const CQPAssignmentProp::PeriodMap& periods, double total,
+                                    double start, double finish) {
+    if (placed.size() >= kMaxPlaced) {
+        placed.clear();
+    }
+    const SQPAssignRecalcInputs key = WithoutTask(inputs);
+    placed.emplace(HashOf(key), Placed{key, periods, total, start, finish});
+}
+
 bool CQPAssignmentRecalcStrategy::ReadInputs(SQPAssignRecalcInputs& inputs) {
     CQPTask* task = assignment ? assignment->GetTaskObject() : nullptr;
     const CQPTaskProp* task_prop = task ? task->State() : nullptr;
@@ -432,34 +487,7 @@ bool CQPAssignmentRecalcStrategy::ReadInputs(SQPAssignRecalcInputs& inputs) {
     return true;
 }
 
-void CQPAssignmentRecalcStrategyBase::Recalc() {
-    SQPAssignRecalcInputs inputs;
-    const bool remember = memo != nullptr && memo->active && assignment != nullptr;
-    const bool comparable = remember && Memoizable() && ReadInputs(inputs);
-    if (remember) {
-        const auto found = memo->last.find(assignment);
-        if (found != memo->last.end()) {
-            if (comparable && found->second.SameAs(inputs)) {
-                ++memo->skipped;
-                return;
-            }
-            memo->last.erase(found);
-        }
-    }
-    CQPAssignmentProp* prop = assignment ? assignment->GetCurrentState() : nullptr;
-    if (prop == nullptr) {
-        return;
-    }
-    // Where the assignment stands now: the span when no decorator sets one.
-    assignment->GetStart(start);
-    assignment->GetFinish(finish);
-    // The old periods move aside, kept for the comparison when notifying.
-    CQPAssignmentProp::PeriodMap previous;
-    previous.swap(prop->periods);
-    const double rate = GetRate();
-    if (rate == 0.0 || !std::isfinite(rate)) {
-        return;
-    }
+double CQPAssignmentRecalcStrategyBase::Place(double rate) {
     IQPCalendarMS* calendar = GetAssignmentCalendar(assignment);
     // Nothing below changes a calendar: the assignment's is read once for the whole run.
     const IQPCalendarMSGetData* days = hmp::framework::CachedCast<CQPCalendarMS>(calendar);
@@ -502,7 +530,52 @@ void CQPAssignmentRecalcStrategyBase::Recalc() {
             }
         }
     }
-    prop->periods = scratch_;
+    return total;
+}
+
+void CQPAssignmentRecalcStrategyBase::Recalc() {
+    SQPAssignRecalcInputs inputs;
+    const bool remember = memo != nullptr && memo->active && assignment != nullptr;
+    const bool comparable = remember && Memoizable() && ReadInputs(inputs);
+    const bool shared = memo != nullptr && memo->Shared() && assignment != nullptr &&
+                        Memoizable() && ReadInputs(inputs);
+    if (remember) {
+        const auto found = memo->last.find(assignment);
+        if (found != memo->last.end()) {
+            if (comparable && found->second.SameAs(inputs)) {
+                ++memo->skipped;
+                return;
+            }
+            memo->last.erase(found);
+        }
+    }
+    CQPAssignmentProp* prop = assignment ? assignment->GetCurrentState() : nullptr;
+    if (prop == nullptr) {
+        return;
+    }
+    // Where the assignment stands now: the span when no decorator sets one.
+    assignment->GetStart(start);
+    assignment->GetFinish(finish);
+    // The old periods move aside, kept for the comparison when notifying.
+    CQPAssignmentProp::PeriodMap previous;
+    previous.swap(prop->periods);
+    const double rate = GetRate();
+    if (rate == 0.0 || !std::isfinite(rate)) {
+        return;
+    }
+    double total = 0.0;
+    if (const SQPAssignRecalcMemo::Placed* placed = shared ? memo->FindPlaced(inputs) : nullptr) {
+        start = placed->start;
+        finish = placed->finish;
+        prop->periods = placed->periods;
+        total = placed->total;
+    } else {
+        total = Place(rate);
+        prop->periods = scratch_;
+        if (shared) {
+            memo->AddPlaced(inputs, scratch_, total, start, finish);
+        }
+    }
     if (notify != 0) {
         if (CQPEventManager* events = GetEventManager(assignment->GetObjectManager())) {
             if (std::fabs(prop->work - total) > kEpsilon) {

@@ -110,15 +110,34 @@ struct SQPAssignRecalcInputs {
 // unchanged), kept while the assignment manager switches them on: during one event delivery, in
 // which no undo, redo, rollback or load can put an older record back. A recalculation reading
 // the same from the record that one left would write it again, and is skipped.
+//
+// Outside a delivery, while shared, a work assignment's run also hands the periods it placed to a
+// later run of another assignment that reads the same but the task (alike tasks entered in one
+// go): the span and periods come from those inputs alone.
 struct SQPAssignRecalcMemo {
     bool active = false;
     uint64_t skipped = 0;
     std::unordered_map<const CQPAssignment*, SQPAssignRecalcInputs> last;
 
+    struct Placed {
+        SQPAssignRecalcInputs inputs;  // without the task
+        CQPAssignmentProp::PeriodMap periods;
+        double total = 0.0;
+        double start = 0.0;
+        double finish = 0.0;
+    };
+    int32_t sharedDepth = 0;
+    std::unordered_multimap<uint64_t, Placed> placed;  // by a hash of the inputs
+
     void Switch(bool on) {
         active = on;
         last.clear();
     }
+    bool Shared() const { return sharedDepth > 0 && !active; }
+    // The placement of a run that read the same but the task, or null.
+    const Placed* FindPlaced(const SQPAssignRecalcInputs& inputs) const;
+    void AddPlaced(const SQPAssignRecalcInputs& inputs, const CQPAssignmentProp::PeriodMap& periods,
+                   double total, double start, double finish);
 };
 
 class CQPAssignmentRecalcStrategy {
@@ -170,6 +189,9 @@ public:
     virtual double GetRate() const = 0;
 
 private:
+    // Finds the span (start, finish) and places the periods at the rate into scratch_; answers
+    // their work.
+    double Place(double rate);
     // After a run whose work came out other than it went in: whether the next run, reading the
     // new work, finds the same span. Then the inputs take the new work and the span stays.
     bool SpansAgain(SQPAssignRecalcInputs& inputs);

@@ -613,6 +613,11 @@ std::vector<CQPTask*> CQPDependencyManager::LinkTargets(CQPTask* from, CQPTask* 
 }
 
 void CQPDependencyManager::AddLinkEdges(CQPTask* from, CQPTask* to, CQPLink* link) {
+    // A link into a leaf, as most are, reaches the leaf alone.
+    if (to != nullptr && !HasChildren(to)) {
+        Graph().AddEdge(from, to, link);
+        return;
+    }
     for (CQPTask* target : LinkTargets(from, to)) {
         Graph().AddEdge(from, target, link);
     }
@@ -726,13 +731,34 @@ void CQPDependencyManager::AbsorbPendingEvents() {
         return;
     }
     const uint64_t changes = graph_.GetChangeCount();
-    BeginPatch();
-    for (size_t i = absorbed_; i < batch.size(); ++i) {
-        Handle(*batch[i]);
+    if (batch.size() - absorbed_ != 1 || !AbsorbAddedLink(*batch[absorbed_])) {
+        BeginPatch();
+        for (size_t i = absorbed_; i < batch.size(); ++i) {
+            Handle(*batch[i]);
+        }
+        EndPatch();
     }
     absorbed_ = batch.size();
-    EndPatch();
     absorbedOpen_ = absorbedOpen_ || graph_.GetChangeCount() != changes;
+}
+
+bool CQPDependencyManager::AbsorbAddedLink(const Event& event) {
+    if (static_cast<int32_t>(event.GetEventID()) != CQPEventLinkAdd::kId ||
+        typeid(event) != typeid(CQPEventLinkAdd)) {
+        return false;
+    }
+    CQPLink* link = static_cast<const CQPEventLinkAdd&>(event).GetObject();
+    if (link == nullptr) {
+        return false;
+    }
+    // What a patch of this one event does: the new link's edges, nothing else changed.
+    CQPTask* from = link->GetFrom();
+    CQPTask* to = link->GetTo();
+    if (!Gone(from) && !Gone(to)) {
+        AddLinkEdges(from, to, link);
+    }
+    StampChanges();
+    return true;
 }
 
 int32_t CQPDependencyManager::OnTaskAdded(const CQPEventTaskAdd& event) {

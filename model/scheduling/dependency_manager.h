@@ -116,6 +116,9 @@ private:
     void BeginPatch();
     void EndPatch();
     int32_t Handle(const Event& event);
+    // Absorbs a lone pending event that adds a link (one link checked after another in a
+    // transaction) without a whole patch; false for any other event, left to the patch.
+    bool AbsorbAddedLink(const Event& event);
     void ChangeLink(CQPLink* link, int32_t flag, CQPTask* oldFrom, CQPTask* oldTo);
     // False when the step is too large or of a kind the patch does not follow.
     bool PatchUndoRedo(const CZRStateUndoManager::TouchedList& touched);

@@ -18,6 +18,7 @@
 #include "model/resources/assignment_manager.h"
 #include "model/resources/assignment_manager_interface.h"
 #include "model/resources/resource_manager_interface.h"
+#include "model/scheduling/calendar_manager_ms.h"
 #include "model/scheduling/calendar_manager_ms_interface.h"
 #include "model/scheduling/link_manager.h"
 #include "model/scheduling/link_manager_interface.h"
@@ -898,6 +899,13 @@ bool CQPTaskManager::RecalculateFromMemo(CQPTask* task, bool keep) {
                             std::bit_cast<uint64_t>(limits.earliestStart),
                             limits.hasEarliestFinish ? 1u : 0u,
                             std::bit_cast<uint64_t>(limits.earliestFinish)};
+    // The answers hold for the calendars they were computed on.
+    const CQPCalendarManagerMS* calendars = GetCalendarManagerMS(GetObjectManager());
+    const uint64_t calendarChanges = calendars != nullptr ? calendars->GetChangeCount() : 0;
+    if (calendarChanges != memoCalendarChanges_) {
+        memo_.clear();
+        memoCalendarChanges_ = calendarChanges;
+    }
     const auto found = memo_.find(key);
     if (found == memo_.end()) {
         // The values the recalculation hands its setters, which may keep a value within the

@@ -146,8 +146,9 @@ public:
     // While a memo is open, a recalculation (a setter's or a delivery's) of a plain task without
     // assignments reuses the scheduled values an earlier one computed from the same entered dates,
     // duration, scheduling type and link limits, written through the same setters, so the same
-    // events are posted. For a caller that enters many alike tasks while the default calendar
-    // cannot change. Memos nest; the answers go when the outermost closes.
+    // events are posted. For a caller that enters many alike tasks in one transaction; a
+    // calendar changed through the calendar manager drops the answers so far. Memos nest; the
+    // answers go when the outermost closes.
     void BeginRecalcMemo() { ++memoDepth_; }
     void EndRecalcMemo();
     // Made on first use and kept.
@@ -286,6 +287,7 @@ private:
     using RecalcMemoValue = std::array<double, 4>;
     std::map<RecalcMemoKey, RecalcMemoValue> memo_;
     int32_t memoDepth_ = 0;
+    uint64_t memoCalendarChanges_ = 0;  // the calendar manager's count the answers belong to
     struct MemoCapture {
         CQPTask* task = nullptr;
         RecalcMemoValue values{};

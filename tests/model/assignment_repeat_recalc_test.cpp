@@ -295,3 +295,107 @@ TEST(RepeatedAssignmentRecalc, NewWorkIsKeptOnlyWhereItSpansTheSameDates) {
 }
 
 }  // namespace
+
+// Two alike tasks entered in one transaction, each given an assignment and then its work as the
+// file import does; the second assignment reads what the first read unless a case changes it.
+struct Twins {
+    Twins() {
+        resource = k.AddResource();
+        other = k.AddResource();
+        first = k.AddTask(kMonday + Hours(8), kMonday + Hours(17), kThird);
+        second = k.AddTask(kMonday + Hours(8), kMonday + Hours(17), kThird);
+        secondResource = resource;
+        k.assignments->SetLinkLimitsProvider([this](CQPTask* of, SQPLinkDateLimits& limits) {
+            if (of != second || !(limit > 0.0)) {
+                return false;
+            }
+            limits.hasES = true;
+            limits.ES = limit;
+            return true;
+        });
+    }
+    CQPAssignment* Enter(CQPResource* by, CQPTask* task, double units, double work) {
+        CQPAssignment* made = k.Assign(by, task, units);
+        const IQPCalendarManagerMS* calendars = k.calendars;
+        k.assignments->SetAssignmentWork(made, calendars->ConvertFromDays(work, 2), 2);
+        return made;
+    }
+
+    ResourceFixture k;
+    CQPResource* resource = nullptr;
+    CQPResource* other = nullptr;
+    CQPTask* first = nullptr;
+    CQPTask* second = nullptr;
+    // What the second entry uses.
+    CQPResource* secondResource = nullptr;
+    double units = 100;
+    double work = 2 * kThird;
+    double limit = 0.0;
+};
+
+struct TwinsOutcome {
+    std::vector<uint64_t> placed;  // work and period bits of both assignments
+    std::vector<CZREventEnum> events;
+    bool operator==(const TwinsOutcome&) const = default;
+};
+
+void AddPlaced(ResourceFixture& k, const CQPAssignment* assignment, std::vector<uint64_t>& out) {
+    out.push_back(std::bit_cast<uint64_t>(assignment->State()->work));
+    for (const auto& period : k.Periods(assignment)) {
+        for (const double value : {period.start, period.finish, period.work}) {
+            out.push_back(std::bit_cast<uint64_t>(value));
+        }
+    }
+}
+
+TwinsOutcome EnterTwins(Twins& t, const std::function<void(Twins&)>& change, bool shared) {
+    TwinsOutcome out;
+    t.k.kernel->BeginTransaction();
+    if (shared) {
+        t.k.assignments->BeginSharedPlacement();
+    }
+    CQPAssignment* a = t.Enter(t.resource, t.first, 100, 2 * kThird);
+    change(t);
+    CQPAssignment* b = t.Enter(t.secondResource, t.second, t.units, t.work);
+    if (shared) {
+        t.k.assignments->EndSharedPlacement();
+    }
+    AddPlaced(t.k, a, out.placed);
+    AddPlaced(t.k, b, out.placed);
+    t.k.kernel->EndTransaction();
+    // What the end of the transaction delivers and recalculates must agree too.
+    AddPlaced(t.k, a, out.placed);
+    AddPlaced(t.k, b, out.placed);
+    out.events = t.k.events.ids;
+    return out;
+}
+
+// While placements are shared, the second assignment takes the first one's periods only where
+// it reads the same; any input that differs gives it its own, as a kernel sharing nothing does.
+TEST(SharedAssignmentPlacement, AnAlikeAssignmentEndsAsItsOwnRecalculationLeavesIt) {
+    const std::vector<std::pair<std::string, std::function<void(Twins&)>>> changes = {
+        {"nothing", [](Twins&) {}},
+        {"units", [](Twins& t) { t.units = 50; }},
+        {"work", [](Twins& t) { t.work = kThird; }},
+        {"work by one bit",
+         [](Twins& t) { t.work = std::bit_cast<double>(std::bit_cast<uint64_t>(t.work) + 1); }},
+        {"another resource", [](Twins& t) { t.secondResource = t.other; }},
+        {"resource calendar",
+         [](Twins& t) { t.resource->GetCalendarMS()->SetWeekDayDefault(1, false); }},
+        {"standard calendar", [](Twins& t) { t.k.Standard()->SetWeekDayWorking(1, false); }},
+        {"task start",
+         [](Twins& t) { t.k.Place(t.second, kTuesday + Hours(8), kTuesday + Hours(17), kThird); }},
+        {"scheduling type",
+         [](Twins& t) {
+             t.k.Place(t.second, kMonday + Hours(8), kTuesday + Hours(17), 2 * kThird,
+                       kQPEditedFinish, kQPEditedDuration);
+         }},
+        {"link limit", [](Twins& t) { t.limit = kMonday + Hours(10); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        Twins shared;
+        Twins fresh;
+        EXPECT_TRUE(EnterTwins(shared, change, true) == EnterTwins(fresh, change, false));
+    }
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -176,6 +177,14 @@ const AlikeCase kAlike[] = {
     {"a_phase",
      [](Project& p, CQPTask* task) {
          p.Add(task)->SetDuration(2 * kDay, 2);
+         EnterAlike(p, task);
+     }},
+    {"after_its_start_day_stopped_working",
+     [](Project& p, CQPTask* task) {
+         IQPCalendarMS* calendar = GetCalendarManager(p.objects)->GetDefaultCalendar();
+         const double start = calendar->GetNextWorkingMoment(p.first->GetDesignStartDate() + 1.0);
+         const auto day = static_cast<int64_t>(std::floor(start - kMonday));
+         calendar->SetWeekDayWorking(static_cast<int32_t>((day % 7 + 7 + 1) % 7), false);
          EnterAlike(p, task);
      }},
 };
