@@ -2,16 +2,18 @@
 // The dependency graph: edges between tasks, from the outline (a child depends on its parent)
 // and from the links. At most one edge joins an ordered pair. The indexes are keyed by the tasks'
 // object ids, so every walk runs in the same order from one run to the next; a task's edges run
-// in creation order.
+// in creation order. Edges, and the list ends of tasks and links, lie in arrays in the order they
+// were made; object ids find the ends through dense id tables.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iterator>
-#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "model/scheduling/id_slots.h"
 
 class CQPTask;
 class CQPLink;
@@ -24,6 +26,9 @@ struct CQPGraphItem {
 };
 
 class CQPDependencyGraph {
+private:
+    struct Edge;
+
 public:
     // The live edges by id, in id (creation) order: (edge id, edge) pairs. Edge ids are handed out
     // in ascending order and never reused, so each id's slot is found by its offset.
@@ -35,7 +40,7 @@ public:
             using difference_type = std::ptrdiff_t;
             Iterator(const EdgeView* view, size_t slot) : view_(view), slot_(slot) { Skip(); }
             value_type operator*() const {
-                return {view_->first_ + static_cast<int32_t>(slot_), (*view_->slots_)[slot_]};
+                return {view_->first_ + static_cast<int32_t>(slot_), (*view_->slots_)[slot_].item};
             }
             Iterator& operator++() {
                 ++slot_;
@@ -47,14 +52,15 @@ public:
 
         private:
             void Skip() {
-                while (slot_ < view_->slots_->size() && (*view_->slots_)[slot_].from == nullptr) {
+                while (slot_ < view_->slots_->size() &&
+                       (*view_->slots_)[slot_].item.from == nullptr) {
                     ++slot_;
                 }
             }
             const EdgeView* view_;
             size_t slot_;
         };
-        EdgeView(const std::vector<CQPGraphItem>& slots, int32_t first, size_t size)
+        EdgeView(const std::vector<Edge>& slots, int32_t first, size_t size)
             : slots_(&slots), first_(first), size_(size) {}
         Iterator begin() const { return Iterator(this, 0); }
         Iterator end() const { return Iterator(this, slots_->size()); }
@@ -62,7 +68,7 @@ public:
         bool empty() const { return size_ == 0; }
 
     private:
-        const std::vector<CQPGraphItem>* slots_;
+        const std::vector<Edge>* slots_;
         int32_t first_;
         size_t size_;
     };
@@ -97,15 +103,15 @@ public:
         if (link == nullptr) {
             return;
         }
-        const auto found = linkLists_.find(IdOf(link));
-        if (found != linkLists_.end()) {
-            Walk(kLink, found->second.first, f);
+        const int32_t slot = linkSlots_.Find(IdOf(link));
+        if (slot != hmp::model::IdSlots::kNone) {
+            Walk(kLink, linkLists_[static_cast<size_t>(slot)].first, f);
         }
     }
     bool HasEdgesFrom(const CQPTask* task) const { return First(kFrom, task) != -1; }
     bool HasEdgesTo(const CQPTask* task) const { return First(kTo, task) != -1; }
 
-    EdgeView GetEdges() const { return EdgeView(slots_, firstEdgeId_, live_); }
+    EdgeView GetEdges() const { return EdgeView(edges_, firstEdgeId_, live_); }
     int32_t GetNextEdgeId() const { return nextEdgeId_; }
     // Counts the changes (an edge added or erased, a clear), so an owner can tell whether a
     // pass changed the graph.
@@ -147,15 +153,35 @@ private:
         int32_t fromId = 0;
         int32_t toId = 0;
     };
+    // 64 bytes: a walk reads an edge's tasks and its neighbours from one cache line.
+    struct Edge {
+        CQPGraphItem item;
+        Chain chain;
+    };
+    using TaskLists = std::array<Ends, 3>;
 
     static int32_t IdOf(const CQPTask* task);
     static int32_t IdOf(const CQPLink* link);
+    // The next id the object's kernel hands out: the id tables' arrays reach that far.
+    static int32_t IdBound(const CQPTask* task);
+    static int32_t IdBound(const CQPLink* link);
+    // The task's lists; null when it never had an edge since the last clear.
+    const TaskLists* FindLists(int32_t taskId) const {
+        const int32_t slot = taskSlots_.Find(taskId);
+        return slot == hmp::model::IdSlots::kNone ? nullptr
+                                                  : &taskLists_[static_cast<size_t>(slot)];
+    }
+    TaskLists* FindLists(int32_t taskId) {
+        return const_cast<TaskLists*>(std::as_const(*this).FindLists(taskId));
+    }
+    TaskLists& ListsOf(const CQPTask* task, int32_t taskId);
+    Ends& ListOf(const CQPLink* link);
     int32_t First(List list, const CQPTask* task) const {
         if (task == nullptr) {
             return -1;
         }
-        const auto found = taskLists_.find(IdOf(task));
-        return found == taskLists_.end() ? -1 : found->second[list].first;
+        const TaskLists* lists = FindLists(IdOf(task));
+        return lists == nullptr ? -1 : (*lists)[list].first;
     }
     template <class F>
     void ForEach(List list, const CQPTask* task, F& f) const {
@@ -175,9 +201,9 @@ private:
         }
     }
     const Chain& ChainOf(int32_t edge) const {
-        return chains_[static_cast<size_t>(edge - firstEdgeId_)];
+        return edges_[static_cast<size_t>(edge - firstEdgeId_)].chain;
     }
-    Chain& ChainOf(int32_t edge) { return chains_[static_cast<size_t>(edge - firstEdgeId_)]; }
+    Chain& ChainOf(int32_t edge) { return edges_[static_cast<size_t>(edge - firstEdgeId_)].chain; }
     void Append(List list, Ends& ends, int32_t edge);
     // True when the list is empty after it.
     bool Unlink(List list, Ends& ends, int32_t edge);
@@ -185,22 +211,23 @@ private:
     // The live edge with that id, or null.
     const CQPGraphItem* Slot(int32_t edge) const {
         const int64_t slot = static_cast<int64_t>(edge) - firstEdgeId_;
-        if (slot < 0 || slot >= static_cast<int64_t>(slots_.size())) {
+        if (slot < 0 || slot >= static_cast<int64_t>(edges_.size())) {
             return nullptr;
         }
-        const CQPGraphItem& item = slots_[static_cast<size_t>(slot)];
+        const CQPGraphItem& item = edges_[static_cast<size_t>(slot)].item;
         return item.from == nullptr ? nullptr : &item;
     }
 
-    // Edge id firstEdgeId_ + i in slots_[i] and chains_[i]; an erased edge leaves a slot whose
-    // from is null.
-    std::vector<CQPGraphItem> slots_;
-    std::vector<Chain> chains_;
+    // Edge id firstEdgeId_ + i in edges_[i]; an erased edge leaves a slot whose from is null.
+    std::vector<Edge> edges_;
     int32_t firstEdgeId_ = 0;
     size_t live_ = 0;
-    // By task object id: the task's lists kFrom, kTo and kLinkTo.
-    std::unordered_map<int32_t, std::array<Ends, 3>> taskLists_;
-    std::unordered_map<int32_t, Ends> linkLists_;  // by link object id: its list kLink
+    // A task's lists kFrom, kTo and kLinkTo, and a link's list kLink, in the order the tasks and
+    // links got their first edge; an emptied entry stays until the next clear.
+    hmp::model::IdSlots taskSlots_;
+    std::vector<TaskLists> taskLists_;
+    hmp::model::IdSlots linkSlots_;
+    std::vector<Ends> linkLists_;
     int32_t nextEdgeId_ = 0;
     void Changed();
 
