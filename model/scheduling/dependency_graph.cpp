@@ -68,10 +68,10 @@ void CQPDependencyGraph::AddEdge(CQPTask* from, CQPTask* to, CQPLink* link) {
     Changed();
     const int32_t fromId = IdOf(from);
     const int32_t toId = IdOf(to);
-    Edge& edge = edges_.emplace_back();
-    edge.item = CQPGraphItem{from, to, link};
-    edge.chain.fromId = fromId;
-    edge.chain.toId = toId;
+    slots_.push_back(CQPGraphItem{from, to, link});
+    Chain& chain = chains_.emplace_back();
+    chain.fromId = fromId;
+    chain.toId = toId;
     ++live_;
     Append(kFrom, ListsOf(from, fromId)[kFrom], id);
     // Looked up after the from task's lists: adding those may move the table.
@@ -138,7 +138,7 @@ void CQPDependencyGraph::Erase(int32_t edge) {
             Unlink(kLink, linkLists_[static_cast<size_t>(slot)], edge);
         }
     }
-    edges_[static_cast<size_t>(edge - firstEdgeId_)].item = CQPGraphItem{};
+    slots_[static_cast<size_t>(edge - firstEdgeId_)] = CQPGraphItem{};
     --live_;
     Changed();
 }
@@ -198,7 +198,8 @@ void CQPDependencyGraph::RemoveTask(CQPTask* task) {
 
 void CQPDependencyGraph::Clear() {
     Changed();
-    edges_.clear();
+    slots_.clear();
+    chains_.clear();
     firstEdgeId_ = nextEdgeId_;
     live_ = 0;
     taskSlots_.Clear();

@@ -2,8 +2,8 @@
 // The dependency graph: edges between tasks, from the outline (a child depends on its parent)
 // and from the links. At most one edge joins an ordered pair. The indexes are keyed by the tasks'
 // object ids, so every walk runs in the same order from one run to the next; a task's edges run
-// in creation order. Edges, and the list ends of tasks and links, lie in arrays in the order they
-// were made; object ids find the ends through dense id tables.
+// in creation order. The list ends of tasks and links lie in arrays in the order they got their
+// first edge; object ids find them through dense id tables.
 
 #include <array>
 #include <cstddef>
@@ -26,9 +26,6 @@ struct CQPGraphItem {
 };
 
 class CQPDependencyGraph {
-private:
-    struct Edge;
-
 public:
     // The live edges by id, in id (creation) order: (edge id, edge) pairs. Edge ids are handed out
     // in ascending order and never reused, so each id's slot is found by its offset.
@@ -40,7 +37,7 @@ public:
             using difference_type = std::ptrdiff_t;
             Iterator(const EdgeView* view, size_t slot) : view_(view), slot_(slot) { Skip(); }
             value_type operator*() const {
-                return {view_->first_ + static_cast<int32_t>(slot_), (*view_->slots_)[slot_].item};
+                return {view_->first_ + static_cast<int32_t>(slot_), (*view_->slots_)[slot_]};
             }
             Iterator& operator++() {
                 ++slot_;
@@ -52,15 +49,14 @@ public:
 
         private:
             void Skip() {
-                while (slot_ < view_->slots_->size() &&
-                       (*view_->slots_)[slot_].item.from == nullptr) {
+                while (slot_ < view_->slots_->size() && (*view_->slots_)[slot_].from == nullptr) {
                     ++slot_;
                 }
             }
             const EdgeView* view_;
             size_t slot_;
         };
-        EdgeView(const std::vector<Edge>& slots, int32_t first, size_t size)
+        EdgeView(const std::vector<CQPGraphItem>& slots, int32_t first, size_t size)
             : slots_(&slots), first_(first), size_(size) {}
         Iterator begin() const { return Iterator(this, 0); }
         Iterator end() const { return Iterator(this, slots_->size()); }
@@ -68,7 +64,7 @@ public:
         bool empty() const { return size_ == 0; }
 
     private:
-        const std::vector<Edge>* slots_;
+        const std::vector<CQPGraphItem>* slots_;
         int32_t first_;
         size_t size_;
     };
@@ -111,7 +107,7 @@ public:
     bool HasEdgesFrom(const CQPTask* task) const { return First(kFrom, task) != -1; }
     bool HasEdgesTo(const CQPTask* task) const { return First(kTo, task) != -1; }
 
-    EdgeView GetEdges() const { return EdgeView(edges_, firstEdgeId_, live_); }
+    EdgeView GetEdges() const { return EdgeView(slots_, firstEdgeId_, live_); }
     int32_t GetNextEdgeId() const { return nextEdgeId_; }
     // Counts the changes (an edge added or erased, a clear), so an owner can tell whether a
     // pass changed the graph.
@@ -152,11 +148,6 @@ private:
         int32_t prev[kLists] = {-1, -1, -1, -1};
         int32_t fromId = 0;
         int32_t toId = 0;
-    };
-    // 64 bytes: a walk reads an edge's tasks and its neighbours from one cache line.
-    struct Edge {
-        CQPGraphItem item;
-        Chain chain;
     };
     using TaskLists = std::array<Ends, 3>;
 
@@ -201,9 +192,9 @@ private:
         }
     }
     const Chain& ChainOf(int32_t edge) const {
-        return edges_[static_cast<size_t>(edge - firstEdgeId_)].chain;
+        return chains_[static_cast<size_t>(edge - firstEdgeId_)];
     }
-    Chain& ChainOf(int32_t edge) { return edges_[static_cast<size_t>(edge - firstEdgeId_)].chain; }
+    Chain& ChainOf(int32_t edge) { return chains_[static_cast<size_t>(edge - firstEdgeId_)]; }
     void Append(List list, Ends& ends, int32_t edge);
     // True when the list is empty after it.
     bool Unlink(List list, Ends& ends, int32_t edge);
@@ -211,15 +202,17 @@ private:
     // The live edge with that id, or null.
     const CQPGraphItem* Slot(int32_t edge) const {
         const int64_t slot = static_cast<int64_t>(edge) - firstEdgeId_;
-        if (slot < 0 || slot >= static_cast<int64_t>(edges_.size())) {
+        if (slot < 0 || slot >= static_cast<int64_t>(slots_.size())) {
             return nullptr;
         }
-        const CQPGraphItem& item = edges_[static_cast<size_t>(slot)].item;
+        const CQPGraphItem& item = slots_[static_cast<size_t>(slot)];
         return item.from == nullptr ? nullptr : &item;
     }
 
-    // Edge id firstEdgeId_ + i in edges_[i]; an erased edge leaves a slot whose from is null.
-    std::vector<Edge> edges_;
+    // Edge id firstEdgeId_ + i in slots_[i] and chains_[i]; an erased edge leaves a slot whose
+    // from is null. Apart, so that a sweep over the edges reads only the slots.
+    std::vector<CQPGraphItem> slots_;
+    std::vector<Chain> chains_;
     int32_t firstEdgeId_ = 0;
     size_t live_ = 0;
     // A task's lists kFrom, kTo and kLinkTo, and a link's list kLink, in the order the tasks and
