@@ -451,7 +451,37 @@ std::vector<CZRStateUndoObject*> CZRStateUndoManager::TakeCompareQueue() {
 
 void CZRStateUndoManager::CommitStateChanges() {
     state_ = kCommitting;
-    for (CZRStateUndoObject* object : TakeCompareQueue()) {
+    // The queue is taken as TakeCompareQueue takes it, but each object's position is cleared on
+    // its turn, where the commit reads the object anyway: a pass of its own would visit every
+    // queued object once more, and a large commit's objects do not stay in the cache from one
+    // pass to the next. Nothing hands out records, queues or unregisters objects while the
+    // commit runs.
+    std::vector<CZRStateUndoObject*> queue;
+    queue.reserve(compare_queue_.size());
+    for (CZRStateUndoObject* object : compare_queue_) {
+        if (object) {  // null where an object left
+            queue.push_back(object);
+        }
+    }
+    compare_queue_.clear();
+    hmp::framework::SortByAddress(queue);
+    // Neighbours in address order, but of many classes and sizes: each object is asked for a
+    // few entries ahead of its turn, and its record when its turn is nearer.
+    constexpr size_t kAhead = 16;
+    constexpr size_t kRecordAhead = 8;
+    for (size_t i = 0; i < queue.size(); ++i) {
+        if (i + kAhead < queue.size()) {
+            const CZRStateUndoObject* ahead = queue[i + kAhead];
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead) + sizeof(*ahead) - 1);
+        }
+        if (i + kRecordAhead < queue.size()) {
+            if (const CZRStateUndoObjectData* record = queue[i + kRecordAhead]->current_) {
+                __builtin_prefetch(record);
+            }
+        }
+        CZRStateUndoObject* object = queue[i];
+        object->compare_index_ = -1;
         CommitObject(object);
     }
     state_ = kIdle;

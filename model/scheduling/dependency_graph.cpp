@@ -14,6 +14,42 @@ int32_t CQPDependencyGraph::IdOf(const CQPLink* link) {
     return link->GetObjectID();
 }
 
+namespace {
+
+template <class Object>
+int32_t NextIdOf(const Object* object) {
+    const auto* manager = object->GetObjectManager();
+    return manager != nullptr ? manager->GetNextObjectID() : 0;
+}
+
+}  // namespace
+
+int32_t CQPDependencyGraph::IdBound(const CQPTask* task) {
+    return NextIdOf(task);
+}
+
+int32_t CQPDependencyGraph::IdBound(const CQPLink* link) {
+    return NextIdOf(link);
+}
+
+CQPDependencyGraph::TaskLists& CQPDependencyGraph::ListsOf(const CQPTask* task, int32_t taskId) {
+    if (TaskLists* lists = FindLists(taskId)) {
+        return *lists;
+    }
+    taskSlots_.Add(taskId, static_cast<int32_t>(taskLists_.size()), IdBound(task));
+    return taskLists_.emplace_back();
+}
+
+CQPDependencyGraph::Ends& CQPDependencyGraph::ListOf(const CQPLink* link) {
+    const int32_t linkId = IdOf(link);
+    const int32_t slot = linkSlots_.Find(linkId);
+    if (slot != hmp::model::IdSlots::kNone) {
+        return linkLists_[static_cast<size_t>(slot)];
+    }
+    linkSlots_.Add(linkId, static_cast<int32_t>(linkLists_.size()), IdBound(link));
+    return linkLists_.emplace_back();
+}
+
 uint64_t CQPDependencyGraph::NextVersion() {
     static std::atomic<uint64_t> next{1};
     return next.fetch_add(1, std::memory_order_relaxed);
@@ -33,16 +69,17 @@ void CQPDependencyGraph::AddEdge(CQPTask* from, CQPTask* to, CQPLink* link) {
     const int32_t fromId = IdOf(from);
     const int32_t toId = IdOf(to);
     slots_.push_back(CQPGraphItem{from, to, link});
-    chains_.emplace_back();
-    chains_.back().fromId = fromId;
-    chains_.back().toId = toId;
+    Chain& chain = chains_.emplace_back();
+    chain.fromId = fromId;
+    chain.toId = toId;
     ++live_;
-    Append(kFrom, taskLists_[fromId][kFrom], id);
-    std::array<Ends, 3>& entering = taskLists_[toId];
+    Append(kFrom, ListsOf(from, fromId)[kFrom], id);
+    // Looked up after the from task's lists: adding those may move the table.
+    TaskLists& entering = ListsOf(to, toId);
     Append(kTo, entering[kTo], id);
     if (link != nullptr) {
         Append(kLinkTo, entering[kLinkTo], id);
-        Append(kLink, linkLists_[IdOf(link)], id);
+        Append(kLink, ListOf(link), id);
     }
 }
 
@@ -86,30 +123,19 @@ void CQPDependencyGraph::Erase(int32_t edge) {
     }
     const int32_t from = ChainOf(edge).fromId;
     const int32_t to = ChainOf(edge).toId;
-    const auto empty = [](const std::array<Ends, 3>& lists) {
-        return lists[kFrom].first == -1 && lists[kTo].first == -1 && lists[kLinkTo].first == -1;
-    };
-    const auto fromLists = taskLists_.find(from);
-    if (fromLists != taskLists_.end()) {
-        Unlink(kFrom, fromLists->second[kFrom], edge);
-        if (empty(fromLists->second)) {
-            taskLists_.erase(fromLists);
-        }
+    if (TaskLists* fromLists = FindLists(from)) {
+        Unlink(kFrom, (*fromLists)[kFrom], edge);
     }
-    const auto toLists = taskLists_.find(to);
-    if (toLists != taskLists_.end()) {
-        Unlink(kTo, toLists->second[kTo], edge);
+    if (TaskLists* toLists = FindLists(to)) {
+        Unlink(kTo, (*toLists)[kTo], edge);
         if (found->link != nullptr) {
-            Unlink(kLinkTo, toLists->second[kLinkTo], edge);
-        }
-        if (empty(toLists->second)) {
-            taskLists_.erase(toLists);
+            Unlink(kLinkTo, (*toLists)[kLinkTo], edge);
         }
     }
     if (found->link != nullptr) {
-        const auto linkList = linkLists_.find(IdOf(found->link));
-        if (linkList != linkLists_.end() && Unlink(kLink, linkList->second, edge)) {
-            linkLists_.erase(linkList);
+        const int32_t slot = linkSlots_.Find(IdOf(found->link));
+        if (slot != hmp::model::IdSlots::kNone) {
+            Unlink(kLink, linkLists_[static_cast<size_t>(slot)], edge);
         }
     }
     slots_[static_cast<size_t>(edge - firstEdgeId_)] = CQPGraphItem{};
@@ -131,13 +157,13 @@ int32_t CQPDependencyGraph::FindEdge(const CQPTask* from, const CQPTask* to) con
     // The shorter of the edges leaving from and those entering to holds the pair if any does.
     const int32_t fromId = IdOf(from);
     const int32_t toId = IdOf(to);
-    const auto fromLists = taskLists_.find(fromId);
-    const auto toLists = fromLists == taskLists_.end() ? taskLists_.end() : taskLists_.find(toId);
-    if (toLists == taskLists_.end()) {
+    const TaskLists* fromLists = FindLists(fromId);
+    const TaskLists* toLists = fromLists == nullptr ? nullptr : FindLists(toId);
+    if (toLists == nullptr) {
         return -1;
     }
-    const Ends& leaving = fromLists->second[kFrom];
-    const Ends& entering = toLists->second[kTo];
+    const Ends& leaving = (*fromLists)[kFrom];
+    const Ends& entering = (*toLists)[kTo];
     if (leaving.count <= entering.count) {
         for (int32_t edge = leaving.first; edge != -1; edge = ChainOf(edge).next[kFrom]) {
             if (ChainOf(edge).toId == toId) {
@@ -176,6 +202,8 @@ void CQPDependencyGraph::Clear() {
     chains_.clear();
     firstEdgeId_ = nextEdgeId_;
     live_ = 0;
+    taskSlots_.Clear();
     taskLists_.clear();
+    linkSlots_.Clear();
     linkLists_.clear();
 }

@@ -2,16 +2,18 @@
 // The dependency graph: edges between tasks, from the outline (a child depends on its parent)
 // and from the links. At most one edge joins an ordered pair. The indexes are keyed by the tasks'
 // object ids, so every walk runs in the same order from one run to the next; a task's edges run
-// in creation order.
+// in creation order. The list ends of tasks and links lie in arrays in the order they got their
+// first edge; object ids find them through dense id tables.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iterator>
-#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "model/scheduling/id_slots.h"
 
 class CQPTask;
 class CQPLink;
@@ -97,9 +99,9 @@ public:
         if (link == nullptr) {
             return;
         }
-        const auto found = linkLists_.find(IdOf(link));
-        if (found != linkLists_.end()) {
-            Walk(kLink, found->second.first, f);
+        const int32_t slot = linkSlots_.Find(IdOf(link));
+        if (slot != hmp::model::IdSlots::kNone) {
+            Walk(kLink, linkLists_[static_cast<size_t>(slot)].first, f);
         }
     }
     bool HasEdgesFrom(const CQPTask* task) const { return First(kFrom, task) != -1; }
@@ -147,15 +149,30 @@ private:
         int32_t fromId = 0;
         int32_t toId = 0;
     };
+    using TaskLists = std::array<Ends, 3>;
 
     static int32_t IdOf(const CQPTask* task);
     static int32_t IdOf(const CQPLink* link);
+    // The next id the object's kernel hands out: the id tables' arrays reach that far.
+    static int32_t IdBound(const CQPTask* task);
+    static int32_t IdBound(const CQPLink* link);
+    // The task's lists; null when it never had an edge since the last clear.
+    const TaskLists* FindLists(int32_t taskId) const {
+        const int32_t slot = taskSlots_.Find(taskId);
+        return slot == hmp::model::IdSlots::kNone ? nullptr
+                                                  : &taskLists_[static_cast<size_t>(slot)];
+    }
+    TaskLists* FindLists(int32_t taskId) {
+        return const_cast<TaskLists*>(std::as_const(*this).FindLists(taskId));
+    }
+    TaskLists& ListsOf(const CQPTask* task, int32_t taskId);
+    Ends& ListOf(const CQPLink* link);
     int32_t First(List list, const CQPTask* task) const {
         if (task == nullptr) {
             return -1;
         }
-        const auto found = taskLists_.find(IdOf(task));
-        return found == taskLists_.end() ? -1 : found->second[list].first;
+        const TaskLists* lists = FindLists(IdOf(task));
+        return lists == nullptr ? -1 : (*lists)[list].first;
     }
     template <class F>
     void ForEach(List list, const CQPTask* task, F& f) const {
@@ -193,14 +210,17 @@ private:
     }
 
     // Edge id firstEdgeId_ + i in slots_[i] and chains_[i]; an erased edge leaves a slot whose
-    // from is null.
+    // from is null. Apart, so that a sweep over the edges reads only the slots.
     std::vector<CQPGraphItem> slots_;
     std::vector<Chain> chains_;
     int32_t firstEdgeId_ = 0;
     size_t live_ = 0;
-    // By task object id: the task's lists kFrom, kTo and kLinkTo.
-    std::unordered_map<int32_t, std::array<Ends, 3>> taskLists_;
-    std::unordered_map<int32_t, Ends> linkLists_;  // by link object id: its list kLink
+    // A task's lists kFrom, kTo and kLinkTo, and a link's list kLink, in the order the tasks and
+    // links got their first edge; an emptied entry stays until the next clear.
+    hmp::model::IdSlots taskSlots_;
+    std::vector<TaskLists> taskLists_;
+    hmp::model::IdSlots linkSlots_;
+    std::vector<Ends> linkLists_;
     int32_t nextEdgeId_ = 0;
     void Changed();
 

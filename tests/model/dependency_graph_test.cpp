@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <random>
 #include <tuple>
@@ -17,6 +19,7 @@
 #include "model/kernel_factory.h"
 #include "model/outline/project.h"
 #include "model/outline/project_manager.h"
+#include "model/scheduling/id_slots.h"
 #include "model/scheduling/link.h"
 #include "model/scheduling/link_cycle_checker.h"
 #include "model/scheduling/link_manager.h"
@@ -240,6 +243,42 @@ TEST_F(DependencyGraphTest, PathSearchAnswersAsPlainReachabilityOnRandomGraphs) 
     // Both answers came up often enough to mean something.
     EXPECT_GT(found, 50);
     EXPECT_LT(found, 350);
+}
+
+// The graph's id table against a map: ids below the bound, negative ones, ones at or far above
+// it (kept aside), and ones the array later grows over, must all find their own slot, and none
+// another's.
+TEST(IdSlots, FindsWhatEachIdWasGivenWhereverItIsKept) {
+    struct Step {
+        int32_t id;
+        int32_t bound;
+    };
+    const Step steps[] = {
+        {5, 10},         {0, 10},    {9, 10},    {10, 10},       {-3, 10},
+        {INT32_MAX, 10}, {4000, 10}, {12, 13},   {11, 13},       {3999, 5000},
+        {4001, 5000},    {7, 5000},  {-1, 5000}, {INT32_MIN, 0}, {2, 0},
+    };
+    hmp::model::IdSlots slots;
+    std::map<int32_t, int32_t> model;
+    int32_t next = 0;
+    for (const Step& step : steps) {
+        slots.Add(step.id, next, step.bound);
+        model[step.id] = next++;
+        for (const int32_t id : {-4, -3, -1, 0, 1, 2, 5, 7, 9, 10, 11, 12, 13, 3999, 4000, 4001,
+                                 4002, INT32_MAX, INT32_MIN}) {
+            const auto found = model.find(id);
+            EXPECT_EQ(slots.Find(id),
+                      found == model.end() ? hmp::model::IdSlots::kNone : found->second)
+                << "id " << id << " after adding " << step.id;
+        }
+    }
+    slots.Clear();
+    for (const auto& [id, slot] : model) {
+        EXPECT_EQ(slots.Find(id), hmp::model::IdSlots::kNone) << "id " << id;
+    }
+    slots.Add(4000, 0, 10);
+    EXPECT_EQ(slots.Find(4000), 0);
+    EXPECT_EQ(slots.Find(5), hmp::model::IdSlots::kNone);
 }
 
 }  // namespace
