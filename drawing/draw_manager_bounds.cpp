@@ -42,15 +42,18 @@ CZRRect KeptDrawingsBounds::Get(const CZRDDrawingStorage& list, const void* owne
     for (const NamedChange* change = first; !whole && change != last; ++change) {
         if (change->object == owner_object || change->object == owner_list) {
             whole = true;
-        } else if (const auto found = at_.find(change->object); found != at_.end()) {
+        } else if (const size_t found = change->object != nullptr
+                                            ? at_.Find(change->object)
+                                            : hmp::framework::PointerIndex::kNone;
+                   found != hmp::framework::PointerIndex::kNone) {
             // A rebuild answers by a walk and leaves the tree empty (often nothing asks again
             // before the next rebuild); it is built for the first single change.
             if (!moved && tree_.empty()) {
                 BuildTree();
             }
             moved = true;
-            Read(kept_[found->second]);
-            UpdateTree(found->second);
+            Read(kept_[found]);
+            UpdateTree(found);
         }
     }
     if (whole) {
@@ -66,13 +69,14 @@ CZRRect KeptDrawingsBounds::Get(const CZRDDrawingStorage& list, const void* owne
 
 void KeptDrawingsBounds::Rebuild(const CZRDDrawingStorage& list) {
     kept_.clear();
-    at_.clear();
+    at_.Clear();
     tree_.clear();
     answer_ = CZRRect();
     const CZRDDrawingStorageProp* state = list.GetListState();
     if (!state) {
         return;
     }
+    at_.Reserve(state->drawings.size());
     // The tree's answer by one walk.
     const Kept* shown = nullptr;
     double edges[4] = {};
@@ -89,7 +93,7 @@ void KeptDrawingsBounds::Rebuild(const CZRDDrawingStorage& list) {
     // Deleted drawings are kept too: an undo brings them back without a change of the list.
     for (const CZRDDrawingRef& ref : state->drawings) {
         CZRDDrawing* drawing = ref ? ref.Get() : nullptr;
-        if (!drawing || !at_.emplace(NameOf(drawing), kept_.size()).second) {
+        if (!drawing || !at_.TryEmplace(NameOf(drawing), kept_.size()).second) {
             continue;
         }
         Kept kept;

@@ -6,9 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
+#include "framework/kernel/pointer_index.h"
 #include "framework/services/geometry.h"
 
 class CZRDDrawing;
@@ -51,7 +51,8 @@ private:
     CZRRect answer_;
     // Each drawing once, in list order (its first place).
     std::vector<Kept> kept_;
-    std::unordered_map<const void*, size_t> at_;
+    // Each drawing's place in kept_, by its name.
+    hmp::framework::PointerIndex at_;
     // A bottom-up tree over kept_: the leaves from tree_[kept_.size()], each inner node i
     // joining 2i and 2i + 1, tree_[1] the whole list. Empty until a single change needs it.
     std::vector<Span> tree_;
