@@ -37,7 +37,7 @@ CQPGanttController* CQPGanttViewData::GetController() const {
     if (!m_controller) {
         return nullptr;
     }
-    const std::vector<CZRListener*>& watched = m_controller_watch.GetListeners();
+    const auto& watched = m_controller_watch.GetListeners();
     const CZRListener* listener = static_cast<const CZRListener*>(m_controller.get());
     return std::find(watched.begin(), watched.end(), listener) != watched.end() ? m_controller.get()
                                                                                 : nullptr;

@@ -35,7 +35,7 @@ const ClassID* CZRBroadcaster::GetTypeDescriptor() const {
     return ZR_CLASS_ID(CZRBroadcaster);
 }
 
-const std::vector<CZRListener*>& CZRBroadcaster::GetListeners() const {
+const hmp::framework::SmallPtrList<CZRListener>& CZRBroadcaster::GetListeners() const {
     if (blanks_ > 0) {
         Compact();
     }
@@ -81,7 +81,7 @@ bool CZRBroadcaster::Unregister(const CZRListener* listener) {
 }
 
 void CZRBroadcaster::Compact() const {
-    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), nullptr), listeners_.end());
+    listeners_.RemoveNulls();
     blanks_ = 0;
     const bool indexed = listeners_.size() > kIndexFrom;
     if (!indexed) {
@@ -167,7 +167,7 @@ bool CZRBroadcaster::Deliver(CZRNotification* message, bool stop_when_handled) {
     // Listeners may add or remove listeners meanwhile: the walk goes over a copy, so a listener
     // removed (but still alive) later in the copy is still called in this walk.
     Walk walk;
-    walk.listeners = listeners_;
+    walk.listeners.assign(listeners_.begin(), listeners_.end());
     walk.outer = walks_;
     walks_ = &walk;
     broadcasting_ = true;

@@ -18,8 +18,9 @@ class CZRListener;
 namespace hmp::framework {
 
 // A list of pointers that keeps its first two entries inside itself: most listeners hear one or
-// two broadcasters, and a grid has hundreds of thousands of them, so their lists take no block
-// of their own. Longer lists move to the heap. It reads like a vector and compares with one.
+// two broadcasters and most broadcasters (a drawing's handle zones) have one or two listeners,
+// and a chart or grid has hundreds of thousands of them, so their lists take no block of their
+// own. Longer lists move to the heap. It reads like a vector and compares with one.
 template <class T>
 class SmallPtrList {
 public:
@@ -43,6 +44,7 @@ public:
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     T* operator[](size_t i) const { return Data()[i]; }
+    T*& operator[](size_t i) { return Data()[i]; }
     T* back() const { return Data()[size_ - 1]; }
 
     void push_back(T* item) {
@@ -66,6 +68,11 @@ public:
         return false;
     }
     bool Contains(const T* item) const { return std::find(begin(), end(), item) != end(); }
+    // Squeezes out the null entries, keeping the others' order.
+    void RemoveNulls() {
+        T** data = Data();
+        size_ = static_cast<uint32_t>(std::remove(data, data + size_, nullptr) - data);
+    }
 
     operator std::vector<T*>() const { return std::vector<T*>(begin(), end()); }
     friend bool operator==(const SmallPtrList& a, const SmallPtrList& b) {
@@ -77,6 +84,9 @@ public:
 
 private:
     static constexpr uint32_t kInline = 2;
+    // The first heap block: a list past two mostly stays short (a bar hears its style and its
+    // four zones), so it moves once rather than growing through four.
+    static constexpr uint32_t kFirstHeap = 8;
 
     bool OnHeap() const { return capacity_ > kInline; }
     T** Data() { return OnHeap() ? heap_ : inline_; }
@@ -87,7 +97,7 @@ private:
         }
     }
     void Grow() {
-        const uint32_t capacity = capacity_ * 2;
+        const uint32_t capacity = OnHeap() ? capacity_ * 2 : kFirstHeap;
         auto* grown = new T*[capacity];
         std::copy(begin(), end(), grown);
         Release();
@@ -130,7 +140,7 @@ public:
 
     bool IsBroadcasting() const { return broadcasting_; }
     // The registered listeners, in registration order.
-    const std::vector<CZRListener*>& GetListeners() const;
+    const hmp::framework::SmallPtrList<CZRListener>& GetListeners() const;
 
 private:
     struct Walk;
@@ -155,7 +165,7 @@ private:
     // style), so that broadcaster finds it without a search; long lists keep an index from
     // listener to place for their other listeners, made only for them, so that every other
     // broadcaster (each grid object is one) stays small.
-    mutable std::vector<CZRListener*> listeners_;
+    mutable hmp::framework::SmallPtrList<CZRListener> listeners_;
     mutable std::unique_ptr<hmp::framework::PointerIndex> index_;
     Walk* walks_ = nullptr;  // innermost running delivery, linked to the enclosing ones
     mutable uint32_t blanks_ = 0;

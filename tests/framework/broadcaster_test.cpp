@@ -313,27 +313,27 @@ TEST(Broadcaster, NestedBroadcastKeepsTheOuterState) {
 }
 
 // Random registrations from both sides, removals, destructions of either side and deliveries,
-// against plain lists of who hears whom. Enough listeners that the broadcasters' lists pass the
-// length where they are indexed and squeezed, and come back below it.
+// against plain lists of who hears whom. With many listeners the broadcasters' lists pass the
+// length where they are indexed and squeezed, and come back below it; with a handful they go
+// past the two kept inline and back, on both sides.
 // Compared after every step, and only now and then: reading a list squeezes its removed entries
 // out, so the second run keeps them (and the places the listeners noted before) for a while.
-void RunRandomChanges(int compare_every) {
-    constexpr int kListeners = 300;
+void RunRandomChanges(int compare_every, int listener_count) {
     constexpr int kBroadcasters = 4;
     std::mt19937 random(20261216);
     Log log;
-    std::vector<std::unique_ptr<Recorder>> listeners(kListeners);
+    std::vector<std::unique_ptr<Recorder>> listeners(listener_count);
     std::vector<std::unique_ptr<CZRBroadcaster>> broadcasters(kBroadcasters);
-    std::vector<std::vector<int>> hears(kBroadcasters);  // listener slots, in order
-    std::vector<std::vector<int>> heard(kListeners);     // broadcaster slots, in order
-    std::vector<bool> enabled(kListeners, true);
+    std::vector<std::vector<int>> hears(kBroadcasters);   // listener slots, in order
+    std::vector<std::vector<int>> heard(listener_count);  // broadcaster slots, in order
+    std::vector<bool> enabled(listener_count, true);
     int made = 0;
     auto remake_listener = [&](int l) {
         listeners[static_cast<size_t>(l)] =
             std::make_unique<Recorder>(std::to_string(l) + "/" + std::to_string(made++), &log);
         enabled[static_cast<size_t>(l)] = true;
     };
-    for (int l = 0; l < kListeners; ++l) {
+    for (int l = 0; l < listener_count; ++l) {
         remake_listener(l);
     }
     for (auto& broadcaster : broadcasters) {
@@ -349,7 +349,7 @@ void RunRandomChanges(int compare_every) {
     for (int step = 0; step < 30000; ++step) {
         const int b = static_cast<int>(random() % kBroadcasters);
         // Skewed towards the first listeners, so some lists grow long and others stay short.
-        const int l = static_cast<int>(random() % (1 + random() % kListeners));
+        const int l = static_cast<int>(random() % (1 + random() % listener_count));
         CZRBroadcaster& broadcaster = *broadcasters[static_cast<size_t>(b)];
         Recorder& listener = *listeners[static_cast<size_t>(l)];
         auto& listeners_of = hears[static_cast<size_t>(b)];
@@ -426,11 +426,14 @@ void RunRandomChanges(int compare_every) {
 }
 
 TEST(Broadcaster, AgreesWithPlainListsOverRandomChanges) {
-    for (const int compare_every : {1, 97}) {
-        SCOPED_TRACE(testing::Message() << "compared every " << compare_every << " steps");
-        RunRandomChanges(compare_every);
-        if (HasFatalFailure()) {
-            return;
+    for (const int listeners : {300, 5}) {
+        for (const int compare_every : {1, 97}) {
+            SCOPED_TRACE(testing::Message() << listeners << " listeners, compared every "
+                                            << compare_every << " steps");
+            RunRandomChanges(compare_every, listeners);
+            if (HasFatalFailure()) {
+                return;
+            }
         }
     }
 }
@@ -444,7 +447,7 @@ TEST(SmallPtrList, AgreesWithAVectorOverRandomChanges) {
     std::vector<int*> plain;
     for (int step = 0; step < 4000; ++step) {
         int* value = &values[random() % 6];
-        switch (random() % 6) {
+        switch (random() % 7) {
             case 0:
             case 1:
                 list.push_back(value);
@@ -476,6 +479,18 @@ TEST(SmallPtrList, AgreesWithAVectorOverRandomChanges) {
                 list = other;
                 break;
             }
+            case 5:
+                // Blanked entries are squeezed out, the others keeping their order.
+                if (!plain.empty()) {
+                    const size_t at = random() % plain.size();
+                    list[at] = nullptr;
+                    plain[at] = nullptr;
+                    if (random() % 2 == 0) {
+                        list.RemoveNulls();
+                        plain.erase(std::remove(plain.begin(), plain.end(), nullptr), plain.end());
+                    }
+                }
+                break;
             default:
                 if (random() % 16 == 0) {
                     list.clear();
