@@ -3,10 +3,13 @@
 // only when the manager is flushed, one batch per pass.
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <list>
 #include <map>
 #include <memory>
@@ -46,13 +49,17 @@ public:
 
 // The events of one pass, in posting order. The pointers are kept in fixed blocks, so a batch
 // of millions of events is never copied into a larger array (which holds the old array and the
-// new one at once, just when the batch is largest). Each event's id is kept beside it, so a walk
-// that only looks at ids reads four bytes an event and never the event itself.
+// new one at once, just when the batch is largest). Beside each event a one-byte slot names its
+// id: the batch numbers the ids it has seen, and a slot keeps its id for the batch's lifetime
+// (clearing included), so a walk that only looks at ids reads one byte an event and never the
+// event itself, and delivery decides per slot, not per event, whether a listener takes it.
 template <class E>
 class CZREventBatchT {
 public:
     using value_type = std::unique_ptr<CZREventT<E>>;
     using size_type = std::size_t;
+    // The slot of the ids past the numbered ones; their ids are kept one by one.
+    static constexpr uint8_t kOtherIds = 255;
 
     template <class Batch, class Value>
     class Iterator {
@@ -98,7 +105,30 @@ public:
     value_type& operator[](size_t i) { return blocks_[i / kBlock].events[i % kBlock]; }
     const value_type& operator[](size_t i) const { return blocks_[i / kBlock].events[i % kBlock]; }
     // The id of event i, as it answered when posted (E{} for a null entry).
-    E IdAt(size_t i) const { return blocks_[i / kBlock].ids[i % kBlock]; }
+    E IdAt(size_t i) const {
+        const uint8_t slot = SlotAt(i);
+        return slot != kOtherIds ? slot_ids_[slot] : OtherIdAt(i);
+    }
+    // The slot of event i's id.
+    uint8_t SlotAt(size_t i) const { return blocks_[i / kBlock].slot_of[i % kBlock]; }
+    // The id a numbered slot stands for.
+    E SlotId(uint8_t slot) const { return slot_ids_[slot]; }
+    // Whether an event in the batch has an id of this slot.
+    bool HasSlot(uint8_t slot) const { return (present_[slot / 64] >> (slot % 64)) & 1u; }
+    // The first and the last index of the events of a slot the batch has.
+    size_t FirstOfSlot(uint8_t slot) const { return first_of_slot_[slot]; }
+    size_t LastOfSlot(uint8_t slot) const { return last_of_slot_[slot]; }
+    // Calls visit with each slot that an event in the batch has, in slot order.
+    template <class Visit>
+    void ForEachSlot(Visit&& visit) const {
+        for (unsigned word = 0; word < present_.size(); ++word) {
+            for (uint64_t bits = present_[word]; bits != 0; bits &= bits - 1) {
+                visit(static_cast<uint8_t>(word * 64 + std::countr_zero(bits)));
+            }
+        }
+    }
+    // Moves on each time the batch is cleared.
+    uint64_t GetClearCount() const { return clears_; }
     value_type& front() { return (*this)[0]; }
     const value_type& front() const { return (*this)[0]; }
     value_type& back() { return (*this)[size_ - 1]; }
@@ -109,11 +139,15 @@ public:
     const_iterator end() const { return const_iterator(this, size_); }
 
     void push_back(value_type event) {
-        if (size_ == blocks_.size() * kBlock) {
-            blocks_.emplace_back();
+        if (size_ == capacity_) {
+            AddBlock();
         }
+        const E id = event ? event->GetEventID() : E{};
+        // Runs of one id are the common case.
+        const uint8_t slot = run_open_ && id == run_id_ ? run_slot_ : EnterId(id);
+        last_of_slot_[slot] = size_;
         Block& block = blocks_[size_ / kBlock];
-        block.ids[size_ % kBlock] = event ? event->GetEventID() : E{};
+        block.slot_of[size_ % kBlock] = slot;
         block.events[size_ % kBlock] = std::move(event);
         ++size_;
     }
@@ -125,18 +159,88 @@ public:
         size_ = 0;
         if (blocks_.size() > 1) {
             blocks_.resize(1);
+            capacity_ = kBlock;
         }
+        present_ = {};
+        other_ids_.clear();
+        run_open_ = false;
+        ++clears_;
     }
 
 private:
     static constexpr size_t kBlock = 1024;
+    // Open addressing over the numbered slots: a cell holds slot + 1, or 0 when free. Never more
+    // than half full.
+    static constexpr unsigned kCellBits = 9;
     struct Block {
         std::unique_ptr<value_type[]> events = std::make_unique<value_type[]>(kBlock);
-        std::unique_ptr<E[]> ids = std::make_unique_for_overwrite<E[]>(kBlock);
+        std::unique_ptr<uint8_t[]> slot_of = std::make_unique_for_overwrite<uint8_t[]>(kBlock);
     };
+
+    void AddBlock() {
+        blocks_.emplace_back();
+        capacity_ += kBlock;
+    }
+    // The slot of an id that does not continue the run, for the event at index size_. The run
+    // follows a numbered slot only: each event of the other ids keeps its own id.
+    uint8_t EnterId(E id) {
+        uint8_t slot = kOtherIds;
+        if (!cells_) {
+            cells_ = std::make_unique<uint8_t[]>(size_t{1} << kCellBits);
+        }
+        size_t cell = (static_cast<uint32_t>(id) * 0x9E3779B1u) >> (32 - kCellBits);
+        for (;; cell = (cell + 1) & ((size_t{1} << kCellBits) - 1)) {
+            const uint8_t entry = cells_[cell];
+            if (entry == 0) {
+                if (slot_ids_.size() < kOtherIds) {
+                    slot = static_cast<uint8_t>(slot_ids_.size());
+                    slot_ids_.push_back(id);
+                    cells_[cell] = static_cast<uint8_t>(slot + 1);
+                }
+                break;
+            }
+            if (slot_ids_[entry - 1] == id) {
+                slot = static_cast<uint8_t>(entry - 1);
+                break;
+            }
+        }
+        if (slot == kOtherIds) {
+            other_ids_.emplace_back(size_, id);
+        }
+        run_open_ = slot != kOtherIds;
+        run_id_ = id;
+        run_slot_ = slot;
+        if (!HasSlot(slot)) {
+            present_[slot / 64] |= uint64_t{1} << (slot % 64);
+            first_of_slot_[slot] = size_;
+        }
+        return slot;
+    }
+    // The id of an event in the slot of other ids.
+    E OtherIdAt(size_t i) const {
+        const auto at = std::lower_bound(
+            other_ids_.begin(), other_ids_.end(), i,
+            [](const std::pair<size_t, E>& entry, size_t key) { return entry.first < key; });
+        return at->second;
+    }
 
     std::vector<Block> blocks_;
     size_t size_ = 0;
+    size_t capacity_ = 0;
+    uint64_t clears_ = 0;
+    // The id of the last event posted, and its slot, while it is a numbered one.
+    bool run_open_ = false;
+    uint8_t run_slot_ = 0;
+    E run_id_{};
+    // The ids of the numbered slots, in the order the batch first saw them; kept when cleared.
+    std::vector<E> slot_ids_;
+    std::unique_ptr<uint8_t[]> cells_;
+    // The slots the batch's events have, and where each one's events begin and end.
+    std::array<uint64_t, 4> present_{};
+    std::array<size_t, 256> first_of_slot_{};
+    std::array<size_t, 256> last_of_slot_{};
+    // Index and id of each event in the slot of other ids, by index.
+    std::vector<std::pair<size_t, E>> other_ids_;
 };
 
 template <class E>
@@ -304,6 +408,8 @@ private:
     bool IsActive(const Listener* listener) const {
         return !IsGone(listener) && listener->enabled_ && !listener->skip_;
     }
+    // Hands the listener the events of the batch it takes, in posting order.
+    void Deliver(Listener* listener, const Batch& batch);
     void MarkListenersMissed() {
         for (Listener* listener : listeners_) {
             listener->missed_ = true;
@@ -401,6 +507,62 @@ void CZREventManagerT<E>::ListenerDestroyed(Listener* listener) {
 }
 
 template <class E>
+void CZREventManagerT<E>::Deliver(Listener* listener, const Batch& batch) {
+    if (batch.empty() || IsGone(listener)) {
+        return;
+    }
+    // What the listener takes, by slot: 0 not asked yet, 1 no, 2 yes. The slots the batch has
+    // are asked first, and the walk covers the events from the first to the last of the slots
+    // taken; a listener that takes none has its walk spared. Ids in the slot of other ids are
+    // asked event by event.
+    enum : uint8_t { kUnknown, kNo, kYes };
+    std::array<uint8_t, 256> takes{};
+    size_t from = batch.size();
+    size_t to = 0;
+    batch.ForEachSlot([&](uint8_t slot) {
+        const bool taken = slot == Batch::kOtherIds || listener->TakesEvent(batch.SlotId(slot));
+        if (slot != Batch::kOtherIds) {
+            takes[slot] = taken ? kYes : kNo;
+        }
+        if (taken) {
+            from = std::min(from, batch.FirstOfSlot(slot));
+            to = std::max(to, batch.LastOfSlot(slot) + 1);
+        }
+    });
+    // A listener may empty, refill or add to the batch: the walk then goes on to its end, and
+    // slots new to the walk are asked as met.
+    const uint64_t clears = batch.GetClearCount();
+    const size_t size = batch.size();
+    // By index, the size read again after each call: a listener that drops the batch it is
+    // handed ends the walk cleanly.
+    for (size_t i = from; i < std::min(to, batch.size()); ++i) {
+        const uint8_t slot = batch.SlotAt(i);
+        if (takes[slot] != kYes) {
+            if (takes[slot] == kNo) {
+                continue;
+            }
+            if (slot == Batch::kOtherIds) {
+                if (!listener->TakesEvent(batch.IdAt(i))) {
+                    continue;
+                }
+            } else {
+                takes[slot] = listener->TakesEvent(batch.SlotId(slot)) ? kYes : kNo;
+                if (takes[slot] == kNo) {
+                    continue;
+                }
+            }
+        }
+        listener->OnEvent(*batch[i]);
+        if (!gone_.empty() && IsGone(listener)) {
+            return;
+        }
+        if (batch.GetClearCount() != clears || batch.size() != size) {
+            to = std::numeric_limits<size_t>::max();
+        }
+    }
+}
+
+template <class E>
 void CZREventManagerT<E>::PostEvent(std::unique_ptr<Event> event, bool deliver_now) {
     if (event && !(delivering_ && drop_while_delivering_)) {
         batches_.back().push_back(std::move(event));
@@ -444,21 +606,7 @@ void CZREventManagerT<E>::Flush() {
                 continue;
             }
             listener->OnBatchBegin(batch);
-            // By index: a listener that drops the batch it is handed ends the walk cleanly. A
-            // batch mostly holds long runs of one id, so the listener is asked about an id only
-            // where the id changes, and the events it does not take are never read.
-            bool takes = false;
-            E taken{};
-            for (size_t i = 0; i < batch.size() && (gone_.empty() || !IsGone(listener)); ++i) {
-                const E id = batch.IdAt(i);
-                if (i == 0 || id != taken) {
-                    taken = id;
-                    takes = listener->TakesEvent(id);
-                }
-                if (takes) {
-                    listener->OnEvent(*batch[i]);
-                }
-            }
+            Deliver(listener, batch);
             if (!IsGone(listener)) {
                 listener->OnBatchEnd(batch);
             }

@@ -510,6 +510,88 @@ TEST(EventManager, ABatchRefilledDuringDeliveryIsWalkedAsItIsNow) {
     EXPECT_EQ(log, expected);
 }
 
+// A batch numbers the ids it sees and keeps the ids past its numbered ones event by event, for
+// its whole life (flush after flush): every event keeps its id and reaches exactly the listeners
+// that take it, whether its id is numbered or not.
+TEST(EventManager, EventsKeepTheirIdsAndListenersPastTheBatchsNumberedIds) {
+    const struct {
+        const char* name;
+        int32_t distinct;  // ids of the first flush; the second flush has as many new ones
+    } cases[] = {{"one id", 1}, {"all numbered", 254}, {"one past", 256}, {"many past", 700}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Manager manager(/*drop_while_delivering=*/false, /*repeat_passes=*/true);
+        Log log;
+        std::set<CZREventEnum> taken;
+        for (int32_t k = 0; k < 2 * c.distinct; k += 3) {
+            taken.insert(CZREventEnum{0x20000 + k});
+        }
+        CChoosyListener choosy("c", &log, taken);
+        manager.AddListener(&choosy);
+        for (int32_t flush = 0; flush < 2; ++flush) {
+            SCOPED_TRACE(flush);
+            log.clear();
+            // Each id twice, once in order and once backwards, so runs and repeats both occur.
+            std::vector<CZREventEnum> posted;
+            for (int32_t k = 0; k < c.distinct; ++k) {
+                posted.push_back(CZREventEnum{0x20000 + flush * c.distinct + k});
+            }
+            for (int32_t k = c.distinct - 1; k >= 0; --k) {
+                posted.push_back(CZREventEnum{0x20000 + flush * c.distinct + k});
+            }
+            Log expected{"c:flush-begin", "c:batch-begin(" + std::to_string(posted.size()) + ")"};
+            for (size_t i = 0; i < posted.size(); ++i) {
+                manager.PostEvent(std::make_unique<CTestEvent>(posted[i], static_cast<int32_t>(i)));
+                if (taken.count(posted[i]) != 0) {
+                    expected.push_back("c:e" + std::to_string(i));
+                }
+            }
+            const CZREventBatchT<CZREventEnum>& batch = manager.GetFirstBatch();
+            for (size_t i = 0; i < posted.size(); ++i) {
+                ASSERT_EQ(batch.IdAt(i), posted[i]) << i;
+            }
+            expected.insert(expected.end(), {"c:batch-end", "c:flush-end"});
+            manager.Flush();
+            EXPECT_EQ(log, expected);
+        }
+    }
+}
+
+// A listener that refills the batch with an id new to it gets those events too; the next
+// listener is given the batch as it is then.
+TEST(EventManager, IdsNewToABatchRefilledDuringDeliveryAreAskedAbout) {
+    const CZREventEnum a = kEventChanged;
+    const CZREventEnum b = kEventOther;
+    const CZREventEnum c{0x10405};
+    Log log;
+    Manager manager;
+    CChoosyListener refiller("r", &log, {a, c});
+    CChoosyListener later("l", &log, {c});
+    manager.AddListener(&refiller);
+    manager.AddListener(&later);
+    bool refilled = false;
+    refiller.on_event = [&](const CZREventT<CZREventEnum>&) {
+        if (refilled) {
+            return;
+        }
+        refilled = true;
+        CZREventBatchT<CZREventEnum>& batch = manager.GetFirstBatch();
+        batch.clear();
+        int32_t value = 10;
+        for (const CZREventEnum id : {b, c, a, b}) {
+            batch.push_back(std::make_unique<CTestEvent>(id, value++));
+        }
+    };
+    manager.PostEvent(std::make_unique<CTestEvent>(a, 0));
+    manager.PostEvent(std::make_unique<CTestEvent>(b, 1));
+    manager.Flush();
+    // The walk goes on after a0 at index 1 of the new events.
+    const Log expected{"r:flush-begin", "l:flush-begin", "r:batch-begin(2)", "r:e0",
+                       "r:e11",         "r:e12",         "r:batch-end",      "l:batch-begin(4)",
+                       "l:e11",         "l:batch-end",   "r:flush-end",      "l:flush-end"};
+    EXPECT_EQ(log, expected);
+}
+
 // A listener dispatching through its handler table.
 class CTableListener : public CZREventListenerT<CZREventEnum> {
 public:
