@@ -472,6 +472,25 @@ TEST(EventManager, ListenersGetTheEventsOfTheIdsTheyTakeAcrossRunsOfIds) {
     }
 }
 
+// Makes the listener empty the batch at the first event it is given and fill it again with
+// events of the given ids, valued from 10 on.
+void RefillAtFirstEvent(Manager& manager, CChoosyListener& listener,
+                        std::vector<CZREventEnum> ids) {
+    listener.on_event = [&manager, ids = std::move(ids),
+                         refilled = false](const CZREventT<CZREventEnum>&) mutable {
+        if (refilled) {
+            return;
+        }
+        refilled = true;
+        CZREventBatchT<CZREventEnum>& batch = manager.GetFirstBatch();
+        batch.clear();
+        int32_t value = 10;
+        for (const CZREventEnum id : ids) {
+            batch.push_back(std::make_unique<CTestEvent>(id, value++));
+        }
+    };
+}
+
 // A listener that empties the batch it is handed and fills it again: the walks from then on
 // go over the new events, so a run a listener does not take ends where the new events change
 // id, not where the old ones did.
@@ -484,19 +503,7 @@ TEST(EventManager, ABatchRefilledDuringDeliveryIsWalkedAsItIsNow) {
     CChoosyListener later("l", &log, {a});
     manager.AddListener(&refiller);
     manager.AddListener(&later);
-    bool refilled = false;
-    refiller.on_event = [&](const CZREventT<CZREventEnum>&) {
-        if (refilled) {
-            return;
-        }
-        refilled = true;
-        CZREventBatchT<CZREventEnum>& batch = manager.GetFirstBatch();
-        batch.clear();
-        int32_t value = 10;
-        for (const CZREventEnum id : {b, b, b, a, b, b, a}) {
-            batch.push_back(std::make_unique<CTestEvent>(id, value++));
-        }
-    };
+    RefillAtFirstEvent(manager, refiller, {b, b, b, a, b, b, a});
     // The refiller passes over the first b before it takes a1; the old batch's last run
     // starts where the new one has b15.
     int32_t value = 0;
@@ -569,19 +576,7 @@ TEST(EventManager, IdsNewToABatchRefilledDuringDeliveryAreAskedAbout) {
     CChoosyListener later("l", &log, {c});
     manager.AddListener(&refiller);
     manager.AddListener(&later);
-    bool refilled = false;
-    refiller.on_event = [&](const CZREventT<CZREventEnum>&) {
-        if (refilled) {
-            return;
-        }
-        refilled = true;
-        CZREventBatchT<CZREventEnum>& batch = manager.GetFirstBatch();
-        batch.clear();
-        int32_t value = 10;
-        for (const CZREventEnum id : {b, c, a, b}) {
-            batch.push_back(std::make_unique<CTestEvent>(id, value++));
-        }
-    };
+    RefillAtFirstEvent(manager, refiller, {b, c, a, b});
     manager.PostEvent(std::make_unique<CTestEvent>(a, 0));
     manager.PostEvent(std::make_unique<CTestEvent>(b, 1));
     manager.Flush();
