@@ -124,6 +124,21 @@ double AssignmentCost(CZRContextT<ql_ClassID>* context,
     return cost;
 }
 
+// A run's several writes go to the task's manager, looked up once, as the task's own setters
+// would hand them on.
+CQPTaskManager* ManagerOf(const CQPTask* task) {
+    return GetTaskManagerObject(task->GetObjectManager());
+}
+
+// The scheduled start, finish and duration, in that order.
+void WriteScheduled(CQPTask* task, double start, double finish, double duration) {
+    if (CQPTaskManager* manager = ManagerOf(task)) {
+        manager->SetTaskDesignStartDate(task, start);
+        manager->SetTaskDesignFinishDate(task, finish);
+        manager->SetTaskDesignDuration(task, duration);
+    }
+}
+
 void ClearPeriods(CQPAssignment* assignment) {
     if (CQPAssignmentProp* prop = assignment ? assignment->GetCurrentState() : nullptr) {
         prop->periods.clear();
@@ -259,9 +274,7 @@ void CQPTaskRecalcStrategyTask::RecalcDates() {
             break;
     }
     time.PlaceStart(start, finish);
-    task->SetDesignStartDate(start);
-    task->SetDesignFinishDate(finish);
-    task->SetDesignDuration(duration);
+    WriteScheduled(task, start, finish, duration);
 }
 
 void CQPTaskRecalcStrategyTask::RecalcFromAssignments(
@@ -293,11 +306,16 @@ void CQPTaskRecalcStrategyTask::RecalcFromAssignments(
         return;
     }
     DefaultTime(context).PlaceStart(first, last);
-    task->SetDesignStartDate(first);
-    task->SetDesignFinishDate(last);
+    CQPTaskManager* writer = ManagerOf(task);
+    if (writer != nullptr) {
+        writer->SetTaskDesignStartDate(task, first);
+        writer->SetTaskDesignFinishDate(task, last);
+    }
     // The time in which anybody works on the task, overlaps counted once.
     double busy = 0.0;
-    if (CQPTaskManager* tasks = GetTaskManagerObject(ObjectsOf(context))) {
+    CZRObjectManagerT<ql_ClassID>* objects = ObjectsOf(context);
+    if (CQPTaskManager* tasks =
+            objects == task->GetObjectManager() ? writer : GetTaskManagerObject(objects)) {
         if (manager != nullptr) {
             busy = manager->GetTaskBusyLength(task);
         } else {
@@ -306,7 +324,9 @@ void CQPTaskRecalcStrategyTask::RecalcFromAssignments(
             busy = hmp::model::BusyLength(profile);
         }
     }
-    task->SetDesignDuration(busy);
+    if (writer != nullptr) {
+        writer->SetTaskDesignDuration(task, busy);
+    }
     if (manager != nullptr) {
         manager->RecalcMaterialAssignments(assignments);
     }
@@ -348,9 +368,7 @@ void CQPTaskRecalcStrategyPhase::RecalcDates() {
     if (!any) {
         return;
     }
-    task->SetDesignStartDate(start);
-    task->SetDesignFinishDate(finish);
-    task->SetDesignDuration(duration);
+    WriteScheduled(task, start, finish, duration);
 }
 
 void CQPTaskRecalcStrategyPhase::RecalcFromAssignments(
@@ -377,9 +395,11 @@ void CQPTaskRecalcStrategyPhase::RecalcCost(const std::list<CQPAssignment*>& /*a
         duration += child->GetDesignDuration();
         done += child->GetDesignDuration() * child->GetComplete();
     }
-    task->SetCost(cost);
-    task->SetBaseCost(baseCost);
-    task->SetComplete(std::fabs(duration) <= kTolerance ? 0.0 : done / duration);
+    if (CQPTaskManager* manager = ManagerOf(task)) {
+        manager->SetTaskCost(task, cost);
+        manager->SetTaskBaseCost(task, baseCost);
+        manager->SetTaskComplete(task, std::fabs(duration) <= kTolerance ? 0.0 : done / duration);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -406,9 +426,7 @@ void CQPTaskRecalcStrategyMilstone::RecalcDates() {
     if (!atDayEnd) {
         date = time.Next(date);
     }
-    task->SetDesignStartDate(date);
-    task->SetDesignFinishDate(date);
-    task->SetDesignDuration(0.0);
+    WriteScheduled(task, date, date, 0.0);
 }
 
 void CQPTaskRecalcStrategyMilstone::RecalcFromAssignments(
