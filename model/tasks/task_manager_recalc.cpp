@@ -233,13 +233,24 @@ int32_t CQPTaskManager::OnBatchEnd(const Batch& /*batch*/) {
     deferredPhases_.clear();
     const auto marked = marked_.Take();
     ForgetMarkedSuccessors();
+    // A task's Recalculate hands it to its kernel's task manager: for this one's own tasks that is
+    // this manager, asked directly. Recalculations register no managers.
+    CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
+    const bool registered = GetTaskManagerObject(objects) == this;
+    const auto recalculate = [this, objects, registered](CQPTask* task, bool keep) {
+        if (!registered || task->GetObjectManager() != objects) {
+            task->Recalculate(keep);
+        } else if (!task->IsDeleted()) {
+            RecalculateTask(task, keep);
+        }
+    };
     std::vector<std::pair<CQPTask*, bool>> phases;
     for (const auto& entry : marked) {
         if (Alive(entry.object) && entry.object->IsPhase()) {
             phases.emplace_back(entry.object, entry.flag);
             continue;
         }
-        entry.object->Recalculate(entry.flag);
+        recalculate(entry.object, entry.flag);
     }
     // A phase rolls up what its children settle on. While their changes go on spreading (the
     // recalculations above posted events, so another pass follows), it waits for them: a change
@@ -251,7 +262,7 @@ int32_t CQPTaskManager::OnBatchEnd(const Batch& /*batch*/) {
         if (nextPass) {
             deferredPhases_.emplace(task->GetObjectID(), std::make_pair(task, keep));
         } else {
-            task->Recalculate(keep);
+            recalculate(task, keep);
         }
     }
     return 0;
