@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/document.h"
@@ -453,6 +455,65 @@ TEST(MindMapImport, ProjectsTasksCalendarsResourcesAndAssignmentsArrive) {
     EXPECT_EQ(assignments[0]->GetResource(), copy);
     EXPECT_EQ(assignments[0]->GetTask(), copied_one);
     EXPECT_EQ(assignments[0]->GetUnits(), 0.5);
+}
+
+// Each assignment finds the copy of its own task among many, though the outline that the copy
+// follows runs against the order the tasks were made (and read) in.
+TEST(MindMapImport, EveryAssignmentLandsOnTheCopyOfItsTask) {
+    MindMapSource source;
+    CZRObjectManagerT<ql_ClassID>* objects = source.Objects();
+    std::vector<IQPTask*> topics;
+    for (int32_t p = 0; p < 2; ++p) {
+        IQPTask* root = source.AddProject(u"Plan")->GetRootTask();
+        for (int32_t g = 0; g < 3; ++g) {
+            // Each new group and topic goes first.
+            IQPTask* group = root->AddChildTask(0);
+            group->SetName(u"G" + std::u16string(1, u'a' + g));
+            for (int32_t t = 0; t < 4; ++t) {
+                IQPTask* topic = group->AddChildTask(0);
+                topic->SetName(u"T" + std::u16string(1, u'0' + p) + std::u16string(1, u'a' + g) +
+                               std::u16string(1, u'0' + t));
+                topics.push_back(topic);
+            }
+        }
+    }
+    IQPResource* rita = GetResourceManager(objects)->CreateResource(1, true);
+    rita->SetName(u"Rita");
+    IQPResource* sand = GetResourceManager(objects)->CreateResource(0, true);
+    sand->SetName(u"Sand");
+    // Topic index, resource (0 Rita, 1 Sand) and units; made from the back, so the source's
+    // list of assignments does not follow the outline.
+    struct Made {
+        size_t topic;
+        int resource;
+        double units;
+    };
+    const Made made[] = {{23, 0, 0.25}, {17, 1, 2.0}, {0, 0, 1.0},
+                         {11, 0, 0.75}, {11, 1, 3.0}, {5, 1, 4.0}};
+    for (const Made& m : made) {
+        ASSERT_NE(GetAssignmentManager(objects)->AddAssignment(m.resource == 0 ? rita : sand,
+                                                               topics[m.topic], m.units),
+                  nullptr);
+    }
+    const Bytes bytes = source.Write();
+
+    auto document = NewDocument();
+    ASSERT_TRUE(document->ImportMindMapBytes(bytes));
+    std::vector<std::tuple<std::u16string, std::u16string, double>> got;
+    for (auto it = GetAssignmentManager(document->GetObjectManager())->CreateIterator();
+         !it.IsDone(); it.Next()) {
+        IQPAssignment* assignment = it.GetCurrent();
+        got.emplace_back(assignment->GetTask()->GetName(), assignment->GetResource()->GetName(),
+                         assignment->GetUnits());
+    }
+    std::vector<std::tuple<std::u16string, std::u16string, double>> expected;
+    for (const Made& m : made) {
+        expected.emplace_back(topics[m.topic]->GetName(), m.resource == 0 ? u"Rita" : u"Sand",
+                              m.units);
+    }
+    std::sort(got.begin(), got.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(got, expected);
 }
 
 }  // namespace
