@@ -435,12 +435,25 @@ void CQPDocument::CopyMindMapTask(IQPTask* source, IQPTask* target, bool with_ch
         return;
     }
     mind_map_tasks_.emplace_back(source, target);
-    target->SetBaseCost(source->GetBaseCost());
+    // A setter handed the value its task already holds changes nothing, and a new task mostly
+    // holds the source's plain values already: those setters are called only for a value that
+    // differs at all.
+    if (const double cost = source->GetBaseCost(); cost != target->GetBaseCost()) {
+        target->SetBaseCost(cost);
+    }
     target->SetStartAndFinish(source->GetDesignStartDate(), source->GetDesignFinishDate());
-    target->SetComplete(source->GetComplete());
+    if (const double complete = source->GetComplete(); complete != target->GetComplete()) {
+        target->SetComplete(complete);
+    }
     target->SetCompleteByDate(source->GetCompleteDate());
-    target->SetDeadline(source->GetDeadline());
-    target->SetHyperlink(source->GetHyperlink(), source->GetHyperlinkValue());
+    if (const double deadline = source->GetDeadline(); deadline != target->GetDeadline()) {
+        target->SetDeadline(deadline);
+    }
+    const std::u16string hyperlink = source->GetHyperlink();
+    const int32_t hyperlink_value = source->GetHyperlinkValue();
+    if (hyperlink != target->GetHyperlink() || hyperlink_value != target->GetHyperlinkValue()) {
+        target->SetHyperlink(hyperlink, hyperlink_value);
+    }
     target->SetMilestone(source->IsMilestone());
     target->SetName(hmp::platform::PlainTextOfStored(source->GetName()));
     target->SetNote(hmp::platform::PlainTextOfStored(source->GetNote()));
