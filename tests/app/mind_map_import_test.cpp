@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -32,6 +33,7 @@
 #include "model/tasks/task.h"
 #include "model/tasks/task_interface.h"
 #include "model/tasks/task_manager.h"
+#include "platform/utf.h"
 #include "tests/app/document_file.h"
 #include "tests/app/document_fixture.h"
 
@@ -455,6 +457,57 @@ TEST(MindMapImport, ProjectsTasksCalendarsResourcesAndAssignmentsArrive) {
     EXPECT_EQ(assignments[0]->GetResource(), copy);
     EXPECT_EQ(assignments[0]->GetTask(), copied_one);
     EXPECT_EQ(assignments[0]->GetUnits(), 0.5);
+}
+
+// Each plain value of a task arrives, alone or with others, whether or not it differs from
+// what a new task holds.
+TEST(MindMapImport, EveryTaskValueArrives) {
+    struct Values {
+        const char16_t* name;
+        double base_cost;
+        double complete;
+        double deadline;
+        const char16_t* hyperlink;
+        int32_t hyperlink_value;
+    };
+    const Values cases[] = {
+        {u"Defaults", 0.0, 0.0, 0.0, u"", -1},
+        {u"Cost", 55.0, 0.0, 0.0, u"", -1},
+        {u"Half done", 0.0, 0.5, 0.0, u"", -1},
+        {u"Deadline", 0.0, 0.0, kMonday + 3, u"", -1},
+        {u"Link value only", 0.0, 0.0, 0.0, u"", 2},
+        {u"Link text only", 0.0, 0.0, 0.0, u"https://example.org/a", -1},
+        {u"Everything", 12.5, 0.25, kMonday + 9, u"https://example.org/b", 1},
+    };
+    MindMapSource source;
+    IQPProject* project = source.AddProject(u"Values");
+    project->SetStartDate(kMonday);
+    for (const Values& c : cases) {
+        IQPTask* task = source.AddTask(project->GetRootTask(), c.name);
+        task->SetStartAndFinish(kMonday, kMonday + 4);
+        task->SetBaseCost(c.base_cost);
+        task->SetComplete(c.complete);
+        task->SetDeadline(c.deadline);
+        task->SetHyperlink(c.hyperlink, c.hyperlink_value);
+    }
+    const Bytes bytes = source.Write();
+
+    auto document = NewDocument();
+    ASSERT_TRUE(document->ImportMindMapBytes(bytes));
+    ASSERT_EQ(ProjectList(*document).size(), 1u);
+    IQPTask* root = ProjectList(*document)[0]->GetRootTask();
+    ASSERT_EQ(root->GetChildCount(), static_cast<int32_t>(std::size(cases)));
+    for (int32_t i = 0; i < root->GetChildCount(); ++i) {
+        const Values& c = cases[static_cast<size_t>(i)];
+        SCOPED_TRACE(hmp::platform::ToUtf8(c.name));
+        IQPTask* copy = root->GetChildTask(i);
+        EXPECT_EQ(copy->GetName(), c.name);
+        EXPECT_EQ(copy->GetBaseCost(), c.base_cost);
+        EXPECT_NEAR(copy->GetComplete(), c.complete, 1e-9);
+        EXPECT_EQ(copy->GetDeadline(), c.deadline);
+        EXPECT_EQ(copy->GetHyperlink(), c.hyperlink);
+        EXPECT_EQ(copy->GetHyperlinkValue(), c.hyperlink_value);
+    }
 }
 
 // Each assignment finds the copy of its own task among many, though the outline that the copy
