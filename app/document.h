@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/kernel/broadcaster.h"
@@ -232,8 +233,9 @@ private:
     std::unique_ptr<Listener> listener_;
     IQPExportChoices* export_choices_ = nullptr;  // not owned
     bool export_declined_ = false;
-    // Source object -> its copy, during and after a mind-map import.
-    std::map<IQPTask*, IQPTask*> mind_map_tasks_;
+    // Source object -> its copy, during a mind-map import. The tasks in copy order, sorted by
+    // source only when an assignment looks them up: a flat list rather than a node per task.
+    std::vector<std::pair<IQPTask*, IQPTask*>> mind_map_tasks_;
     std::map<IQPResource*, IQPResource*> mind_map_resources_;
     // Project id -> the project and its change bits, within one event batch.
     std::map<int32_t, std::pair<CQPProject*, uint32_t>> project_changes_;

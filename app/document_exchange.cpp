@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -64,6 +66,27 @@ public:
 private:
     CQPTaskManager* tasks_;
 };
+
+using TaskCopies = std::vector<std::pair<IQPTask*, IQPTask*>>;
+
+// Sorts the copies by source, keeping the copy order among the copies of one source.
+void SortBySource(TaskCopies& copies) {
+    std::stable_sort(copies.begin(), copies.end(), [](const auto& a, const auto& b) {
+        return std::less<IQPTask*>()(a.first, b.first);
+    });
+}
+
+// The copy of a source task in copies sorted by source: the last one made when it was copied
+// more than once. Null when it was not copied.
+IQPTask* CopyOf(const TaskCopies& copies, IQPTask* source) {
+    const auto after = std::upper_bound(
+        copies.begin(), copies.end(), source,
+        [](IQPTask* task, const auto& copy) { return std::less<IQPTask*>()(task, copy.first); });
+    if (after == copies.begin() || std::prev(after)->first != source) {
+        return nullptr;
+    }
+    return std::prev(after)->second;
+}
 
 int32_t ProjectCount(CZRObjectManagerT<ql_ClassID>* objects) {
     IQPProjectManager* projects = objects != nullptr ? GetProjectManager(objects) : nullptr;
@@ -303,6 +326,9 @@ bool CQPDocument::ImportMindMapBytes(std::vector<uint8_t> bytes) {
     BeginUndoGroup();
     kernel_->BeginTransaction();
     mind_map_tasks_.clear();
+    if (CQPTaskManager* source_tasks = GetTaskManagerObject(source_objects)) {
+        mind_map_tasks_.reserve(static_cast<size_t>(source_tasks->GetTaskCount()));
+    }
     mind_map_resources_.clear();
     bool copied = true;
     // The default working week is read once for the copy and once more after the calendar's
@@ -360,21 +386,26 @@ bool CQPDocument::ImportMindMapBytes(std::vector<uint8_t> bytes) {
         }
     }
     if (copied) {
+        bool sorted = false;
         for (auto it = source_assignments->CreateIterator(); !it.IsDone(); it.Next()) {
             IQPAssignment* from = it.GetCurrent();
-            const auto task = mind_map_tasks_.find(from->GetTask());
+            if (!sorted) {
+                SortBySource(mind_map_tasks_);
+                sorted = true;
+            }
+            IQPTask* task = CopyOf(mind_map_tasks_, from->GetTask());
             const auto resource = mind_map_resources_.find(from->GetResource());
-            if (task == mind_map_tasks_.end() || resource == mind_map_resources_.end()) {
+            if (task == nullptr || resource == mind_map_resources_.end()) {
                 continue;
             }
-            assignments->AddAssignment(resource->second, task->second, from->GetUnits());
+            assignments->AddAssignment(resource->second, task, from->GetUnits());
         }
     }
     if (!copied) {
         week.reset();
         kernel_->CancelTransaction();
         CancelUndoGroup();
-        mind_map_tasks_.clear();
+        mind_map_tasks_ = TaskCopies();
         mind_map_resources_.clear();
         return false;
     }
@@ -386,7 +417,7 @@ bool CQPDocument::ImportMindMapBytes(std::vector<uint8_t> bytes) {
     }
     week.reset();
     // Nothing points into the source kernel once it is gone.
-    mind_map_tasks_.clear();
+    mind_map_tasks_ = TaskCopies();
     mind_map_resources_.clear();
     RebuildGanttRows();
     // The import leaves nothing to undo: what it changed becomes the committed state directly,
@@ -403,13 +434,26 @@ void CQPDocument::CopyMindMapTask(IQPTask* source, IQPTask* target, bool with_ch
     if (source == nullptr || target == nullptr) {
         return;
     }
-    mind_map_tasks_[source] = target;
-    target->SetBaseCost(source->GetBaseCost());
+    mind_map_tasks_.emplace_back(source, target);
+    // A setter handed the value its task already holds changes nothing, and a new task mostly
+    // holds the source's plain values already: those setters are called only for a value that
+    // differs at all.
+    if (const double cost = source->GetBaseCost(); cost != target->GetBaseCost()) {
+        target->SetBaseCost(cost);
+    }
     target->SetStartAndFinish(source->GetDesignStartDate(), source->GetDesignFinishDate());
-    target->SetComplete(source->GetComplete());
+    if (const double complete = source->GetComplete(); complete != target->GetComplete()) {
+        target->SetComplete(complete);
+    }
     target->SetCompleteByDate(source->GetCompleteDate());
-    target->SetDeadline(source->GetDeadline());
-    target->SetHyperlink(source->GetHyperlink(), source->GetHyperlinkValue());
+    if (const double deadline = source->GetDeadline(); deadline != target->GetDeadline()) {
+        target->SetDeadline(deadline);
+    }
+    const std::u16string hyperlink = source->GetHyperlink();
+    const int32_t hyperlink_value = source->GetHyperlinkValue();
+    if (hyperlink != target->GetHyperlink() || hyperlink_value != target->GetHyperlinkValue()) {
+        target->SetHyperlink(hyperlink, hyperlink_value);
+    }
     target->SetMilestone(source->IsMilestone());
     target->SetName(hmp::platform::PlainTextOfStored(source->GetName()));
     target->SetNote(hmp::platform::PlainTextOfStored(source->GetNote()));

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/document.h"
@@ -30,6 +33,7 @@
 #include "model/tasks/task.h"
 #include "model/tasks/task_interface.h"
 #include "model/tasks/task_manager.h"
+#include "platform/utf.h"
 #include "tests/app/document_file.h"
 #include "tests/app/document_fixture.h"
 
@@ -453,6 +457,116 @@ TEST(MindMapImport, ProjectsTasksCalendarsResourcesAndAssignmentsArrive) {
     EXPECT_EQ(assignments[0]->GetResource(), copy);
     EXPECT_EQ(assignments[0]->GetTask(), copied_one);
     EXPECT_EQ(assignments[0]->GetUnits(), 0.5);
+}
+
+// Each plain value of a task arrives, alone or with others, whether or not it differs from
+// what a new task holds.
+TEST(MindMapImport, EveryTaskValueArrives) {
+    struct Values {
+        const char16_t* name;
+        double base_cost;
+        double complete;
+        double deadline;
+        const char16_t* hyperlink;
+        int32_t hyperlink_value;
+    };
+    const Values cases[] = {
+        {u"Defaults", 0.0, 0.0, 0.0, u"", -1},
+        {u"Cost", 55.0, 0.0, 0.0, u"", -1},
+        {u"Half done", 0.0, 0.5, 0.0, u"", -1},
+        {u"Deadline", 0.0, 0.0, kMonday + 3, u"", -1},
+        {u"Link value only", 0.0, 0.0, 0.0, u"", 2},
+        {u"Link text only", 0.0, 0.0, 0.0, u"https://example.org/a", -1},
+        {u"Everything", 12.5, 0.25, kMonday + 9, u"https://example.org/b", 1},
+    };
+    MindMapSource source;
+    IQPProject* project = source.AddProject(u"Values");
+    project->SetStartDate(kMonday);
+    for (const Values& c : cases) {
+        IQPTask* task = source.AddTask(project->GetRootTask(), c.name);
+        task->SetStartAndFinish(kMonday, kMonday + 4);
+        task->SetBaseCost(c.base_cost);
+        task->SetComplete(c.complete);
+        task->SetDeadline(c.deadline);
+        task->SetHyperlink(c.hyperlink, c.hyperlink_value);
+    }
+    const Bytes bytes = source.Write();
+
+    auto document = NewDocument();
+    ASSERT_TRUE(document->ImportMindMapBytes(bytes));
+    ASSERT_EQ(ProjectList(*document).size(), 1u);
+    IQPTask* root = ProjectList(*document)[0]->GetRootTask();
+    ASSERT_EQ(root->GetChildCount(), static_cast<int32_t>(std::size(cases)));
+    for (int32_t i = 0; i < root->GetChildCount(); ++i) {
+        const Values& c = cases[static_cast<size_t>(i)];
+        SCOPED_TRACE(hmp::platform::ToUtf8(c.name));
+        IQPTask* copy = root->GetChildTask(i);
+        EXPECT_EQ(copy->GetName(), c.name);
+        EXPECT_EQ(copy->GetBaseCost(), c.base_cost);
+        EXPECT_NEAR(copy->GetComplete(), c.complete, 1e-9);
+        EXPECT_EQ(copy->GetDeadline(), c.deadline);
+        EXPECT_EQ(copy->GetHyperlink(), c.hyperlink);
+        EXPECT_EQ(copy->GetHyperlinkValue(), c.hyperlink_value);
+    }
+}
+
+// Each assignment finds the copy of its own task among many, though the outline that the copy
+// follows runs against the order the tasks were made (and read) in.
+TEST(MindMapImport, EveryAssignmentLandsOnTheCopyOfItsTask) {
+    MindMapSource source;
+    CZRObjectManagerT<ql_ClassID>* objects = source.Objects();
+    std::vector<IQPTask*> topics;
+    for (int32_t p = 0; p < 2; ++p) {
+        IQPTask* root = source.AddProject(u"Plan")->GetRootTask();
+        for (int32_t g = 0; g < 3; ++g) {
+            // Each new group and topic goes first.
+            IQPTask* group = root->AddChildTask(0);
+            group->SetName(u"G" + std::u16string(1, u'a' + g));
+            for (int32_t t = 0; t < 4; ++t) {
+                IQPTask* topic = group->AddChildTask(0);
+                topic->SetName(u"T" + std::u16string(1, u'0' + p) + std::u16string(1, u'a' + g) +
+                               std::u16string(1, u'0' + t));
+                topics.push_back(topic);
+            }
+        }
+    }
+    IQPResource* rita = GetResourceManager(objects)->CreateResource(1, true);
+    rita->SetName(u"Rita");
+    IQPResource* sand = GetResourceManager(objects)->CreateResource(0, true);
+    sand->SetName(u"Sand");
+    // Topic index, resource (0 Rita, 1 Sand) and units; made from the back, so the source's
+    // list of assignments does not follow the outline.
+    struct Made {
+        size_t topic;
+        int resource;
+        double units;
+    };
+    const Made made[] = {{23, 0, 0.25}, {17, 1, 2.0}, {0, 0, 1.0},
+                         {11, 0, 0.75}, {11, 1, 3.0}, {5, 1, 4.0}};
+    for (const Made& m : made) {
+        ASSERT_NE(GetAssignmentManager(objects)->AddAssignment(m.resource == 0 ? rita : sand,
+                                                               topics[m.topic], m.units),
+                  nullptr);
+    }
+    const Bytes bytes = source.Write();
+
+    auto document = NewDocument();
+    ASSERT_TRUE(document->ImportMindMapBytes(bytes));
+    std::vector<std::tuple<std::u16string, std::u16string, double>> got;
+    for (auto it = GetAssignmentManager(document->GetObjectManager())->CreateIterator();
+         !it.IsDone(); it.Next()) {
+        IQPAssignment* assignment = it.GetCurrent();
+        got.emplace_back(assignment->GetTask()->GetName(), assignment->GetResource()->GetName(),
+                         assignment->GetUnits());
+    }
+    std::vector<std::tuple<std::u16string, std::u16string, double>> expected;
+    for (const Made& m : made) {
+        expected.emplace_back(topics[m.topic]->GetName(), m.resource == 0 ? u"Rita" : u"Sand",
+                              m.units);
+    }
+    std::sort(got.begin(), got.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(got, expected);
 }
 
 }  // namespace
