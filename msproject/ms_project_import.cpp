@@ -1,5 +1,6 @@
 #include "msproject/ms_project_import.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -555,20 +556,52 @@ void CMSProjectXmlSerializer::OnBaselineEnd(CNewXmlArch* archive) {
         m_baselineCost = cost;
 }
 
+namespace {
+
+// strtoll in base 10 of the text at `cursor`, with `end` after what it read; a plain run of
+// digits, as outline numbers have, is read here.
+long long ReadDecimal(const char* cursor, const char*& end) {
+    long long value = 0;
+    const char* at = cursor;
+    for (; *at >= '0' && *at <= '9' && at - cursor < 18; ++at)
+        value = value * 10 + (*at - '0');
+    if (at != cursor && !(*at >= '0' && *at <= '9')) {
+        end = at;
+        return value;
+    }
+    char* stop = nullptr;
+    value = std::strtoll(cursor, &stop, 10);
+    end = stop;
+    return value;
+}
+
+}  // namespace
+
 bool CMSProjectXmlSerializer::ParseOutlineNumber(const std::u16string& number, IQPTreeItem*& parent,
                                                  int32_t& position) {
-    const std::string text = hmp::platform::ToUtf8(number);
-    size_t dots = 0;
-    for (char c : text)
-        dots += c == '.' ? 1 : 0;
+    // Plain ASCII, as outline numbers are, is narrowed on the stack.
+    char buffer[64];
+    std::string converted;
+    const char* text = buffer;
+    size_t length = number.size();
+    if (length < sizeof buffer &&
+        std::all_of(number.begin(), number.end(), [](char16_t c) { return c != 0 && c < 0x80; })) {
+        std::copy(number.begin(), number.end(), buffer);
+        buffer[length] = '\0';
+    } else {
+        converted = hmp::platform::ToUtf8(number);
+        text = converted.c_str();
+        length = converted.size();
+    }
+    const size_t dots = static_cast<size_t>(std::count(text, text + length, '.'));
     IQPTreeItem* item = RootItem();
     if (item == nullptr)
         return false;
-    const char* cursor = text.c_str();
+    const char* cursor = text;
     long long last = 0;
     for (size_t i = 0; i <= dots; ++i) {
-        char* end = nullptr;
-        const long long k = std::strtoll(cursor, &end, 10);
+        const char* end = nullptr;
+        const long long k = ReadDecimal(cursor, end);
         if (end == cursor)
             return false;
         last = k;

@@ -84,6 +84,20 @@ TEST_F(ImportTest, OutlineNumbersChooseParentAndPosition) {
         {"2.1.1", "A\nB\n  B1\n    N\n"},
         // A negative last number gives position 0.
         {"2.-3", "A\nB\n  N\n  B1\n"},
+        // Numbers read as C's strtoll reads them: leading blanks, signs and zeros, runs of
+        // digits beyond a long long's range, and the first text that is no number.
+        {" 2.1", "A\nB\n  N\n  B1\n"},
+        {"+2.+1", "A\nB\n  N\n  B1\n"},
+        {"02.01", "A\nB\n  N\n  B1\n"},
+        {"000000000000000000002.1", "A\nB\n  N\n  B1\n"},
+        {"2.1x", "A\nB\n  N\n  B1\n"},
+        {"2.123456789012345678", "A\nB\n  B1\n  N\n"},
+        {"2.1234567890123456789", "A\nB\n  B1\n  N\n"},
+        {"99999999999999999999", "A\nB\n  B1\nN\n"},
+        // A number missing between dots, or at the start, creates no task.
+        {"2..1", "A\nB\n  B1\n"},
+        {".2", "A\nB\n  B1\n"},
+        {"2.\xC3\xA9", "A\nB\n  B1\n"},
     };
     for (const Case& c : cases) {
         ProjectKernel fresh;
