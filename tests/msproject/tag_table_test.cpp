@@ -855,6 +855,20 @@ TEST(ParamCells, ClearEmptiesWhatEveryWriterStored) {
         [](CNewParamCell& c) { c.Text() = u"wide"; },
         [](CNewParamCell& c) { c.AddAttribute(u"F", u"1,2"); },
         [](CNewParamCell& c) { c.CData().Set(u"cdata", 12); },
+        // Plain text beside what else a cell holds.
+        [](CNewParamCell& c) {
+            c.AppendText("12");
+            c.CData().Set(u"cdata", 12);
+        },
+        [](CNewParamCell& c) {
+            c.AddAttribute(u"F", u"1");
+            c.AppendText("12");
+        },
+        [](CNewParamCell& c) {
+            c.AppendText("12");
+            c.Text();
+            c.AppendText("34");
+        },
         [](CNewParamCell& c) {
             CNewParamCell other(CNewParamCell::kText);
             other.AppendText("copied");
