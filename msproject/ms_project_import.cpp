@@ -1,11 +1,13 @@
 #include "msproject/ms_project_import.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -282,6 +284,51 @@ constexpr bool FieldNamesInEnumOrder() {
 static_assert(FieldNamesInEnumOrder(), "kFieldNames must list every Field in enum order");
 constexpr size_t kFieldCount = std::size(kFieldNames);
 
+// The object ids of a file's UIDs. The UIDs of a file mostly count up from 0 or 1: those sit in
+// an array by UID, kept at least half full; others in a hash map. A UID given again takes the
+// later id.
+class UidTable {
+public:
+    void Set(int32_t uid, int32_t id) {
+        if (uid >= 0 && static_cast<size_t>(uid) < dense_.size()) {
+            dense_[static_cast<size_t>(uid)] = id;
+            return;
+        }
+        const size_t room = 2 * (count_ + 1) + kMinRoom;
+        if (uid >= 0 && static_cast<size_t>(uid) < room && sparse_.count(uid) == 0) {
+            dense_.resize(
+                std::max(static_cast<size_t>(uid) + 1, std::min(room, 2 * dense_.size())));
+            dense_[static_cast<size_t>(uid)] = id;
+        } else {
+            sparse_[uid] = id;
+        }
+        ++count_;
+    }
+    // Null when the UID was never given.
+    const int32_t* Find(int32_t uid) const {
+        if (uid >= 0 && static_cast<size_t>(uid) < dense_.size() &&
+            dense_[static_cast<size_t>(uid)].has_value())
+            return &*dense_[static_cast<size_t>(uid)];
+        if (sparse_.empty())
+            return nullptr;
+        const auto found = sparse_.find(uid);
+        return found != sparse_.end() ? &found->second : nullptr;
+    }
+    // Empty, with the memory given back.
+    void Release() {
+        std::vector<std::optional<int32_t>>().swap(dense_);
+        std::unordered_map<int32_t, int32_t>().swap(sparse_);
+        count_ = 0;
+    }
+
+private:
+    static constexpr size_t kMinRoom = 1024;
+
+    std::vector<std::optional<int32_t>> dense_;
+    std::unordered_map<int32_t, int32_t> sparse_;
+    size_t count_ = 0;  // UIDs set, an upper bound when some were given twice
+};
+
 struct LinkRecord {
     int32_t predecessor = 0;
     int32_t successor = 0;
@@ -339,7 +386,7 @@ private:
     IQPProject* EnsureProject();
     IQPTreeItem* RootItem();
     template <class I>
-    I* Lookup(const std::unordered_map<int32_t, int32_t>& map, int32_t uid) const;
+    I* Lookup(const UidTable& table, int32_t uid) const;
     IQPTask* TaskOf(int32_t uid) const { return Lookup<IQPTask>(m_tasks, uid); }
     bool ParseOutlineNumber(const std::u16string& number, IQPTreeItem*& parent, int32_t& position);
     // The hours in one rate unit, from the kernel's working-time figures.
@@ -357,9 +404,9 @@ private:
     IQPImportCurrencySettings* m_currency = nullptr;
     CNewXmlArch* m_archive = nullptr;
     IQPProject* m_project = nullptr;
-    std::unordered_map<int32_t, int32_t> m_tasks;
-    std::unordered_map<int32_t, int32_t> m_resources;
-    std::unordered_map<int32_t, int32_t> m_calendars;
+    UidTable m_tasks;
+    UidTable m_resources;
+    UidTable m_calendars;
     std::unordered_set<int32_t> m_resourceCalendars;  // object ids of calendars resources hold
     struct ManualTask {
         int32_t id;
@@ -436,9 +483,9 @@ void CMSProjectXmlSerializer::ReleaseImportTables() {
     std::vector<LinkRecord>().swap(m_links);
     std::vector<IQPTask*>().swap(m_outlineLevels);
     std::vector<ManualTask>().swap(m_manualTasks);
-    std::unordered_map<int32_t, int32_t>().swap(m_tasks);
-    std::unordered_map<int32_t, int32_t>().swap(m_resources);
-    std::unordered_map<int32_t, int32_t>().swap(m_calendars);
+    m_tasks.Release();
+    m_resources.Release();
+    m_calendars.Release();
     std::unordered_set<int32_t>().swap(m_resourceCalendars);
 }
 
@@ -446,9 +493,9 @@ void CMSProjectXmlSerializer::BeginImport(int32_t) {
     m_projectCalendarUID = -1;
     m_links.clear();
     m_outlineLevels.clear();
-    m_tasks.clear();
-    m_resources.clear();
-    m_calendars.clear();
+    m_tasks.Release();
+    m_resources.Release();
+    m_calendars.Release();
     m_resourceCalendars.clear();
     m_manualTasks.clear();
     m_baselineCost = CPropDouble();
@@ -507,13 +554,12 @@ void CMSProjectXmlSerializer::ClearCells(CNewXmlArch* archive, const Field (&fie
 }
 
 template <class I>
-I* CMSProjectXmlSerializer::Lookup(const std::unordered_map<int32_t, int32_t>& map,
-                                   int32_t uid) const {
-    const auto found = map.find(uid);
+I* CMSProjectXmlSerializer::Lookup(const UidTable& table, int32_t uid) const {
+    const int32_t* found = table.Find(uid);
     CZRObjectManagerT<ql_ClassID>* objects = Objects();
-    if (found == map.end() || objects == nullptr)
+    if (found == nullptr || objects == nullptr)
         return nullptr;
-    return hmp::framework::CachedCast<I>(objects->FindObjectById(found->second, true));
+    return hmp::framework::CachedCast<I>(objects->FindObjectById(*found, true));
 }
 
 bool CMSProjectXmlSerializer::WithinLimit(double days, const char16_t* what) {
@@ -555,20 +601,52 @@ void CMSProjectXmlSerializer::OnBaselineEnd(CNewXmlArch* archive) {
         m_baselineCost = cost;
 }
 
+namespace {
+
+// strtoll in base 10 of the text at `cursor`, with `end` after what it read; a plain run of
+// digits, as outline numbers have, is read here.
+long long ReadDecimal(const char* cursor, const char*& end) {
+    long long value = 0;
+    const char* at = cursor;
+    for (; *at >= '0' && *at <= '9' && at - cursor < 18; ++at)
+        value = value * 10 + (*at - '0');
+    if (at != cursor && !(*at >= '0' && *at <= '9')) {
+        end = at;
+        return value;
+    }
+    char* stop = nullptr;
+    value = std::strtoll(cursor, &stop, 10);
+    end = stop;
+    return value;
+}
+
+}  // namespace
+
 bool CMSProjectXmlSerializer::ParseOutlineNumber(const std::u16string& number, IQPTreeItem*& parent,
                                                  int32_t& position) {
-    const std::string text = hmp::platform::ToUtf8(number);
-    size_t dots = 0;
-    for (char c : text)
-        dots += c == '.' ? 1 : 0;
+    // Plain ASCII, as outline numbers are, is narrowed on the stack.
+    char buffer[64];
+    std::string converted;
+    const char* text = buffer;
+    size_t length = number.size();
+    if (length < sizeof buffer &&
+        std::all_of(number.begin(), number.end(), [](char16_t c) { return c != 0 && c < 0x80; })) {
+        std::copy(number.begin(), number.end(), buffer);
+        buffer[length] = '\0';
+    } else {
+        converted = hmp::platform::ToUtf8(number);
+        text = converted.c_str();
+        length = converted.size();
+    }
+    const size_t dots = static_cast<size_t>(std::count(text, text + length, '.'));
     IQPTreeItem* item = RootItem();
     if (item == nullptr)
         return false;
-    const char* cursor = text.c_str();
+    const char* cursor = text;
     long long last = 0;
     for (size_t i = 0; i <= dots; ++i) {
-        char* end = nullptr;
-        const long long k = std::strtoll(cursor, &end, 10);
+        const char* end = nullptr;
+        const long long k = ReadDecimal(cursor, end);
         if (end == cursor)
             return false;
         last = k;
@@ -700,7 +778,7 @@ void CMSProjectXmlSerializer::OnTaskEnd(CNewXmlArch* archive) {
         finish.GetValue() >= start.GetValue())
         m_manualTasks.push_back({task->GetObjectID(), start.GetValue(), finish.GetValue()});
     if (uid.IsSet())
-        m_tasks[uid.GetValue()] = task->GetObjectID();
+        m_tasks.Set(uid.GetValue(), task->GetObjectID());
     task->SetName(name.GetValue());
     if (hasNotes) {
         ReplaceAllSubstrings(notes, u"\r\n", u"\n");
@@ -836,7 +914,7 @@ void CMSProjectXmlSerializer::OnResourceEnd(CNewXmlArch* archive) {
     }
     resource->SetStandardRate(rate.GetValue() * HoursPerRateUnit(unit));
     resource->SetRateUnit(unit);
-    m_resources[uid.GetValue()] = resource->GetObjectID();
+    m_resources.Set(uid.GetValue(), resource->GetObjectID());
     IQPCalendarMS* calendar = calendarUID.GetValue() >= 1
                                   ? Lookup<IQPCalendarMS>(m_calendars, calendarUID.GetValue())
                                   : nullptr;
@@ -1069,7 +1147,7 @@ void CMSProjectXmlSerializer::OnCalendarEnd(CNewXmlArch* archive) {
     if (calendar == nullptr)
         return;
     if (uid.IsSet())
-        m_calendars[uid.GetValue()] = calendar->GetObjectID();
+        m_calendars.Set(uid.GetValue(), calendar->GetObjectID());
     calendar->SetName(name.GetValue());
     if (baseUID.GetValue() >= 1) {
         IQPCalendarMS* base = Lookup<IQPCalendarMS>(m_calendars, baseUID.GetValue());

@@ -9,7 +9,8 @@ namespace {
 
 using Handler = void (CMSProjectTags::*)(const char16_t*);
 
-// Cell kinds of the registrations: leaf elements collect text.
+// Cell kinds of the registrations: leaf elements collect text; the text of a container, which
+// holds other elements, is never read.
 constexpr int32_t kContainer = 0;
 constexpr int32_t kLeaf = CNewParamCell::kText;
 
@@ -107,7 +108,7 @@ const TagRow kTags[] = {
     {"TaskUID", {"Assignment"}, kLeaf, nullptr, nullptr},
     {"ResourceUID", {"Assignment"}, kLeaf, nullptr, nullptr},
     {"Units", {"Assignment"}, kLeaf, nullptr, nullptr},
-    {"Work", {"Assignment"}, kContainer, nullptr, nullptr, false},
+    {"Work", {"Assignment"}, kLeaf, nullptr, nullptr, false},
 };
 
 }  // namespace
@@ -122,6 +123,8 @@ bool CMSProjectTags::BuildTable() {
             delegate = std::make_unique<CTagDelegate<CMSProjectTags>>(this, row.start, row.end);
         ok = AddTag(row.tag, row.parents[0], std::move(delegate), row.kind, nullptr, nullptr, 0) &&
              ok;
+        if (CTagItem* item = FindNarrow(row.tag); item != nullptr && row.kind == kContainer)
+            item->SetTextUnread(true);
     }
     for (const TagRow& row : kTags) {
         for (size_t i = 1; i < std::size(row.parents) && row.parents[i] != nullptr; ++i)

@@ -181,10 +181,17 @@ public:
     bool HasContent() const {
         return m_written && (!m_attributes.empty() || !m_text.empty() || !m_asciiTail.empty());
     }
-    // Empties the cell; a cell nothing was written to since it was last emptied is left alone.
+    // Empties the cell; a cell nothing was written to since it was last emptied is left alone,
+    // and one that holds plain text alone, as most do, only drops that.
     void Clear() {
-        if (m_written)
-            ClearWritten();
+        if (!m_written)
+            return;
+        if (m_text.empty() && m_attributes.empty() && m_cdata.GetData() == nullptr) {
+            m_asciiTail.clear();
+            m_written = false;
+            return;
+        }
+        ClearWritten();
     }
 
     // Appends text as the parser delivers it, in UTF-8: cut at a NUL, with 0x0E read as a line

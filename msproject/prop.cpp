@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 #include "framework/services/date_time.h"
 #include "msproject/param_cell.h"
@@ -78,12 +79,18 @@ int Digits(const char* text, int count) {
 
 // "yyyy?mm?dd?hh?mm?ss" with plain digits and one separator character between the numbers:
 // the fields sscanf reads from it. False for any other form, which sscanf then reads.
+constexpr char kFixedDate[] = "dddd-dd-dd-dd-dd-dd";
+
+// Each character of the text against the form, in order: the first that does not match ends
+// the test, so nothing beyond the text's end is read.
+template <size_t... I>
+bool MatchesFixedDate(const char* text, std::index_sequence<I...>) {
+    return ((kFixedDate[I] == 'd' ? IsDigit(text[I]) : IsSeparator(text[I])) && ...);
+}
+
 bool ReadFixedDate(const char* text, CZRDateTime& fields) {
-    static constexpr char kForm[] = "dddd-dd-dd-dd-dd-dd";
-    for (size_t i = 0; i + 1 < sizeof kForm; ++i) {
-        if (kForm[i] == 'd' ? !IsDigit(text[i]) : !IsSeparator(text[i]))
-            return false;
-    }
+    if (!MatchesFixedDate(text, std::make_index_sequence<sizeof kFixedDate - 1>()))
+        return false;
     fields.year = Digits(text, 4);
     fields.month = Digits(text + 5, 2);
     fields.day = Digits(text + 8, 2);
@@ -261,7 +268,7 @@ double CPropTime::ParseUtf8(const char* text) {
 }
 
 double CPropDuration::ParseUtf8(const char* text) {
-    if (std::string_view(text).compare(0, 2, "PT") != 0)
+    if (text[0] != 'P' || text[1] != 'T')
         return 0.0;
     return ParseClock(text + 2);
 }

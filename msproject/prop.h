@@ -9,6 +9,10 @@ template <typename T>
 class CPropT {
 public:
     explicit CPropT(T defaultValue = T()) : m_value(defaultValue), m_default(defaultValue) {}
+    CPropT(const CPropT&) = default;
+    CPropT(CPropT&&) noexcept = default;
+    CPropT& operator=(const CPropT&) = default;
+    CPropT& operator=(CPropT&&) noexcept = default;
     virtual ~CPropT() = default;
 
     // Parses the text; the date, time and duration holders throw an int on text they cannot

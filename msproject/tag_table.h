@@ -91,6 +91,10 @@ public:
         return *m_currentCell;
     }
     void ClearCurrentCell() { m_hasCurrentCell = false; }
+    // The handlers never read the element's own text (it holds other elements): the archive
+    // does not collect the blank text between its children.
+    void SetTextUnread(bool unread) { m_textUnread = unread; }
+    bool IsTextUnread() const { return m_textUnread; }
     CNewParamCell* GetCurrentCell() const {
         return m_hasCurrentCell ? m_currentCell.get() : nullptr;
     }
@@ -107,6 +111,7 @@ private:
     std::unique_ptr<CNewParamCell> m_defaultCell;
     std::unique_ptr<CNewParamCell> m_currentCell;
     bool m_hasCurrentCell = false;
+    bool m_textUnread = false;
 };
 
 class CTagTable : public CHashTable {

@@ -870,13 +870,30 @@ inline void CNewXmlArch::CloseElement(const CTagItem* item, const char16_t* wide
         delegate->End(wideName);
 }
 
+namespace {
+
+// Only spaces, tabs, line feeds and carriage returns: the text between elements.
+bool IsBlank(const char* text, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+        const char c = text[i];
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 inline bool CNewXmlArch::TryAppendCharacters(const char* text, int length) {
     if (HasPendingException() || IsSkipping() || m_unknownDepth > 0 || text == nullptr ||
         length <= 0 || m_elementStack.empty())
         return false;
-    CNewParamCell* cell = m_elementStack.back().item->GetCurrentCell();
-    return cell != nullptr &&
-           cell->TryAppendPlain(std::string_view(text, static_cast<size_t>(length)));
+    const CTagItem* item = m_elementStack.back().item;
+    const auto size = static_cast<size_t>(length);
+    if (item->IsTextUnread() && IsBlank(text, size))
+        return true;
+    CNewParamCell* cell = item->GetCurrentCell();
+    return cell != nullptr && cell->TryAppendPlain(std::string_view(text, size));
 }
 
 void CNewXmlArch::CharactersCallback(void* context, const xmlChar* text, int length) {
@@ -893,7 +910,10 @@ void CNewXmlArch::OnCharacters(const char* text, int length) {
     CNewParamCell* cell = TopCell();
     if (cell == nullptr)
         return;
-    cell->AppendText(std::string_view(text, static_cast<size_t>(length)));
+    const auto size = static_cast<size_t>(length);
+    if (m_elementStack.back().item->IsTextUnread() && IsBlank(text, size))
+        return;
+    cell->AppendText(std::string_view(text, size));
 }
 
 void CNewXmlArch::OnCDataBlock(const char* text, int length) {

@@ -80,8 +80,44 @@ private:
 
 namespace {
 
+enum class ChainAnswer { kNoPath, kPath, kUnknown };
+
+// The search from one task while every task on the way has at most one edge leaving it, as a
+// leaf's way up the outline has: no marks and no lists. Unknown where the way forks, an edge
+// leads nowhere, or it runs longer than a few steps, which the whole search then settles.
+ChainAnswer FollowChain(const CQPDependencyGraph& graph, const CQPTask* target,
+                        const CQPTask* start) {
+    constexpr int kSteps = 8;
+    const CQPTask* task = start;
+    for (int step = 0; step < kSteps; ++step) {
+        if (task == target) {
+            return ChainAnswer::kPath;
+        }
+        const CQPTask* next = nullptr;
+        int edges = 0;
+        graph.ForEachEdgeFrom(task, [&](const CQPGraphItem& edge) {
+            next = edge.to;
+            ++edges;
+        });
+        if (edges == 0) {
+            return ChainAnswer::kNoPath;
+        }
+        if (edges > 1 || next == nullptr) {
+            return ChainAnswer::kUnknown;
+        }
+        task = next;
+    }
+    return ChainAnswer::kUnknown;
+}
+
 bool HasPathFrom(const CQPDependencyGraph& graph, const CQPTask* target,
                  std::span<CQPTask* const> starts) {
+    if (starts.size() == 1 && starts[0] != nullptr) {
+        const ChainAnswer answer = FollowChain(graph, target, starts[0]);
+        if (answer != ChainAnswer::kUnknown) {
+            return answer == ChainAnswer::kPath;
+        }
+    }
     // Depth first without recursion. A task on the current path that is reached again closes a
     // loop (refused, as the walk has always done); a task whose search finished found nothing
     // and is not searched again, which gives the same answer in linear time. The tasks still to

@@ -245,6 +245,66 @@ TEST_F(DependencyGraphTest, PathSearchAnswersAsPlainReachabilityOnRandomGraphs) 
     EXPECT_LT(found, 350);
 }
 
+// Single paths, as a leaf's way up the outline is, searched from one start: the target at each
+// place along them, a path that forks or runs on past the first steps, and loops, which refuse
+// every link; `edges` joins task numbers ("0>1" is tasks[0] -> tasks[1]).
+TEST_F(DependencyGraphTest, PathSearchFollowsSinglePathsAsTheWholeSearch) {
+    struct Case {
+        std::vector<std::pair<int, int>> edges;
+        int start;
+        int target;  // -1: none
+        bool expected;
+    };
+    const auto path = [](int from, int to) {
+        std::vector<std::pair<int, int>> edges;
+        for (int i = from; i < to; ++i) {
+            edges.emplace_back(i, i + 1);
+        }
+        return edges;
+    };
+    const auto with = [](std::vector<std::pair<int, int>> edges,
+                         std::vector<std::pair<int, int>> more) {
+        edges.insert(edges.end(), more.begin(), more.end());
+        return edges;
+    };
+    const Case cases[] = {
+        {{}, 0, 1, false},
+        {{}, 0, 0, true},
+        {path(0, 1), 0, 1, true},
+        {path(0, 1), 1, 0, false},
+        {path(0, 3), 0, 3, true},
+        {path(0, 3), 0, 4, false},
+        {path(0, 3), 0, -1, false},
+        {path(0, 3), 2, 1, false},
+        // Beyond the first eight steps.
+        {path(0, 11), 0, 11, true},
+        {path(0, 11), 0, 10, true},
+        {path(0, 11), 0, 9, true},
+        {path(0, 11), 3, 0, false},
+        {path(0, 11), 0, -1, false},
+        // A fork: either branch.
+        {with(path(0, 2), {{1, 5}, {5, 6}}), 0, 6, true},
+        {with(path(0, 2), {{1, 5}, {5, 6}}), 0, 2, true},
+        {with(path(0, 2), {{1, 5}, {5, 6}}), 0, 7, false},
+        // Loops: on the way, at the end, and one far along.
+        {{{0, 0}}, 0, 5, true},
+        {with(path(0, 3), {{3, 1}}), 0, 7, true},
+        {with(path(0, 3), {{3, 3}}), 0, -1, true},
+        {with(path(0, 10), {{10, 4}}), 0, 11, true},
+        {with(path(0, 10), {{10, 4}}), 11, 0, false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        CQPDependencyGraph graph;
+        for (const auto& [from, to] : c.edges) {
+            graph.AddEdge(tasks[from], tasks[to], nullptr);
+        }
+        const CQPTask* target = c.target < 0 ? nullptr : tasks[c.target];
+        EXPECT_EQ(CQPLinkCycleCheckerBase::HasPath(graph, target, {tasks[c.start]}), c.expected)
+            << "case " << i;
+    }
+}
+
 // The graph's id table against a map: ids below the bound, negative ones, ones at or far above
 // it (kept aside), and ones the array later grows over, must all find their own slot, and none
 // another's.

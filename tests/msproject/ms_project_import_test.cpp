@@ -84,6 +84,20 @@ TEST_F(ImportTest, OutlineNumbersChooseParentAndPosition) {
         {"2.1.1", "A\nB\n  B1\n    N\n"},
         // A negative last number gives position 0.
         {"2.-3", "A\nB\n  N\n  B1\n"},
+        // Numbers read as C's strtoll reads them: leading blanks, signs and zeros, runs of
+        // digits beyond a long long's range, and the first text that is no number.
+        {" 2.1", "A\nB\n  N\n  B1\n"},
+        {"+2.+1", "A\nB\n  N\n  B1\n"},
+        {"02.01", "A\nB\n  N\n  B1\n"},
+        {"000000000000000000002.1", "A\nB\n  N\n  B1\n"},
+        {"2.1x", "A\nB\n  N\n  B1\n"},
+        {"2.123456789012345678", "A\nB\n  B1\n  N\n"},
+        {"2.1234567890123456789", "A\nB\n  B1\n  N\n"},
+        {"99999999999999999999", "A\nB\n  B1\nN\n"},
+        // A number missing between dots, or at the start, creates no task.
+        {"2..1", "A\nB\n  B1\n"},
+        {".2", "A\nB\n  B1\n"},
+        {"2.\xC3\xA9", "A\nB\n  B1\n"},
     };
     for (const Case& c : cases) {
         ProjectKernel fresh;
@@ -512,6 +526,39 @@ TEST_F(ImportTest, TaskUidsOfAnySizeFindTheirTasks) {
     for (auto it = assignments->CreateIterator(); !it.IsDone(); it.Next())
         ++assigned;
     EXPECT_EQ(assigned, 4);
+}
+
+// A UID given again after many others, far from them at first and among them by then, still
+// names the later task; UIDs in any order find their own tasks.
+TEST_F(ImportTest, AUidGivenAgainAmongManyOthersNamesTheLaterTask) {
+    HMP_REQUIRE(HasLinks(), "The link manager");
+    auto after = [](int predecessor) {
+        return "<PredecessorLink><PredecessorUID>" + std::to_string(predecessor) +
+               "</PredecessorUID></PredecessorLink>";
+    };
+    std::string tasks = Task(1500, "Early") + Task(900, "Nine hundred");
+    for (int uid = 1; uid <= 300; ++uid)
+        tasks += Task(uid, "Filler");
+    tasks += Task(1200, "Twelve hundred") + Task(1499, "Fourteen ninety-nine") +
+             Task(1500, "Late") + Task(5000, "Far") + Task(2, "Two") +
+             Task(7, "To late", after(1500)) + Task(8, "To far", after(5000)) +
+             Task(9, "To two", after(2)) + Task(10, "To nine hundred", after(900));
+    ASSERT_TRUE(ImportText(Project(Tasks(tasks))));
+    IQPLinkManager* links = GetLinkManager(&Objects());
+    const std::pair<const char16_t*, const char16_t*> expected[] = {
+        {u"Late", u"To late"},
+        {u"Far", u"To far"},
+        {u"Two", u"To two"},
+        {u"Nine hundred", u"To nine hundred"},
+    };
+    int count = 0;
+    for (auto it = links->CreateIterator(); !it.IsDone(); it.Next())
+        ++count;
+    EXPECT_EQ(count, 4);
+    for (const auto& [from, to] : expected) {
+        EXPECT_NE(links->FindLink(FindTask(from), FindTask(to), kQPLinkFinishToStart), nullptr)
+            << ToUtf8(from) << "->" << ToUtf8(to);
+    }
 }
 
 // ---- resources and assignments ----

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -447,6 +448,98 @@ TEST(ValueHolders, Dates) {
         ExpectHolder<CPropDate>(c, -7.0);
 }
 
+// Dates and durations read as sscanf reads them, bit for bit, whatever the form: the forms
+// files use, and every way of leaving them.
+TEST(ValueHolders, DatesAndDurationsReadAsSscanfReadsThem) {
+    const auto sscanfDate = [](const char* text, bool& set) {
+        CZRDateTime fields;
+        char s1[2], s2[2], s3[2], s4[2], s5[2];
+        set = std::sscanf(text, "%4d%1s%2d%1s%2d%1s%2d%1s%2d%1s%2d", &fields.year, s1,
+                          &fields.month, s2, &fields.day, s3, &fields.hour, s4, &fields.minute, s5,
+                          &fields.second) == 11;
+        return set ? fields.ToOleDate() : 0.0;
+    };
+    const char* const dates[] = {
+        "2007-03-15T08:00:00",
+        "1899-12-30T00:00:00",
+        "0001-01-01T00:00:00",
+        "9999-12-31T23:59:59",
+        "2007-13-45T25:61:61",
+        "0000-00-00T00:00:00",
+        "2007-03-15T08:00:00Z",
+        "2007-03-15T08:00:00.5",
+        "2007/03/15.08h30m45",
+        "2007-03-15 08:00:00",
+        "2007-03-15T08:00:0",
+        "2007-03-15T08:00",
+        "2007-03-15T08:00:",
+        "2007-03-15T8:00:00",
+        "2007\x7F"
+        "03-15T08:00:00",
+        "2007\xC3\xA9"
+        "03-15T08:00:00",
+        "20070-3-15T08:00:00",
+        "-007-03-15T08:00:00",
+        "+2007-03-15T08:00:00",
+        " 2007-03-15T08:00:00",
+        "2007-03-15T08:00:0x",
+        "2007-03-15T08:00:-1",
+        "2007",
+        "",
+        "-",
+        "2007-03-15T08:00:00\x01",
+    };
+    for (const char* text : dates) {
+        bool set = false;
+        const double expected = sscanfDate(text, set);
+        CPropDate date(-7.0);
+        date.SetFromUtf8(text);
+        EXPECT_EQ(date.IsSet(), set) << text;
+        EXPECT_EQ(date.IsSet() ? date.GetValue() : 0.0, expected) << text;
+    }
+
+    const auto sscanfDuration = [](const char* text, bool& set) {
+        if (std::strncmp(text, "PT", 2) != 0) {
+            set = true;
+            return 0.0;
+        }
+        int hours = 0, minutes = 0, seconds = 0;
+        char s1[2], s2[2];
+        set = std::sscanf(text + 2, "%d%1s%d%1s%d", &hours, s1, &minutes, s2, &seconds) == 5;
+        return set ? hours / 24.0 + minutes / 1440.0 + seconds / 86400.0 : 0.0;
+    };
+    const char* const durations[] = {
+        "PT8H0M0S",
+        "PT0H30M0S",
+        "PT80H0M0S",
+        "PT-8H0M0S",
+        "PT8H-30M0S",
+        "PT 8H 30M 0S",
+        "PT8H0M",
+        "PT8H",
+        "PT",
+        "P",
+        "",
+        "pT8H0M0S",
+        "P8H0M0S",
+        "PTH0M0S",
+        "PT8.5H0M0S",
+        "PT1234567890H0M0S",
+        "PT12345678901H0M0S",
+        "PT8H0M0SX",
+        "PT8\xC3\xA9"
+        "0M0S",
+    };
+    for (const char* text : durations) {
+        bool set = false;
+        const double expected = sscanfDuration(text, set);
+        CPropDuration duration(-7.0);
+        duration.SetFromUtf8(text);
+        EXPECT_EQ(duration.IsSet(), set) << text;
+        EXPECT_EQ(duration.IsSet() ? duration.GetValue() : 0.0, expected) << text;
+    }
+}
+
 TEST(ValueHolders, TimesAndDurations) {
     const HolderCase times[] = {
         {u"08:30:00", true, 8.5 / 24.0},
@@ -762,6 +855,20 @@ TEST(ParamCells, ClearEmptiesWhatEveryWriterStored) {
         [](CNewParamCell& c) { c.Text() = u"wide"; },
         [](CNewParamCell& c) { c.AddAttribute(u"F", u"1,2"); },
         [](CNewParamCell& c) { c.CData().Set(u"cdata", 12); },
+        // Plain text beside what else a cell holds.
+        [](CNewParamCell& c) {
+            c.AppendText("12");
+            c.CData().Set(u"cdata", 12);
+        },
+        [](CNewParamCell& c) {
+            c.AddAttribute(u"F", u"1");
+            c.AppendText("12");
+        },
+        [](CNewParamCell& c) {
+            c.AppendText("12");
+            c.Text();
+            c.AppendText("34");
+        },
         [](CNewParamCell& c) {
             CNewParamCell other(CNewParamCell::kText);
             other.AppendText("copied");

@@ -82,6 +82,9 @@ public:
                                                            : std::string("-")));
         startDate = start.GetValue();
         days = duration.GetValue();
+        // The Task's own cell: what it collected besides its children.
+        CNewParamCell* task = archive->GetParamCell(u"Task");
+        taskText = task != nullptr ? ToUtf8(task->Text()) : std::string("(none)");
         if (failTask)
             archive->LogError(u"Task without resources");
     }
@@ -111,6 +114,7 @@ public:
     std::vector<std::string> calls;
     double startDate = 0.0;
     double days = 0.0;
+    std::string taskText;
     bool failTask = false;
 };
 
@@ -232,6 +236,38 @@ TEST_F(XmlArchiveTest, TextReadsTheSameWhereverTheFilesPiecesEnd) {
         EXPECT_EQ(run.calls, (std::vector<std::string>{
                                  "TaskStart", "TaskEnd uid=1 name=" + expected + " notes=-"}))
             << c.cut;
+    }
+}
+
+// Blank text between the children of an element whose text is never read is not collected; the
+// text of a leaf is read as the file has it, blank or not, and other text of a container stays.
+TEST_F(XmlArchiveTest, BlankTextIsDroppedOnlyBetweenTheChildrenOfContainers) {
+    const std::string longBlank(70, ' ');
+    struct Case {
+        std::string inside;  // the Task's content
+        std::string name;
+        std::string taskText;
+    };
+    const Case cases[] = {
+        {"\n\t\t<UID>1</UID>\n\t\t<Name>a</Name>\n\t", "a", ""},
+        {"<UID>1</UID><Name>   </Name>", "   ", ""},
+        {"<UID>1</UID><Name>\t\n x \n</Name>", "\t\n x \n", ""},
+        {"<UID>1</UID><Name>&#13;&#32;\t</Name>", "\r \t", ""},
+        {"<UID>1</UID><Name>" + longBlank + "</Name>", longBlank, ""},
+        {longBlank + "<UID>1</UID>" + longBlank + "<Name>b</Name>&#13;&#32;", "b", ""},
+        {"\n stray \n<UID>1</UID><Name>c</Name>", "c", "\n stray \n"},
+        {"<UID>1</UID> x\xC3\xA9 <Name>d</Name>", "d", " x\xC3\xA9 "},
+    };
+    for (const Case& c : cases) {
+        const fs::path input = Path("blank.xml");
+        WriteFile(input,
+                  "<Project>\n <Tasks>\n  <Task>" + c.inside + "</Task>\n </Tasks>\n</Project>");
+        ParseRun run(input);
+        EXPECT_EQ(run.code, 0) << ToUtf8(run.errorText);
+        EXPECT_EQ(run.calls, (std::vector<std::string>{
+                                 "TaskStart", "TaskEnd uid=1 name=" + c.name + " notes=-"}))
+            << c.inside;
+        EXPECT_EQ(run.serializer.taskText, c.taskText) << c.inside;
     }
 }
 
