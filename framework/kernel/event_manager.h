@@ -139,14 +139,10 @@ public:
     const_iterator end() const { return const_iterator(this, size_); }
 
     void push_back(value_type event) {
-        const E id = event ? event->GetEventID() : E{};
-        push_back(std::move(event), id);
-    }
-    // The same for a caller that knows the id the event answers.
-    void push_back(value_type event, E id) {
         if (size_ == capacity_) {
             AddBlock();
         }
+        const E id = event ? event->GetEventID() : E{};
         // Runs of one id are the common case.
         const uint8_t slot = run_open_ && id == run_id_ ? run_slot_ : EnterId(id);
         last_of_slot_[slot] = size_;
@@ -402,17 +398,6 @@ public:
     bool DropsWhileDelivering() const { return drop_while_delivering_; }
     bool RepeatsPasses() const { return repeat_passes_; }
 
-protected:
-    // What PostEvent queues, for a non-null event whose id the caller knows (as the event
-    // answers it).
-    void Enqueue(std::unique_ptr<Event> event, E id) {
-        if (!(delivering_ && drop_while_delivering_)) {
-            batches_.back().push_back(std::move(event), id);
-        } else {
-            MarkListenersMissed();
-        }
-    }
-
 private:
     friend class CZREventListenerT<E>;
 
@@ -579,9 +564,10 @@ void CZREventManagerT<E>::Deliver(Listener* listener, const Batch& batch) {
 
 template <class E>
 void CZREventManagerT<E>::PostEvent(std::unique_ptr<Event> event, bool deliver_now) {
-    if (event) {
-        const E id = event->GetEventID();
-        Enqueue(std::move(event), id);
+    if (event && !(delivering_ && drop_while_delivering_)) {
+        batches_.back().push_back(std::move(event));
+    } else if (event) {
+        MarkListenersMissed();
     }
     if (deliver_now) {
         Flush();

@@ -29,7 +29,7 @@ public:
         if (chained_ != nullptr && chained_->HasListeners() && ChainedTakes(id)) {
             CopyToChained(*event);
         }
-        Enqueue(std::move(event), id);
+        CZREventManagerT<CZREventEnum>::PostEvent(std::move(event), false);
     }
     // Posts a CZREventUpdateKernelProp for the property, not delivered now.
     void PostUpdateKernelProp(int32_t property_id);
