@@ -23,6 +23,14 @@ public:
     void PostEvent(std::unique_ptr<Event> event, bool deliver_now = false) override;
     // The same for an event known to be a kernel event, without asking its type.
     void PostKernelEvent(std::unique_ptr<CZRKernelEventBase> event, bool deliver_now = false);
+    // The same for a non-null event of the given id (as the event answers it), not delivered
+    // now: the posting path of the model's events.
+    void PostKernelEvent(std::unique_ptr<CZRKernelEventBase> event, CZREventEnum id) {
+        if (chained_ != nullptr && chained_->HasListeners() && ChainedTakes(id)) {
+            CopyToChained(*event);
+        }
+        CZREventManagerT<CZREventEnum>::PostEvent(std::move(event), false);
+    }
     // Posts a CZREventUpdateKernelProp for the property, not delivered now.
     void PostUpdateKernelProp(int32_t property_id);
 

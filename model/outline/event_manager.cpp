@@ -1,5 +1,7 @@
 #include "model/outline/event_manager.h"
 
+#include <cassert>
+
 #include "framework/kernel/cached_cast.h"
 #include "framework/kernel/kernel_event_manager.h"
 
@@ -10,15 +12,16 @@ CZRObjectT<ql_ClassID>* CQPEventManager::Create(CZRContextT<ql_ClassID>* context
     return new CQPEventManager(context);
 }
 
-CZRKernelEventBase* CQPEventManager::Queue(std::unique_ptr<CZRKernelEventBase> event) {
-    CZRKernelEventBase* posted = event.get();
+CZRKernelEventManager* CQPEventManager::FindKernelEvents() {
     IZRKernel<ql_ClassID>* kernel = GetKernel();
-    CZRKernelEventManager* events = kernel ? kernel->GetKernelEventManager() : nullptr;
-    // Without a kernel the event has nowhere to go; it is dropped.
-    if (events == nullptr)
-        return nullptr;
-    events->PostKernelEvent(std::move(event), false);
-    return posted;
+    kernel_events_ = kernel ? kernel->GetKernelEventManager() : nullptr;
+    return kernel_events_;
+}
+
+void CQPEventManager::Queue(CZRKernelEventManager* events,
+                            std::unique_ptr<CZRKernelEventBase> event, CZREventEnum id) {
+    assert(event->GetEventID() == id);
+    events->PostKernelEvent(std::move(event), id);
 }
 
 CQPEventManager* GetEventManager(CZRObjectManagerT<ql_ClassID>* object_manager) {

@@ -10,6 +10,8 @@
 #include "model/class_ids.h"
 #include "model/outline/project_events.h"
 
+class CZRKernelEventManager;
+
 class CQPEventManagerProp : public CZRStateUndoObjectData {};
 
 class CQPEventManager : public CZRKernelManager<ql_ClassID> {
@@ -233,12 +235,28 @@ public:
     }
 
 private:
+    // Every event class answers its own kId, so the queue is told the id instead of asking.
     template <class Event, class... Args>
     Event* Post(Args&&... args) {
+        CZRKernelEventManager* events = KernelEvents();
+        // Without a kernel the event has nowhere to go: it is not made.
+        if (events == nullptr) {
+            return nullptr;
+        }
         auto event = std::make_unique<Event>(std::forward<Args>(args)...);
-        return static_cast<Event*>(Queue(std::move(event)));
+        Event* posted = event.get();
+        Queue(events, std::move(event), Event::kId);
+        return posted;
     }
-    CZRKernelEventBase* Queue(std::unique_ptr<CZRKernelEventBase> event);
+    // The kernel's event manager, looked up once: the kernel keeps it until after its objects.
+    CZRKernelEventManager* KernelEvents() {
+        return kernel_events_ != nullptr ? kernel_events_ : FindKernelEvents();
+    }
+    CZRKernelEventManager* FindKernelEvents();
+    static void Queue(CZRKernelEventManager* events, std::unique_ptr<CZRKernelEventBase> event,
+                      CZREventEnum id);
+
+    CZRKernelEventManager* kernel_events_ = nullptr;
 };
 
 // The kernel's event manager, or null when the kernel has none.

@@ -155,7 +155,7 @@ CQPTreeItem* CQPTreeItemManager::CreateTreeItem(CQPTreeItem* parent, int32_t ind
         return nullptr;
     }
     index = std::clamp(index, 0, parent->GetChildCount());
-    auto* item = dynamic_cast<CQPTreeItem*>(objects->CreateObject(kQPClassTreeItem));
+    auto* item = hmp::framework::CachedCast<CQPTreeItem>(objects->CreateObject(kQPClassTreeItem));
     if (item == nullptr) {
         return nullptr;
     }
@@ -257,10 +257,13 @@ void CQPTreeItemManager::EndLinkBatch() {
     if (link_batch_depth_ != 0) {
         return;
     }
+    // Most batches insert or delete items of masters without mirrors: no task is listed.
+    if (removed_tasks_.empty() && added_tasks_.empty()) {
+        return;
+    }
     CQPLinkManager* links = GetLinkManagerObject(GetObjectManager());
     CQPEventManager* events = Events();
-    if ((!removed_tasks_.empty() || !added_tasks_.empty()) && links != nullptr &&
-        events != nullptr) {
+    if (links != nullptr && events != nullptr) {
         // The links whose two tasks both lost, or both gained, items; in the links' order.
         std::vector<int32_t> removed;
         std::vector<int32_t> added;

@@ -174,7 +174,8 @@ void CQPTaskManager::RemoveFromList(CQPTask* task) {
 
 CQPTask* CQPTaskManager::CreateTask(CQPTreeItem* treeItem) {
     CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
-    auto* task = objects ? dynamic_cast<CQPTask*>(objects->CreateObject(kQPClassTask)) : nullptr;
+    auto* task = objects ? hmp::framework::CachedCast<CQPTask>(objects->CreateObject(kQPClassTask))
+                         : nullptr;
     if (task == nullptr) {
         return nullptr;
     }

@@ -156,4 +156,53 @@ TEST(EventManager, PostsAreQueuedUntilTheOutermostTransactionEnds) {
     kernel->GetChainedEventManager()->RemoveListener(&view);
 }
 
+// Each posting operation queues its event under the id the event answers, in posting order:
+// delivery hands a listener the events of the ids it takes by what the batch noted.
+TEST(EventManager, PostsAreQueuedUnderTheIdTheEventAnswers) {
+    CZRStateUndoManager undo;
+    auto kernel = NewKernel(&undo);
+    kernel->SetContext(std::make_unique<CZRKernelContext<ql_ClassID>>(kernel.get()));
+    kernel->SetObjectManager(std::make_unique<CZRObjectManager_RTTITyped<ql_ClassID>>());
+    auto* objects = kernel->GetObjectManager();
+    ASSERT_TRUE(objects->RegisterClass(kQPClassEventManager, &CQPEventManager::Create));
+    CQPEventManager* events = GetEventManager(objects);
+    ASSERT_NE(events, nullptr);
+
+    kernel->BeginTransaction();
+    events->PostEventTaskAdd(kTask);
+    events->PostEventTreeItemAdd(kItem);
+    events->PostEventTreeItemChangeParent(kItem, nullptr, kParent);
+    events->PostEventTaskUpdateDesignStartDate(kTask);
+    events->PostEventTaskAdd(kOtherTask);
+    events->PostEventTaskUpdateDesignIsCriticalPath(kTask, true);
+    events->PostEventLinkUpdateLag(kLink, 1.0, 2.0);
+    events->PostEventAssignmentUpdateUse(kAssignment, 50.0, 100.0);
+    events->PostEventTreeItemLinksForAddTreeItems({7, 9});
+    events->PostEventTaskAdd(kTask);
+
+    const auto& batch = kernel->GetKernelEventManager()->GetFirstBatch();
+    const std::vector<int32_t> expected{0x10401, 0x10701, 0x10703, 0x10414, 0x10401,
+                                        0x10432, 0x10306, 0x10206, 0x10710, 0x10401};
+    ASSERT_EQ(batch.size(), expected.size());
+    for (size_t i = 0; i < batch.size(); ++i) {
+        EXPECT_EQ(batch[i]->GetEventID(), expected[i]) << "event " << i;
+        EXPECT_EQ(batch.IdAt(i), expected[i]) << "event " << i;
+    }
+
+    // A listener of one id is handed exactly the events of that id.
+    struct TaskAddsOnly : RecordingListener {
+        bool TakesEvent(CZREventEnum id) const override { return id == CQPEventTaskAdd::kId; }
+    } taskAdds;
+    kernel->GetKernelEventManager()->AddListener(&taskAdds);
+    kernel->EndTransaction();
+    EXPECT_EQ(taskAdds.ids, (std::vector<int32_t>{0x10401, 0x10401, 0x10401}));
+    kernel->GetKernelEventManager()->RemoveListener(&taskAdds);
+}
+
+TEST(EventManager, WithoutAKernelNothingIsPosted) {
+    CQPEventManager orphan(nullptr);
+    EXPECT_EQ(orphan.PostEventTaskAdd(kTask), nullptr);
+    EXPECT_EQ(orphan.PostEventTreeItemLinksForDelTreeItems({1, 2}), nullptr);
+}
+
 }  // namespace
