@@ -124,6 +124,11 @@ int32_t CZRDActiveZone::GetCursor() const {
 }
 
 void CZRDActiveZone::SetCursor(int32_t kind) {
+    // Writing the value the record holds would only hand the record out for a commit that
+    // finds nothing changed.
+    if (const CZRDActiveZoneProp* held = LiveRecord(); held && held->cursor == kind) {
+        return;
+    }
     if (auto* prop = ZoneStateForChange()) {
         prop->cursor = kind;
     }
@@ -143,6 +148,9 @@ bool CZRDActiveZone::IsVisible() const {
 }
 
 void CZRDActiveZone::SetVisible(bool visible) {
+    if (const CZRDActiveZoneProp* held = LiveRecord(); held && held->visible == visible) {
+        return;
+    }
     if (auto* prop = ZoneStateForChange()) {
         prop->visible = visible;
     }
@@ -421,6 +429,10 @@ double CZRDActiveZone::NormalizeAngle(double angle) {
         return angle + 2.0 * (turns + 1.0) * kPi;
     }
     return angle;
+}
+
+const CZRDActiveZoneProp* CZRDActiveZone::LiveRecord() const {
+    return IsDeleted() ? nullptr : ReadStateAs<CZRDActiveZoneProp>();
 }
 
 CZRDActiveZoneProp* CZRDActiveZone::ZoneStateForChange() {
