@@ -292,8 +292,7 @@ void CQLDTaskDrawing::SetDeadline(double x, bool shown) {
 void CQLDTaskDrawing::ShowTaskHandles(bool shown) {
     // The first zone of each class, as FindZone answers, found in one walk and set in this
     // order.
-    const ClassID* const records[3] = {ZR_CLASS_ID(CZRDHLActiveZone),
-                                       ZR_CLASS_ID(CZRDHRActiveZone),
+    const ClassID* const records[3] = {ZR_CLASS_ID(CZRDHLActiveZone), ZR_CLASS_ID(CZRDHRActiveZone),
                                        ZR_CLASS_ID(CQLDTaskCompleteActiveZone)};
     CZRDActiveZone* zones[3] = {};
     int32_t missing = 3;
