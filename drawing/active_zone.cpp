@@ -66,14 +66,19 @@ std::unique_ptr<CZRStateUndoObjectData> CZRDActiveZone::CreateStateData() const 
 }
 
 void CZRDActiveZone::Reset() {
-    if (auto* prop = ZoneStateForChange()) {
+    // One hand-out of the record for the defaults and the absolute origin they give.
+    auto* prop = ZoneStateForChange();
+    if (prop) {
         prop->parent.Reset();
         prop->cursor = kCursorArrow;
         prop->visible = true;
         prop->size = CZRSize(2.0, 2.0);
         prop->angle = 0.0;
     }
-    UpdateAbsoluteOrigin();
+    const CZRPoint absolute = ComputeAbsoluteOrigin();
+    if (prop) {
+        prop->absolute_origin = absolute;
+    }
 }
 
 void CZRDActiveZone::SetParent(CZRDObject* parent) {
@@ -119,6 +124,11 @@ int32_t CZRDActiveZone::GetCursor() const {
 }
 
 void CZRDActiveZone::SetCursor(int32_t kind) {
+    // Writing the value the record holds would only hand the record out for a commit that
+    // finds nothing changed.
+    if (const CZRDActiveZoneProp* held = LiveRecord(); held && held->cursor == kind) {
+        return;
+    }
     if (auto* prop = ZoneStateForChange()) {
         prop->cursor = kind;
     }
@@ -138,6 +148,9 @@ bool CZRDActiveZone::IsVisible() const {
 }
 
 void CZRDActiveZone::SetVisible(bool visible) {
+    if (const CZRDActiveZoneProp* held = LiveRecord(); held && held->visible == visible) {
+        return;
+    }
     if (auto* prop = ZoneStateForChange()) {
         prop->visible = visible;
     }
@@ -194,18 +207,22 @@ double CZRDActiveZone::GetAngle() const {
 }
 
 void CZRDActiveZone::SetOrigin(const CZRPoint& origin) {
-    hmp::drawing::BumpLayoutGeneration(static_cast<const CZRDObject*>(this));
+    // The record is handed out for the absolute origin in any case: once, for both fields.
+    auto* prop = ZoneStateForChange();
     if (transient_origin_flag_) {
         transient_origin_ = origin;
-    } else if (auto* prop = ZoneStateForChange()) {
+    } else if (prop) {
         prop->origin = origin;
     }
-    UpdateAbsoluteOrigin();
+    const CZRPoint absolute = ComputeAbsoluteOrigin();
+    if (prop) {
+        prop->absolute_origin = absolute;
+    }
 }
 
 void CZRDActiveZone::SetSize(const CZRSize& size) {
-    hmp::drawing::BumpLayoutGeneration(static_cast<const CZRDObject*>(this));
     if (transient_size_flag_) {
+        hmp::drawing::BumpLayoutGeneration(static_cast<const CZRDObject*>(this));
         transient_size_ = size;
     } else if (auto* prop = ZoneStateForChange()) {
         prop->size = size;
@@ -412,6 +429,10 @@ double CZRDActiveZone::NormalizeAngle(double angle) {
         return angle + 2.0 * (turns + 1.0) * kPi;
     }
     return angle;
+}
+
+const CZRDActiveZoneProp* CZRDActiveZone::LiveRecord() const {
+    return IsDeleted() ? nullptr : ReadStateAs<CZRDActiveZoneProp>();
 }
 
 CZRDActiveZoneProp* CZRDActiveZone::ZoneStateForChange() {

@@ -128,6 +128,8 @@ private:
     void RebuildListenerRefs();
     // The snapshot to change; the layout generation moves on.
     CZRDActiveZoneProp* ZoneStateForChange();
+    // The record for reading; null once the zone is deleted.
+    const CZRDActiveZoneProp* LiveRecord() const;
 
     std::vector<CZRDObjectRef> listener_refs_;
     CZRPoint transient_origin_;

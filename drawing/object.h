@@ -9,6 +9,7 @@
 
 #include "drawing/context.h"
 #include "framework/kernel/broadcaster.h"
+#include "framework/kernel/cached_cast.h"
 #include "framework/kernel/object_manager.h"
 #include "framework/kernel/object_ptr.h"
 #include "framework/kernel/state_undo_object.h"
@@ -69,7 +70,7 @@ namespace hmp::drawing {
 // A creator for the object manager: makes a C in a drawing-kernel context, null in any other.
 template <class C>
 CZRObjectT<const ClassID*>* MakeObject(CZRContextT<const ClassID*>* context) {
-    auto* drawing_context = dynamic_cast<CZRDContext*>(context);
+    auto* drawing_context = hmp::framework::CachedCast<CZRDContext>(context);
     return drawing_context ? new C(drawing_context) : nullptr;
 }
 

@@ -290,9 +290,25 @@ void CQLDTaskDrawing::SetDeadline(double x, bool shown) {
 }
 
 void CQLDTaskDrawing::ShowTaskHandles(bool shown) {
-    for (const ClassID* record : {ZR_CLASS_ID(CZRDHLActiveZone), ZR_CLASS_ID(CZRDHRActiveZone),
-                                  ZR_CLASS_ID(CQLDTaskCompleteActiveZone)}) {
-        if (CZRDActiveZone* zone = FindZone(record)) {
+    // The first zone of each class, as FindZone answers, found in one walk and set in this
+    // order.
+    const ClassID* const records[3] = {ZR_CLASS_ID(CZRDHLActiveZone), ZR_CLASS_ID(CZRDHRActiveZone),
+                                       ZR_CLASS_ID(CQLDTaskCompleteActiveZone)};
+    CZRDActiveZone* zones[3] = {};
+    int32_t missing = 3;
+    for (int32_t i = 0, count = GetZoneCount(); i < count && missing > 0; ++i) {
+        CZRDActiveZone* zone = GetZone(i);
+        const ClassID* record = zone ? zone->GetClassID() : nullptr;
+        for (int32_t k = 0; k < 3; ++k) {
+            if (record == records[k] && zones[k] == nullptr) {
+                zones[k] = zone;
+                --missing;
+                break;
+            }
+        }
+    }
+    for (CZRDActiveZone* zone : zones) {
+        if (zone != nullptr) {
             zone->SetVisible(shown);
         }
     }
