@@ -126,16 +126,26 @@ public:
     std::vector<int32_t> ids;
 };
 
-TEST(EventManager, PostsAreQueuedUntilTheOutermostTransactionEnds) {
+// A kernel whose object manager knows the model's event manager alone.
+struct EventKernel {
+    EventKernel() {
+        kernel->SetContext(std::make_unique<CZRKernelContext<ql_ClassID>>(kernel.get()));
+        kernel->SetObjectManager(std::make_unique<CZRObjectManager_RTTITyped<ql_ClassID>>());
+        if (kernel->GetObjectManager()->RegisterClass(kQPClassEventManager,
+                                                      &CQPEventManager::Create))
+            events = GetEventManager(kernel->GetObjectManager());
+    }
     CZRStateUndoManager undo;
-    auto kernel = NewKernel(&undo);
-    kernel->SetContext(std::make_unique<CZRKernelContext<ql_ClassID>>(kernel.get()));
-    kernel->SetObjectManager(std::make_unique<CZRObjectManager_RTTITyped<ql_ClassID>>());
-    auto* objects = kernel->GetObjectManager();
-    ASSERT_TRUE(objects->RegisterClass(kQPClassEventManager, &CQPEventManager::Create));
-    CQPEventManager* events = GetEventManager(objects);
-    ASSERT_NE(events, nullptr);
-    EXPECT_EQ(objects->CreateObject(kQPClassEventManager), events);
+    decltype(NewKernel(nullptr)) kernel = NewKernel(&undo);
+    CQPEventManager* events = nullptr;
+};
+
+TEST(EventManager, PostsAreQueuedUntilTheOutermostTransactionEnds) {
+    EventKernel scratch;
+    ASSERT_NE(scratch.events, nullptr);
+    auto& kernel = scratch.kernel;
+    CQPEventManager* events = scratch.events;
+    EXPECT_EQ(kernel->GetObjectManager()->CreateObject(kQPClassEventManager), events);
 
     RecordingListener model, view;
     kernel->GetKernelEventManager()->AddListener(&model);
@@ -159,14 +169,10 @@ TEST(EventManager, PostsAreQueuedUntilTheOutermostTransactionEnds) {
 // Each posting operation queues its event under the id the event answers, in posting order:
 // delivery hands a listener the events of the ids it takes by what the batch noted.
 TEST(EventManager, PostsAreQueuedUnderTheIdTheEventAnswers) {
-    CZRStateUndoManager undo;
-    auto kernel = NewKernel(&undo);
-    kernel->SetContext(std::make_unique<CZRKernelContext<ql_ClassID>>(kernel.get()));
-    kernel->SetObjectManager(std::make_unique<CZRObjectManager_RTTITyped<ql_ClassID>>());
-    auto* objects = kernel->GetObjectManager();
-    ASSERT_TRUE(objects->RegisterClass(kQPClassEventManager, &CQPEventManager::Create));
-    CQPEventManager* events = GetEventManager(objects);
-    ASSERT_NE(events, nullptr);
+    EventKernel scratch;
+    ASSERT_NE(scratch.events, nullptr);
+    auto& kernel = scratch.kernel;
+    CQPEventManager* events = scratch.events;
 
     kernel->BeginTransaction();
     events->PostEventTaskAdd(kTask);

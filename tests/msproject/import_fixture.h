@@ -7,8 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/kernel/kernel.h"
@@ -138,6 +140,20 @@ protected:
             if (line.name == name)
                 return line.task;
         return nullptr;
+    }
+
+    // The imported links are exactly these finish-to-start ones, named by their tasks.
+    void ExpectOnlyFinishToStartLinks(
+        std::initializer_list<std::pair<const char16_t*, const char16_t*>> expected) {
+        IQPLinkManager* links = GetLinkManager(&Objects());
+        int count = 0;
+        for (auto it = links->CreateIterator(); !it.IsDone(); it.Next())
+            ++count;
+        EXPECT_EQ(count, static_cast<int>(expected.size()));
+        for (const auto& [from, to] : expected) {
+            EXPECT_NE(links->FindLink(FindTask(from), FindTask(to), kQPLinkFinishToStart), nullptr)
+                << hmp::platform::ToUtf8(from) << "->" << hmp::platform::ToUtf8(to);
+        }
     }
 
     // The model parts that other work is still completing: tests of them skip until they are

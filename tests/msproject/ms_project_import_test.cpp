@@ -496,22 +496,14 @@ TEST_F(ImportTest, TaskUidsOfAnySizeFindTheirTasks) {
                 "</Resources><Assignments>" +
                 assign(1048575) + assign(1048576) + assign(2147483647) + assign(3) + assign(7) +
                 "</Assignments>")));
-    IQPLinkManager* links = GetLinkManager(&Objects());
-    const std::pair<const char16_t*, const char16_t*> expected[] = {
+    ExpectOnlyFinishToStartLinks({
         {u"Dup", u"LastDense"},
         {u"LastDense", u"FirstSparse"},
         {u"FirstSparse", u"Max"},
         {u"Max", u"Negative"},
-    };
-    int count = 0;
-    for (auto it = links->CreateIterator(); !it.IsDone(); it.Next())
-        ++count;
-    EXPECT_EQ(count, 4);
-    for (const auto& [from, to] : expected) {
-        EXPECT_NE(links->FindLink(FindTask(from), FindTask(to), kQPLinkFinishToStart), nullptr)
-            << ToUtf8(from) << "->" << ToUtf8(to);
-    }
-    EXPECT_EQ(links->FindLink(FindTask(u"First"), FindTask(u"LastDense"), kQPLinkFinishToStart),
+    });
+    EXPECT_EQ(GetLinkManager(&Objects())
+                  ->FindLink(FindTask(u"First"), FindTask(u"LastDense"), kQPLinkFinishToStart),
               nullptr);
 
     IQPAssignmentManager* assignments = GetAssignmentManager(&Objects());
@@ -544,21 +536,12 @@ TEST_F(ImportTest, AUidGivenAgainAmongManyOthersNamesTheLaterTask) {
              Task(7, "To late", after(1500)) + Task(8, "To far", after(5000)) +
              Task(9, "To two", after(2)) + Task(10, "To nine hundred", after(900));
     ASSERT_TRUE(ImportText(Project(Tasks(tasks))));
-    IQPLinkManager* links = GetLinkManager(&Objects());
-    const std::pair<const char16_t*, const char16_t*> expected[] = {
+    ExpectOnlyFinishToStartLinks({
         {u"Late", u"To late"},
         {u"Far", u"To far"},
         {u"Two", u"To two"},
         {u"Nine hundred", u"To nine hundred"},
-    };
-    int count = 0;
-    for (auto it = links->CreateIterator(); !it.IsDone(); it.Next())
-        ++count;
-    EXPECT_EQ(count, 4);
-    for (const auto& [from, to] : expected) {
-        EXPECT_NE(links->FindLink(FindTask(from), FindTask(to), kQPLinkFinishToStart), nullptr)
-            << ToUtf8(from) << "->" << ToUtf8(to);
-    }
+    });
 }
 
 // ---- resources and assignments ----

@@ -489,14 +489,18 @@ TEST(ValueHolders, DatesAndDurationsReadAsSscanfReadsThem) {
         "-",
         "2007-03-15T08:00:00\x01",
     };
-    for (const char* text : dates) {
-        bool set = false;
-        const double expected = sscanfDate(text, set);
-        CPropDate date(-7.0);
-        date.SetFromUtf8(text);
-        EXPECT_EQ(date.IsSet(), set) << text;
-        EXPECT_EQ(date.IsSet() ? date.GetValue() : 0.0, expected) << text;
-    }
+    // Each text read into a fresh copy of the holder, against the reference reader.
+    const auto expectAsReference = [](const auto& fresh, const auto& texts, const auto& reference) {
+        for (const char* text : texts) {
+            bool set = false;
+            const double expected = reference(text, set);
+            auto holder = fresh;
+            holder.SetFromUtf8(text);
+            EXPECT_EQ(holder.IsSet(), set) << text;
+            EXPECT_EQ(holder.IsSet() ? holder.GetValue() : 0.0, expected) << text;
+        }
+    };
+    expectAsReference(CPropDate(-7.0), dates, sscanfDate);
 
     const auto sscanfDuration = [](const char* text, bool& set) {
         if (std::strncmp(text, "PT", 2) != 0) {
@@ -530,14 +534,7 @@ TEST(ValueHolders, DatesAndDurationsReadAsSscanfReadsThem) {
         "PT8\xC3\xA9"
         "0M0S",
     };
-    for (const char* text : durations) {
-        bool set = false;
-        const double expected = sscanfDuration(text, set);
-        CPropDuration duration(-7.0);
-        duration.SetFromUtf8(text);
-        EXPECT_EQ(duration.IsSet(), set) << text;
-        EXPECT_EQ(duration.IsSet() ? duration.GetValue() : 0.0, expected) << text;
-    }
+    expectAsReference(CPropDuration(-7.0), durations, sscanfDuration);
 }
 
 TEST(ValueHolders, TimesAndDurations) {
