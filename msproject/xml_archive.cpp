@@ -39,6 +39,7 @@ struct XmlFile {
     std::string name;       // the file the user named
     std::string temporary;  // while writing: the file the bytes go to
     bool failed = false;    // a write failed
+    bool written = false;   // some bytes were handed to Write
 
     ~XmlFile() { Discard(); }
 
@@ -93,6 +94,7 @@ struct XmlFile {
     bool Write(const void* data, size_t size) {
         if (!IsOpen() || failed)
             return false;
+        written = written || size != 0;
         if (size != 0 && archive->Write(data, size, hmp::persistence::kTypeOneByte) != size)
             failed = true;
         return !failed;
@@ -425,10 +427,16 @@ void CNewXmlArch::CloseLog() {
     if (!m_log)
         return;
     const std::string name = m_log->name;
-    const int64_t length = m_log->Length();
-    m_log->Commit();
+    // The log was created by this run; one without entries leaves no file (and is not synced
+    // to disk first).
+    int64_t length = 0;
+    if (m_log->written) {
+        length = m_log->Length();
+        m_log->Commit();
+    } else {
+        m_log->Discard();
+    }
     m_log.reset();
-    // The log was created by this run; one without entries leaves no file.
     if (length == 0)
         std::remove(name.c_str());
 }
