@@ -27,6 +27,7 @@
 
 class CQPTask;
 class CQPTreeItem;
+class IQPCalendarMS;
 
 // Admission codes of links.
 inline constexpr int32_t kQPLinkDone = 0;
@@ -150,7 +151,17 @@ private:
                         (a << 6) + (a >> 2));
         }
     };
-    void EnsureIndex() const;
+    void EnsureIndex() const {
+        const CQPLinkManagerProp* prop = State();
+        if (prop != nullptr && prop->stamp != indexStamp_) {
+            BuildIndex(*prop);
+        }
+    }
+    void BuildIndex(const CQPLinkManagerProp& prop) const;
+    IQPCalendarMS* DefaultCalendar() const;
+    // GetLinkDateLimit on the given calendar (none: the reference date).
+    static bool LinkDateLimit(CQPTask* predecessor, int32_t type, double lag,
+                              IQPCalendarMS* calendar, double& limit, bool& boundsFinish);
     // Moves the link's index entry from the old tasks to its current ones.
     void Reindex(CQPLink* link, const CQPTask* oldFrom, const CQPTask* oldTo);
     // Files a listed link that is filed under no tasks yet under its own.
@@ -203,6 +214,8 @@ private:
     // it does not have yet; AddLink files it once they are set. The link listed that way.
     bool fileLater_ = false;
     CQPLink* unfiled_ = nullptr;
+    // GetLinkDateLimits' list of links, kept so that its calls do not allocate.
+    std::pmr::vector<CQPLink*> limitLinks_;
 };
 
 // The kernel's link manager as its class, or null.
