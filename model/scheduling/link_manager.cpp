@@ -508,6 +508,9 @@ void CQPLinkManager::SetLinkLagInUnit(CQPLink* link, double value, int32_t unit)
 
 bool CQPLinkManager::GetLinkDateLimit(CQPTask* predecessor, int32_t type, double lag, double& limit,
                                       bool& boundsFinish) {
+    if (predecessor == nullptr || type < kQPLinkStartToStart || type > kQPLinkFinishToFinish) {
+        return false;
+    }
     return LinkDateLimit(predecessor, type, lag, DefaultCalendar(), limit, boundsFinish);
 }
 

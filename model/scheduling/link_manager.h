@@ -202,10 +202,20 @@ private:
     mutable CListOrderT<CQPLink> order_;
     mutable CListedByKeyT<TaskPair, CQPLink, TaskPairHash> byTasks_;
     mutable CListedByKeyT<const CQPTask*, CQPLink> byTask_;  // either end
-    mutable std::unordered_set<int32_t> listed_;             // object ids in the list
+    // The nodes of the two containers below, carved from their own slabs.
+    mutable CNodeArena listedNodes_;
+    mutable CNodeArena endsNodes_;
+    mutable std::unordered_set<int32_t, std::hash<int32_t>, std::equal_to<int32_t>,
+                               CNodeAllocatorT<int32_t>>
+        listed_{0, std::hash<int32_t>(), std::equal_to<int32_t>(),
+                CNodeAllocatorT<int32_t>(&listedNodes_)};  // object ids in the list
     // The tasks each indexed link is filed under; a link keeps its order number after it leaves
     // the list, so an undo that brings it back files it in its old place.
-    mutable std::unordered_map<const CQPLink*, TaskPair> ends_;
+    using EndsEntry = std::pair<const CQPLink* const, TaskPair>;
+    mutable std::unordered_map<const CQPLink*, TaskPair, std::hash<const CQPLink*>,
+                               std::equal_to<const CQPLink*>, CNodeAllocatorT<EndsEntry>>
+        ends_{0, std::hash<const CQPLink*>(), std::equal_to<const CQPLink*>(),
+              CNodeAllocatorT<EndsEntry>(&endsNodes_)};
     // The index took a change of a transaction not delivered yet, which a rollback would undo.
     mutable bool indexOpen_ = false;
     mutable int64_t indexStamp_ = -1;  // never a record's stamp until built
