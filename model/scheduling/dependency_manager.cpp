@@ -6,6 +6,7 @@
 #include <map>
 #include <memory_resource>
 #include <set>
+#include <span>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -280,19 +281,28 @@ int32_t CQPDependencyManager::CollectTaskLinks(CQPTask* task, std::pmr::vector<C
     if (task == nullptr || linkManager == nullptr) {
         return 0;
     }
-    // Links into the task and into the phases it lies in.
-    std::array<std::byte, 256> buffer;
-    std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
-    std::pmr::vector<CQPTask*> successors(&arena);
-    successors.reserve(8);
-    successors.push_back(task);
+    // Links into the task and into the phases it lies in: a few, kept on the stack unless there
+    // are more.
+    std::array<CQPTask*, 8> fixed;
+    size_t count = 0;
+    std::vector<CQPTask*> more;
+    fixed[count++] = task;
     // Few phases have links into them: that is asked first, the outline after.
     ForEachEnclosingPhase(task, [&](CQPTask* phase) {
         if (linkManager->HasLinkInto(phase) && InsidePhase(task, phase)) {
-            successors.push_back(phase);
+            if (more.empty() && count < fixed.size()) {
+                fixed[count++] = phase;
+                return;
+            }
+            if (more.empty()) {
+                more.assign(fixed.begin(), fixed.begin() + static_cast<std::ptrdiff_t>(count));
+            }
+            more.push_back(phase);
         }
     });
-    linkManager->GetLinksInto(successors, links);
+    linkManager->GetLinksInto(more.empty() ? std::span<CQPTask* const>(fixed.data(), count)
+                                           : std::span<CQPTask* const>(more),
+                              links);
     return static_cast<int32_t>(links.size());
 }
 

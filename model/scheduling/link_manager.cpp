@@ -19,6 +19,16 @@
 #include "model/scheduling/link_alg_full.h"
 #include "model/tasks/task.h"
 
+namespace {
+
+// Whether the link's successor is the task, as the link reads it now.
+bool GoesInto(const CQPLink* link, const CQPTask* task) {
+    const CQPLinkProp* p = link->State();
+    return p != nullptr && p->toTask.Get() == task;
+}
+
+}  // namespace
+
 CQPLinkManager::CQPLinkManager(CZRContextT<ql_ClassID>* context)
     : CZRKernelManager<ql_ClassID>(context) {}
 
@@ -116,11 +126,8 @@ void CQPLinkManager::AddToList(CQPLink* link) {
     Restamp(prop, true);
 }
 
-void CQPLinkManager::EnsureIndex() const {
-    const CQPLinkManagerProp* prop = State();
-    if (prop == nullptr || prop->stamp == indexStamp_) {
-        return;
-    }
+void CQPLinkManager::BuildIndex(const CQPLinkManagerProp& list) const {
+    const CQPLinkManagerProp* prop = &list;
     order_.Clear();
     byTasks_.Clear();
     byTask_.Clear();
@@ -194,12 +201,9 @@ std::vector<CQPLink*> CQPLinkManager::GetLinksInto(const std::vector<CQPTask*>& 
 
 bool CQPLinkManager::HasLinkInto(const CQPTask* task) const {
     EnsureIndex();
-    for (const CQPLink* link : byTask_.Find(task)) {
-        if (link->GetTo() == task) {
-            return true;
-        }
-    }
-    return false;
+    const std::span<CQPLink* const> links = byTask_.Find(task);
+    return std::any_of(links.begin(), links.end(),
+                       [task](const CQPLink* link) { return GoesInto(link, task); });
 }
 
 void CQPLinkManager::GetLinksInto(std::span<CQPTask* const> successors,
@@ -208,7 +212,7 @@ void CQPLinkManager::GetLinksInto(std::span<CQPTask* const> successors,
     links.clear();
     for (const CQPTask* successor : successors) {
         for (CQPLink* link : byTask_.Find(successor)) {
-            if (link->GetTo() == successor) {
+            if (GoesInto(link, successor)) {
                 links.push_back(link);
             }
         }
@@ -507,13 +511,24 @@ bool CQPLinkManager::GetLinkDateLimit(CQPTask* predecessor, int32_t type, double
     if (predecessor == nullptr || type < kQPLinkStartToStart || type > kQPLinkFinishToFinish) {
         return false;
     }
+    return LinkDateLimit(predecessor, type, lag, DefaultCalendar(), limit, boundsFinish);
+}
+
+IQPCalendarMS* CQPLinkManager::DefaultCalendar() const {
+    IQPCalendarManagerMS* calendars = GetCalendarManager(GetObjectManager());
+    return calendars ? calendars->GetDefaultCalendar() : nullptr;
+}
+
+bool CQPLinkManager::LinkDateLimit(CQPTask* predecessor, int32_t type, double lag,
+                                   IQPCalendarMS* calendar, double& limit, bool& boundsFinish) {
+    if (predecessor == nullptr || type < kQPLinkStartToStart || type > kQPLinkFinishToFinish) {
+        return false;
+    }
     const bool fromStart = type == kQPLinkStartToStart || type == kQPLinkStartToFinish;
     const double reference =
         fromStart ? predecessor->GetDesignStartDate() : predecessor->GetDesignFinishDate();
     boundsFinish = type == kQPLinkStartToFinish || type == kQPLinkFinishToFinish;
     limit = reference;
-    IQPCalendarManagerMS* calendars = GetCalendarManager(GetObjectManager());
-    IQPCalendarMS* calendar = calendars ? calendars->GetDefaultCalendar() : nullptr;
     if (calendar != nullptr) {
         // A calendar without working time leaves the reference date.
         calendar->AddWorkingTime(reference, lag, limit, nullptr);
@@ -523,25 +538,34 @@ bool CQPLinkManager::GetLinkDateLimit(CQPTask* predecessor, int32_t type, double
 
 bool CQPLinkManager::GetLinkDateLimits(CQPTask* task, hmp::model::LinkDateLimits& limits) {
     limits = hmp::model::LinkDateLimits{};
-    auto* dependencies = GetDependencyManagerObject(GetObjectManager());
-    if (dependencies == nullptr || task == nullptr) {
-        return false;
-    }
     // Without a link no task has a limit: the walk over the task's enclosing phases is spared.
-    if (GetLinkCount() == 0) {
+    if (task == nullptr || GetLinkCount() == 0) {
         return false;
     }
-    std::array<std::byte, 512> buffer;
-    std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
-    std::pmr::vector<CQPLink*> links(&arena);
+    auto* dependencies = GetDependencyManagerObject(GetObjectManager());
+    if (dependencies == nullptr) {
+        return false;
+    }
+    // The kept buffer, taken for the call so that a nested call would start from an empty one.
+    std::pmr::vector<CQPLink*> links(std::move(limitLinks_));
     dependencies->CollectTaskLinks(task, links);
+    // Looked up once, at the first link that needs it: no link changes the calendars.
+    IQPCalendarMS* calendar = nullptr;
+    bool calendarRead = false;
     for (CQPLink* link : links) {
-        double limit = 0.0;
-        bool boundsFinish = false;
-        if (!GetLinkDateLimit(link->GetFrom(), link->GetType(), link->GetLag(), limit,
-                              boundsFinish)) {
+        const CQPLinkProp* p = link->State();
+        CQPTask* from = p ? p->fromTask.Get() : nullptr;
+        const int32_t type = p ? p->type : -1;
+        if (from == nullptr || type < kQPLinkStartToStart || type > kQPLinkFinishToFinish) {
             continue;
         }
+        if (!calendarRead) {
+            calendar = DefaultCalendar();
+            calendarRead = true;
+        }
+        double limit = 0.0;
+        bool boundsFinish = false;
+        LinkDateLimit(from, type, p->lag, calendar, limit, boundsFinish);
         double& kept = boundsFinish ? limits.earliestFinish : limits.earliestStart;
         bool& has = boundsFinish ? limits.hasEarliestFinish : limits.hasEarliestStart;
         if (!has || limit > kept) {
@@ -549,6 +573,8 @@ bool CQPLinkManager::GetLinkDateLimits(CQPTask* task, hmp::model::LinkDateLimits
             has = true;
         }
     }
+    links.clear();
+    limitLinks_ = std::move(links);
     return limits.hasEarliestStart || limits.hasEarliestFinish;
 }
 

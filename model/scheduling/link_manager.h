@@ -27,6 +27,7 @@
 
 class CQPTask;
 class CQPTreeItem;
+class IQPCalendarMS;
 
 // Admission codes of links.
 inline constexpr int32_t kQPLinkDone = 0;
@@ -150,7 +151,17 @@ private:
                         (a << 6) + (a >> 2));
         }
     };
-    void EnsureIndex() const;
+    void EnsureIndex() const {
+        const CQPLinkManagerProp* prop = State();
+        if (prop != nullptr && prop->stamp != indexStamp_) {
+            BuildIndex(*prop);
+        }
+    }
+    void BuildIndex(const CQPLinkManagerProp& prop) const;
+    IQPCalendarMS* DefaultCalendar() const;
+    // GetLinkDateLimit on the given calendar (none: the reference date).
+    static bool LinkDateLimit(CQPTask* predecessor, int32_t type, double lag,
+                              IQPCalendarMS* calendar, double& limit, bool& boundsFinish);
     // Moves the link's index entry from the old tasks to its current ones.
     void Reindex(CQPLink* link, const CQPTask* oldFrom, const CQPTask* oldTo);
     // Files a listed link that is filed under no tasks yet under its own.
@@ -191,10 +202,20 @@ private:
     mutable CListOrderT<CQPLink> order_;
     mutable CListedByKeyT<TaskPair, CQPLink, TaskPairHash> byTasks_;
     mutable CListedByKeyT<const CQPTask*, CQPLink> byTask_;  // either end
-    mutable std::unordered_set<int32_t> listed_;             // object ids in the list
+    // The nodes of the two containers below, carved from their own slabs.
+    mutable CNodeArena listedNodes_;
+    mutable CNodeArena endsNodes_;
+    mutable std::unordered_set<int32_t, std::hash<int32_t>, std::equal_to<int32_t>,
+                               CNodeAllocatorT<int32_t>>
+        listed_{0, std::hash<int32_t>(), std::equal_to<int32_t>(),
+                CNodeAllocatorT<int32_t>(&listedNodes_)};  // object ids in the list
     // The tasks each indexed link is filed under; a link keeps its order number after it leaves
     // the list, so an undo that brings it back files it in its old place.
-    mutable std::unordered_map<const CQPLink*, TaskPair> ends_;
+    using EndsEntry = std::pair<const CQPLink* const, TaskPair>;
+    mutable std::unordered_map<const CQPLink*, TaskPair, std::hash<const CQPLink*>,
+                               std::equal_to<const CQPLink*>, CNodeAllocatorT<EndsEntry>>
+        ends_{0, std::hash<const CQPLink*>(), std::equal_to<const CQPLink*>(),
+              CNodeAllocatorT<EndsEntry>(&endsNodes_)};
     // The index took a change of a transaction not delivered yet, which a rollback would undo.
     mutable bool indexOpen_ = false;
     mutable int64_t indexStamp_ = -1;  // never a record's stamp until built
@@ -203,6 +224,8 @@ private:
     // it does not have yet; AddLink files it once they are set. The link listed that way.
     bool fileLater_ = false;
     CQPLink* unfiled_ = nullptr;
+    // GetLinkDateLimits' list of links, kept so that its calls do not allocate.
+    std::pmr::vector<CQPLink*> limitLinks_;
 };
 
 // The kernel's link manager as its class, or null.

@@ -976,9 +976,13 @@ void BuildRecalcTopology(CQPProjectRecalcScratch& w, const CQPDependencyGraph& g
             ++e;
         }
     }
-    std::sort(copies.begin(), copies.end(), [](const auto& a, const auto& b) {
+    // Links made one after another mostly lie in the order of their edges already.
+    const auto byAddress = [](const auto& a, const auto& b) {
         return std::less<const CQPLink*>()(a.link, b.link) || (a.link == b.link && a.edge < b.edge);
-    });
+    };
+    if (!std::is_sorted(copies.begin(), copies.end(), byAddress)) {
+        std::sort(copies.begin(), copies.end(), byAddress);
+    }
     // Leaving edges, each node's in the order of the node they enter by list number.
     std::vector<int32_t>& outBegin = w.outBegin;
     outBegin.assign(count + 1, 0);

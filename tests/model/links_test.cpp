@@ -348,6 +348,50 @@ TEST(LinksInDeepOutlines, ReachTheTasksBelowEveryLinkedPhase) {
     }
 }
 
+// More linked phases above a task than the walk holds in place: each of twelve nested phases has
+// a link into it, made in an order other than the outline's, and the task below them has one of
+// its own. The task gets every link in the order they were made, and the latest limit of them.
+TEST(LinksInDeepOutlines, ReachTheTaskBelowManyLinkedPhasesInListOrder) {
+    LinkKernel model;
+    model.kernel->BeginTransaction();
+    CQPProject* project = model.AddProject();
+    std::vector<CQPTask*> chain{model.Add(model.Root(project))};
+    while (chain.size() < 13) {
+        chain.push_back(model.Add(chain.back()));
+    }
+    CQPTask* task = chain.back();
+    std::vector<CQPTask*> from;
+    while (from.size() < 13) {
+        from.push_back(model.Add(model.Root(project)));
+    }
+    model.kernel->EndTransaction();
+    // Predecessor i finishes i half hours after 9:00 on Thursday; the last is the third made.
+    for (size_t i = 0; i < from.size(); ++i) {
+        model.Schedule(from[i], kThursday + 8 * H,
+                       kThursday + (9.0 + 0.5 * static_cast<double>(i)) * H);
+    }
+    const size_t made[] = {5, 0, 12, 11, 3, 8, 1, 10, 6, 2, 9, 4, 7};
+    std::vector<CQPTask*> expected;
+    for (size_t i : made) {
+        ASSERT_EQ(model.Link(from[i], chain[i]), 0) << "link " << i;
+        expected.push_back(from[i]);
+    }
+    std::vector<SQPTaskLinkRecord> records;
+    ASSERT_EQ(model.Graph()->CollectTaskLinks(task, records), 13);
+    std::vector<CQPTask*> got;
+    for (const SQPTaskLinkRecord& record : records) {
+        got.push_back(record.from);
+    }
+    EXPECT_EQ(got, expected);
+    hmp::model::LinkDateLimits limits;
+    ASSERT_TRUE(model.Links()->GetLinkDateLimits(task, limits));
+    EXPECT_TRUE(limits.hasEarliestStart);
+    EXPECT_NEAR(limits.earliestStart, kThursday + 15 * H, 1e-6);
+    EXPECT_FALSE(limits.hasEarliestFinish);
+    // A phase halfway down gets only the links into itself and the phases above it.
+    ASSERT_EQ(model.Graph()->CollectTaskLinks(chain[4], records), 5);
+}
+
 // Whether the document holds any link at all decides whether the limits are looked for: the
 // only link's deletion, its undo and its redo each give the answer of the links then present.
 TEST_F(LinksTest, LimitsFollowTheOnlyLinkThroughDeletionUndoAndRedo) {
