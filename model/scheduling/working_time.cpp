@@ -191,16 +191,23 @@ bool IsPinned(const IQPCalendarMSGetData& calendar) {
 
 // The outermost pin of the calendar (whose promise covers the inner ones), its week and excepted
 // days read again when the calendar changed since; null when the calendar is not pinned.
-PinnedWeek* FindPin(const IQPCalendarMSGetData& calendar) {
-    PinnedWeek* pin = OutermostPin(calendar);
-    if (pin == nullptr) {
-        return nullptr;
+[[gnu::noinline]] void LoadPin(PinnedWeek& pin, const IQPCalendarMSGetData& calendar) {
+    pin.week = LoadWeek(calendar);
+    pin.excepted = ExceptedCache();
+    pin.loaded = true;
+    pin.loadedAt = pin.changes != nullptr ? *pin.changes : 0;
+}
+
+inline PinnedWeek* FindPin(const IQPCalendarMSGetData& calendar) {
+    PinnedWeek* pin = hits.pins[0];
+    if (pin == nullptr || pin->calendar != &calendar) {
+        pin = OutermostPin(calendar);
+        if (pin == nullptr) {
+            return nullptr;
+        }
     }
     if (!pin->loaded || (pin->changes != nullptr && *pin->changes != pin->loadedAt)) {
-        pin->week = LoadWeek(calendar);
-        pin->excepted = ExceptedCache();
-        pin->loaded = true;
-        pin->loadedAt = pin->changes != nullptr ? *pin->changes : 0;
+        LoadPin(*pin, calendar);
     }
     return pin;
 }
@@ -697,13 +704,13 @@ const SQPCalendarDay& GetDayFor(const IQPCalendarMSGetData& calendar, double dat
     if (!day) {
         return NonWorkingDay();
     }
+    if (const SQPCalendarDay* record = pin->HeldDay(*day)) {
+        return *record;
+    }
     // A day past the range held fetches the next stretch with it: walks go day by day.
     constexpr int64_t kStretch = 256;
-    const ExceptedCache& held = pin->excepted;
-    const bool inside = held.loaded && *day >= held.first && *day <= held.last;
-    const auto found =
-        pin->excepted.Between(calendar, inside ? *day : std::max(*day - kStretch, kFirstDay),
-                              inside ? *day : std::min(*day + kStretch, kLastDay));
+    const auto found = pin->excepted.Between(calendar, std::max(*day - kStretch, kFirstDay),
+                                             std::min(*day + kStretch, kLastDay));
     for (const ExceptedDayRef& ref : found) {
         if (ref.day == *day) {
             return *ref.record;
