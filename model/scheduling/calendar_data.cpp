@@ -6,18 +6,6 @@
 
 namespace hmp::model {
 
-std::optional<int32_t> WholeDayNumber(double date) {
-    if (!std::isfinite(date)) {
-        return std::nullopt;
-    }
-    const double whole = std::trunc(date);
-    if (whole < std::numeric_limits<int32_t>::min() ||
-        whole > std::numeric_limits<int32_t>::max()) {
-        return std::nullopt;
-    }
-    return static_cast<int32_t>(whole);
-}
-
 int WeekDayIndex(double date) {
     const auto day = WholeDayNumber(date);
     return day ? WeekDayIndexOfDay(*day) : -1;

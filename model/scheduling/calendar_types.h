@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -29,7 +30,15 @@ struct ExceptedDayRef {
 
 // Whole-day number of a date (truncated toward zero); none when it is not finite or does not
 // fit an int32, which is outside the model.
-std::optional<int32_t> WholeDayNumber(double date);
+inline std::optional<int32_t> WholeDayNumber(double date) {
+    // The dates whose truncation fits; false for NaN and the infinities.
+    constexpr double kBelow = static_cast<double>(std::numeric_limits<int32_t>::min()) - 1.0;
+    constexpr double kAbove = static_cast<double>(std::numeric_limits<int32_t>::max()) + 1.0;
+    if (!(date > kBelow && date < kAbove)) {
+        return std::nullopt;
+    }
+    return static_cast<int32_t>(date);  // truncates toward zero
+}
 
 // Week-day index, 0 Sunday to 6 Saturday, of a whole-day number: (n mod 7) - 1 with the
 // truncated remainder, plus 7 when negative. Day 1 (31 December 1899) is a Sunday.

@@ -137,26 +137,49 @@ struct PinnedWeek {
     bool loaded = false;
     Week week;
     ExceptedCache excepted;
+
+    // The record of the day when the cached excepted days cover it; null when they do not.
+    const SQPCalendarDay* HeldDay(int64_t day) const {
+        if (!excepted.loaded || day < excepted.first || day > excepted.last) {
+            return nullptr;
+        }
+        if (!excepted.days.empty()) {
+            const auto it = std::lower_bound(
+                excepted.days.begin(), excepted.days.end(), day,
+                [](const ExceptedDayRef& ref, int64_t value) { return ref.day < value; });
+            if (it != excepted.days.end() && it->day == day) {
+                return it->record;
+            }
+        }
+        return &week.Day(day);
+    }
 };
 thread_local std::vector<PinnedWeek> pinned;
 
-// The last calendar FindPin found pinned, by its index in `pinned`: walks ask for the same
-// calendar many times in a row. Forgotten when its pin goes.
-struct PinHit {
-    const IQPCalendarMSGetData* calendar = nullptr;
-    size_t index = 0;
+// The last two calendars found pinned, latest first: walks ask for the same one or two
+// calendars many times in a row. Plain pointers into `pinned`, forgotten whenever a pin comes or
+// goes, so no lookup has to touch the vector itself.
+struct PinHits {
+    std::array<PinnedWeek*, 2> pins{};
+    void Forget() { pins = {}; }
 };
-thread_local PinHit lastHit;
+thread_local PinHits hits;
 
 // The outermost pin of the calendar, as it stands; null when the calendar is not pinned.
 PinnedWeek* OutermostPin(const IQPCalendarMSGetData& calendar) {
-    if (lastHit.calendar == &calendar) {
-        return &pinned[lastHit.index];
+    PinnedWeek* const first = hits.pins[0];
+    if (first != nullptr && first->calendar == &calendar) {
+        return first;
     }
-    for (size_t index = 0; index < pinned.size(); ++index) {
-        if (pinned[index].calendar == &calendar) {
-            lastHit = {&calendar, index};
-            return &pinned[index];
+    PinnedWeek* const second = hits.pins[1];
+    if (second != nullptr && second->calendar == &calendar) {
+        hits.pins = {second, first};
+        return second;
+    }
+    for (PinnedWeek& pin : pinned) {
+        if (pin.calendar == &calendar) {
+            hits.pins = {&pin, first};
+            return &pin;
         }
     }
     return nullptr;
@@ -168,45 +191,45 @@ bool IsPinned(const IQPCalendarMSGetData& calendar) {
 
 // The outermost pin of the calendar (whose promise covers the inner ones), its week and excepted
 // days read again when the calendar changed since; null when the calendar is not pinned.
-PinnedWeek* FindPin(const IQPCalendarMSGetData& calendar) {
-    PinnedWeek* pin = OutermostPin(calendar);
-    if (pin == nullptr) {
-        return nullptr;
-    }
-    if (!pin->loaded || (pin->changes != nullptr && *pin->changes != pin->loadedAt)) {
-        pin->week = LoadWeek(calendar);
-        pin->excepted = ExceptedCache();
-        pin->loaded = true;
-        pin->loadedAt = pin->changes != nullptr ? *pin->changes : 0;
-    }
-    return pin;
+[[gnu::noinline]] void LoadPin(PinnedWeek& pin, const IQPCalendarMSGetData& calendar) {
+    pin.week = LoadWeek(calendar);
+    pin.excepted = ExceptedCache();
+    pin.loaded = true;
+    pin.loadedAt = pin.changes != nullptr ? *pin.changes : 0;
 }
 
-// The calendar's week, from its pin (then also given) or read into `local`.
-struct ResolvedWeek {
-    const Week& week;
-    PinnedWeek* pin;
-};
-ResolvedWeek ResolveWeek(const IQPCalendarMSGetData& calendar, std::optional<Week>& local) {
-    if (PinnedWeek* pin = FindPin(calendar)) {
-        return {pin->week, pin};
+inline PinnedWeek* FindPin(const IQPCalendarMSGetData& calendar) {
+    PinnedWeek* pin = hits.pins[0];
+    if (pin == nullptr || pin->calendar != &calendar) {
+        pin = OutermostPin(calendar);
+        if (pin == nullptr) {
+            return nullptr;
+        }
     }
-    return {local.emplace(LoadWeek(calendar)), nullptr};
+    if (!pin->loaded || (pin->changes != nullptr && *pin->changes != pin->loadedAt)) {
+        LoadPin(*pin, calendar);
+    }
+    return pin;
 }
 
 // The excepted days a walk passes, fetched a window at a time; under a pin, from the pin's cache.
 class ExceptedDays {
 public:
-    // pin: the calendar's pin as FindPin answers it.
-    ExceptedDays(const IQPCalendarMSGetData& calendar, PinnedWeek* pin, int64_t window)
+    // pin: the calendar's pin as FindPin answers it. The first window starts at origin, the day
+    // the walk starts on, even when the walk asks for a later day first: the windows, which bound
+    // the runs of days taken at once, are the same however the first day was counted.
+    ExceptedDays(const IQPCalendarMSGetData& calendar, PinnedWeek* pin, int64_t window,
+                 int64_t origin)
         : calendar_(calendar),
           window_(std::clamp<int64_t>(window, 32, kLargestWindow)),
-          pin_(pin) {}
+          pin_(pin),
+          origin_(origin) {}
 
     // The first excepted day at or after day, or the day after the fetched window.
     int64_t NextFrom(int64_t day) {
         if (!loaded_ || day < first_ || day > last_) {
-            Load(day, std::min(day + window_, kLastDay));
+            const int64_t from = loaded_ || day < origin_ ? day : origin_;
+            Load(from, std::min(from + window_, kLastDay));
             position_ = 0;
         }
         while (position_ < Count() && days_[Index()].day < day) {
@@ -218,7 +241,8 @@ public:
     // The last excepted day at or before day, or the day before the fetched window.
     int64_t PreviousFrom(int64_t day) {
         if (!loaded_ || day < first_ || day > last_) {
-            Load(std::max(day - window_, kFirstDay), day);
+            const int64_t to = loaded_ || day > origin_ ? day : origin_;
+            Load(std::max(to - window_, kFirstDay), to);
             position_ = Count() - 1;
         }
         while (position_ >= 0 && days_[Index()].day > day) {
@@ -251,6 +275,7 @@ private:
     const IQPCalendarMSGetData& calendar_;
     int64_t window_;
     PinnedWeek* pin_;
+    int64_t origin_;
     std::vector<ExceptedDayRef> own_;
     std::span<const ExceptedDayRef> days_;
     int64_t first_ = 0;
@@ -357,6 +382,257 @@ void MeasureInDay(const SQPCalendarDay& record, int64_t day, double start, doubl
     }
 }
 
+// The walks below take the calendar's week as read by the caller: from the calendar's pin (then
+// also given) or read for this one call. Under a pin, the first day is read from the pin's cached
+// excepted days where they hold it, so that an amount used up within that day needs no window of
+// excepted days; the walk goes on from the next day otherwise, as the day-by-day loop would.
+
+bool AddWalk(const IQPCalendarMSGetData& calendar, const Week& week, PinnedWeek* pin, double start,
+             double work, double& finish, WorkingTimeCollector* collector) {
+    if (!week.hasWorkingTime) {
+        return false;
+    }
+    const auto firstDay = WholeDayNumber(start);
+    // An endless amount or a week without usable working time would never be used up.
+    if (!firstDay || !std::isfinite(work) || !week.usable) {
+        return false;
+    }
+    double rest = work;
+    double result = start;
+    int64_t day = *firstDay;
+    if (pin != nullptr && !(start - static_cast<double>(day) < 0.0)) {
+        if (const SQPCalendarDay* record = pin->HeldDay(day)) {
+            AddInDay(*record, day, start, rest, result, collector);
+            ++day;
+        }
+    }
+    if (rest > kWorkStopTolerance) {
+        ExceptedDays excepted(calendar, pin, WindowFor(work, week), *firstDay);
+        while (rest > kWorkStopTolerance) {
+            if (day > kLastDay) {
+                return false;
+            }
+            const int64_t nextExcepted = excepted.NextFrom(day);
+            if (nextExcepted == day) {
+                AddInDay(excepted.Record(), day, start, rest, result, collector);
+                ++day;
+                continue;
+            }
+            if (start - static_cast<double>(day) < 0.0) {
+                const int64_t count = week.DaysWithin(
+                    day, nextExcepted - day, rest - kWorkStopTolerance - week.longestDay, true);
+                if (count > 0) {
+                    if (collector != nullptr) {
+                        CollectWholeDays(week, day, day + count - 1, *collector);
+                    }
+                    rest -= week.Amount(day, count);
+                    day += count;
+                    continue;
+                }
+            }
+            AddInDay(week.Day(day), day, start, rest, result, collector);
+            ++day;
+        }
+    }
+    finish = result;
+    return true;
+}
+
+bool SubtractWalk(const IQPCalendarMSGetData& calendar, const Week& week, PinnedWeek* pin,
+                  double finish, double work, double& start, WorkingTimeCollector* collector) {
+    if (!week.hasWorkingTime) {
+        return false;
+    }
+    const auto lastDay = WholeDayNumber(finish);
+    if (!lastDay || !std::isfinite(work) || !week.usable) {
+        return false;
+    }
+    double rest = work;
+    double result = finish;
+    int64_t day = *lastDay;
+    if (pin != nullptr && !(finish - static_cast<double>(day) > 1.0)) {
+        if (const SQPCalendarDay* record = pin->HeldDay(day)) {
+            SubtractInDay(*record, day, finish, rest, result, collector);
+            --day;
+        }
+    }
+    if (rest > kWorkStopTolerance) {
+        ExceptedDays excepted(calendar, pin, WindowFor(work, week), *lastDay);
+        while (rest > kWorkStopTolerance) {
+            if (day < kFirstDay) {
+                return false;
+            }
+            const int64_t previousExcepted = excepted.PreviousFrom(day);
+            if (previousExcepted == day) {
+                SubtractInDay(excepted.Record(), day, finish, rest, result, collector);
+                --day;
+                continue;
+            }
+            if (finish - static_cast<double>(day) > 1.0) {
+                const int64_t count =
+                    week.DaysWithin(day, day - previousExcepted,
+                                    rest - kWorkStopTolerance - week.longestDay, false);
+                if (count > 0) {
+                    if (collector != nullptr) {
+                        CollectWholeDays(week, day - count + 1, day, *collector);
+                    }
+                    rest -= week.Amount(day - count + 1, count);
+                    day -= count;
+                    continue;
+                }
+            }
+            SubtractInDay(week.Day(day), day, finish, rest, result, collector);
+            --day;
+        }
+    }
+    start = result;
+    return true;
+}
+
+bool MeasureWalk(const IQPCalendarMSGetData& calendar, const Week& week, PinnedWeek* pin,
+                 double start, double finish, double& work, WorkingTimeCollector* collector) {
+    if (!week.hasWorkingTime) {
+        return false;
+    }
+    const auto firstDay = WholeDayNumber(start);
+    const auto finishDay = WholeDayNumber(finish);
+    if (!firstDay || !finishDay || !week.usable) {
+        return false;
+    }
+    // The last day that lies wholly before the finish.
+    const int64_t lastWholeDay = static_cast<int64_t>(std::ceil(finish)) - 2;
+    double total = 0.0;
+    int64_t day = *firstDay;
+    if (pin != nullptr && !(start - static_cast<double>(day) < 0.0)) {
+        if (const SQPCalendarDay* record = pin->HeldDay(day)) {
+            MeasureInDay(*record, day, start, finish, total, collector);
+            ++day;
+        }
+    }
+    if (static_cast<double>(day) <= finish) {
+        ExceptedDays excepted(calendar, pin, static_cast<int64_t>(*finishDay) - *firstDay + 1,
+                              *firstDay);
+        while (static_cast<double>(day) <= finish) {
+            const int64_t nextExcepted = excepted.NextFrom(day);
+            if (nextExcepted == day) {
+                MeasureInDay(excepted.Record(), day, start, finish, total, collector);
+                ++day;
+                continue;
+            }
+            if (start - static_cast<double>(day) < 0.0 && day <= lastWholeDay) {
+                const int64_t count = std::min(nextExcepted - day, lastWholeDay - day + 1);
+                if (collector != nullptr) {
+                    CollectWholeDays(week, day, day + count - 1, *collector);
+                }
+                total += week.Amount(day, count);
+                day += count;
+                continue;
+            }
+            MeasureInDay(week.Day(day), day, start, finish, total, collector);
+            ++day;
+        }
+    }
+    work = total;
+    return true;
+}
+
+// The first working moment of the day at or after date; nullopt when the day has none.
+std::optional<double> NextMomentInDay(const SQPCalendarDay& record, int64_t day, double date) {
+    if (!record.isWorking) {
+        return std::nullopt;
+    }
+    const double d = static_cast<double>(day);
+    for (const SQPWorkingInterval& interval : record.intervals) {
+        if (date <= d + interval.end) {
+            return date < d + interval.start ? d + interval.start : date;
+        }
+    }
+    return std::nullopt;
+}
+
+// The last working moment of the day at or before date; nullopt when the day has none.
+std::optional<double> PreviousMomentInDay(const SQPCalendarDay& record, int64_t day, double date) {
+    if (!record.isWorking) {
+        return std::nullopt;
+    }
+    const double d = static_cast<double>(day);
+    for (auto it = record.intervals.rbegin(); it != record.intervals.rend(); ++it) {
+        if (date >= d + it->start) {
+            return date > d + it->end ? d + it->end : date;
+        }
+    }
+    return std::nullopt;
+}
+
+// Days the moment searches read from a pin's cached excepted days before they set up a window.
+constexpr int64_t kHeldMomentDays = 7;
+
+double NextMomentWalk(const IQPCalendarMSGetData& calendar, const Week& week, PinnedWeek* pin,
+                      double date) {
+    if (!week.hasWorkingTime) {
+        return date;
+    }
+    const auto firstDay = WholeDayNumber(date);
+    if (!firstDay || !week.usable) {
+        return date;
+    }
+    int64_t day = *firstDay;
+    if (pin != nullptr) {
+        const int64_t end = std::min(day + kHeldMomentDays, kLastDay + 1);
+        for (; day < end; ++day) {
+            const SQPCalendarDay* record = pin->HeldDay(day);
+            if (record == nullptr) {
+                break;
+            }
+            if (const auto moment = NextMomentInDay(*record, day, date)) {
+                return *moment;
+            }
+        }
+    }
+    ExceptedDays excepted(calendar, pin, 64, *firstDay);
+    for (; day <= kLastDay; ++day) {
+        const SQPCalendarDay& record =
+            excepted.NextFrom(day) == day ? excepted.Record() : week.Day(day);
+        if (const auto moment = NextMomentInDay(record, day, date)) {
+            return *moment;
+        }
+    }
+    return date;
+}
+
+double PreviousMomentWalk(const IQPCalendarMSGetData& calendar, const Week& week, PinnedWeek* pin,
+                          double date) {
+    if (!week.hasWorkingTime) {
+        return date;
+    }
+    const auto lastDay = WholeDayNumber(date);
+    if (!lastDay || !week.usable) {
+        return date;
+    }
+    int64_t day = *lastDay;
+    if (pin != nullptr) {
+        const int64_t end = std::max(day - kHeldMomentDays, kFirstDay - 1);
+        for (; day > end; --day) {
+            const SQPCalendarDay* record = pin->HeldDay(day);
+            if (record == nullptr) {
+                break;
+            }
+            if (const auto moment = PreviousMomentInDay(*record, day, date)) {
+                return *moment;
+            }
+        }
+    }
+    ExceptedDays excepted(calendar, pin, 64, *lastDay);
+    for (; day >= kFirstDay; --day) {
+        const SQPCalendarDay& record =
+            excepted.PreviousFrom(day) == day ? excepted.Record() : week.Day(day);
+        if (const auto moment = PreviousMomentInDay(record, day, date)) {
+            return *moment;
+        }
+    }
+    return date;
+}
+
 }  // namespace
 
 bool AddWorkingTime(const IQPCalendarMSGetData& calendar, double start, double work, double& finish,
@@ -368,46 +644,10 @@ bool AddWorkingTime(const IQPCalendarMSGetData& calendar, double start, double w
     if (work == 0.0) {
         return true;
     }
-    std::optional<Week> local;
-    const auto [week, pin] = ResolveWeek(calendar, local);
-    if (!week.hasWorkingTime) {
-        return false;
+    if (PinnedWeek* pin = FindPin(calendar)) {
+        return AddWalk(calendar, pin->week, pin, start, work, finish, collector);
     }
-    const auto firstDay = WholeDayNumber(start);
-    // An endless amount or a week without usable working time would never be used up.
-    if (!firstDay || !std::isfinite(work) || !week.usable) {
-        return false;
-    }
-    ExceptedDays excepted(calendar, pin, WindowFor(work, week));
-    double rest = work;
-    double result = start;
-    for (int64_t day = *firstDay; rest > kWorkStopTolerance;) {
-        if (day > kLastDay) {
-            return false;
-        }
-        const int64_t nextExcepted = excepted.NextFrom(day);
-        if (nextExcepted == day) {
-            AddInDay(excepted.Record(), day, start, rest, result, collector);
-            ++day;
-            continue;
-        }
-        if (start - static_cast<double>(day) < 0.0) {
-            const int64_t count = week.DaysWithin(
-                day, nextExcepted - day, rest - kWorkStopTolerance - week.longestDay, true);
-            if (count > 0) {
-                if (collector != nullptr) {
-                    CollectWholeDays(week, day, day + count - 1, *collector);
-                }
-                rest -= week.Amount(day, count);
-                day += count;
-                continue;
-            }
-        }
-        AddInDay(week.Day(day), day, start, rest, result, collector);
-        ++day;
-    }
-    finish = result;
-    return true;
+    return AddWalk(calendar, LoadWeek(calendar), nullptr, start, work, finish, collector);
 }
 
 bool SubtractWorkingTime(const IQPCalendarMSGetData& calendar, double finish, double work,
@@ -419,45 +659,10 @@ bool SubtractWorkingTime(const IQPCalendarMSGetData& calendar, double finish, do
     if (work == 0.0) {
         return true;
     }
-    std::optional<Week> local;
-    const auto [week, pin] = ResolveWeek(calendar, local);
-    if (!week.hasWorkingTime) {
-        return false;
+    if (PinnedWeek* pin = FindPin(calendar)) {
+        return SubtractWalk(calendar, pin->week, pin, finish, work, start, collector);
     }
-    const auto lastDay = WholeDayNumber(finish);
-    if (!lastDay || !std::isfinite(work) || !week.usable) {
-        return false;
-    }
-    ExceptedDays excepted(calendar, pin, WindowFor(work, week));
-    double rest = work;
-    double result = finish;
-    for (int64_t day = *lastDay; rest > kWorkStopTolerance;) {
-        if (day < kFirstDay) {
-            return false;
-        }
-        const int64_t previousExcepted = excepted.PreviousFrom(day);
-        if (previousExcepted == day) {
-            SubtractInDay(excepted.Record(), day, finish, rest, result, collector);
-            --day;
-            continue;
-        }
-        if (finish - static_cast<double>(day) > 1.0) {
-            const int64_t count = week.DaysWithin(
-                day, day - previousExcepted, rest - kWorkStopTolerance - week.longestDay, false);
-            if (count > 0) {
-                if (collector != nullptr) {
-                    CollectWholeDays(week, day - count + 1, day, *collector);
-                }
-                rest -= week.Amount(day - count + 1, count);
-                day -= count;
-                continue;
-            }
-        }
-        SubtractInDay(week.Day(day), day, finish, rest, result, collector);
-        --day;
-    }
-    start = result;
-    return true;
+    return SubtractWalk(calendar, LoadWeek(calendar), nullptr, finish, work, start, collector);
 }
 
 bool GetWorkingTimeBetween(const IQPCalendarMSGetData& calendar, double start, double finish,
@@ -470,95 +675,24 @@ bool GetWorkingTimeBetween(const IQPCalendarMSGetData& calendar, double start, d
     if (std::fabs(diff) <= kWorkStopTolerance) {
         return true;
     }
-    std::optional<Week> local;
-    const auto [week, pin] = ResolveWeek(calendar, local);
-    if (!week.hasWorkingTime) {
-        return false;
+    if (PinnedWeek* pin = FindPin(calendar)) {
+        return MeasureWalk(calendar, pin->week, pin, start, finish, work, collector);
     }
-    const auto firstDay = WholeDayNumber(start);
-    const auto finishDay = WholeDayNumber(finish);
-    if (!firstDay || !finishDay || !week.usable) {
-        return false;
-    }
-    // The last day that lies wholly before the finish.
-    const int64_t lastWholeDay = static_cast<int64_t>(std::ceil(finish)) - 2;
-    ExceptedDays excepted(calendar, pin, static_cast<int64_t>(*finishDay) - *firstDay + 1);
-    double total = 0.0;
-    for (int64_t day = *firstDay; static_cast<double>(day) <= finish;) {
-        const int64_t nextExcepted = excepted.NextFrom(day);
-        if (nextExcepted == day) {
-            MeasureInDay(excepted.Record(), day, start, finish, total, collector);
-            ++day;
-            continue;
-        }
-        if (start - static_cast<double>(day) < 0.0 && day <= lastWholeDay) {
-            const int64_t count = std::min(nextExcepted - day, lastWholeDay - day + 1);
-            if (collector != nullptr) {
-                CollectWholeDays(week, day, day + count - 1, *collector);
-            }
-            total += week.Amount(day, count);
-            day += count;
-            continue;
-        }
-        MeasureInDay(week.Day(day), day, start, finish, total, collector);
-        ++day;
-    }
-    work = total;
-    return true;
+    return MeasureWalk(calendar, LoadWeek(calendar), nullptr, start, finish, work, collector);
 }
 
 double GetNextWorkingMoment(const IQPCalendarMSGetData& calendar, double date) {
-    std::optional<Week> local;
-    const auto [week, pin] = ResolveWeek(calendar, local);
-    if (!week.hasWorkingTime) {
-        return date;
+    if (PinnedWeek* pin = FindPin(calendar)) {
+        return NextMomentWalk(calendar, pin->week, pin, date);
     }
-    const auto firstDay = WholeDayNumber(date);
-    if (!firstDay || !week.usable) {
-        return date;
-    }
-    ExceptedDays excepted(calendar, pin, 64);
-    for (int64_t day = *firstDay; day <= kLastDay; ++day) {
-        const SQPCalendarDay& record =
-            excepted.NextFrom(day) == day ? excepted.Record() : week.Day(day);
-        if (!record.isWorking) {
-            continue;
-        }
-        const double d = static_cast<double>(day);
-        for (const SQPWorkingInterval& interval : record.intervals) {
-            if (date <= d + interval.end) {
-                return date < d + interval.start ? d + interval.start : date;
-            }
-        }
-    }
-    return date;
+    return NextMomentWalk(calendar, LoadWeek(calendar), nullptr, date);
 }
 
 double GetPreviousWorkingMoment(const IQPCalendarMSGetData& calendar, double date) {
-    std::optional<Week> local;
-    const auto [week, pin] = ResolveWeek(calendar, local);
-    if (!week.hasWorkingTime) {
-        return date;
+    if (PinnedWeek* pin = FindPin(calendar)) {
+        return PreviousMomentWalk(calendar, pin->week, pin, date);
     }
-    const auto lastDay = WholeDayNumber(date);
-    if (!lastDay || !week.usable) {
-        return date;
-    }
-    ExceptedDays excepted(calendar, pin, 64);
-    for (int64_t day = *lastDay; day >= kFirstDay; --day) {
-        const SQPCalendarDay& record =
-            excepted.PreviousFrom(day) == day ? excepted.Record() : week.Day(day);
-        if (!record.isWorking) {
-            continue;
-        }
-        const double d = static_cast<double>(day);
-        for (auto it = record.intervals.rbegin(); it != record.intervals.rend(); ++it) {
-            if (date >= d + it->start) {
-                return date > d + it->end ? d + it->end : date;
-            }
-        }
-    }
-    return date;
+    return PreviousMomentWalk(calendar, LoadWeek(calendar), nullptr, date);
 }
 
 const SQPCalendarDay& GetDayFor(const IQPCalendarMSGetData& calendar, double date) {
@@ -570,13 +704,13 @@ const SQPCalendarDay& GetDayFor(const IQPCalendarMSGetData& calendar, double dat
     if (!day) {
         return NonWorkingDay();
     }
+    if (const SQPCalendarDay* record = pin->HeldDay(*day)) {
+        return *record;
+    }
     // A day past the range held fetches the next stretch with it: walks go day by day.
     constexpr int64_t kStretch = 256;
-    const ExceptedCache& held = pin->excepted;
-    const bool inside = held.loaded && *day >= held.first && *day <= held.last;
-    const auto found =
-        pin->excepted.Between(calendar, inside ? *day : std::max(*day - kStretch, kFirstDay),
-                              inside ? *day : std::min(*day + kStretch, kLastDay));
+    const auto found = pin->excepted.Between(calendar, std::max(*day - kStretch, kFirstDay),
+                                             std::min(*day + kStretch, kLastDay));
     for (const ExceptedDayRef& ref : found) {
         if (ref.day == *day) {
             return *ref.record;
@@ -643,6 +777,7 @@ WeekPin::WeekPin(const IQPCalendarMSGetData* calendar, const uint64_t* changes) 
     pin.calendar = calendar;
     pin.changes = changes;
     pinned.push_back(std::move(pin));
+    hits.Forget();
     pushed_ = true;
 }
 
@@ -651,9 +786,7 @@ WeekPin::~WeekPin() {
         return;
     }
     pinned.pop_back();
-    if (lastHit.index >= pinned.size()) {
-        lastHit = PinHit();
-    }
+    hits.Forget();
 }
 
 WeekPins::~WeekPins() {
