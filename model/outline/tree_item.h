@@ -53,6 +53,11 @@ public:
         const CQPTreeItemProp* prop = State();
         return prop ? static_cast<int32_t>(prop->children.size()) : 0;
     }
+    // GetChildCount() > 0.
+    bool HasChildren() const {
+        const CQPTreeItemProp* prop = State();
+        return prop != nullptr && !prop->children.empty();
+    }
     IQPTreeItem* GetChild(int32_t i) const override { return GetChildItem(i); }
     int32_t GetLinkedItemCount() const override;
     // Null when i is out of range.
