@@ -198,11 +198,6 @@ void CQPTreeItem::ChangeParent(IQPTreeItem* newParent, int32_t position) {
     manager->ChangeParent(this, parent, position);
 }
 
-int32_t CQPTreeItem::GetChildCount() const {
-    const CQPTreeItemProp* prop = State();
-    return prop ? static_cast<int32_t>(prop->children.size()) : 0;
-}
-
 int32_t CQPTreeItem::GetLinkedItemCount() const {
     const CQPTreeItemProp* prop = State();
     return prop ? static_cast<int32_t>(prop->linkedItems.size()) : 0;

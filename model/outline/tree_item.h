@@ -14,7 +14,7 @@ class CQPTreeItemManager;
 class CQPProject;
 class CQPTask;
 
-class CQPTreeItem : public IQPTreeItem, public CZRKernelObject<ql_ClassID> {
+class CQPTreeItem final : public IQPTreeItem, public CZRKernelObject<ql_ClassID> {
 public:
     explicit CQPTreeItem(CZRContextT<ql_ClassID>* context);
     static CZRObjectT<ql_ClassID>* Create(CZRContextT<ql_ClassID>* context);
@@ -49,7 +49,15 @@ public:
     bool HasAncestor(IQPTreeItem* item) const override;
     void ChangeParent(IQPTreeItem* newParent, int32_t position) override;
     IQPTreeItem* GetParent() const override { return GetParentItem(); }
-    int32_t GetChildCount() const override;
+    int32_t GetChildCount() const override {
+        const CQPTreeItemProp* prop = State();
+        return prop ? static_cast<int32_t>(prop->children.size()) : 0;
+    }
+    // GetChildCount() > 0.
+    bool HasChildren() const {
+        const CQPTreeItemProp* prop = State();
+        return prop != nullptr && !prop->children.empty();
+    }
     IQPTreeItem* GetChild(int32_t i) const override { return GetChildItem(i); }
     int32_t GetLinkedItemCount() const override;
     // Null when i is out of range.

@@ -125,6 +125,11 @@ void CQPTreeItemManager::CreateRootItem() {
 }
 
 void CQPTreeItemManager::SetParent(CQPTreeItem* item, CQPTreeItem* newParent, int32_t position) {
+    SetParent(item, newParent, position, Events());
+}
+
+void CQPTreeItemManager::SetParent(CQPTreeItem* item, CQPTreeItem* newParent, int32_t position,
+                                   CQPEventManager* events) {
     if (item == nullptr || item == newParent) {
         return;
     }
@@ -143,7 +148,7 @@ void CQPTreeItemManager::SetParent(CQPTreeItem* item, CQPTreeItem* newParent, in
         }
         item->SetParentRef(newParent);
     }
-    if (CQPEventManager* events = Events()) {
+    if (events != nullptr) {
         events->PostEventTreeItemChangeParent(item, oldParent, newParent);
     }
 }
@@ -160,10 +165,11 @@ CQPTreeItem* CQPTreeItemManager::CreateTreeItem(CQPTreeItem* parent, int32_t ind
         return nullptr;
     }
     item->SetTreeItemManager(this);
-    if (CQPEventManager* events = Events()) {
+    CQPEventManager* events = GetEventManager(objects);
+    if (events != nullptr) {
         events->PostEventTreeItemAdd(item);
     }
-    SetParent(item, parent, index);
+    SetParent(item, parent, index, events);
     item->SetMaster(master);
     if (master != nullptr) {
         if (CQPTask* task = master->GetTaskRef()) {

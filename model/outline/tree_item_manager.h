@@ -79,6 +79,9 @@ private:
     static bool IsStructuralEvent(CZREventEnum id);
     CQPEventManager* Events() const;
     void SetParent(CQPTreeItem* item, CQPTreeItem* newParent, int32_t position);
+    // The same, posting to the event manager the caller has already looked up.
+    void SetParent(CQPTreeItem* item, CQPTreeItem* newParent, int32_t position,
+                   CQPEventManager* events);
     void MoveItemUp(CQPTreeItem* item);
     void MoveItemDown(CQPTreeItem* item);
     CQPTreeItem* CreateTreeItem(CQPTreeItem* parent, int32_t index, CQPTreeItem* master);

@@ -157,8 +157,8 @@ bool CQPTask::IsCriticalPath() const {
 }
 
 int32_t CQPTask::GetKind() const {
-    CQPTreeItem* item = GetTreeItem();
-    if (item != nullptr && item->GetChildCount() > 0) {
+    const CQPTreeItem* item = GetTreeItem();
+    if (item != nullptr && item->HasChildren()) {
         return kQPTaskKindPhase;
     }
     return Read([](const CQPTaskProp& p) { return p.milestone; }) ? kQPTaskKindMilestone

@@ -448,6 +448,88 @@ TEST_F(TaskTest, DeletingAPhaseDeletesItsSubtreeChildrenFirstAndUndoBringsItBack
     EXPECT_EQ(a1->GetTreeItem()->GetPosition(), 3);
 }
 
+// A task's kind and child count, and an item's task, are what the current records say after
+// every edit, undo, redo and cancelled transaction: a faster read must not keep an answer that
+// a record no longer gives.
+TEST_F(TaskTest, KindAndChildCountFollowTheRecordsThroughEditsUndoAndRedo) {
+    CQPProject* project = AddProject();
+    CQPTask* root = Root(project);
+    CQPTask* a = AddTask(root);
+    CQPTask* b = AddTask(root);
+    CQPTask* c = AddTask(root);
+    std::vector<CQPTask*> tasks{root, a, b, c};
+    const auto expectRecordsAnswer = [&](const std::string& when) {
+        for (CQPTask* task : tasks) {
+            const CQPTreeItem* item = task->GetTreeItem();
+            const CQPTreeItemProp* itemRecord = item != nullptr ? item->State() : nullptr;
+            const auto children =
+                itemRecord != nullptr ? static_cast<int32_t>(itemRecord->children.size()) : 0;
+            const bool milestone = task->State() != nullptr && task->State()->milestone;
+            const int32_t kind = children > 0 ? kQPTaskKindPhase
+                                 : milestone  ? kQPTaskKindMilestone
+                                              : kQPTaskKindTask;
+            const std::string which = when + ", task " + std::to_string(task->GetObjectID());
+            EXPECT_EQ(task->GetChildCount(), children) << which;
+            EXPECT_EQ(task->GetKind(), kind) << which;
+            EXPECT_EQ(task->IsPhase(), children > 0) << which;
+            if (item != nullptr) {
+                CQPTreeItemObject* object =
+                    itemRecord != nullptr ? itemRecord->object.Get() : nullptr;
+                EXPECT_EQ(item->GetTaskRef(), object != nullptr ? object->GetTask() : nullptr)
+                    << which;
+            }
+        }
+    };
+    expectRecordsAnswer("created");
+    undo.ClearUndo();
+
+    CQPTask* d = nullptr;
+    struct Edit {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Edit edits[] = {
+        {"b made a milestone", [&] { ASSERT_TRUE(b->SetMilestone(true)); }},
+        {"d added under b",
+         [&] {
+             d = AddTask(b);
+             tasks.push_back(d);
+         }},
+        {"c indented under b", [&] { c->GetTreeItem()->ShiftRight(); }},
+        {"a deleting d, cancelled",
+         [&] {
+             kernel->BeginTransaction();
+             b->DeleteChildTask(0);
+             expectRecordsAnswer("d deleted inside the transaction");
+             kernel->CancelTransaction();
+         }},
+        {"c outdented", [&] { c->GetTreeItem()->ShiftLeft(); }},
+        {"d deleted", [&] { b->DeleteChildTask(0); }},
+        {"b made a milestone again", [&] { ASSERT_TRUE(b->SetMilestone(true)); }},
+    };
+    for (const Edit& edit : edits) {
+        edit.run();
+        expectRecordsAnswer(edit.name);
+    }
+    EXPECT_TRUE(d->IsDeleted());
+    EXPECT_TRUE(b->IsMilestone());
+
+    const int32_t steps = undo.GetUndoCount();
+    ASSERT_GT(steps, 0);
+    for (int32_t i = 0; i < steps; ++i) {
+        ASSERT_TRUE(undo.Undo());
+        expectRecordsAnswer("undo " + std::to_string(i + 1));
+    }
+    EXPECT_TRUE(d->IsDeleted());  // added after the undo history began: gone again
+    EXPECT_FALSE(b->IsMilestone());
+    for (int32_t i = 0; i < steps; ++i) {
+        ASSERT_TRUE(undo.Redo());
+        expectRecordsAnswer("redo " + std::to_string(i + 1));
+    }
+    EXPECT_TRUE(b->IsMilestone());
+    EXPECT_EQ(b->GetChildCount(), 0);
+}
+
 TEST_F(TaskTest, IterationWalksTheTaskListInBothDirections) {
     EXPECT_TRUE(Tasks()->CreateTaskIterator(false).IsDone());
     EXPECT_TRUE(Tasks()->CreateReverseTaskIterator(true).IsDone());
