@@ -465,7 +465,8 @@ CQPTimeScale* CQPGanttController::GetTimeScale() const {
     }
     CQPProjectDataManager* projects = m_document->GetProjectDataManager();
     CQPProjectAttrib* attributes = projects ? projects->FindProjectAttrib(m_project) : nullptr;
-    return attributes ? dynamic_cast<CQPTimeScale*>(attributes->GetTimeScale()) : nullptr;
+    return attributes ? hmp::framework::CachedCast<CQPTimeScale>(attributes->GetTimeScale())
+                      : nullptr;
 }
 
 void CQPGanttController::SetProject(IQPProject* project) {
