@@ -811,7 +811,7 @@ std::u16string CZRGridControlCell::GetText() const {
 }
 
 CZRGridControlRow* CZRGridControlCell::GetRow() const {
-    return dynamic_cast<CZRGridControlRow*>(GetParent());
+    return hmp::framework::CachedCast<CZRGridControlRow>(GetParent());
 }
 
 int32_t CZRGridControlCell::GetDisplayKind() const {
