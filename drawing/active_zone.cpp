@@ -358,7 +358,7 @@ CZRPoint CZRDActiveZone::ComputeAbsoluteOrigin() const {
 void CZRDActiveZone::RebuildListenerRefs() {
     listener_refs_.clear();
     for (CZRListener* listener : GetListeners()) {
-        auto* object = dynamic_cast<CZRDObject*>(listener);
+        auto* object = hmp::framework::CachedCast<CZRDObject>(listener);
         if (!object) {
             listener_refs_.emplace_back();  // outside the kernel: a placeholder
         } else if (!object->IsDeleted()) {

@@ -25,6 +25,7 @@
 #include "drawing/wysiwyg_manager.h"
 #include "framework/kernel/application.h"
 #include "framework/kernel/cached_cast.h"
+#include "framework/kernel/cast_memo.h"
 #include "framework/kernel/printing_properties.h"
 #include "ui/graphics/brush.h"
 #include "ui/graphics/color.h"
@@ -1134,10 +1135,10 @@ bool CZRDDrawManager::OnCheckLoad() {
     }
     // 1 on the chain being walked, 2 known to end.
     std::map<const CZRDObject*, int> seen;
+    hmp::framework::CastMemo<const CZRDObject> as_object;
     for (const auto& entry : objects->GetObjects()) {
         std::vector<const CZRDObject*> chain;
-        for (const auto* object = dynamic_cast<const CZRDObject*>(entry.second); object;
-             object = object->GetParent()) {
+        for (const auto* object = as_object(entry.second); object; object = object->GetParent()) {
             int& mark = seen[object];
             if (mark == 1) {
                 return false;
@@ -1159,8 +1160,9 @@ bool CZRDDrawManager::ChildListsAreSound() const {
     CZRObjectManagerT<const ClassID*>* objects = GetObjectManager();
     // Who lists each drawing as a child: once at most, and never up its own chain.
     std::map<const CZRDDrawing*, const CZRDDrawing*> listed_by;
+    hmp::framework::CastMemo<const CZRDDrawing> as_drawing;
     for (const auto& entry : objects->GetObjects()) {
-        const auto* drawing = dynamic_cast<const CZRDDrawing*>(entry.second);
+        const auto* drawing = as_drawing(entry.second);
         if (!drawing || !drawing->IsAlive()) {
             continue;
         }
@@ -1210,8 +1212,9 @@ void CZRDDrawManager::OnLoadEnd() {
     }
     // Every object is read now: the style ids the drawings read name their styles' new ids.
     std::vector<CZRDDrawing*> drawings;
+    hmp::framework::CastMemo<CZRDDrawing> as_drawing;
     for (const auto& entry : objects->GetObjects()) {
-        if (auto* drawing = dynamic_cast<CZRDDrawing*>(entry.second)) {
+        if (auto* drawing = as_drawing(entry.second)) {
             drawing->ResolveLoadedStyleId();
             drawings.push_back(drawing);
         }

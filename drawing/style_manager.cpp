@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "framework/kernel/cast_memo.h"
+
 namespace {
 
 bool SameRefs(const std::vector<CZRDStyleRef>& a, const std::vector<CZRDStyleRef>& b) {
@@ -191,8 +193,9 @@ void CZRDStyleManager::SyncListening() {
     if (!objects) {
         return;
     }
+    hmp::framework::CastMemo<CZRDStyle> as_style;
     for (const auto& entry : objects->GetObjects()) {
-        if (auto* style = dynamic_cast<CZRDStyle*>(entry.second)) {
+        if (auto* style = as_style(entry.second)) {
             style->SyncListening();
         }
     }
@@ -234,8 +237,9 @@ bool CZRDStyleManager::OnCheckLoad() {
     }
     // Every chain walked once: a walk that meets one of its own styles again loops.
     std::set<const CZRDStyle*> cleared;
+    hmp::framework::CastMemo<const CZRDStyle> as_style;
     for (const auto& entry : objects->GetObjects()) {
-        const auto* start = dynamic_cast<const CZRDStyle*>(entry.second);
+        const auto* start = as_style(entry.second);
         if (!start || !start->IsAlive()) {
             continue;
         }

@@ -465,7 +465,8 @@ CQPTimeScale* CQPGanttController::GetTimeScale() const {
     }
     CQPProjectDataManager* projects = m_document->GetProjectDataManager();
     CQPProjectAttrib* attributes = projects ? projects->FindProjectAttrib(m_project) : nullptr;
-    return attributes ? dynamic_cast<CQPTimeScale*>(attributes->GetTimeScale()) : nullptr;
+    return attributes ? hmp::framework::CachedCast<CQPTimeScale>(attributes->GetTimeScale())
+                      : nullptr;
 }
 
 void CQPGanttController::SetProject(IQPProject* project) {
@@ -1721,7 +1722,7 @@ void CQPGanttController::UpdateTaskBar(CQLDTaskDrawing* bar, IQPTreeItem* item) 
                            : (phase ? CQLDTaskDrawing::kPhase : CQLDTaskDrawing::kTask));
     // A task's completion is placed below from its own date; only a milestone's comes with the
     // geometry.
-    UpdateBarGeometry(bar, item, scale, milestone);
+    const double snapped_start = UpdateBarGeometry(bar, item, scale, milestone);
     if (!phase) {
         bar->SetText(BarLabel(task).c_str());
     }
@@ -1731,9 +1732,11 @@ void CQPGanttController::UpdateTaskBar(CQLDTaskDrawing* bar, IQPTreeItem* item) 
     if (!milestone) {
         const double done = task->GetCompleteDate();
         const double start = task->GetDesignStartDate();
-        const double aligned = hmp::framework::NearlyEqual(done, start)
-                                   ? scale->SnapStartToWorkingTime(done)
-                                   : scale->SnapEndToWorkingTime(done);
+        // Work not begun completes at the start the span was just snapped from.
+        const double aligned =
+            !hmp::framework::NearlyEqual(done, start)
+                ? scale->SnapEndToWorkingTime(done)
+                : (done == start ? snapped_start : scale->SnapStartToWorkingTime(done));
         bar->SetCompleteX(scale->DateToX(aligned), -1.0);
     }
     double deadline_x = 0.0;
@@ -1783,11 +1786,11 @@ std::u16string CQPGanttController::BarLabel(IQPTask* task) const {
     return text;
 }
 
-void CQPGanttController::UpdateBarGeometry(CQLDTaskDrawing* bar, IQPTreeItem* item,
-                                           CQPTimeScale* scale, bool placeCompletion) {
+double CQPGanttController::UpdateBarGeometry(CQLDTaskDrawing* bar, IQPTreeItem* item,
+                                             CQPTimeScale* scale, bool placeCompletion) {
     IQPTask* task = item ? item->GetObject() : nullptr;
     if (bar == nullptr || task == nullptr || scale == nullptr) {
-        return;
+        return 0.0;
     }
     const double start = scale->SnapStartToWorkingTime(task->GetDesignStartDate());
     const double finish = scale->SnapEndToWorkingTime(task->GetDesignFinishDate());
@@ -1806,6 +1809,7 @@ void CQPGanttController::UpdateBarGeometry(CQLDTaskDrawing* bar, IQPTreeItem* it
         bar->SetCompleteX(scale->DateToX(scale->SnapEndToWorkingTime(task->GetCompleteDate())),
                           -1.0);
     }
+    return start;
 }
 
 void CQPGanttController::RelayoutTaskBars() {

@@ -287,9 +287,10 @@ public:
     void RelayoutTaskBarsAfterUndo();
     void RelayoutFromFirstChangedRow();
     void UpdateTaskBar(CQLDTaskDrawing* bar, IQPTreeItem* item);
-    // Span and row of the bar; the completion too unless the caller places it itself.
-    void UpdateBarGeometry(CQLDTaskDrawing* bar, IQPTreeItem* item, CQPTimeScale* timeScale,
-                           bool placeCompletion = true);
+    // Span and row of the bar; the completion too unless the caller places it itself. The
+    // task's start snapped to working time (0 without a bar, a task or a scale).
+    double UpdateBarGeometry(CQLDTaskDrawing* bar, IQPTreeItem* item, CQPTimeScale* timeScale,
+                             bool placeCompletion = true);
     void RecomputeRowCentres();
     // Whether the bar stands where its task's dates and its row put it.
     bool IsBarInPlace(CQLDTaskDrawing* bar, IQPTreeItem* item, CQPTimeScale* scale) const;

@@ -1,9 +1,11 @@
 #include "framework/kernel/cached_cast.h"
+#include "framework/kernel/cast_memo.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -117,6 +119,47 @@ TEST(CachedCast, FreshObjectsAtReusedAddressesAnswerForTheirOwnType) {
         EXPECT_EQ(hmp::framework::CachedCast<Side>(object.get()), dynamic_cast<Side*>(object.get()))
             << i;
     }
+}
+
+// One memo per walk, as a kernel walk holds it: over a mix of more types than the per-thread
+// cache holds, each subobject of each type met again and again, every answer is the plain
+// dynamic_cast's, and a type found through one subobject answers for itself through another.
+TEST(CastMemo, AnswersAsDynamicCastOverAWalkOfManyTypes) {
+    Plain plain;
+    Crossed crossed;
+    Reversed reversed;
+    Diamond diamond;
+    Wide wide;
+    Twice twice;
+    Deeper deeper;
+    const std::vector<std::pair<std::string, Root*>> objects{
+        {"plain", &plain},
+        {"crossed", &crossed},
+        {"reversed", &reversed},
+        {"diamond", &diamond},
+        {"wide", &wide},
+        {"twice through plain", static_cast<Plain*>(&twice)},
+        {"twice through crossed", static_cast<Crossed*>(&twice)},
+        {"deeper", &deeper},
+        {"none", nullptr},
+    };
+    hmp::framework::CastMemo<Side> to_side;
+    hmp::framework::CastMemo<const Diamond> to_diamond;
+    hmp::framework::CastMemo<Twice> to_twice;
+    for (int round = 0; round < 3; ++round) {
+        for (const auto& [name, root] : objects) {
+            const std::string what = name + " round " + std::to_string(round);
+            EXPECT_EQ(to_side(root), dynamic_cast<Side*>(root)) << what;
+            EXPECT_EQ(to_diamond(static_cast<const Root*>(root)),
+                      dynamic_cast<const Diamond*>(static_cast<const Root*>(root)))
+                << what;
+            EXPECT_EQ(to_twice(root), dynamic_cast<Twice*>(root)) << what;
+        }
+    }
+    // The answer reaches the object's own fields.
+    Root* root = &deeper;
+    ASSERT_NE(to_diamond(root), nullptr);
+    EXPECT_EQ(to_diamond(root)->diamond, 5);
 }
 
 }  // namespace

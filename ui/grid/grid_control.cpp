@@ -5,6 +5,7 @@
 #include <set>
 
 #include "framework/kernel/cached_cast.h"
+#include "framework/kernel/cast_memo.h"
 #include "framework/kernel/pointer_index.h"
 #include "framework/kernel/state_undo_manager.h"
 #include "ui/controls/rich_text_service.h"
@@ -365,17 +366,20 @@ bool CZRGridControl::OnCheckLoad() {
     if (const CZRGridControlRow* header = GetHeldRow()) {
         held_rows.insert(header);
     }
+    hmp::framework::CastMemo<const CZRGridControlNode> as_node;
+    hmp::framework::CastMemo<const CZRGridControlRoot> as_root;
+    hmp::framework::CastMemo<const CZRGridControlRow> as_row;
     for (const auto& entry : objects->GetObjects()) {
         if (!entry.second->IsValid()) {
             continue;
         }
-        if (const auto* node = dynamic_cast<const CZRGridControlNode*>(entry.second)) {
+        if (const auto* node = as_node(entry.second)) {
             for (const auto& child : node->GetChildren()) {
                 const CZRGridControlNode* c = child.Get();
                 if (!c) {
                     continue;
                 }
-                if (dynamic_cast<const CZRGridControlRoot*>(c) || !owner.emplace(c, node).second) {
+                if (as_root(c) || !owner.emplace(c, node).second) {
                     return false;
                 }
             }
@@ -383,7 +387,7 @@ bool CZRGridControl::OnCheckLoad() {
                 row && !held_rows.insert(row).second) {
                 return false;
             }
-        } else if (const auto* row = dynamic_cast<const CZRGridControlRow*>(entry.second)) {
+        } else if (const auto* row = as_row(entry.second)) {
             for (int32_t i = 0; i < row->GetCellCount(); ++i) {
                 if (const CZRGridControlCell* cell = row->GetCell(i);
                     cell && !held_cells.insert(cell).second) {
@@ -435,14 +439,16 @@ void CZRGridControl::OnEndLoad() {
     // Entries that name objects of another class were read as empty references: they go, and
     // each node's parent is the node whose list holds it.
     std::vector<CZRGridControlNode*> nodes;
+    hmp::framework::CastMemo<CZRGridControlNode> as_node;
+    hmp::framework::CastMemo<CZRGridControlRow> as_row;
     for (const auto& entry : objects->GetObjects()) {
         if (!entry.second->IsValid()) {
             continue;
         }
-        if (auto* node = dynamic_cast<CZRGridControlNode*>(entry.second)) {
+        if (auto* node = as_node(entry.second)) {
             node->DropEmptyChildRefs();
             nodes.push_back(node);
-        } else if (auto* row = dynamic_cast<CZRGridControlRow*>(entry.second)) {
+        } else if (auto* row = as_row(entry.second)) {
             row->DropEmptyCellRefs();
         }
     }

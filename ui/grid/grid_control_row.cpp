@@ -28,7 +28,7 @@ CZRGridControlCustom* GridOf(const CZRGridControlObject& object) {
 
 CZRGridControlStyleManager* StyleManagerOf(const CZRGridControlObject& object) {
     CZRObjectManagerT<GridClassID>* objects = object.GetObjectManager();
-    return objects ? dynamic_cast<CZRGridControlStyleManager*>(
+    return objects ? hmp::framework::CachedCast<CZRGridControlStyleManager>(
                          objects->GetManagerByClassID(ZR_CLASS_ID(CZRGridControlStyleManager)))
                    : nullptr;
 }
@@ -811,7 +811,7 @@ std::u16string CZRGridControlCell::GetText() const {
 }
 
 CZRGridControlRow* CZRGridControlCell::GetRow() const {
-    return dynamic_cast<CZRGridControlRow*>(GetParent());
+    return hmp::framework::CachedCast<CZRGridControlRow>(GetParent());
 }
 
 int32_t CZRGridControlCell::GetDisplayKind() const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "framework/kernel/cast_memo.h"
 #include "ui/grid/grid_control_style.h"
 #include "ui/grid/grid_control_style_attrib.h"
 #include "ui/grid/grid_kernel.h"
@@ -177,8 +178,9 @@ void CZRGridControlStyleManager::SyncListening() {
     if (!objects) {
         return;
     }
+    hmp::framework::CastMemo<CZRGridControlStyle> as_style;
     for (const auto& entry : objects->GetObjects()) {
-        if (auto* style = dynamic_cast<CZRGridControlStyle*>(entry.second)) {
+        if (auto* style = as_style(entry.second)) {
             style->SyncListening();
         }
     }
@@ -226,8 +228,9 @@ bool CZRGridControlStyleManager::OnCheckLoad() {
     }
     // Walks every chain once: a style whose walk comes back to a style of the same walk loops.
     std::set<const CZRGridControlStyle*> cleared;
+    hmp::framework::CastMemo<const CZRGridControlStyle> as_style;
     for (const auto& entry : objects->GetObjects()) {
-        const auto* start = dynamic_cast<const CZRGridControlStyle*>(entry.second);
+        const auto* start = as_style(entry.second);
         if (!start || !start->IsAlive()) {
             continue;
         }

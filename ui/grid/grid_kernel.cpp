@@ -1,5 +1,6 @@
 #include "ui/grid/grid_kernel.h"
 
+#include "framework/kernel/cached_cast.h"
 #include "framework/kernel/state_undo_manager.h"
 #include "ui/grid/grid_control.h"
 #include "ui/grid/grid_control_style.h"
@@ -98,7 +99,7 @@ bool CZRGridKernel::RegisterGridClasses() {
 }
 
 CZRGridControl* CZRGridKernel::GetGridControl() const {
-    return dynamic_cast<CZRGridControl*>(
+    return hmp::framework::CachedCast<CZRGridControl>(
         object_manager_->GetManagerByClassID(ZR_CLASS_ID(CZRGridControl)));
 }
 
