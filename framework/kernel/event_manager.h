@@ -139,10 +139,14 @@ public:
     const_iterator end() const { return const_iterator(this, size_); }
 
     void push_back(value_type event) {
+        const E id = event ? event->GetEventID() : E{};
+        push_back(std::move(event), id);
+    }
+    // The same for an event known to answer id (E{} for a null one).
+    void push_back(value_type event, E id) {
         if (size_ == capacity_) {
             AddBlock();
         }
-        const E id = event ? event->GetEventID() : E{};
         // Runs of one id are the common case.
         const uint8_t slot = run_open_ && id == run_id_ ? run_slot_ : EnterId(id);
         last_of_slot_[slot] = size_;
@@ -167,8 +171,13 @@ public:
         ++clears_;
     }
 
-private:
+    // The events are kept in blocks of kBlock: block b holds the events from b * kBlock on, and
+    // its arrays stay where they are until the batch is cleared.
     static constexpr size_t kBlock = 1024;
+    const value_type* EventsOfBlock(size_t block) const { return blocks_[block].events.get(); }
+    const uint8_t* SlotsOfBlock(size_t block) const { return blocks_[block].slot_of.get(); }
+
+private:
     // Open addressing over the numbered slots: a cell holds slot + 1, or 0 when free. Never more
     // than half full.
     static constexpr unsigned kCellBits = 9;
@@ -177,19 +186,37 @@ private:
         std::unique_ptr<uint8_t[]> slot_of = std::make_unique_for_overwrite<uint8_t[]>(kBlock);
     };
 
-    void AddBlock() {
+    [[gnu::noinline]] void AddBlock() {
         blocks_.emplace_back();
         capacity_ += kBlock;
     }
     // The slot of an id that does not continue the run, for the event at index size_. The run
     // follows a numbered slot only: each event of the other ids keeps its own id.
     uint8_t EnterId(E id) {
+        // An id the batch has numbered already is the common case; the rest is kept apart.
+        if (cells_) {
+            for (size_t cell = CellOf(id);; cell = (cell + 1) & ((size_t{1} << kCellBits) - 1)) {
+                const uint8_t entry = cells_[cell];
+                if (entry == 0) {
+                    break;
+                }
+                if (slot_ids_[entry - 1] == id) {
+                    return EnterSlot(id, static_cast<uint8_t>(entry - 1));
+                }
+            }
+        }
+        return EnterNewId(id);
+    }
+    static size_t CellOf(E id) {
+        return (static_cast<uint32_t>(id) * 0x9E3779B1u) >> (32 - kCellBits);
+    }
+    // EnterId for an id without a numbered slot: numbers it while slots are left.
+    [[gnu::noinline]] uint8_t EnterNewId(E id) {
         uint8_t slot = kOtherIds;
         if (!cells_) {
             cells_ = std::make_unique<uint8_t[]>(size_t{1} << kCellBits);
         }
-        size_t cell = (static_cast<uint32_t>(id) * 0x9E3779B1u) >> (32 - kCellBits);
-        for (;; cell = (cell + 1) & ((size_t{1} << kCellBits) - 1)) {
+        for (size_t cell = CellOf(id);; cell = (cell + 1) & ((size_t{1} << kCellBits) - 1)) {
             const uint8_t entry = cells_[cell];
             if (entry == 0) {
                 if (slot_ids_.size() < kOtherIds) {
@@ -207,6 +234,10 @@ private:
         if (slot == kOtherIds) {
             other_ids_.emplace_back(size_, id);
         }
+        return EnterSlot(id, slot);
+    }
+    // Opens the run of the id in its slot and marks the slot present.
+    uint8_t EnterSlot(E id, uint8_t slot) {
         run_open_ = slot != kOtherIds;
         run_id_ = id;
         run_slot_ = slot;
@@ -372,6 +403,15 @@ public:
 
     // Takes ownership of the event. Nothing is delivered unless deliver_now is set.
     virtual void PostEvent(std::unique_ptr<Event> event, bool deliver_now = false);
+    // This manager's own posting rule for a non-null event of the given id (as the event
+    // answers it), not delivered now.
+    void QueueEvent(std::unique_ptr<Event> event, E id) {
+        if (!(delivering_ && drop_while_delivering_)) {
+            batches_.back().push_back(std::move(event), id);
+        } else {
+            MarkListenersMissed();
+        }
+    }
     void Flush();
     // Deletes the events of the batch and empties it.
     void DropBatch(Batch& batch) {
@@ -390,7 +430,10 @@ public:
     bool HasListeners() const { return !listeners_.empty(); }
     // Whether a listener, enabled or not, takes events of this id or reads whole batches. The
     // answer is kept per id until the listeners change.
-    bool HasListenerFor(E id) const;
+    bool HasListenerFor(E id) const {
+        const ListenedAnswer& answer = listened_answers_[ListenedSlot(id)];
+        return answer.known && answer.id == id ? answer.listened : AnswerListenerFor(id);
+    }
     // During a delivery: the pass being delivered has posted events, so another pass follows.
     bool HasNextPass() const {
         return delivering_ && repeat_passes_ && batches_.size() > 1 && !batches_.back().empty();
@@ -428,6 +471,23 @@ private:
     std::set<const Listener*> gone_;
     // HasListenerFor's answers by id, sorted; emptied when a listener joins or leaves.
     mutable std::vector<std::pair<E, bool>> listened_ids_;
+    // The same answers in slots picked by the id, asked first; emptied with them.
+    struct ListenedAnswer {
+        E id{};
+        bool listened = false;
+        bool known = false;
+    };
+    static constexpr unsigned kListenedBits = 6;
+    static size_t ListenedSlot(E id) {
+        return (static_cast<uint32_t>(id) * 0x9E3779B1u) >> (32 - kListenedBits);
+    }
+    mutable std::array<ListenedAnswer, size_t{1} << kListenedBits> listened_answers_{};
+    // HasListenerFor past its slots: looks the answer up and keeps it.
+    bool AnswerListenerFor(E id) const;
+    void ForgetListened() {
+        listened_ids_.clear();
+        listened_answers_.fill(ListenedAnswer{});
+    }
 };
 
 template <class E>
@@ -464,7 +524,7 @@ void CZREventManagerT<E>::AddListener(Listener* listener) {
     }
     gone_.erase(listener);  // a new listener at the address of a destroyed one
     listeners_.push_back(listener);
-    listened_ids_.clear();
+    ForgetListened();
     listener->managers_.insert(this);
     listener->missed_ = true;
 }
@@ -476,25 +536,28 @@ void CZREventManagerT<E>::RemoveListener(Listener* listener) {
             listener->managers_.erase(this);
             listener->missed_ = true;
             listeners_.erase(it);
-            listened_ids_.clear();
+            ForgetListened();
             return;
         }
     }
 }
 
 template <class E>
-bool CZREventManagerT<E>::HasListenerFor(E id) const {
+bool CZREventManagerT<E>::AnswerListenerFor(E id) const {
     const auto at =
         std::lower_bound(listened_ids_.begin(), listened_ids_.end(), id,
                          [](const std::pair<E, bool>& entry, E key) { return entry.first < key; });
+    bool listened = false;
     if (at != listened_ids_.end() && at->first == id) {
-        return at->second;
+        listened = at->second;
+    } else {
+        listened =
+            std::any_of(listeners_.begin(), listeners_.end(), [id](const Listener* listener) {
+                return listener->ReadsWholeBatch() || listener->TakesEvent(id);
+            });
+        listened_ids_.emplace(at, id, listened);
     }
-    const bool listened =
-        std::any_of(listeners_.begin(), listeners_.end(), [id](const Listener* listener) {
-            return listener->ReadsWholeBatch() || listener->TakesEvent(id);
-        });
-    listened_ids_.emplace(at, id, listened);
+    listened_answers_[ListenedSlot(id)] = ListenedAnswer{id, listened, true};
     return listened;
 }
 
@@ -533,32 +596,45 @@ void CZREventManagerT<E>::Deliver(Listener* listener, const Batch& batch) {
     // slots new to the walk are asked as met.
     const uint64_t clears = batch.GetClearCount();
     const size_t size = batch.size();
-    // By index, the size read again after each call: a listener that drops the batch it is
-    // handed ends the walk cleanly.
-    for (size_t i = from; i < std::min(to, batch.size()); ++i) {
-        const uint8_t slot = batch.SlotAt(i);
-        if (takes[slot] != kYes) {
-            if (takes[slot] == kNo) {
-                continue;
-            }
-            if (slot == Batch::kOtherIds) {
-                if (!listener->TakesEvent(batch.IdAt(i))) {
-                    continue;
-                }
-            } else {
-                takes[slot] = listener->TakesEvent(batch.SlotId(slot)) ? kYes : kNo;
+    // Block by block, the size read again after each call: a listener that drops the batch it is
+    // handed ends the walk cleanly. While the batch keeps its size and clear count, the arrays of
+    // the block being walked stay where they are; once changed, they are read again after every
+    // call.
+    size_t i = from;
+    while (i < std::min(to, batch.size())) {
+        const size_t block = i / Batch::kBlock;
+        const size_t base = block * Batch::kBlock;
+        const size_t end = std::min({to, batch.size(), base + Batch::kBlock}) - base;
+        const uint8_t* const slot_at = batch.SlotsOfBlock(block);
+        const typename Batch::value_type* const events = batch.EventsOfBlock(block);
+        size_t at = i - base;
+        while (at < end) {
+            const uint8_t slot = slot_at[at++];
+            if (takes[slot] != kYes) {
                 if (takes[slot] == kNo) {
                     continue;
                 }
+                if (slot == Batch::kOtherIds) {
+                    if (!listener->TakesEvent(batch.IdAt(base + at - 1))) {
+                        continue;
+                    }
+                } else {
+                    takes[slot] = listener->TakesEvent(batch.SlotId(slot)) ? kYes : kNo;
+                    if (takes[slot] == kNo) {
+                        continue;
+                    }
+                }
+            }
+            listener->OnEvent(*events[at - 1]);
+            if (!gone_.empty() && IsGone(listener)) {
+                return;
+            }
+            if (batch.GetClearCount() != clears || batch.size() != size) {
+                to = std::numeric_limits<size_t>::max();
+                break;
             }
         }
-        listener->OnEvent(*batch[i]);
-        if (!gone_.empty() && IsGone(listener)) {
-            return;
-        }
-        if (batch.GetClearCount() != clears || batch.size() != size) {
-            to = std::numeric_limits<size_t>::max();
-        }
+        i = base + at;
     }
 }
 

@@ -29,7 +29,7 @@ public:
         if (chained_ != nullptr && chained_->HasListeners() && ChainedTakes(id)) {
             CopyToChained(*event);
         }
-        CZREventManagerT<CZREventEnum>::PostEvent(std::move(event), false);
+        QueueEvent(std::move(event), id);
     }
     // Posts a CZREventUpdateKernelProp for the property, not delivered now.
     void PostUpdateKernelProp(int32_t property_id);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -207,7 +208,14 @@ public:
     Object* CreateObject(T class_id);
     // The manager registered for the class id, else the first one (ascending class id) that is
     // a kind of it; answers are cached.
-    Manager* GetManagerByClassID(T class_id);
+    Manager* GetManagerByClassID(T class_id) {
+        const ManagerAnswer& answer = manager_answers_[ManagerAnswerSlot(class_id)];
+        return answer.known && answer.class_id == class_id ? answer.manager
+                                                           : AnswerManagerByClassID(class_id);
+    }
+    // Renewed whenever a manager joins or leaves, and unique across object managers: a caller
+    // that keeps an answer derived from the managers tells by it whether the answer still holds.
+    uint64_t GetManagersStamp() const { return managers_stamp_; }
     // The same answer worked out afresh from the registered managers, without the cache.
     Manager* LookUpManagerByClassID(T class_id) const;
     // With translate, a saved id is first mapped to the id its object has now.
@@ -217,7 +225,10 @@ public:
     bool IsManagerClass(T class_id) const;
     // Makes a managed class single-instance: from now on CreateObject hands back its existing
     // object instead of making a second one.
-    void AddSingleInstanceClass(T class_id) { manager_classes_.insert(class_id); }
+    void AddSingleInstanceClass(T class_id) {
+        manager_classes_.insert(class_id);
+        ForgetCreateAnswers();
+    }
     CZRContextT<T>* GetContext() const { return context_; }
     // In ascending id order.
     const CZRObjectTableT<Object>& GetObjects() const { return objects_; }
@@ -379,8 +390,29 @@ private:
         }
         return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - kManagerAnswerBits));
     }
-    void ForgetManagerAnswers() { manager_answers_.fill(ManagerAnswer{}); }
+    // CreateObject's answers: whether the class is single-instance, else its creator. They
+    // depend on the creators and the single-instance classes, and are forgotten whenever either
+    // changes.
+    struct CreateAnswer {
+        T class_id{};
+        Creator creator = nullptr;
+        bool single = false;
+        bool known = false;
+    };
+    void ForgetCreateAnswers() { create_answers_.fill(CreateAnswer{}); }
+    std::array<CreateAnswer, size_t{1} << kManagerAnswerBits> create_answers_{};
+    void ForgetManagerAnswers() {
+        manager_answers_.fill(ManagerAnswer{});
+        managers_stamp_ = NewManagersStamp();
+    }
+    static uint64_t NewManagersStamp() {
+        static std::atomic<uint64_t> last{0};
+        return last.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+    // GetManagerByClassID past its cache: looks the answer up and keeps it.
+    Manager* AnswerManagerByClassID(T class_id);
     std::array<ManagerAnswer, size_t{1} << kManagerAnswerBits> manager_answers_{};
+    uint64_t managers_stamp_ = NewManagersStamp();
     CZRContextT<T>* context_ = nullptr;
     int32_t next_object_id_ = 0;
     bool recording_translations_ = false;
@@ -539,17 +571,20 @@ bool CZRObjectManagerT<T>::RegisterClass(T class_id, Creator creator) {
         return false;
     }
     creators_[class_id] = creator;
+    ForgetCreateAnswers();
     Object* object = CreateObject(class_id);
     Manager* manager = dynamic_cast<Manager*>(object);
     if (!manager) {
         // Not a manager class after all: leave the registry as it was.
         creators_.erase(class_id);
+        ForgetCreateAnswers();
         delete object;
         return false;
     }
     managers_[class_id] = ManagerEntry{manager, object};
     object->was_manager_ = true;
     manager_classes_.insert(class_id);
+    ForgetCreateAnswers();
     // An earlier lookup by this id may have been answered by a manager of a derived class, or
     // by none.
     ForgetManagerAnswers();
@@ -559,6 +594,7 @@ bool CZRObjectManagerT<T>::RegisterClass(T class_id, Creator creator) {
     for (const auto& [managed_id, managed_creator] : managed) {
         creators_.emplace(managed_id, managed_creator);  // keeps an existing entry
     }
+    ForgetCreateAnswers();
     manager->OnRegistered();
     return true;
 }
@@ -587,7 +623,14 @@ bool CZRObjectManagerT<T>::IsManagerClass(T class_id) const {
 
 template <class T>
 CZRObjectT<T>* CZRObjectManagerT<T>::CreateObject(T class_id) {
-    if (IsManagerClass(class_id)) {
+    CreateAnswer& answer = create_answers_[ManagerAnswerSlot(class_id)];
+    if (!answer.known || answer.class_id != class_id) {
+        const bool single = IsManagerClass(class_id);
+        const auto found = single ? creators_.end() : creators_.find(class_id);
+        answer = CreateAnswer{class_id, found == creators_.end() ? nullptr : found->second, single,
+                              true};
+    }
+    if (answer.single) {
         for (const auto& [id, object] : objects_) {
             if (IsSameClass(object->GetClassID(), class_id)) {
                 return object;
@@ -595,11 +638,12 @@ CZRObjectT<T>* CZRObjectManagerT<T>::CreateObject(T class_id) {
         }
         return nullptr;  // never a second instance
     }
-    const auto found = creators_.find(class_id);
-    if (found == creators_.end() || !found->second) {
+    // Copied out: the creator may register classes, which empties the answers.
+    const Creator creator = answer.creator;
+    if (!creator) {
         return nullptr;
     }
-    Object* object = found->second(context_);
+    Object* object = creator(context_);
     if (object) {
         object->OnCreated();
     }
@@ -607,11 +651,9 @@ CZRObjectT<T>* CZRObjectManagerT<T>::CreateObject(T class_id) {
 }
 
 template <class T>
-CZRManagerT<T>* CZRObjectManagerT<T>::GetManagerByClassID(T class_id) {
+CZRManagerT<T>* CZRObjectManagerT<T>::AnswerManagerByClassID(T class_id) {
     ManagerAnswer& answer = manager_answers_[ManagerAnswerSlot(class_id)];
-    if (!answer.known || answer.class_id != class_id) {
-        answer = ManagerAnswer{class_id, LookUpManagerByClassID(class_id), true};
-    }
+    answer = ManagerAnswer{class_id, LookUpManagerByClassID(class_id), true};
     return answer.manager;
 }
 

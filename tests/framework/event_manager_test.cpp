@@ -517,6 +517,90 @@ TEST(EventManager, ABatchRefilledDuringDeliveryIsWalkedAsItIsNow) {
     EXPECT_EQ(log, expected);
 }
 
+// A listener that changes the batch it is handed while its walk is in one of the batch's blocks:
+// emptied and filled again (the blocks after the first are let go and made anew) or added to
+// (the last block fills up and a new one follows). The walk goes on by index over the batch as
+// it is now, and the next listener is handed the batch as it is then.
+TEST(EventManager, ABatchChangedInTheMiddleOfItsBlocksIsWalkedAsItIsNow) {
+    const CZREventEnum a = kEventChanged;
+    const CZREventEnum b = kEventOther;
+    const auto id_of_old = [&](int32_t value) { return value % 3 == 0 ? b : a; };
+    const auto id_of_new = [&](int32_t j) { return j % 2 == 0 ? a : b; };
+    const struct {
+        const char* name;
+        int32_t count;  // events posted, value = index
+        int32_t at;     // the value whose delivery changes the batch; taken
+        bool refill;    // empty the batch first, or only add to it
+        int32_t added;  // events put in, valued from 10000 on
+    } cases[] = {
+        {"refilled from the second block with more blocks", 3000, 1501, true, 4000},
+        {"refilled from the second block with fewer events", 3000, 1501, true, 1200},
+        {"refilled from the first block with three blocks", 600, 10, true, 2500},
+        {"refilled at a block's last event", 2100, 2047, true, 2049},
+        {"grown past a full block", 1024, 1000, false, 500},
+        {"grown from the third block", 2500, 2300, false, 2000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(id_of_old(c.at), a);
+        Log log;
+        Manager manager;
+        CChoosyListener changer("r", &log, {a});
+        CChoosyListener later("l", &log, {a});
+        manager.AddListener(&changer);
+        manager.AddListener(&later);
+        changer.on_event = [&, changed = false](const CZREventT<CZREventEnum>& event) mutable {
+            if (changed || static_cast<const CTestEvent&>(event).GetValue() != c.at) {
+                return;
+            }
+            changed = true;
+            CZREventBatchT<CZREventEnum>& batch = manager.GetFirstBatch();
+            if (c.refill) {
+                batch.clear();
+            }
+            for (int32_t j = 0; j < c.added; ++j) {
+                batch.push_back(std::make_unique<CTestEvent>(id_of_new(j), 10000 + j));
+            }
+        };
+        for (int32_t i = 0; i < c.count; ++i) {
+            manager.PostEvent(std::make_unique<CTestEvent>(id_of_old(i), i));
+        }
+        manager.Flush();
+
+        // The events at each index once the batch changed.
+        std::vector<std::pair<CZREventEnum, int32_t>> now;
+        if (!c.refill) {
+            for (int32_t i = 0; i < c.count; ++i) {
+                now.emplace_back(id_of_old(i), i);
+            }
+        }
+        for (int32_t j = 0; j < c.added; ++j) {
+            now.emplace_back(id_of_new(j), 10000 + j);
+        }
+        Log expected{"r:flush-begin", "l:flush-begin",
+                     "r:batch-begin(" + std::to_string(c.count) + ")"};
+        for (int32_t i = 0; i <= c.at; ++i) {
+            if (id_of_old(i) == a) {
+                expected.push_back("r:e" + std::to_string(i));
+            }
+        }
+        for (size_t i = static_cast<size_t>(c.at) + 1; i < now.size(); ++i) {
+            if (now[i].first == a) {
+                expected.push_back("r:e" + std::to_string(now[i].second));
+            }
+        }
+        expected.push_back("r:batch-end");
+        expected.push_back("l:batch-begin(" + std::to_string(now.size()) + ")");
+        for (const auto& [id, value] : now) {
+            if (id == a) {
+                expected.push_back("l:e" + std::to_string(value));
+            }
+        }
+        expected.insert(expected.end(), {"l:batch-end", "r:flush-end", "l:flush-end"});
+        EXPECT_EQ(log, expected);
+    }
+}
+
 // A batch numbers the ids it sees and keeps the ids past its numbered ones event by event, for
 // its whole life (flush after flush): every event keeps its id and reaches exactly the listeners
 // that take it, whether its id is numbered or not.
@@ -585,6 +669,66 @@ TEST(EventManager, IdsNewToABatchRefilledDuringDeliveryAreAskedAbout) {
                        "r:e11",         "r:e12",         "r:batch-end",      "l:batch-begin(4)",
                        "l:e11",         "l:batch-end",   "r:flush-end",      "l:flush-end"};
     EXPECT_EQ(log, expected);
+}
+
+// HasListenerFor keeps its answers per id: with more ids than it has slots for, and listeners
+// joining, leaving and being destroyed between the questions, each answer is the one the
+// registered listeners give now.
+TEST(EventManager, HasListenerForAnswersAsTheListenersDoNow) {
+    std::vector<CZREventEnum> ids;
+    for (int32_t k = 0; k < 300; ++k) {
+        ids.push_back(CZREventEnum{0x10400 + k * 7});
+    }
+    const auto takes_of = [&](size_t every, size_t offset) {
+        std::set<CZREventEnum> taken;
+        for (size_t k = offset; k < ids.size(); k += every) {
+            taken.insert(ids[k]);
+        }
+        return taken;
+    };
+    Log log;
+    Manager manager;
+    std::vector<std::unique_ptr<CChoosyListener>> listeners;
+    for (size_t l = 0; l < 4; ++l) {
+        listeners.push_back(std::make_unique<CChoosyListener>(
+            "l" + std::to_string(l), &log, takes_of(5 + l, l), /*reads_whole_batch=*/false));
+    }
+    CChoosyListener whole("w", &log, {}, /*reads_whole_batch=*/true);
+    std::set<const CChoosyListener*> joined;
+    const auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (int ask = 0; ask < 2; ++ask) {
+            for (const CZREventEnum id : ids) {
+                bool expected = false;
+                for (const CChoosyListener* listener : joined) {
+                    expected = expected || listener->ReadsWholeBatch() || listener->TakesEvent(id);
+                }
+                ASSERT_EQ(manager.HasListenerFor(id), expected) << std::hex << id;
+            }
+        }
+    };
+    check("no listener");
+    manager.AddListener(listeners[0].get());
+    joined.insert(listeners[0].get());
+    check("one");
+    manager.AddListener(listeners[1].get());
+    manager.AddListener(listeners[2].get());
+    joined.insert({listeners[1].get(), listeners[2].get()});
+    check("three");
+    manager.RemoveListener(listeners[0].get());
+    joined.erase(listeners[0].get());
+    check("one left");
+    joined.erase(listeners[2].get());
+    listeners[2].reset();
+    check("one destroyed");
+    manager.AddListener(&whole);
+    joined.insert(&whole);
+    check("one reads whole batches");
+    manager.RemoveListener(&whole);
+    joined.erase(&whole);
+    manager.AddListener(listeners[3].get());
+    joined.insert(listeners[3].get());
+    check("the whole-batch reader left");
 }
 
 // A listener dispatching through its handler table.

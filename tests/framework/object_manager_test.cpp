@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -186,6 +188,77 @@ TEST(ObjectManagerCache, CachedManagerLookupsMatchTheUncachedOnes) {
             }
         }
     }
+}
+
+// CreateObject keeps its answer per class id: a class asked about before its creator came, a
+// class made single-instance after objects of it were made, and ids that share the answers'
+// slots each get the answer the registrations give now.
+TEST_F(ObjectManagerTest, CreateObjectFollowsRegistrationsAndSingleInstanceClasses) {
+    // Nothing can make an item yet; asking keeps that answer until the creators change.
+    EXPECT_EQ(Objects().CreateObject(kItemClass), nullptr);
+    ASSERT_NE(RegisterItemManager(), nullptr);
+    CTestItem* first = NewItem();
+    ASSERT_NE(first, nullptr);
+
+    // Many ids, most with no creator, asked between the items: they share slots with the item
+    // class and with each other.
+    std::vector<CTestItem*> items{first};
+    for (ql_ClassID id = 0x200; id < 0x300; ++id) {
+        EXPECT_EQ(Objects().CreateObject(id), nullptr) << std::hex << id;
+        if (id % 16 == 0) {
+            CTestItem* item = NewItem();
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(std::count(items.begin(), items.end(), item), 0);
+            items.push_back(item);
+        }
+    }
+    // The manager class answers its one instance.
+    EXPECT_EQ(
+        Objects().CreateObject(kItemManagerClass),
+        dynamic_cast<CZRObjectT<ql_ClassID>*>(Objects().GetManagerByClassID(kItemManagerClass)));
+
+    // From now on the item class hands back its lowest-id object.
+    const size_t count = Objects().GetObjects().size();
+    Objects().AddSingleInstanceClass(kItemClass);
+    EXPECT_EQ(NewItem(), first);
+    EXPECT_EQ(NewItem(), first);
+    EXPECT_EQ(Objects().GetObjects().size(), count);
+
+    // A manager registered later makes its class creatable even after it was asked about.
+    EXPECT_EQ(Objects().CreateObject(kOtherManagerClass), nullptr);
+    ASSERT_TRUE(Objects().RegisterClass(kOtherManagerClass,
+                                        &CTestOtherManager<kOtherManagerClass>::Create));
+    EXPECT_EQ(
+        Objects().CreateObject(kOtherManagerClass),
+        dynamic_cast<CZRObjectT<ql_ClassID>*>(Objects().GetManagerByClassID(kOtherManagerClass)));
+}
+
+// The managers' stamp moves on exactly when a manager joins or leaves, and no two object
+// managers share one.
+TEST_F(ObjectManagerTest, TheManagersStampMovesOnWhenManagersJoinOrLeave) {
+    KernelFixture second;
+    EXPECT_NE(Objects().GetManagersStamp(), second.Objects().GetManagersStamp());
+
+    uint64_t stamp = Objects().GetManagersStamp();
+    ASSERT_NE(RegisterItemManager(), nullptr);
+    EXPECT_NE(Objects().GetManagersStamp(), stamp);
+    EXPECT_NE(Objects().GetManagersStamp(), second.Objects().GetManagersStamp());
+
+    // Plain objects and lookups leave it.
+    stamp = Objects().GetManagersStamp();
+    CTestItem* item = NewItem();
+    ASSERT_NE(item, nullptr);
+    Objects().GetManagerByClassID(kManagerBaseClass);
+    Objects().GetManagerByClassID(0x777);
+    delete item;
+    EXPECT_EQ(Objects().GetManagersStamp(), stamp);
+
+    ASSERT_TRUE(
+        Objects().RegisterClass(kLateManagerClass, &CTestOtherManager<kLateManagerClass>::Create));
+    EXPECT_NE(Objects().GetManagersStamp(), stamp);
+    stamp = Objects().GetManagersStamp();
+    delete dynamic_cast<CZRObjectT<ql_ClassID>*>(Objects().GetManagerByClassID(kLateManagerClass));
+    EXPECT_NE(Objects().GetManagersStamp(), stamp);
 }
 
 TEST_F(ObjectManagerTest, ObjectRegisteredUnderATakenIdGetsTheNextCounterValue) {

@@ -205,6 +205,45 @@ TEST(EventManager, PostsAreQueuedUnderTheIdTheEventAnswers) {
     kernel->GetKernelEventManager()->RemoveListener(&taskAdds);
 }
 
+// GetEventManager keeps its last answer: asked about kernels in turn, kernels made and
+// destroyed (a new one may take a gone one's address), and a kernel whose event manager comes
+// or goes, it answers each kernel's own event manager as the kernel has it now.
+TEST(EventManager, EachKernelIsAnsweredItsOwnEventManager) {
+    auto first = std::make_unique<EventKernel>();
+    auto second = std::make_unique<EventKernel>();
+    ASSERT_NE(first->events, nullptr);
+    ASSERT_NE(second->events, nullptr);
+    ASSERT_NE(first->events, second->events);
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(GetEventManager(first->kernel->GetObjectManager()), first->events);
+        EXPECT_EQ(GetEventManager(second->kernel->GetObjectManager()), second->events);
+    }
+    for (int round = 0; round < 4; ++round) {
+        first = std::make_unique<EventKernel>();
+        ASSERT_NE(first->events, nullptr);
+        EXPECT_EQ(GetEventManager(first->kernel->GetObjectManager()), first->events);
+        EXPECT_EQ(GetEventManager(second->kernel->GetObjectManager()), second->events);
+    }
+
+    // A kernel without one, then with one registered, then with it gone.
+    CZRStateUndoManager undo;
+    auto bare = NewKernel(&undo);
+    bare->SetContext(std::make_unique<CZRKernelContext<ql_ClassID>>(bare.get()));
+    bare->SetObjectManager(std::make_unique<CZRObjectManager_RTTITyped<ql_ClassID>>());
+    CZRObjectManagerT<ql_ClassID>* objects = bare->GetObjectManager();
+    EXPECT_EQ(GetEventManager(objects), nullptr);
+    EXPECT_EQ(GetEventManager(objects), nullptr);
+    ASSERT_TRUE(objects->RegisterClass(kQPClassEventManager, &CQPEventManager::Create));
+    auto* events =
+        dynamic_cast<CQPEventManager*>(objects->GetManagerByClassID(kQPClassEventManager));
+    ASSERT_NE(events, nullptr);
+    EXPECT_EQ(GetEventManager(objects), events);
+    delete events;
+    EXPECT_EQ(GetEventManager(objects), nullptr);
+    EXPECT_EQ(GetEventManager(first->kernel->GetObjectManager()), first->events);
+    EXPECT_EQ(GetEventManager(nullptr), nullptr);
+}
+
 TEST(EventManager, WithoutAKernelNothingIsPosted) {
     CQPEventManager orphan(nullptr);
     EXPECT_EQ(orphan.PostEventTaskAdd(kTask), nullptr);
