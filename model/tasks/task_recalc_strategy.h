@@ -2,9 +2,9 @@
 // Strategies that work out one task's scheduled dates, duration and cost; one per task kind.
 
 #include <cstdint>
-#include <list>
 #include <map>
 #include <memory>
+#include <span>
 
 #include "framework/kernel/object_manager.h"
 
@@ -35,9 +35,9 @@ public:
     using CQPTaskRecalcStrategy::CQPTaskRecalcStrategy;
 
     void Recalc() override;
-    virtual void RecalcCost(const std::list<CQPAssignment*>& assignments) = 0;
+    virtual void RecalcCost(std::span<CQPAssignment* const> assignments) = 0;
     virtual void RecalcDates() = 0;
-    virtual void RecalcFromAssignments(const std::list<CQPAssignment*>& assignments) = 0;
+    virtual void RecalcFromAssignments(std::span<CQPAssignment* const> assignments) = 0;
     virtual bool IsApplicable() const = 0;
 };
 
@@ -47,9 +47,9 @@ class CQPTaskRecalcStrategyTask : public CQPTaskRecalcStrategyTM {
 public:
     using CQPTaskRecalcStrategyTM::CQPTaskRecalcStrategyTM;
 
-    void RecalcCost(const std::list<CQPAssignment*>& assignments) override;
+    void RecalcCost(std::span<CQPAssignment* const> assignments) override;
     void RecalcDates() override;
-    void RecalcFromAssignments(const std::list<CQPAssignment*>& assignments) override;
+    void RecalcFromAssignments(std::span<CQPAssignment* const> assignments) override;
     bool IsApplicable() const override;
 };
 
@@ -58,9 +58,9 @@ class CQPTaskRecalcStrategyPhase : public CQPTaskRecalcStrategyTM {
 public:
     using CQPTaskRecalcStrategyTM::CQPTaskRecalcStrategyTM;
 
-    void RecalcCost(const std::list<CQPAssignment*>& assignments) override;
+    void RecalcCost(std::span<CQPAssignment* const> assignments) override;
     void RecalcDates() override;
-    void RecalcFromAssignments(const std::list<CQPAssignment*>& assignments) override;
+    void RecalcFromAssignments(std::span<CQPAssignment* const> assignments) override;
     bool IsApplicable() const override;
 };
 
@@ -70,9 +70,9 @@ class CQPTaskRecalcStrategyMilstone : public CQPTaskRecalcStrategyTM {
 public:
     using CQPTaskRecalcStrategyTM::CQPTaskRecalcStrategyTM;
 
-    void RecalcCost(const std::list<CQPAssignment*>& assignments) override;
+    void RecalcCost(std::span<CQPAssignment* const> assignments) override;
     void RecalcDates() override;
-    void RecalcFromAssignments(const std::list<CQPAssignment*>& assignments) override;
+    void RecalcFromAssignments(std::span<CQPAssignment* const> assignments) override;
     bool IsApplicable() const override;
 };
 
