@@ -274,7 +274,7 @@ CQPAssignmentRecalcStrategy::~CQPAssignmentRecalcStrategy() = default;
 
 template <class Decor>
 Decor& CQPAssignmentRecalcStrategy::Decorator(int32_t key) {
-    std::unique_ptr<CQPAssignRecalcDecorBase>& slot = decorators[key];
+    std::unique_ptr<CQPAssignRecalcDecorBase>& slot = decorators.at(static_cast<size_t>(key));
     if (!slot) {
         slot = std::make_unique<Decor>(context);
     }
@@ -283,8 +283,10 @@ Decor& CQPAssignmentRecalcStrategy::Decorator(int32_t key) {
 
 void CQPAssignmentRecalcStrategy::ResetDecorators() {
     notify = 0;
-    for (auto& [key, decorator] : decorators) {
-        decorator->Reset();
+    for (const auto& decorator : decorators) {
+        if (decorator) {
+            decorator->Reset();
+        }
     }
 }
 
@@ -332,8 +334,8 @@ void CQPAssignmentRecalcStrategy::ComputeDates(const IQPCalendarMS* calendar) {
     state.assignment = assignment;
     state.work = IsWorkAssignment(assignment);
     state.calendar = calendar;
-    for (auto& [key, decorator] : decorators) {
-        if (decorator->IsEnabled()) {
+    for (const auto& decorator : decorators) {
+        if (decorator && decorator->IsEnabled()) {
             decorator->Apply(state);
         }
     }
@@ -459,8 +461,9 @@ bool CQPAssignmentRecalcStrategy::ReadInputs(SQPAssignRecalcInputs& inputs,
     inputs.work = prop->work;
     // Nothing since the factory handed this strategy out has changed the task's kind.
     uint32_t flags = taskKind == kQPTaskKindTask ? 1u : 0u;
-    for (auto& [key, decorator] : decorators) {
-        if (!decorator->IsEnabled()) {
+    for (size_t key = 0; key < kDecoratorCount; ++key) {
+        const auto& decorator = decorators[key];
+        if (!decorator || !decorator->IsEnabled()) {
             continue;
         }
         // Each key holds the decorator Decorator<> made for it.

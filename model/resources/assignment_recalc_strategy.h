@@ -165,8 +165,9 @@ public:
     CZRContextT<ql_ClassID>* context;
     // Non-zero: Recalc compares with the stored values and posts the change events.
     int32_t notify = 0;
-    // 0 general, 1 set dates, 2 link check; created on first use.
-    std::map<int32_t, std::unique_ptr<CQPAssignRecalcDecorBase>> decorators;
+    // 0 general, 1 set dates, 2 link check, applied in that order; created on first use.
+    static constexpr size_t kDecoratorCount = 3;
+    std::array<std::unique_ptr<CQPAssignRecalcDecorBase>, kDecoratorCount> decorators;
     double start = 0.0;  // the span ComputeDates found
     double finish = 0.0;
     SQPAssignRecalcMemo* memo = nullptr;  // set by the factory
