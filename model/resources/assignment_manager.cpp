@@ -294,7 +294,7 @@ bool CQPAssignmentManager::CollectTaskAssignments(const CQPTask* task,
 }
 
 bool CQPAssignmentManager::CollectTaskAssignments(const CQPTask* task,
-                                                  std::pmr::vector<CQPAssignment*>& out) const {
+                                                  std::vector<CQPAssignment*>& out) const {
     if (task == nullptr) {
         return false;
     }

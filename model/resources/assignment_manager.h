@@ -8,7 +8,6 @@
 #include <list>
 #include <map>
 #include <memory>
-#include <memory_resource>
 #include <set>
 #include <span>
 #include <unordered_map>
@@ -109,7 +108,7 @@ public:
     // others after them in list order; true when there is a work-resource one.
     bool CollectTaskAssignments(const CQPTask* task, std::list<CQPAssignment*>& out) const;
     // The same appended to out.
-    bool CollectTaskAssignments(const CQPTask* task, std::pmr::vector<CQPAssignment*>& out) const;
+    bool CollectTaskAssignments(const CQPTask* task, std::vector<CQPAssignment*>& out) const;
     // The listed assignments of the task, or of the resource, in list order.
     std::vector<CQPAssignment*> GetTaskAssignments(const CQPTask* task) const;
     // The time in which anybody works on the task, overlaps counted once: the length over which

@@ -1,12 +1,9 @@
 #include "model/tasks/task_recalc_strategy.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstddef>
 #include <limits>
 #include <list>
-#include <memory_resource>
 #include <utility>
 #include <vector>
 
@@ -152,8 +149,7 @@ void ClearPeriods(CQPAssignment* assignment) {
 
 }  // namespace
 
-bool hmp::model::CollectRecalcAssignments(const CQPTask& task,
-                                          std::pmr::vector<CQPAssignment*>& out) {
+bool hmp::model::CollectRecalcAssignments(const CQPTask& task, std::vector<CQPAssignment*>& out) {
     if (const CQPAssignmentManager* manager = GetAssignmentManagerObject(task.GetObjectManager())) {
         return manager->CollectTaskAssignments(&task, out);
     }
@@ -193,10 +189,11 @@ void CQPTaskRecalcStrategyTM::Recalc() {
     if (context != nullptr) {
         context->BeginTransaction();
     }
-    // A task has a few assignments: they mostly fit in place.
-    std::array<std::byte, 256> buffer;
-    std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
-    std::pmr::vector<CQPAssignment*> assignments(&arena);
+    std::vector<CQPAssignment*> own;
+    const bool outer = !running_;
+    std::vector<CQPAssignment*>& assignments = outer ? assignments_ : own;
+    running_ = true;
+    assignments.clear();
     const bool work = hmp::model::CollectRecalcAssignments(*task, assignments);
     if (work) {
         RecalcFromAssignments(assignments);
@@ -204,6 +201,9 @@ void CQPTaskRecalcStrategyTM::Recalc() {
         RecalcDates();
     }
     RecalcCost(assignments);
+    if (outer) {
+        running_ = false;
+    }
     if (context != nullptr) {
         context->EndTransaction();
     }

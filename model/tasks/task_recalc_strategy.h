@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "framework/kernel/object_manager.h"
 
@@ -39,6 +40,12 @@ public:
     virtual void RecalcDates() = 0;
     virtual void RecalcFromAssignments(std::span<CQPAssignment* const> assignments) = 0;
     virtual bool IsApplicable() const = 0;
+
+private:
+    // The run's assignments, kept between runs so that their array is reused; a run inside
+    // another takes an array of its own.
+    std::vector<CQPAssignment*> assignments_;
+    bool running_ = false;
 };
 
 // Ordinary task: dates from the entered values, the scheduling type and the link limits, or

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <list>
 #include <memory>
-#include <memory_resource>
 #include <span>
 #include <string>
 #include <utility>
@@ -32,11 +32,16 @@ public:
     }
     void RecalcDates() override { calls.emplace_back("dates", Assignments()); }
     void RecalcFromAssignments(std::span<CQPAssignment* const> assignments) override {
+        if (nested) {
+            std::exchange(nested, nullptr)();
+        }
         calls.emplace_back("assignments", Assignments(assignments.begin(), assignments.end()));
     }
     bool IsApplicable() const override { return true; }
 
     std::vector<std::pair<std::string, Assignments>> calls;
+    // Run once at the start of the next RecalcFromAssignments.
+    std::function<void()> nested;
 };
 
 class TaskAssignments : public ::testing::Test {
@@ -54,7 +59,7 @@ protected:
     // The task's assignments as the recalculation reads them, and whether one is of a work
     // resource.
     static std::pair<Assignments, bool> Read(const CQPTask* task) {
-        std::pmr::vector<CQPAssignment*> out;
+        std::vector<CQPAssignment*> out;
         const bool work = hmp::model::CollectRecalcAssignments(*task, out);
         return {Assignments(out.begin(), out.end()), work};
     }
@@ -111,7 +116,7 @@ TEST_F(TaskAssignments, WorkOnesComeFirstLatestFirstThenTheOthersInListOrder) {
         {{M, M, W}, {2, 0, 1}, true},
         {{W, M, W, M, W}, {4, 2, 0, 1, 3}, true},
         {{M, W, M}, {1, 0, 2}, true},
-        // More than the recalculation holds in place.
+        // Many.
         {Alternating(40), AlternatingOrder(40), true},
     };
     for (const auto& c : cases) {
@@ -173,6 +178,28 @@ TEST_F(TaskAssignments, FollowTheAssignmentsAsTheyChange) {
     for (CQPTask* t : {task, other}) {
         EXPECT_EQ(Walk(t), Read(t));
     }
+}
+
+// A run started inside another (by what the outer one writes) reads its own task's assignments
+// and leaves the outer run's as they were.
+TEST_F(TaskAssignments, ARunInsideAnotherLeavesTheOuterOnesAssignments) {
+    CQPTask* outer = NewTask();
+    CQPTask* inner = NewTask();
+    CQPAssignment* a = k.Assign(k.AddResource(), outer, 100);
+    Assignments many;
+    for (int i = 0; i < 20; ++i) {
+        many.insert(many.begin(), k.Assign(k.AddResource(), inner, 100));
+    }
+    strategy->nested = [this, inner] {
+        CQPTask* running = std::exchange(strategy->task, inner);
+        strategy->Recalc();
+        strategy->task = running;
+    };
+    strategy->calls.clear();
+    outer->Recalculate(false);
+    const std::vector<std::pair<std::string, Assignments>> calls{
+        {"assignments", many}, {"cost", many}, {"assignments", {a}}, {"cost", {a}}};
+    EXPECT_EQ(strategy->calls, calls);
 }
 
 }  // namespace
