@@ -300,6 +300,9 @@ bool CQPAssignmentManager::CollectTaskAssignments(const CQPTask* task,
     }
     EnsureIndex();
     const std::span<CQPAssignment* const> listed = byTask_.Find(task);
+    if (listed.empty()) {
+        return false;
+    }
     const size_t first = out.size();
     out.reserve(first + listed.size());
     // The work-resource ones from the last listed back, then the others in list order.
