@@ -293,6 +293,35 @@ bool CQPAssignmentManager::CollectTaskAssignments(const CQPTask* task,
     return any_work;
 }
 
+bool CQPAssignmentManager::CollectTaskAssignments(const CQPTask* task,
+                                                  std::vector<CQPAssignment*>& out) const {
+    if (task == nullptr) {
+        return false;
+    }
+    EnsureIndex();
+    const std::span<CQPAssignment* const> listed = byTask_.Find(task);
+    if (listed.empty()) {
+        return false;
+    }
+    const size_t first = out.size();
+    out.reserve(first + listed.size());
+    // The work-resource ones from the last listed back, then the others in list order.
+    for (auto it = listed.rbegin(); it != listed.rend(); ++it) {
+        if ((*it)->GetResourceType() == kQPResourceWork) {
+            out.push_back(*it);
+        }
+    }
+    const bool any_work = out.size() != first;
+    if (out.size() - first != listed.size()) {
+        for (CQPAssignment* assignment : listed) {
+            if (assignment->GetResourceType() != kQPResourceWork) {
+                out.push_back(assignment);
+            }
+        }
+    }
+    return any_work;
+}
+
 std::vector<CQPAssignment*> CQPAssignmentManager::GetTaskAssignments(const CQPTask* task) const {
     EnsureIndex();
     const std::span<CQPAssignment* const> assignments = byTask_.Find(task);
@@ -353,9 +382,14 @@ double CQPAssignmentManager::GetTaskBusyLength(const CQPTask* task) const {
         }
     }
     // Equal dates are one entry of the profile, their changes summed in the order they came.
-    std::sort(steps.begin(), steps.end(), [](const ProfileStep& a, const ProfileStep& b) {
+    // The order is total, so steps that came in order (one assignment's periods) stay as they
+    // are.
+    const auto before = [](const ProfileStep& a, const ProfileStep& b) {
         return a.date < b.date || (!(b.date < a.date) && a.order < b.order);
-    });
+    };
+    if (!std::is_sorted(steps.begin(), steps.end(), before)) {
+        std::sort(steps.begin(), steps.end(), before);
+    }
     double length = 0.0;
     double rate = 0.0;
     for (size_t i = 0; i < steps.size();) {
@@ -675,7 +709,7 @@ void CQPAssignmentManager::SetAssignmentDates(CQPAssignment* assignment, bool ha
     strategy->Recalc();
 }
 
-void CQPAssignmentManager::RecalcMaterialAssignments(const std::list<CQPAssignment*>& assignments) {
+void CQPAssignmentManager::RecalcMaterialAssignments(std::span<CQPAssignment* const> assignments) {
     for (auto it = assignments.rbegin(); it != assignments.rend(); ++it) {
         CQPAssignment* assignment = *it;
         if (assignment == nullptr || assignment->GetResourceType() != kQPResourceMaterial) {
@@ -892,14 +926,17 @@ int32_t CQPAssignmentManager::OnEvent(const Event& event) {
 }
 
 int32_t CQPAssignmentManager::OnBatchEnd(const Batch& /*batch*/) {
+    // What the events marked, in any order; the calendar walk below appends in list order.
+    const bool marked_by_events = !marked_.empty();
     if (!changed_calendars_.empty()) {
         const IQPCalendarManagerMS* calendars = GetCalendarManager(GetObjectManager());
         auto* standard =
             calendars ? hmp::framework::CachedCast<CQPCalendarMS>(calendars->GetDefaultCalendar())
                       : nullptr;
         const bool standard_changed = standard != nullptr && changed_calendars_.count(standard);
-        for (int32_t i = 0; i < GetAssignmentCount(); ++i) {
-            CQPAssignment* assignment = GetAssignmentAt(i);
+        const CQPAssignmentManagerProp* prop = State();
+        for (size_t i = 0, count = prop ? prop->assignments.size() : 0; i < count; ++i) {
+            CQPAssignment* assignment = prop->assignments[i].Get();
             CQPResource* resource = assignment ? assignment->GetResourceAsResource() : nullptr;
             CQPCalendarMS* calendar = resource && resource->GetType() == kQPResourceWork
                                           ? resource->GetCalendarMS()
@@ -919,15 +956,20 @@ int32_t CQPAssignmentManager::OnBatchEnd(const Batch& /*batch*/) {
     if (marked.empty()) {
         return 0;
     }
-    std::sort(marked.begin(), marked.end());
-    marked.erase(std::unique(marked.begin(), marked.end()), marked.end());
-    // In list order; deleted assignments have left the list.
     std::vector<CQPAssignment*> listed;
-    listed.reserve(marked.size());
-    for (int32_t i = 0; i < GetAssignmentCount(); ++i) {
-        if (CQPAssignment* assignment = GetAssignmentAt(i);
-            std::binary_search(marked.begin(), marked.end(), assignment)) {
-            listed.push_back(assignment);
+    if (!marked_by_events) {
+        // Only the walk of the list marked them: they are in list order already.
+        listed.swap(marked);
+    } else {
+        std::sort(marked.begin(), marked.end());
+        marked.erase(std::unique(marked.begin(), marked.end()), marked.end());
+        // In list order; deleted assignments have left the list.
+        listed.reserve(marked.size());
+        for (int32_t i = 0; i < GetAssignmentCount(); ++i) {
+            if (CQPAssignment* assignment = GetAssignmentAt(i);
+                std::binary_search(marked.begin(), marked.end(), assignment)) {
+                listed.push_back(assignment);
+            }
         }
     }
     // Placing assignments changes no calendar: each calendar's week is read once for them all.

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -106,6 +107,8 @@ public:
     // The task's assignments, work-resource ones first (in the reverse of list order), the
     // others after them in list order; true when there is a work-resource one.
     bool CollectTaskAssignments(const CQPTask* task, std::list<CQPAssignment*>& out) const;
+    // The same appended to out.
+    bool CollectTaskAssignments(const CQPTask* task, std::vector<CQPAssignment*>& out) const;
     // The listed assignments of the task, or of the resource, in list order.
     std::vector<CQPAssignment*> GetTaskAssignments(const CQPTask* task) const;
     // The time in which anybody works on the task, overlaps counted once: the length over which
@@ -136,7 +139,7 @@ public:
     void SetAssignmentDates(CQPAssignment* assignment, bool hasStart, double start, bool hasFinish,
                             double finish);
     // The list as CollectTaskAssignments builds it: the material ones at its end.
-    void RecalcMaterialAssignments(const std::list<CQPAssignment*>& assignments);
+    void RecalcMaterialAssignments(std::span<CQPAssignment* const> assignments);
     // Work from the task's scheduled duration and the units (a work resource, which gets a
     // calendar when it has none) or the units (material); periods are left to a recalculation.
     void InitAssignmentWork(CQPAssignment* assignment);

@@ -138,7 +138,7 @@ bool CQPAssignRecalcDecorGeneral::Apply(SQPAssignDecorState& state) {
         return false;
     }
     state.startSet = state.finishSet = true;
-    if (!IsWorkAssignment(assignment)) {
+    if (!state.work) {
         state.start = task->GetDesignStartDate();
         state.finish = task->GetDesignFinishDate();
         state.valueSet = true;
@@ -147,7 +147,7 @@ bool CQPAssignRecalcDecorGeneral::Apply(SQPAssignDecorState& state) {
     }
     state.start = task->GetStartDate();
     state.finish = task->GetFinishDate();
-    const IQPCalendarMS* calendar = GetAssignmentCalendar(assignment);
+    const IQPCalendarMS* calendar = state.calendar;
     const double w = WorkingTime(assignment);
     int32_t by = 0;  // 1 from the start, 2 from the finish
     if (useSchedulingType) {
@@ -172,10 +172,10 @@ void CQPAssignRecalcDecorSetSFD::Reset() {
 
 bool CQPAssignRecalcDecorSetSFD::Apply(SQPAssignDecorState& state) {
     CQPAssignment* assignment = state.assignment;
-    if (!IsWorkAssignment(assignment)) {
+    if (!state.work) {
         return false;
     }
-    const IQPCalendarMS* calendar = GetAssignmentCalendar(assignment);
+    const IQPCalendarMS* calendar = state.calendar;
     const double a = WorkingTime(assignment);
     if (hasStart && hasFinish) {
         state.startSet = state.finishSet = state.valueSet = true;
@@ -222,7 +222,7 @@ void CQPAssignRecalcDecorCheckLink::Resolve(CQPAssignment* assignment) {
 
 bool CQPAssignRecalcDecorCheckLink::Apply(SQPAssignDecorState& state) {
     CQPAssignment* assignment = state.assignment;
-    if (!IsWorkAssignment(assignment)) {
+    if (!state.work) {
         return false;
     }
     if (!hasES && !hasEF) {
@@ -243,7 +243,7 @@ bool CQPAssignRecalcDecorCheckLink::Apply(SQPAssignDecorState& state) {
     }
     const double a =
         state.valueSet ? WorkingTimeFor(assignment, state.value) : WorkingTime(assignment);
-    const IQPCalendarMS* calendar = GetAssignmentCalendar(assignment);
+    const IQPCalendarMS* calendar = state.calendar;
     bool moved = false;
     if (hasES && has_start && start < ES) {
         start = ES;
@@ -274,7 +274,7 @@ CQPAssignmentRecalcStrategy::~CQPAssignmentRecalcStrategy() = default;
 
 template <class Decor>
 Decor& CQPAssignmentRecalcStrategy::Decorator(int32_t key) {
-    std::unique_ptr<CQPAssignRecalcDecorBase>& slot = decorators[key];
+    std::unique_ptr<CQPAssignRecalcDecorBase>& slot = decorators.at(static_cast<size_t>(key));
     if (!slot) {
         slot = std::make_unique<Decor>(context);
     }
@@ -283,8 +283,10 @@ Decor& CQPAssignmentRecalcStrategy::Decorator(int32_t key) {
 
 void CQPAssignmentRecalcStrategy::ResetDecorators() {
     notify = 0;
-    for (auto& [key, decorator] : decorators) {
-        decorator->Reset();
+    for (const auto& decorator : decorators) {
+        if (decorator) {
+            decorator->Reset();
+        }
     }
 }
 
@@ -323,15 +325,20 @@ void CQPAssignmentRecalcStrategy::SetDates(bool hasStart, bool hasFinish, double
 }
 
 void CQPAssignmentRecalcStrategy::ComputeDates() {
+    ComputeDates(GetAssignmentCalendar(assignment));
+}
+
+void CQPAssignmentRecalcStrategy::ComputeDates(const IQPCalendarMS* calendar) {
     SQPAssignDecorState state;
     state.mode = hmp::model::TaskSchedulingType(assignment ? assignment->GetTaskObject() : nullptr);
     state.assignment = assignment;
-    for (auto& [key, decorator] : decorators) {
-        if (decorator->IsEnabled()) {
+    state.work = IsWorkAssignment(assignment);
+    state.calendar = calendar;
+    for (const auto& decorator : decorators) {
+        if (decorator && decorator->IsEnabled()) {
             decorator->Apply(state);
         }
     }
-    const IQPCalendarMS* calendar = GetAssignmentCalendar(assignment);
     if (state.startSet) {
         if (state.finishSet) {
             start = state.start;
@@ -432,7 +439,8 @@ void SQPAssignRecalcMemo::AddPlaced(const SQPAssignRecalcInputs& inputs,
     placed.emplace(HashOf(key), Placed{key, periods, total, start, finish});
 }
 
-bool CQPAssignmentRecalcStrategy::ReadInputs(SQPAssignRecalcInputs& inputs) {
+bool CQPAssignmentRecalcStrategy::ReadInputs(SQPAssignRecalcInputs& inputs,
+                                             const IQPCalendarMS* calendar) {
     CQPTask* task = assignment ? assignment->GetTaskObject() : nullptr;
     const CQPTaskProp* task_prop = task ? task->State() : nullptr;
     const CQPAssignmentProp* prop = assignment ? assignment->State() : nullptr;
@@ -443,7 +451,7 @@ bool CQPAssignmentRecalcStrategy::ReadInputs(SQPAssignRecalcInputs& inputs) {
     }
     inputs.strategy = this;
     inputs.task = task;
-    inputs.calendar = GetAssignmentCalendar(assignment);
+    inputs.calendar = calendar;
     inputs.calendarChanges = calendars->GetChangeCount();
     inputs.lastEdited = task_prop->lastEditedItem;
     inputs.previouslyEdited = task_prop->previouslyEditedItem;
@@ -451,9 +459,11 @@ bool CQPAssignmentRecalcStrategy::ReadInputs(SQPAssignRecalcInputs& inputs) {
     inputs.taskFinish = task->GetFinishDate();
     inputs.units = prop->units;
     inputs.work = prop->work;
-    uint32_t flags = task->IsTask() ? 1u : 0u;
-    for (auto& [key, decorator] : decorators) {
-        if (!decorator->IsEnabled()) {
+    // Nothing since the factory handed this strategy out has changed the task's kind.
+    uint32_t flags = taskKind == kQPTaskKindTask ? 1u : 0u;
+    for (size_t key = 0; key < kDecoratorCount; ++key) {
+        const auto& decorator = decorators[key];
+        if (!decorator || !decorator->IsEnabled()) {
             continue;
         }
         // Each key holds the decorator Decorator<> made for it.
@@ -487,12 +497,11 @@ bool CQPAssignmentRecalcStrategy::ReadInputs(SQPAssignRecalcInputs& inputs) {
     return true;
 }
 
-double CQPAssignmentRecalcStrategyBase::Place(double rate) {
-    IQPCalendarMS* calendar = GetAssignmentCalendar(assignment);
+double CQPAssignmentRecalcStrategyBase::Place(double rate, IQPCalendarMS* calendar) {
     // Nothing below changes a calendar: the assignment's is read once for the whole run.
     const IQPCalendarMSGetData* days = hmp::framework::CachedCast<CQPCalendarMS>(calendar);
     const hmp::model::WeekPin week(days);
-    ComputeDates();
+    ComputeDates(calendar);
     double total = 0.0;
     scratch_.clear();
     if (calendar != nullptr && std::isfinite(start) && std::isfinite(finish)) {
@@ -534,11 +543,13 @@ double CQPAssignmentRecalcStrategyBase::Place(double rate) {
 }
 
 void CQPAssignmentRecalcStrategyBase::Recalc() {
+    // Nothing in a run changes a calendar or whose the assignment follows: found once.
+    IQPCalendarMS* calendar = GetAssignmentCalendar(assignment);
     SQPAssignRecalcInputs inputs;
     const bool remember = memo != nullptr && memo->active && assignment != nullptr;
-    const bool comparable = remember && Memoizable() && ReadInputs(inputs);
+    const bool comparable = remember && Memoizable() && ReadInputs(inputs, calendar);
     const bool shared = memo != nullptr && memo->Shared() && assignment != nullptr &&
-                        Memoizable() && ReadInputs(inputs);
+                        Memoizable() && ReadInputs(inputs, calendar);
     if (remember) {
         const auto found = memo->last.find(assignment);
         if (found != memo->last.end()) {
@@ -564,24 +575,28 @@ void CQPAssignmentRecalcStrategyBase::Recalc() {
         return;
     }
     double total = 0.0;
+    const CQPAssignmentProp::PeriodMap* placedPeriods = &scratch_;
     if (const SQPAssignRecalcMemo::Placed* placed = shared ? memo->FindPlaced(inputs) : nullptr) {
         start = placed->start;
         finish = placed->finish;
-        prop->periods = placed->periods;
+        placedPeriods = &placed->periods;
         total = placed->total;
     } else {
-        total = Place(rate);
-        prop->periods = scratch_;
+        total = Place(rate, calendar);
         if (shared) {
             memo->AddPlaced(inputs, scratch_, total, start, finish);
         }
     }
+    const bool periodsMoved = notify != 0 && PeriodsDiffer(previous, *placedPeriods);
+    // The new periods go into the old ones' array, which is mostly large enough already.
+    previous = *placedPeriods;
+    prop->periods.swap(previous);
     if (notify != 0) {
         if (CQPEventManager* events = GetEventManager(assignment->GetObjectManager())) {
             if (std::fabs(prop->work - total) > kEpsilon) {
                 events->PostEventAssignmentUpdateManHour(assignment, prop->work);
             }
-            if (PeriodsDiffer(previous, prop->periods)) {
+            if (periodsMoved) {
                 events->PostEventAssignmentUpdateManHourPeriods(assignment);
             }
         }
@@ -592,18 +607,19 @@ void CQPAssignmentRecalcStrategyBase::Recalc() {
     // next run reads: where that work spans the same dates, the next run places the same
     // periods, sums the same work and posts nothing.
     if (comparable && (std::bit_cast<uint64_t>(total) == std::bit_cast<uint64_t>(inputs.work) ||
-                       SpansAgain(inputs))) {
+                       SpansAgain(inputs, calendar))) {
         memo->last.emplace(assignment, inputs);
     }
 }
 
-bool CQPAssignmentRecalcStrategyBase::SpansAgain(SQPAssignRecalcInputs& inputs) {
+bool CQPAssignmentRecalcStrategyBase::SpansAgain(SQPAssignRecalcInputs& inputs,
+                                                 const IQPCalendarMS* calendar) {
     const double placedStart = start;
     const double placedFinish = finish;
     // As a run begins: from where the assignment stands now.
     assignment->GetStart(start);
     assignment->GetFinish(finish);
-    ComputeDates();
+    ComputeDates(calendar);
     const bool same = std::bit_cast<uint64_t>(start) == std::bit_cast<uint64_t>(placedStart) &&
                       std::bit_cast<uint64_t>(finish) == std::bit_cast<uint64_t>(placedFinish);
     start = placedStart;
@@ -647,7 +663,8 @@ CQPAssignmentRecalcStrategy* CQPAssignmentRecalcStrategyFactory::GetStrategy(
         return nullptr;
     }
     CQPTask* task = assignment->GetTaskObject();
-    int32_t kind = task ? task->GetKind() : kQPTaskKindTask;
+    const int32_t found = task ? task->GetKind() : kQPTaskKindTask;
+    int32_t kind = found;
     if (kind < 0 || kind > 2) {
         kind = kQPTaskKindTask;
     }
@@ -676,6 +693,7 @@ CQPAssignmentRecalcStrategy* CQPAssignmentRecalcStrategyFactory::GetStrategy(
         }
     }
     slot->assignment = assignment;
+    slot->taskKind = found;
     slot->memo = &memo_;
     return slot.get();
 }

@@ -22,6 +22,8 @@ class IQPCalendarMS;
 struct SQPAssignDecorState {
     int32_t mode = 0;  // the task's scheduling type
     CQPAssignment* assignment = nullptr;
+    bool work = false;                        // the resource is a work resource
+    const IQPCalendarMS* calendar = nullptr;  // the calendar the assignment's periods follow
     bool startSet = false;
     bool finishSet = false;
     bool valueSet = false;
@@ -159,11 +161,13 @@ public:
     void ComputeDates();
 
     CQPAssignment* assignment = nullptr;  // set by the factory on each request
+    int32_t taskKind = 0;                 // the task's kind as the factory found it then
     CZRContextT<ql_ClassID>* context;
     // Non-zero: Recalc compares with the stored values and posts the change events.
     int32_t notify = 0;
-    // 0 general, 1 set dates, 2 link check; created on first use.
-    std::map<int32_t, std::unique_ptr<CQPAssignRecalcDecorBase>> decorators;
+    // 0 general, 1 set dates, 2 link check, applied in that order; created on first use.
+    static constexpr size_t kDecoratorCount = 3;
+    std::array<std::unique_ptr<CQPAssignRecalcDecorBase>, kDecoratorCount> decorators;
     double start = 0.0;  // the span ComputeDates found
     double finish = 0.0;
     SQPAssignRecalcMemo* memo = nullptr;  // set by the factory
@@ -172,8 +176,10 @@ protected:
     // False when the strategy's result depends on more than SQPAssignRecalcInputs holds.
     virtual bool Memoizable() const { return false; }
     // The inputs of a recalculation about to run (resolving the link limits); false without
-    // the records they come from.
-    bool ReadInputs(SQPAssignRecalcInputs& inputs);
+    // the records they come from. calendar is the assignment's (GetAssignmentCalendar).
+    bool ReadInputs(SQPAssignRecalcInputs& inputs, const IQPCalendarMS* calendar);
+    // ComputeDates with the assignment's calendar already found: nothing in a run changes it.
+    void ComputeDates(const IQPCalendarMS* calendar);
     template <class Decor>
     Decor& Decorator(int32_t key);
     // The periods a run computes, kept between runs so they grow in an array already large
@@ -189,12 +195,12 @@ public:
     virtual double GetRate() const = 0;
 
 private:
-    // Finds the span (start, finish) and places the periods at the rate into scratch_; answers
-    // their work.
-    double Place(double rate);
+    // Finds the span (start, finish) and places the periods at the rate into scratch_ along the
+    // assignment's calendar; answers their work.
+    double Place(double rate, IQPCalendarMS* calendar);
     // After a run whose work came out other than it went in: whether the next run, reading the
     // new work, finds the same span. Then the inputs take the new work and the span stays.
-    bool SpansAgain(SQPAssignRecalcInputs& inputs);
+    bool SpansAgain(SQPAssignRecalcInputs& inputs, const IQPCalendarMS* calendar);
 };
 
 // Work resource on an ordinary task: units as a share of full time.

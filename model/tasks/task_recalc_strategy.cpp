@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <list>
 #include <utility>
+#include <vector>
 
 #include "framework/kernel/cached_cast.h"
 #include "framework/services/numeric.h"
@@ -101,7 +103,7 @@ CQPAssignmentManager* AssignmentsOf(CZRContextT<ql_ClassID>* context) {
 // The task's cost from its assignments: units times rate for material, the cost of the span
 // for a placed work assignment.
 double AssignmentCost(CZRContextT<ql_ClassID>* context,
-                      const std::list<CQPAssignment*>& assignments) {
+                      std::span<CQPAssignment* const> assignments) {
     CQPAssignmentManager* manager = AssignmentsOf(context);
     double cost = 0.0;
     for (CQPAssignment* assignment : assignments) {
@@ -147,7 +149,7 @@ void ClearPeriods(CQPAssignment* assignment) {
 
 }  // namespace
 
-bool hmp::model::CollectRecalcAssignments(const CQPTask& task, std::list<CQPAssignment*>& out) {
+bool hmp::model::CollectRecalcAssignments(const CQPTask& task, std::vector<CQPAssignment*>& out) {
     if (const CQPAssignmentManager* manager = GetAssignmentManagerObject(task.GetObjectManager())) {
         return manager->CollectTaskAssignments(&task, out);
     }
@@ -187,7 +189,11 @@ void CQPTaskRecalcStrategyTM::Recalc() {
     if (context != nullptr) {
         context->BeginTransaction();
     }
-    std::list<CQPAssignment*> assignments;
+    std::vector<CQPAssignment*> own;
+    const bool outer = !running_;
+    std::vector<CQPAssignment*>& assignments = outer ? assignments_ : own;
+    running_ = true;
+    assignments.clear();
     const bool work = hmp::model::CollectRecalcAssignments(*task, assignments);
     if (work) {
         RecalcFromAssignments(assignments);
@@ -195,6 +201,9 @@ void CQPTaskRecalcStrategyTM::Recalc() {
         RecalcDates();
     }
     RecalcCost(assignments);
+    if (outer) {
+        running_ = false;
+    }
     if (context != nullptr) {
         context->EndTransaction();
     }
@@ -277,8 +286,7 @@ void CQPTaskRecalcStrategyTask::RecalcDates() {
     WriteScheduled(task, start, finish, duration);
 }
 
-void CQPTaskRecalcStrategyTask::RecalcFromAssignments(
-    const std::list<CQPAssignment*>& assignments) {
+void CQPTaskRecalcStrategyTask::RecalcFromAssignments(std::span<CQPAssignment* const> assignments) {
     const hmp::model::LinkDateLimits limits = LinkLimits(context, task);
     CQPAssignmentManager* manager = AssignmentsOf(context);
     bool found = false;
@@ -332,7 +340,7 @@ void CQPTaskRecalcStrategyTask::RecalcFromAssignments(
     }
 }
 
-void CQPTaskRecalcStrategyTask::RecalcCost(const std::list<CQPAssignment*>& assignments) {
+void CQPTaskRecalcStrategyTask::RecalcCost(std::span<CQPAssignment* const> assignments) {
     task->SetCost(AssignmentCost(context, assignments));
 }
 
@@ -372,14 +380,14 @@ void CQPTaskRecalcStrategyPhase::RecalcDates() {
 }
 
 void CQPTaskRecalcStrategyPhase::RecalcFromAssignments(
-    const std::list<CQPAssignment*>& assignments) {
+    std::span<CQPAssignment* const> assignments) {
     for (CQPAssignment* assignment : assignments) {
         ClearPeriods(assignment);
     }
     RecalcDates();
 }
 
-void CQPTaskRecalcStrategyPhase::RecalcCost(const std::list<CQPAssignment*>& /*assignments*/) {
+void CQPTaskRecalcStrategyPhase::RecalcCost(std::span<CQPAssignment* const> /*assignments*/) {
     double cost = 0.0;
     double baseCost = 0.0;
     double duration = 0.0;
@@ -430,7 +438,7 @@ void CQPTaskRecalcStrategyMilstone::RecalcDates() {
 }
 
 void CQPTaskRecalcStrategyMilstone::RecalcFromAssignments(
-    const std::list<CQPAssignment*>& assignments) {
+    std::span<CQPAssignment* const> assignments) {
     for (CQPAssignment* assignment : assignments) {
         ClearPeriods(assignment);
         assignment->SetWork(0.0, 2);
@@ -438,7 +446,7 @@ void CQPTaskRecalcStrategyMilstone::RecalcFromAssignments(
     RecalcDates();
 }
 
-void CQPTaskRecalcStrategyMilstone::RecalcCost(const std::list<CQPAssignment*>& assignments) {
+void CQPTaskRecalcStrategyMilstone::RecalcCost(std::span<CQPAssignment* const> assignments) {
     task->SetCost(AssignmentCost(context, assignments));
 }
 

@@ -2,9 +2,10 @@
 // Strategies that work out one task's scheduled dates, duration and cost; one per task kind.
 
 #include <cstdint>
-#include <list>
 #include <map>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "framework/kernel/object_manager.h"
 
@@ -35,10 +36,16 @@ public:
     using CQPTaskRecalcStrategy::CQPTaskRecalcStrategy;
 
     void Recalc() override;
-    virtual void RecalcCost(const std::list<CQPAssignment*>& assignments) = 0;
+    virtual void RecalcCost(std::span<CQPAssignment* const> assignments) = 0;
     virtual void RecalcDates() = 0;
-    virtual void RecalcFromAssignments(const std::list<CQPAssignment*>& assignments) = 0;
+    virtual void RecalcFromAssignments(std::span<CQPAssignment* const> assignments) = 0;
     virtual bool IsApplicable() const = 0;
+
+private:
+    // The run's assignments, kept between runs so that their array is reused; a run inside
+    // another takes an array of its own.
+    std::vector<CQPAssignment*> assignments_;
+    bool running_ = false;
 };
 
 // Ordinary task: dates from the entered values, the scheduling type and the link limits, or
@@ -47,9 +54,9 @@ class CQPTaskRecalcStrategyTask : public CQPTaskRecalcStrategyTM {
 public:
     using CQPTaskRecalcStrategyTM::CQPTaskRecalcStrategyTM;
 
-    void RecalcCost(const std::list<CQPAssignment*>& assignments) override;
+    void RecalcCost(std::span<CQPAssignment* const> assignments) override;
     void RecalcDates() override;
-    void RecalcFromAssignments(const std::list<CQPAssignment*>& assignments) override;
+    void RecalcFromAssignments(std::span<CQPAssignment* const> assignments) override;
     bool IsApplicable() const override;
 };
 
@@ -58,9 +65,9 @@ class CQPTaskRecalcStrategyPhase : public CQPTaskRecalcStrategyTM {
 public:
     using CQPTaskRecalcStrategyTM::CQPTaskRecalcStrategyTM;
 
-    void RecalcCost(const std::list<CQPAssignment*>& assignments) override;
+    void RecalcCost(std::span<CQPAssignment* const> assignments) override;
     void RecalcDates() override;
-    void RecalcFromAssignments(const std::list<CQPAssignment*>& assignments) override;
+    void RecalcFromAssignments(std::span<CQPAssignment* const> assignments) override;
     bool IsApplicable() const override;
 };
 
@@ -70,9 +77,9 @@ class CQPTaskRecalcStrategyMilstone : public CQPTaskRecalcStrategyTM {
 public:
     using CQPTaskRecalcStrategyTM::CQPTaskRecalcStrategyTM;
 
-    void RecalcCost(const std::list<CQPAssignment*>& assignments) override;
+    void RecalcCost(std::span<CQPAssignment* const> assignments) override;
     void RecalcDates() override;
-    void RecalcFromAssignments(const std::list<CQPAssignment*>& assignments) override;
+    void RecalcFromAssignments(std::span<CQPAssignment* const> assignments) override;
     bool IsApplicable() const override;
 };
 

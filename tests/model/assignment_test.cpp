@@ -460,7 +460,7 @@ TEST(Assignments, TaskChangesPlaceTheWorkAssignmentsAgain) {
     std::list<CQPAssignment*> list;
     k.assignments->CollectTaskAssignments(t, list);
     k.Place(t, kWednesday + Hours(8), kWednesday + Hours(17), kThird);
-    k.assignments->RecalcMaterialAssignments(list);
+    k.assignments->RecalcMaterialAssignments(std::vector<CQPAssignment*>(list.begin(), list.end()));
     EXPECT_NEAR(k.Periods(m).front().start, kWednesday + Hours(8), 1e-9);
     EXPECT_NEAR(Sum(k.Periods(m)), 3, 1e-9);
 }

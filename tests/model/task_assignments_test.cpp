@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <list>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,16 +27,21 @@ class OrderStrategy : public CQPTaskRecalcStrategyTM {
 public:
     using CQPTaskRecalcStrategyTM::CQPTaskRecalcStrategyTM;
 
-    void RecalcCost(const std::list<CQPAssignment*>& assignments) override {
+    void RecalcCost(std::span<CQPAssignment* const> assignments) override {
         calls.emplace_back("cost", Assignments(assignments.begin(), assignments.end()));
     }
     void RecalcDates() override { calls.emplace_back("dates", Assignments()); }
-    void RecalcFromAssignments(const std::list<CQPAssignment*>& assignments) override {
+    void RecalcFromAssignments(std::span<CQPAssignment* const> assignments) override {
+        if (nested) {
+            std::exchange(nested, nullptr)();
+        }
         calls.emplace_back("assignments", Assignments(assignments.begin(), assignments.end()));
     }
     bool IsApplicable() const override { return true; }
 
     std::vector<std::pair<std::string, Assignments>> calls;
+    // Run once at the start of the next RecalcFromAssignments.
+    std::function<void()> nested;
 };
 
 class TaskAssignments : public ::testing::Test {
@@ -52,7 +59,7 @@ protected:
     // The task's assignments as the recalculation reads them, and whether one is of a work
     // resource.
     static std::pair<Assignments, bool> Read(const CQPTask* task) {
-        std::list<CQPAssignment*> out;
+        std::vector<CQPAssignment*> out;
         const bool work = hmp::model::CollectRecalcAssignments(*task, out);
         return {Assignments(out.begin(), out.end()), work};
     }
@@ -71,6 +78,28 @@ protected:
     OrderStrategy* strategy = nullptr;
 };
 
+// Work and material resources by turns, work first.
+std::vector<int32_t> Alternating(size_t count) {
+    std::vector<int32_t> types;
+    for (size_t i = 0; i < count; ++i) {
+        types.push_back(i % 2 == 0 ? kQPResourceWork : kQPResourceMaterial);
+    }
+    return types;
+}
+// Their order as read: the work ones from the last back, then the material ones.
+std::vector<size_t> AlternatingOrder(size_t count) {
+    std::vector<size_t> order;
+    for (size_t i = count; i-- > 0;) {
+        if (i % 2 == 0) {
+            order.push_back(i);
+        }
+    }
+    for (size_t i = 1; i < count; i += 2) {
+        order.push_back(i);
+    }
+    return order;
+}
+
 TEST_F(TaskAssignments, WorkOnesComeFirstLatestFirstThenTheOthersInListOrder) {
     constexpr int32_t W = kQPResourceWork;
     constexpr int32_t M = kQPResourceMaterial;
@@ -86,6 +115,9 @@ TEST_F(TaskAssignments, WorkOnesComeFirstLatestFirstThenTheOthersInListOrder) {
         {{W, W}, {1, 0}, true},
         {{M, M, W}, {2, 0, 1}, true},
         {{W, M, W, M, W}, {4, 2, 0, 1, 3}, true},
+        {{M, W, M}, {1, 0, 2}, true},
+        // Many.
+        {Alternating(40), AlternatingOrder(40), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.types));
@@ -146,6 +178,28 @@ TEST_F(TaskAssignments, FollowTheAssignmentsAsTheyChange) {
     for (CQPTask* t : {task, other}) {
         EXPECT_EQ(Walk(t), Read(t));
     }
+}
+
+// A run started inside another (by what the outer one writes) reads its own task's assignments
+// and leaves the outer run's as they were.
+TEST_F(TaskAssignments, ARunInsideAnotherLeavesTheOuterOnesAssignments) {
+    CQPTask* outer = NewTask();
+    CQPTask* inner = NewTask();
+    CQPAssignment* a = k.Assign(k.AddResource(), outer, 100);
+    Assignments many;
+    for (int i = 0; i < 20; ++i) {
+        many.insert(many.begin(), k.Assign(k.AddResource(), inner, 100));
+    }
+    strategy->nested = [this, inner] {
+        CQPTask* running = std::exchange(strategy->task, inner);
+        strategy->Recalc();
+        strategy->task = running;
+    };
+    strategy->calls.clear();
+    outer->Recalculate(false);
+    const std::vector<std::pair<std::string, Assignments>> calls{
+        {"assignments", many}, {"cost", many}, {"assignments", {a}}, {"cost", {a}}};
+    EXPECT_EQ(strategy->calls, calls);
 }
 
 }  // namespace
