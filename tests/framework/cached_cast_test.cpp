@@ -50,7 +50,8 @@ void ExpectSameAsDynamicCast(From* from, const std::string& what) {
     }
 }
 
-TEST(CachedCast, AnswersAsDynamicCastForEveryTypeAndSubobject) {
+// One object of each type the casts are tried on.
+struct Objects {
     Plain plain;
     Crossed crossed;
     Reversed reversed;
@@ -59,6 +60,10 @@ TEST(CachedCast, AnswersAsDynamicCastForEveryTypeAndSubobject) {
     Twice twice;
     Deeper deeper;
     Lone lone;
+};
+
+TEST(CachedCast, AnswersAsDynamicCastForEveryTypeAndSubobject) {
+    Objects o;
     struct Seen {
         std::string name;
         Root* root;
@@ -66,15 +71,15 @@ TEST(CachedCast, AnswersAsDynamicCastForEveryTypeAndSubobject) {
         Other* other;
     };
     const std::vector<Seen> objects{
-        {"plain", &plain, nullptr, nullptr},
-        {"crossed", &crossed, &crossed, nullptr},
-        {"reversed", &reversed, &reversed, &reversed},
-        {"diamond", &diamond, &diamond, &diamond},
-        {"wide", &wide, &wide, &wide},
-        {"twice through plain", static_cast<Plain*>(&twice), &twice, nullptr},
-        {"twice through crossed", static_cast<Crossed*>(&twice), &twice, nullptr},
-        {"deeper", &deeper, &deeper, &deeper},
-        {"lone", nullptr, nullptr, &lone},
+        {"plain", &o.plain, nullptr, nullptr},
+        {"crossed", &o.crossed, &o.crossed, nullptr},
+        {"reversed", &o.reversed, &o.reversed, &o.reversed},
+        {"diamond", &o.diamond, &o.diamond, &o.diamond},
+        {"wide", &o.wide, &o.wide, &o.wide},
+        {"twice through plain", static_cast<Plain*>(&o.twice), &o.twice, nullptr},
+        {"twice through crossed", static_cast<Crossed*>(&o.twice), &o.twice, nullptr},
+        {"deeper", &o.deeper, &o.deeper, &o.deeper},
+        {"lone", nullptr, nullptr, &o.lone},
     };
     for (int pass = 0; pass < 2; ++pass) {
         for (const Seen& seen : objects) {
@@ -98,7 +103,7 @@ TEST(CachedCast, AnswersAsDynamicCastForEveryTypeAndSubobject) {
         }
     }
     // The cast reaches the object's own fields, not just an address.
-    Root* root = &diamond;
+    Root* root = &o.diamond;
     ASSERT_NE(hmp::framework::CachedCast<Diamond>(root), nullptr);
     EXPECT_EQ(hmp::framework::CachedCast<Diamond>(root)->diamond, 5);
     EXPECT_EQ(hmp::framework::CachedCast<Other>(root)->other, 3);
@@ -125,22 +130,16 @@ TEST(CachedCast, FreshObjectsAtReusedAddressesAnswerForTheirOwnType) {
 // cache holds, each subobject of each type met again and again, every answer is the plain
 // dynamic_cast's, and a type found through one subobject answers for itself through another.
 TEST(CastMemo, AnswersAsDynamicCastOverAWalkOfManyTypes) {
-    Plain plain;
-    Crossed crossed;
-    Reversed reversed;
-    Diamond diamond;
-    Wide wide;
-    Twice twice;
-    Deeper deeper;
+    Objects o;
     const std::vector<std::pair<std::string, Root*>> objects{
-        {"plain", &plain},
-        {"crossed", &crossed},
-        {"reversed", &reversed},
-        {"diamond", &diamond},
-        {"wide", &wide},
-        {"twice through plain", static_cast<Plain*>(&twice)},
-        {"twice through crossed", static_cast<Crossed*>(&twice)},
-        {"deeper", &deeper},
+        {"plain", &o.plain},
+        {"crossed", &o.crossed},
+        {"reversed", &o.reversed},
+        {"diamond", &o.diamond},
+        {"wide", &o.wide},
+        {"twice through plain", static_cast<Plain*>(&o.twice)},
+        {"twice through crossed", static_cast<Crossed*>(&o.twice)},
+        {"deeper", &o.deeper},
         {"none", nullptr},
     };
     hmp::framework::CastMemo<Side> to_side;
@@ -157,7 +156,7 @@ TEST(CastMemo, AnswersAsDynamicCastOverAWalkOfManyTypes) {
         }
     }
     // The answer reaches the object's own fields.
-    Root* root = &deeper;
+    Root* root = &o.deeper;
     ASSERT_NE(to_diamond(root), nullptr);
     EXPECT_EQ(to_diamond(root)->diamond, 5);
 }
