@@ -24,6 +24,7 @@
 #include "framework/kernel/state_undo_object.h"
 #include "framework/persistence/arch.h"
 #include "framework/services/class_id.h"
+#include "platform/heap_pages.h"
 
 // A class id of the project and mind-map kernels.
 using ql_ClassID = int32_t;
@@ -643,6 +644,7 @@ CZRObjectT<T>* CZRObjectManagerT<T>::CreateObject(T class_id) {
     if (!creator) {
         return nullptr;
     }
+    hmp::platform::AdviseHeapGrowth();  // models grow object by object
     Object* object = creator(context_);
     if (object) {
         object->OnCreated();
