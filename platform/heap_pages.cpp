@@ -48,7 +48,8 @@ PageRange GrownHeapRange(uintptr_t advised, uintptr_t end, size_t page) {
 namespace {
 
 // Each growth of the heap reserves this much beyond the request, so that a step holds many huge
-// pages. Untouched, it costs address space only.
+// pages; untouched, it costs address space only. Blocks below it come from the heap as well,
+// where they are advised, instead of from mappings of their own that fault page by page.
 constexpr size_t kGrowthStep = size_t{32} << 20;
 
 uintptr_t HeapEnd() {
@@ -73,6 +74,7 @@ struct HeapAdvice {
         }
         page = static_cast<size_t>(size);
         mallopt(M_TOP_PAD, static_cast<int>(kGrowthStep));
+        mallopt(M_MMAP_THRESHOLD, static_cast<int>(kGrowthStep));
         advised.store(HeapEnd(), std::memory_order_relaxed);
         enabled = true;
     }
