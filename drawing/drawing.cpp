@@ -4,6 +4,7 @@
 #include "drawing/layout_generation.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "drawing/draw_manager.h"
 #include "drawing/inner_message.h"
@@ -26,6 +27,54 @@ bool HasArea(const CZRRect& rect) {
 using Bracket = hmp::drawing::UpdateBracket;
 
 constexpr size_t kZonesReserved = 4;
+
+// An answer about class records, kept by record address for the last few records asked about:
+// records are fixed for the program's life, and bars make and lay out the same few zone classes
+// over and over.
+template <class Ask>
+class ClassAnswers {
+public:
+    explicit ClassAnswers(Ask ask) : ask_(ask) {}
+    bool operator()(const ClassID* record) {
+        for (const Answer& answer : answers_) {
+            if (answer.record == record) {
+                return answer.yes;
+            }
+        }
+        Answer& slot = answers_[next_];
+        next_ = (next_ + 1) % std::size(answers_);
+        slot.yes = ask_(record);
+        slot.record = record;
+        return slot.yes;
+    }
+
+private:
+    struct Answer {
+        const ClassID* record = nullptr;
+        bool yes = false;
+    };
+    Ask ask_;
+    Answer answers_[8];
+    size_t next_ = 0;
+};
+
+// Whether CreateZone makes zones of the class: a zone that is no drawing.
+bool IsPlainZoneClass(const ClassID* record) {
+    static thread_local ClassAnswers answers([](const ClassID* asked) {
+        return asked->IsDerivedFrom(ZR_CLASS_ID(CZRDActiveZone)) &&
+               !asked->IsDerivedFrom(ZR_CLASS_ID(CZRDDrawing));
+    });
+    return answers(record);
+}
+
+// Whether an object of the class is a click zone, as IsKindOf answers.
+bool IsClickZoneClass(const ClassID* record) {
+    static thread_local ClassAnswers answers([](const ClassID* asked) {
+        const ClassID* click = ZR_CLASS_ID(CZRDClicableActiveZone);
+        return asked == click || (asked != nullptr && asked->IsDerivedFrom(click));
+    });
+    return answers(record);
+}
 
 double NumberOf(IZRStyleAttrib* attrib, bool* found) {
     const auto* variant = dynamic_cast<IZRStyleAttribVariant*>(attrib);
@@ -647,8 +696,7 @@ void CZRDDrawing::ChangeDrawing(F change) {
 
 CZRDActiveZone* CZRDDrawing::CreateZone(int32_t cursor, const ClassID* record) {
     CZRObjectManagerT<const ClassID*>* objects = GetObjectManager();
-    if (!objects || !IsAlive() || !record || !record->IsDerivedFrom(ZR_CLASS_ID(CZRDActiveZone)) ||
-        record->IsDerivedFrom(ZR_CLASS_ID(CZRDDrawing))) {
+    if (!objects || !IsAlive() || !record || !IsPlainZoneClass(record)) {
         return nullptr;
     }
     Bracket bracket(GetContext());
@@ -1307,8 +1355,8 @@ void CZRDDrawing::LayoutResizeHandles() {
     // only the other zones are asked for their class.
     for (int32_t i = 0; others && i < GetZoneCount(); ++i) {
         CZRDActiveZone* zone = GetZone(i);
-        if (zone && hmp::drawing::HandleBit(zone->GetClassID()) < 0 &&
-            zone->IsKindOf(ZR_CLASS_ID(CZRDClicableActiveZone))) {
+        const ClassID* record = zone ? zone->GetClassID() : nullptr;
+        if (zone && hmp::drawing::HandleBit(record) < 0 && IsClickZoneClass(record)) {
             LayoutClickZone(zone);
         }
     }

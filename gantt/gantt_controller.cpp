@@ -30,6 +30,7 @@
 #include "model/outline/tree_item.h"
 #include "model/outline/tree_item_manager_interface.h"
 #include "model/resources/assignment.h"
+#include "model/resources/assignment_manager.h"
 #include "model/resources/assignment_manager_interface.h"
 #include "model/resources/resource.h"
 #include "model/scheduling/calendar_manager_ms_interface.h"
@@ -1758,6 +1759,11 @@ std::u16string CQPGanttController::BarLabel(IQPTask* task) const {
     }
     IQPAssignmentManager* assignments = AssignmentManager();
     if (assignments == nullptr) {
+        return text;
+    }
+    // Without any assignment (bare tasks just imported) no task has one to list.
+    if (const auto* listed = hmp::framework::CachedCast<const CQPAssignmentManager>(assignments);
+        listed != nullptr && listed->GetAssignmentCount() == 0) {
         return text;
     }
     for (auto it = assignments->CreateIteratorByTask(task); !it.IsDone(); it.Next()) {

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "framework/kernel/event_manager.h"
 #include "framework/kernel/kernel.h"
@@ -90,7 +92,8 @@ protected:
     // `count` int32 object ids; each that names a live object gets row data.
     void ReadIds(CZRArch& archive, int32_t count);
 
-    const std::map<Object*, int32_t>& GetPendingChanges() const { return m_pending; }
+    // The batch's changes so far, one entry per object with its flags merged.
+    std::map<Object*, int32_t> GetPendingChanges() const;
 
     CZRKernel<ql_ClassID>* m_kernel;  // not owned
 
@@ -99,8 +102,13 @@ private:
     int32_t OnDeleted(const DeletedEvent& event);
     void Mark(Object* object, int32_t flag);
     Derived& Self() { return static_cast<Derived&>(*this); }
+    // Sorts the changes by object, keeping their order per object, and merges each object's
+    // into one entry as Mark describes.
+    static void Settle(std::vector<std::pair<Object*, int32_t>>& changes);
 
-    std::map<Object*, int32_t> m_pending;
+    // The batch's changes in arrival order: a batch that creates thousands of objects files
+    // them without a map node each, and they are settled once at the batch end.
+    std::vector<std::pair<Object*, int32_t>> m_pending;
     CZREventHandlerTableT<CZREventEnum, RowDataManager> m_events;
 };
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <utility>
 #include <vector>
@@ -163,11 +165,37 @@ int32_t RowDataManager<Derived, Object, Row, Prop, Created, Deleted>::OnEvent(co
 template <class Derived, class Object, class Row, class Prop, class Created, class Deleted>
 void RowDataManager<Derived, Object, Row, Prop, Created, Deleted>::Mark(Object* object,
                                                                         int32_t flag) {
-    if constexpr (Derived::kLastChangeWins) {
-        m_pending[object] = flag;
-    } else {
-        m_pending[object] |= flag;
+    m_pending.emplace_back(object, flag);
+}
+
+template <class Derived, class Object, class Row, class Prop, class Created, class Deleted>
+void RowDataManager<Derived, Object, Row, Prop, Created, Deleted>::Settle(
+    std::vector<std::pair<Object*, int32_t>>& changes) {
+    std::stable_sort(changes.begin(), changes.end(), [](const auto& a, const auto& b) {
+        return std::less<Object*>()(a.first, b.first);
+    });
+    auto out = changes.begin();
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+        if (out != changes.begin() && std::prev(out)->first == it->first) {
+            // A later change of the same object replaces the earlier one or adds its flag.
+            if constexpr (Derived::kLastChangeWins) {
+                std::prev(out)->second = it->second;
+            } else {
+                std::prev(out)->second |= it->second;
+            }
+        } else {
+            *out++ = *it;
+        }
     }
+    changes.erase(out, changes.end());
+}
+
+template <class Derived, class Object, class Row, class Prop, class Created, class Deleted>
+std::map<Object*, int32_t>
+RowDataManager<Derived, Object, Row, Prop, Created, Deleted>::GetPendingChanges() const {
+    std::vector<std::pair<Object*, int32_t>> changes = m_pending;
+    Settle(changes);
+    return std::map<Object*, int32_t>(changes.begin(), changes.end());
 }
 
 template <class Derived, class Object, class Row, class Prop, class Created, class Deleted>
@@ -186,8 +214,9 @@ int32_t RowDataManager<Derived, Object, Row, Prop, Created, Deleted>::OnDeleted(
 
 template <class Derived, class Object, class Row, class Prop, class Created, class Deleted>
 int32_t RowDataManager<Derived, Object, Row, Prop, Created, Deleted>::OnBatchEnd(const Batch&) {
-    const std::map<Object*, int32_t> pending = std::move(m_pending);
+    std::vector<std::pair<Object*, int32_t>> pending = std::move(m_pending);
     m_pending.clear();
+    Settle(pending);
     for (const auto& [object, flags] : pending) {
         if ((flags & Derived::kDeleted) != 0) {
             RemoveRow(object);

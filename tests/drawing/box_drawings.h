@@ -3,6 +3,8 @@
 // rectangle, a second class of it, and the manager that makes both. Saved scenes name them by
 // their record names, so the tests' saved scenes seed the fuzz target.
 
+#include <vector>
+
 #include "drawing/drawing.h"
 #include "drawing/manager.h"
 #include "drawing/object.h"
@@ -29,6 +31,10 @@ public:
         const CZRSize size = GetSize();
         graphics.AddRectangle(0.0, 0.0, size.cx, size.cy);
     }
+    void LayoutClickZone(CZRDActiveZone* zone) override { click_layouts.push_back(zone); }
+
+    // The zones handed to LayoutClickZone, in order.
+    std::vector<CZRDActiveZone*> click_layouts;
 };
 
 class Ring : public Box {

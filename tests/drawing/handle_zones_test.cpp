@@ -241,6 +241,69 @@ TEST(Handles, AProportionalResizeOfAFlatDrawingKeepsNoAspect) {
     EXPECT_TRUE(std::isfinite(box->GetSize().cy));
 }
 
+// A drawing makes zones of zone classes only, never of a drawing class; asked again in any
+// order, each class keeps its answer.
+TEST(Handles, CreateZoneTakesZoneClassesThatAreNoDrawings) {
+    DrawingKernel k;
+    Box* box = k.NewBox(0, 0, 100, 50);
+    const struct {
+        const ClassID* record;
+        bool made;
+    } cases[] = {
+        {ZR_CLASS_ID(CZRDHLActiveZone), true},      {ZR_CLASS_ID(CZRDDrawing), false},
+        {ZR_CLASS_ID(CZRDTriggerActiveZone), true}, {ZR_CLASS_ID(CZRDLayer), false},
+        {ZR_CLASS_ID(CZRDActiveZone), true},        {ZR_CLASS_ID(CZRDClicableActiveZone), true},
+        {ZR_CLASS_ID(CZRDObject), false},           {nullptr, false},
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(round) + (c.record ? " made" : " null"));
+            const int32_t before = box->GetZoneCount();
+            CZRDActiveZone* zone = nullptr;
+            k.InBracket([&] { zone = box->CreateZone(CZRDActiveZone::kCursorHand, c.record); });
+            EXPECT_EQ(zone != nullptr, c.made);
+            EXPECT_EQ(box->GetZoneCount(), before + (c.made ? 1 : 0));
+            if (zone != nullptr) {
+                EXPECT_EQ(zone->GetClassID(), c.record);
+            }
+        }
+    }
+}
+
+// A layout hands the click zones, and only those, to LayoutClickZone in zone order, each
+// time it runs.
+TEST(Handles, LayoutHandsEachClickZoneOver) {
+    DrawingKernel k;
+    Box* box = k.NewBox(0, 0, 100, 50);
+    const struct {
+        const ClassID* record;
+        bool click;
+    } zones[] = {
+        {ZR_CLASS_ID(CZRDActiveZone), false},   {ZR_CLASS_ID(CZRDClicableActiveZone), true},
+        {ZR_CLASS_ID(CZRDHLActiveZone), false}, {ZR_CLASS_ID(CZRDTriggerActiveZone), true},
+        {ZR_CLASS_ID(CZRDActiveZone), false},   {ZR_CLASS_ID(CZRDClicableActiveZone), true},
+    };
+    std::vector<CZRDActiveZone*> clicks;
+    k.InBracket([&] {
+        for (const auto& z : zones) {
+            CZRDActiveZone* zone = box->CreateZone(CZRDActiveZone::kCursorHand, z.record);
+            ASSERT_NE(zone, nullptr);
+            if (z.click) {
+                clicks.push_back(zone);
+            }
+        }
+    });
+    for (double width : {120.0, 80.0, 200.0}) {
+        SCOPED_TRACE(width);
+        box->click_layouts.clear();
+        k.InBracket([&] { box->LayoutResizeHandles(); });
+        EXPECT_EQ(box->click_layouts, clicks);
+        box->click_layouts.clear();
+        k.InBracket([&] { box->SetSize(CZRSize(width, 50)); });
+        EXPECT_EQ(box->click_layouts, clicks);
+    }
+}
+
 TEST(Handles, ATriggerCountsClicksAndTellsItsDrawing) {
     DrawingKernel k;
     Box* box = k.NewBox(0, 0, 100, 50);

@@ -276,6 +276,27 @@ TEST_F(GanttController, ANoteChangeTouchesNeitherGridNorChartWhileANameChangeDoe
     }
 }
 
+// Before the document has any assignment a milestone's label is its date alone; the first
+// assignment, and its removal, show in the labels at once.
+TEST_F(GanttController, BarLabelsFollowTheFirstAndLastAssignment) {
+    IQPTask* task = AddTask(u"Racking");
+    IQPTask* milestone = AddTask(u"Handover", kMonday + 4, 0.0);
+    Edit([&] { milestone->SetMilestone(true); });
+    const std::u16string date = Short(milestone->GetDesignStartDate());
+    EXPECT_EQ(std::u16string(Entry(milestone)->bar->GetText()), date);
+    EXPECT_EQ(std::u16string(Entry(task)->bar->GetText()), u"");
+    IQPResource* ann = nullptr;
+    Edit([&] {
+        ann = Resources()->CreateResource(1, false);
+        ann->SetName(u"Ann");
+        Assignments()->AddAssignment(ann, milestone, 100.0);
+    });
+    EXPECT_EQ(std::u16string(Entry(milestone)->bar->GetText()), date + u"; Ann");
+    EXPECT_EQ(std::u16string(Entry(task)->bar->GetText()), u"");
+    Edit([&] { Assignments()->DeleteAssignmentOf(ann, milestone); });
+    EXPECT_EQ(std::u16string(Entry(milestone)->bar->GetText()), date);
+}
+
 TEST_F(GanttController, BarLabelsListResourcesWithTheirUnits) {
     IQPTask* task = AddTask(u"Racking");
     IQPTask* milestone = AddTask(u"Handover", kMonday + 4, 0.0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "tests/views/row_data_fixture.h"
 
@@ -117,6 +118,35 @@ TEST_F(RowDataTest, ObjectsCreatedAndDeletedInOneTransactionGetNoRowData) {
     EXPECT_EQ(resources->GetResourceDataCount(), 0u);
     EXPECT_EQ(projects->GetProjectDataCount(), project_rows);
     EXPECT_EQ(FakeTimeScale::live, time_scales);
+}
+
+// A deletion counts for its object whatever came between it and the creation in the batch.
+TEST_F(RowDataTest, InterleavedCreationsAndDeletionsOfOneBatchEachFindTheirObject) {
+    IQPProject* kept = AddProject();
+    const size_t task_rows = tasks->GetTaskDataCount();
+    Begin();
+    IQPTask* root = kept->GetRootTask();
+    std::vector<IQPTask*> made;
+    for (int32_t i = 0; i < 6; ++i) {
+        made.push_back(root->AddChildTask(-1));
+    }
+    // Delete the second and the fifth, the later first, after all were made.
+    root->DeleteChildTask(4);
+    root->DeleteChildTask(1);
+    IQPProject* gone = Projects()->AddProject();
+    IQPProject* stays = Projects()->AddProject();
+    Projects()->DeleteProject(gone);
+    End();
+    for (size_t i = 0; i < made.size(); ++i) {
+        SCOPED_TRACE(i);
+        const bool deleted = i == 1 || i == 4;
+        EXPECT_EQ(tasks->FindTaskData(made[i]) == nullptr, deleted);
+    }
+    // The four tasks left and the root task of the project kept.
+    EXPECT_NE(tasks->FindTaskData(stays->GetRootTask()), nullptr);
+    EXPECT_EQ(tasks->GetTaskDataCount(), task_rows + 5);
+    EXPECT_EQ(projects->FindProjectData(gone), nullptr);
+    EXPECT_NE(projects->FindProjectData(stays), nullptr);
 }
 
 TEST_F(RowDataTest, UndoOfADeletionGivesBackTheSameRowData) {
