@@ -328,6 +328,11 @@ std::vector<CQPAssignment*> CQPAssignmentManager::GetTaskAssignments(const CQPTa
     return {assignments.begin(), assignments.end()};
 }
 
+std::span<CQPAssignment* const> CQPAssignmentManager::TaskAssignments(const CQPTask* task) const {
+    EnsureIndex();
+    return byTask_.Find(task);
+}
+
 std::vector<CQPAssignment*> CQPAssignmentManager::GetResourceAssignments(
     const CQPResAssignObject* resource) const {
     EnsureIndex();

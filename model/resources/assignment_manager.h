@@ -111,6 +111,8 @@ public:
     bool CollectTaskAssignments(const CQPTask* task, std::vector<CQPAssignment*>& out) const;
     // The listed assignments of the task, or of the resource, in list order.
     std::vector<CQPAssignment*> GetTaskAssignments(const CQPTask* task) const;
+    // The same without a copy, valid until the assignments next change.
+    std::span<CQPAssignment* const> TaskAssignments(const CQPTask* task) const;
     // The time in which anybody works on the task, overlaps counted once: the length over which
     // the running sum of the task's work profile (CQPTaskManager::BuildWorkProfile) stays above
     // the tolerance, summed in the profile's order without building it.

@@ -435,7 +435,7 @@ void CQPTaskManager::MarkTasksWithoutWorkAssignments() {
         }
         bool work = false;
         if (listed != nullptr && listed == assignments) {
-            const std::vector<CQPAssignment*> own = listed->GetTaskAssignments(task);
+            const std::span<CQPAssignment* const> own = listed->TaskAssignments(task);
             work = std::any_of(own.begin(), own.end(), isWork);
         } else if (assignments != nullptr) {
             for (auto a = assignments->CreateIteratorByTask(task); !a.IsDone() && !work; a.Next()) {

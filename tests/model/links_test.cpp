@@ -392,6 +392,57 @@ TEST(LinksInDeepOutlines, ReachTheTaskBelowManyLinkedPhasesInListOrder) {
     ASSERT_EQ(model.Graph()->CollectTaskLinks(chain[4], records), 5);
 }
 
+// The links that bear on a task come in list order whichever of it and its phases they go into,
+// also after a deleted link comes back by undo into its old place in the list.
+TEST(LinksInDeepOutlines, ComeInListOrderFromOneOrMoreLinkedTasks) {
+    LinkKernel model;
+    model.kernel->BeginTransaction();
+    CQPProject* project = model.AddProject();
+    CQPTask* outer = model.Add(model.Root(project));
+    CQPTask* inner = model.Add(outer);
+    CQPTask* task = model.Add(inner);
+    std::vector<CQPTask*> from;
+    while (from.size() < 4) {
+        from.push_back(model.Add(model.Root(project)));
+    }
+    model.kernel->EndTransaction();
+    const auto linkedFrom = [&model, task]() {
+        std::vector<SQPTaskLinkRecord> records;
+        model.Graph()->CollectTaskLinks(task, records);
+        std::vector<CQPTask*> got;
+        for (const SQPTaskLinkRecord& record : records) {
+            got.push_back(record.from);
+        }
+        return got;
+    };
+    // Links made one after another, each into its target; the expected list after each.
+    const struct {
+        size_t from;
+        CQPTask* to;
+        std::vector<size_t> expected;
+    } steps[] = {{2, inner, {2}},
+                 {0, inner, {2, 0}},
+                 {3, inner, {2, 0, 3}},
+                 {1, task, {2, 0, 3, 1}},
+                 {2, outer, {2, 0, 3, 1, 2}}};
+    const auto tasks = [&from](const std::vector<size_t>& indexes) {
+        std::vector<CQPTask*> out;
+        for (size_t i : indexes) {
+            out.push_back(from[i]);
+        }
+        return out;
+    };
+    for (const auto& step : steps) {
+        ASSERT_EQ(model.Link(from[step.from], step.to), 0) << step.from;
+        EXPECT_EQ(linkedFrom(), tasks(step.expected)) << "after the link from " << step.from;
+    }
+    // The first link into the inner phase leaves and comes back to the front of the list.
+    model.Links()->DeleteLink(from[2], inner, kQPLinkFinishToStart);
+    EXPECT_EQ(linkedFrom(), tasks({0, 3, 1, 2}));
+    ASSERT_TRUE(model.undo.Undo());
+    EXPECT_EQ(linkedFrom(), tasks({2, 0, 3, 1, 2}));
+}
+
 // Whether the document holds any link at all decides whether the limits are looked for: the
 // only link's deletion, its undo and its redo each give the answer of the links then present.
 TEST_F(LinksTest, LimitsFollowTheOnlyLinkThroughDeletionUndoAndRedo) {

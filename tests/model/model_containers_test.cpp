@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <random>
 #include <span>
@@ -60,6 +62,70 @@ TEST(IdMarks, WalksInIdOrderAndTheFirstMarkOfAnIdHolds) {
     ASSERT_EQ(taken.size(), 1u);
     EXPECT_EQ(taken[0].object, &items[1]);
     EXPECT_FALSE(taken[0].flag);
+}
+
+// Enough marks that the walk sorts them by their ids' bytes: every byte of the id, the sign and
+// ids past the flag array must come out in id order with their own object and flag.
+TEST(IdMarks, ManyMarksWalkInIdOrder) {
+    struct Case {
+        const char* name;
+        std::vector<int32_t> ids;
+    };
+    std::mt19937 random(7);
+    std::vector<Case> cases;
+    {
+        Case descending{"descending, one byte apart", {}};
+        for (int32_t id = 3000; id > 0; --id) {
+            descending.ids.push_back(id * 256);
+        }
+        cases.push_back(std::move(descending));
+    }
+    {
+        Case spread{"every byte and the sign", {}};
+        std::uniform_int_distribution<int32_t> any(std::numeric_limits<int32_t>::min(),
+                                                   std::numeric_limits<int32_t>::max());
+        for (int i = 0; i < 2000; ++i) {
+            spread.ids.push_back(any(random));
+        }
+        spread.ids.insert(spread.ids.end(), {0, -1, 1, 255, 256, 65535, 65536, 1 << 26,
+                                             std::numeric_limits<int32_t>::min(),
+                                             std::numeric_limits<int32_t>::max()});
+        cases.push_back(std::move(spread));
+    }
+    {
+        Case dense{"a project's dense ids, shuffled", {}};
+        for (int32_t id = 0; id < 5000; ++id) {
+            dense.ids.push_back(id * 3 + 1);
+        }
+        std::shuffle(dense.ids.begin(), dense.ids.end(), random);
+        cases.push_back(std::move(dense));
+    }
+    std::vector<Item> items(16);
+    CIdMarksT<Item> marks;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<int32_t, std::pair<Item*, bool>> expected;
+        // Each id twice: the second mark of an id does not count.
+        for (int round = 0; round < 2; ++round) {
+            for (size_t i = 0; i < c.ids.size(); ++i) {
+                Item* item = &items[(i * 5 + static_cast<size_t>(round)) % items.size()];
+                const bool flag = (i + static_cast<size_t>(round)) % 2 == 0;
+                const bool fresh = expected.emplace(c.ids[i], std::make_pair(item, flag)).second;
+                EXPECT_EQ(marks.Insert(c.ids[i], item, flag), fresh) << c.ids[i];
+            }
+        }
+        const auto taken = marks.Take();
+        ASSERT_EQ(taken.size(), expected.size());
+        auto want = expected.begin();
+        for (const auto& entry : taken) {
+            ASSERT_EQ(entry.id, want->first);
+            EXPECT_EQ(entry.object, want->second.first) << entry.id;
+            EXPECT_EQ(entry.flag, want->second.second) << entry.id;
+            ++want;
+        }
+        EXPECT_TRUE(marks.IsEmpty());
+        EXPECT_FALSE(marks.Contains(c.ids.front()));
+    }
 }
 
 TEST(ListedByKey, EachKeyGivesItsObjectsInListOrderHoweverTheyAreIndexed) {
