@@ -173,12 +173,14 @@ double CQPAssignment::GetWork(int32_t unit) const {
 }
 
 bool CQPAssignment::GetStart(double& date) const {
-    CQPTask* task = GetTaskObject();
+    // One read of the record for both the task and the periods; the task's kind is read only
+    // when there are periods.
+    const CQPAssignmentProp* prop = State();
+    CQPTask* task = prop ? prop->task.Get() : nullptr;
     if (task == nullptr) {
         return false;
     }
-    const CQPAssignmentProp* prop = State();
-    if (prop != nullptr && !prop->periods.empty() && task->IsTask()) {
+    if (!prop->periods.empty() && task->IsTask()) {
         date = prop->periods.begin()->first;
     } else {
         date = task->GetDesignStartDate();
@@ -187,12 +189,14 @@ bool CQPAssignment::GetStart(double& date) const {
 }
 
 bool CQPAssignment::GetFinish(double& date) const {
-    CQPTask* task = GetTaskObject();
+    // One read of the record for both the task and the periods; the task's kind is read only
+    // when there are periods.
+    const CQPAssignmentProp* prop = State();
+    CQPTask* task = prop ? prop->task.Get() : nullptr;
     if (task == nullptr) {
         return false;
     }
-    const CQPAssignmentProp* prop = State();
-    if (prop != nullptr && !prop->periods.empty() && task->IsTask()) {
+    if (!prop->periods.empty() && task->IsTask()) {
         date = prop->periods.rbegin()->second.first;
     } else {
         date = task->GetDesignFinishDate();

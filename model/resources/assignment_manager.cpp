@@ -151,7 +151,6 @@ void CQPAssignmentManager::EnsureIndex() const {
         return;
     }
     order_.Clear();
-    byTaskResource_.Clear();
     byTask_.Clear();
     byResource_.Clear();
     listed_.clear();
@@ -168,14 +167,12 @@ void CQPAssignmentManager::EnsureIndex() const {
 void CQPAssignmentManager::Index(CQPAssignment* assignment) {
     CQPTask* task = assignment->GetTaskObject();
     CQPResAssignObject* resource = assignment->GetResourceObject();
-    byTaskResource_.Add({task, resource}, assignment, order_);
     byTask_.Add(task, assignment, order_);
     byResource_.Add(resource, assignment, order_);
 }
 
 void CQPAssignmentManager::Unindex(CQPAssignment* assignment, const CQPTask* task,
                                    const CQPResAssignObject* resource) {
-    byTaskResource_.Remove({task, resource}, assignment);
     byTask_.Remove(task, assignment);
     byResource_.Remove(resource, assignment);
 }
@@ -419,9 +416,27 @@ CQPAssignment* CQPAssignmentManager::FindAssignment(const CQPResAssignObject* re
         return nullptr;
     }
     EnsureIndex();
-    // The index keeps list order: the first is the first in the list.
-    const std::span<CQPAssignment* const> found = byTaskResource_.Find({task, resource});
-    return found.empty() ? nullptr : found.front();
+    // Both lists keep list order: the first match in either is the first in the list. A task
+    // mostly has few assignments; a resource may have thousands.
+    std::span<CQPAssignment* const> listed = byTask_.Find(task);
+    constexpr size_t kShortList = 8;
+    if (listed.size() > kShortList) {
+        const std::span<CQPAssignment* const> byResource = byResource_.Find(resource);
+        if (byResource.size() < listed.size()) {
+            for (CQPAssignment* assignment : byResource) {
+                if (assignment->GetTaskObject() == task) {
+                    return assignment;
+                }
+            }
+            return nullptr;
+        }
+    }
+    for (CQPAssignment* assignment : listed) {
+        if (assignment->GetResourceObject() == resource) {
+            return assignment;
+        }
+    }
+    return nullptr;
 }
 
 IQPAssignment* CQPAssignmentManager::FindAssignment(IQPResource* resource, IQPTask* task) const {
