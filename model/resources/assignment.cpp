@@ -92,7 +92,12 @@ CQPResAssignObject* CQPAssignment::GetResourceObject() const {
 }
 
 CQPResource* CQPAssignment::GetResourceAsResource() const {
-    return hmp::framework::CachedCast<CQPResource>(GetResourceObject());
+    CQPResAssignObject* resource = GetResourceObject();
+    // A resource's class id is that of CQPResource and of nothing else: no cast to look up.
+    if (resource != nullptr && resource->GetClassID() == kQPClassResource) {
+        return static_cast<CQPResource*>(resource);
+    }
+    return hmp::framework::CachedCast<CQPResource>(resource);
 }
 
 int32_t CQPAssignment::GetResourceType() const {
@@ -200,6 +205,22 @@ bool CQPAssignment::GetFinish(double& date) const {
         date = prop->periods.rbegin()->second.first;
     } else {
         date = task->GetDesignFinishDate();
+    }
+    return true;
+}
+
+bool CQPAssignment::GetSpan(double& start, double& finish) const {
+    const CQPAssignmentProp* prop = State();
+    CQPTask* task = prop ? prop->task.Get() : nullptr;
+    if (task == nullptr) {
+        return false;
+    }
+    if (!prop->periods.empty() && task->IsTask()) {
+        start = prop->periods.begin()->first;
+        finish = prop->periods.rbegin()->second.first;
+    } else {
+        start = task->GetDesignStartDate();
+        finish = task->GetDesignFinishDate();
     }
     return true;
 }

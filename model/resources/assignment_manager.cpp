@@ -32,9 +32,21 @@ CZRObjectT<ql_ClassID>* CQPAssignmentManager::Create(CZRContextT<ql_ClassID>* co
 }
 
 CQPAssignmentManager* GetAssignmentManagerObject(CZRObjectManagerT<ql_ClassID>* object_manager) {
-    return object_manager ? hmp::framework::CachedCast<CQPAssignmentManager>(
-                                object_manager->GetManagerByClassID(kQPClassAssignmentManager))
-                          : nullptr;
+    if (object_manager == nullptr) {
+        return nullptr;
+    }
+    // Asked for by every assignment and recalculation: the last answer is kept while the object
+    // manager's managers stay as they were (the stamp is never reused, not even by another
+    // object manager).
+    thread_local uint64_t known_stamp = 0;
+    thread_local CQPAssignmentManager* known = nullptr;
+    const uint64_t stamp = object_manager->GetManagersStamp();
+    if (stamp != known_stamp) {
+        known = hmp::framework::CachedCast<CQPAssignmentManager>(
+            object_manager->GetManagerByClassID(kQPClassAssignmentManager));
+        known_stamp = stamp;
+    }
+    return known;
 }
 
 void CQPAssignmentManager::Serialize(CZRArch& archive) {

@@ -213,8 +213,13 @@ private:
     mutable CListOrderT<CQPAssignment> order_;
     mutable CListedByKeyT<const CQPTask*, CQPAssignment> byTask_;
     mutable CListedByKeyT<const CQPResAssignObject*, CQPAssignment> byResource_;
-    mutable std::unordered_set<int32_t> listed_;  // object ids in the list
-    mutable int64_t indexStamp_ = -1;             // never a record's stamp until built
+    CNodeArena listedNodes_;  // before listed_, which gives its nodes back to it
+    // The object ids in the list.
+    mutable std::unordered_set<int32_t, std::hash<int32_t>, std::equal_to<int32_t>,
+                               CNodeAllocatorT<int32_t>>
+        listed_{0, std::hash<int32_t>(), std::equal_to<int32_t>(),
+                CNodeAllocatorT<int32_t>(&listedNodes_)};
+    mutable int64_t indexStamp_ = -1;  // never a record's stamp until built
     int64_t lastStamp_ = 0;
     // While AddAssignment creates its assignment, the list takes it without filing it under its
     // task and resource, which it does not have yet; AddAssignment files it once they are set.
