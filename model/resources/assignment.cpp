@@ -92,7 +92,12 @@ CQPResAssignObject* CQPAssignment::GetResourceObject() const {
 }
 
 CQPResource* CQPAssignment::GetResourceAsResource() const {
-    return hmp::framework::CachedCast<CQPResource>(GetResourceObject());
+    CQPResAssignObject* resource = GetResourceObject();
+    // A resource's class id is that of CQPResource and of nothing else: no cast to look up.
+    if (resource != nullptr && resource->GetClassID() == kQPClassResource) {
+        return static_cast<CQPResource*>(resource);
+    }
+    return hmp::framework::CachedCast<CQPResource>(resource);
 }
 
 int32_t CQPAssignment::GetResourceType() const {
@@ -173,12 +178,14 @@ double CQPAssignment::GetWork(int32_t unit) const {
 }
 
 bool CQPAssignment::GetStart(double& date) const {
-    CQPTask* task = GetTaskObject();
+    // One read of the record for both the task and the periods; the task's kind is read only
+    // when there are periods.
+    const CQPAssignmentProp* prop = State();
+    CQPTask* task = prop ? prop->task.Get() : nullptr;
     if (task == nullptr) {
         return false;
     }
-    const CQPAssignmentProp* prop = State();
-    if (prop != nullptr && !prop->periods.empty() && task->IsTask()) {
+    if (!prop->periods.empty() && task->IsTask()) {
         date = prop->periods.begin()->first;
     } else {
         date = task->GetDesignStartDate();
@@ -187,15 +194,33 @@ bool CQPAssignment::GetStart(double& date) const {
 }
 
 bool CQPAssignment::GetFinish(double& date) const {
-    CQPTask* task = GetTaskObject();
+    // One read of the record for both the task and the periods; the task's kind is read only
+    // when there are periods.
+    const CQPAssignmentProp* prop = State();
+    CQPTask* task = prop ? prop->task.Get() : nullptr;
     if (task == nullptr) {
         return false;
     }
-    const CQPAssignmentProp* prop = State();
-    if (prop != nullptr && !prop->periods.empty() && task->IsTask()) {
+    if (!prop->periods.empty() && task->IsTask()) {
         date = prop->periods.rbegin()->second.first;
     } else {
         date = task->GetDesignFinishDate();
+    }
+    return true;
+}
+
+bool CQPAssignment::GetSpan(double& start, double& finish) const {
+    const CQPAssignmentProp* prop = State();
+    CQPTask* task = prop ? prop->task.Get() : nullptr;
+    if (task == nullptr) {
+        return false;
+    }
+    if (!prop->periods.empty() && task->IsTask()) {
+        start = prop->periods.begin()->first;
+        finish = prop->periods.rbegin()->second.first;
+    } else {
+        start = task->GetDesignStartDate();
+        finish = task->GetDesignFinishDate();
     }
     return true;
 }

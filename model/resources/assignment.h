@@ -57,6 +57,8 @@ public:
     double GetWork(int32_t unit) const override;
     bool GetStart(double& date) const override;
     bool GetFinish(double& date) const override;
+    // GetStart and GetFinish in one, reading the task's kind once.
+    bool GetSpan(double& start, double& finish) const;
     IteratorT<SQPManHourPeriod> CreatePeriodIterator() const override;
     IteratorT<SQPManHourPeriod> CreateReversePeriodIterator() const override;
 

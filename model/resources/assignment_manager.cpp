@@ -32,9 +32,21 @@ CZRObjectT<ql_ClassID>* CQPAssignmentManager::Create(CZRContextT<ql_ClassID>* co
 }
 
 CQPAssignmentManager* GetAssignmentManagerObject(CZRObjectManagerT<ql_ClassID>* object_manager) {
-    return object_manager ? hmp::framework::CachedCast<CQPAssignmentManager>(
-                                object_manager->GetManagerByClassID(kQPClassAssignmentManager))
-                          : nullptr;
+    if (object_manager == nullptr) {
+        return nullptr;
+    }
+    // Asked for by every assignment and recalculation: the last answer is kept while the object
+    // manager's managers stay as they were (the stamp is never reused, not even by another
+    // object manager).
+    thread_local uint64_t known_stamp = 0;
+    thread_local CQPAssignmentManager* known = nullptr;
+    const uint64_t stamp = object_manager->GetManagersStamp();
+    if (stamp != known_stamp) {
+        known = hmp::framework::CachedCast<CQPAssignmentManager>(
+            object_manager->GetManagerByClassID(kQPClassAssignmentManager));
+        known_stamp = stamp;
+    }
+    return known;
 }
 
 void CQPAssignmentManager::Serialize(CZRArch& archive) {
@@ -151,7 +163,6 @@ void CQPAssignmentManager::EnsureIndex() const {
         return;
     }
     order_.Clear();
-    byTaskResource_.Clear();
     byTask_.Clear();
     byResource_.Clear();
     listed_.clear();
@@ -168,14 +179,12 @@ void CQPAssignmentManager::EnsureIndex() const {
 void CQPAssignmentManager::Index(CQPAssignment* assignment) {
     CQPTask* task = assignment->GetTaskObject();
     CQPResAssignObject* resource = assignment->GetResourceObject();
-    byTaskResource_.Add({task, resource}, assignment, order_);
     byTask_.Add(task, assignment, order_);
     byResource_.Add(resource, assignment, order_);
 }
 
 void CQPAssignmentManager::Unindex(CQPAssignment* assignment, const CQPTask* task,
                                    const CQPResAssignObject* resource) {
-    byTaskResource_.Remove({task, resource}, assignment);
     byTask_.Remove(task, assignment);
     byResource_.Remove(resource, assignment);
 }
@@ -424,9 +433,27 @@ CQPAssignment* CQPAssignmentManager::FindAssignment(const CQPResAssignObject* re
         return nullptr;
     }
     EnsureIndex();
-    // The index keeps list order: the first is the first in the list.
-    const std::span<CQPAssignment* const> found = byTaskResource_.Find({task, resource});
-    return found.empty() ? nullptr : found.front();
+    // Both lists keep list order: the first match in either is the first in the list. A task
+    // mostly has few assignments; a resource may have thousands.
+    std::span<CQPAssignment* const> listed = byTask_.Find(task);
+    constexpr size_t kShortList = 8;
+    if (listed.size() > kShortList) {
+        const std::span<CQPAssignment* const> byResource = byResource_.Find(resource);
+        if (byResource.size() < listed.size()) {
+            for (CQPAssignment* assignment : byResource) {
+                if (assignment->GetTaskObject() == task) {
+                    return assignment;
+                }
+            }
+            return nullptr;
+        }
+    }
+    for (CQPAssignment* assignment : listed) {
+        if (assignment->GetResourceObject() == resource) {
+            return assignment;
+        }
+    }
+    return nullptr;
 }
 
 IQPAssignment* CQPAssignmentManager::FindAssignment(IQPResource* resource, IQPTask* task) const {

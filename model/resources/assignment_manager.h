@@ -180,19 +180,11 @@ private:
     CQPAssignmentRecalcStrategyFactory& Factory();
     void DeleteAll(std::vector<CQPAssignment*> assignments);
 
-    // The listed assignments by (task, resource), by task and by resource, so finding them does
-    // not walk the list. The index lives beside the record and follows it: every change to the
-    // list or to a listed assignment's task or resource gives the record a new stamp, and an
-    // index whose stamp differs (after an undo, a redo, a rolled-back transaction or a load) is
-    // built again.
-    using TaskResource = std::pair<const CQPTask*, const CQPResAssignObject*>;
-    struct TaskResourceHash {
-        size_t operator()(const TaskResource& pair) const {
-            const size_t a = std::hash<const CQPTask*>()(pair.first);
-            return a ^ (std::hash<const CQPResAssignObject*>()(pair.second) +
-                        0x9e3779b97f4a7c15ULL + (a << 6) + (a >> 2));
-        }
-    };
+    // The listed assignments by task and by resource, so finding them does not walk the list; an
+    // assignment of a task and a resource is found in the shorter of the two. The index lives
+    // beside the record and follows it: every change to the list or to a listed assignment's
+    // task or resource gives the record a new stamp, and an index whose stamp differs (after an
+    // undo, a redo, a rolled-back transaction or a load) is built again.
     void EnsureIndex() const;
     // Moves the assignment's index entry from the old task and resource to its current ones.
     void Reindex(CQPAssignment* assignment, const CQPTask* oldTask,
@@ -221,11 +213,15 @@ private:
     std::set<CQPAssignment*> before_load_;
 
     mutable CListOrderT<CQPAssignment> order_;
-    mutable CListedByKeyT<TaskResource, CQPAssignment, TaskResourceHash> byTaskResource_;
     mutable CListedByKeyT<const CQPTask*, CQPAssignment> byTask_;
     mutable CListedByKeyT<const CQPResAssignObject*, CQPAssignment> byResource_;
-    mutable std::unordered_set<int32_t> listed_;  // object ids in the list
-    mutable int64_t indexStamp_ = -1;             // never a record's stamp until built
+    CNodeArena listedNodes_;  // before listed_, which gives its nodes back to it
+    // The object ids in the list.
+    mutable std::unordered_set<int32_t, std::hash<int32_t>, std::equal_to<int32_t>,
+                               CNodeAllocatorT<int32_t>>
+        listed_{0, std::hash<int32_t>(), std::equal_to<int32_t>(),
+                CNodeAllocatorT<int32_t>(&listedNodes_)};
+    mutable int64_t indexStamp_ = -1;  // never a record's stamp until built
     int64_t lastStamp_ = 0;
     // While AddAssignment creates its assignment, the list takes it without filing it under its
     // task and resource, which it does not have yet; AddAssignment files it once they are set.

@@ -565,8 +565,7 @@ void CQPAssignmentRecalcStrategyBase::Recalc() {
         return;
     }
     // Where the assignment stands now: the span when no decorator sets one.
-    assignment->GetStart(start);
-    assignment->GetFinish(finish);
+    assignment->GetSpan(start, finish);
     // The old periods move aside, kept for the comparison when notifying.
     CQPAssignmentProp::PeriodMap previous;
     previous.swap(prop->periods);
@@ -617,8 +616,7 @@ bool CQPAssignmentRecalcStrategyBase::SpansAgain(SQPAssignRecalcInputs& inputs,
     const double placedStart = start;
     const double placedFinish = finish;
     // As a run begins: from where the assignment stands now.
-    assignment->GetStart(start);
-    assignment->GetFinish(finish);
+    assignment->GetSpan(start, finish);
     ComputeDates(calendar);
     const bool same = std::bit_cast<uint64_t>(start) == std::bit_cast<uint64_t>(placedStart) &&
                       std::bit_cast<uint64_t>(finish) == std::bit_cast<uint64_t>(placedFinish);

@@ -4,13 +4,17 @@
 // (from the task), dates set explicitly (an edit of the assignment) and the link check.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "framework/kernel/object_manager.h"
+#include "framework/kernel/slab_carver.h"
 #include "model/resources/assignment_prop.h"
 
 class CQPAssignment;
@@ -87,6 +91,61 @@ public:
     double EF = 0.0;
 };
 
+// The single nodes of one hash map, carved from slabs and handed round again once given back,
+// so a map refilled on every delivery does not go to the general heap for each entry. Arrays
+// (the bucket table) and nodes larger than a block go to the general heap.
+class CQPRecalcNodePool {
+public:
+    CQPRecalcNodePool() = default;
+    CQPRecalcNodePool(const CQPRecalcNodePool&) = delete;
+    CQPRecalcNodePool& operator=(const CQPRecalcNodePool&) = delete;
+
+    static constexpr size_t kBlockBytes = 144;
+
+    void* Take() { return carver_.Take(0, kBlockBytes); }
+    void Give(void* block) { carver_.Give(block, 0, kBlockBytes); }
+
+private:
+    hmp::framework::SlabCarver carver_{64 * 1024, 1};
+};
+
+template <class T>
+class CQPRecalcNodeAllocatorT {
+public:
+    using value_type = T;
+
+    explicit CQPRecalcNodeAllocatorT(CQPRecalcNodePool* pool) : pool_(pool) {}
+    template <class U>
+    CQPRecalcNodeAllocatorT(const CQPRecalcNodeAllocatorT<U>& other) : pool_(other.Pool()) {}
+
+    T* allocate(size_t count) {
+        if (count == 1 && FromPool()) {
+            return static_cast<T*>(pool_->Take());
+        }
+        return std::allocator<T>().allocate(count);
+    }
+    void deallocate(T* block, size_t count) {
+        if (count == 1 && FromPool()) {
+            pool_->Give(block);
+        } else {
+            std::allocator<T>().deallocate(block, count);
+        }
+    }
+    CQPRecalcNodePool* Pool() const { return pool_; }
+    friend bool operator==(const CQPRecalcNodeAllocatorT& a, const CQPRecalcNodeAllocatorT& b) {
+        return a.pool_ == b.pool_;
+    }
+
+private:
+    // Blocks are multiples of 16 bytes into slabs from the general heap.
+    static constexpr bool FromPool() {
+        return sizeof(T) >= 2 * sizeof(void*) && sizeof(T) <= CQPRecalcNodePool::kBlockBytes &&
+               alignof(T) <= 16;
+    }
+
+    CQPRecalcNodePool* pool_;
+};
+
 // Everything a work assignment's recalculation reads, compared bit for bit.
 struct SQPAssignRecalcInputs {
     const void* strategy = nullptr;
@@ -117,9 +176,19 @@ struct SQPAssignRecalcInputs {
 // later run of another assignment that reads the same but the task (alike tasks entered in one
 // go): the span and periods come from those inputs alone.
 struct SQPAssignRecalcMemo {
+    SQPAssignRecalcMemo() = default;
+    // last's nodes come from nodes, which a copy would not share.
+    SQPAssignRecalcMemo(const SQPAssignRecalcMemo&) = delete;
+    SQPAssignRecalcMemo& operator=(const SQPAssignRecalcMemo&) = delete;
+
     bool active = false;
     uint64_t skipped = 0;
-    std::unordered_map<const CQPAssignment*, SQPAssignRecalcInputs> last;
+    using LastEntry = std::pair<const CQPAssignment* const, SQPAssignRecalcInputs>;
+    CQPRecalcNodePool nodes;  // before last, which gives its nodes back to it
+    std::unordered_map<const CQPAssignment*, SQPAssignRecalcInputs, std::hash<const CQPAssignment*>,
+                       std::equal_to<const CQPAssignment*>, CQPRecalcNodeAllocatorT<LastEntry>>
+        last{0, std::hash<const CQPAssignment*>(), std::equal_to<const CQPAssignment*>(),
+             CQPRecalcNodeAllocatorT<LastEntry>(&nodes)};
 
     struct Placed {
         SQPAssignRecalcInputs inputs;  // without the task
