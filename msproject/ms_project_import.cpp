@@ -547,8 +547,11 @@ IQPTreeItem* CMSProjectXmlSerializer::RootItem() {
 
 template <size_t N>
 void CMSProjectXmlSerializer::ClearCells(CNewXmlArch* archive, const Field (&fields)[N]) const {
+    if (!archive->HasParamCells())
+        return;
     for (const Field field : fields) {
-        if (CNewParamCell* cell = archive->GetParamCell(Item(field)))
+        const CTagItem* item = Item(field);
+        if (CNewParamCell* cell = item != nullptr ? item->GetCurrentCell() : nullptr)
             cell->Clear();
     }
 }
