@@ -448,6 +448,29 @@ Holder Read(CNewXmlArch* archive, const CTagItem* item, Holder holder, bool clea
     return holder;
 }
 
+// The cells of the fields an element's end reads one after another: whether the archive has
+// cells is asked once.
+class FieldCells {
+public:
+    FieldCells(const CNewXmlArch* archive, const std::array<CTagItem*, kFieldCount>& items)
+        : m_items(items), m_ready(archive->HasParamCells()) {}
+
+    // GetParamCell of the field's item.
+    CNewParamCell* Cell(Field field) const {
+        const CTagItem* item = m_items[static_cast<size_t>(field)];
+        return m_ready && item != nullptr ? item->GetCurrentCell() : nullptr;
+    }
+    template <class Holder>
+    Holder Read(Field field, Holder holder, bool clear = true) const {
+        ReadCell(Cell(field), holder, clear);
+        return holder;
+    }
+
+private:
+    const std::array<CTagItem*, kFieldCount>& m_items;
+    bool m_ready;
+};
+
 }  // namespace
 
 bool CMSProjectXmlSerializer::Import(CNewXmlArch* archive, IZRKernel<ql_ClassID>* kernel,
@@ -547,8 +570,11 @@ IQPTreeItem* CMSProjectXmlSerializer::RootItem() {
 
 template <size_t N>
 void CMSProjectXmlSerializer::ClearCells(CNewXmlArch* archive, const Field (&fields)[N]) const {
+    if (!archive->HasParamCells())
+        return;
     for (const Field field : fields) {
-        if (CNewParamCell* cell = archive->GetParamCell(Item(field)))
+        const CTagItem* item = Item(field);
+        if (CNewParamCell* cell = item != nullptr ? item->GetCurrentCell() : nullptr)
             cell->Clear();
     }
 }
@@ -672,15 +698,16 @@ bool CMSProjectXmlSerializer::ParseOutlineNumber(const std::u16string& number, I
 }
 
 void CMSProjectXmlSerializer::OnTaskEnd(CNewXmlArch* archive) {
+    const FieldCells cells(archive, m_fields);
     m_taskDepth = -1;
     IQPProject* project = EnsureProject();
-    const CPropInt uid = Read(archive, Item(Field::UID), CPropInt());
-    const CPropInt isNull = Read(archive, Item(Field::IsNull), CPropInt());
-    const CPropString name = Read(archive, Item(Field::Name), CPropString(u"Task"));
+    const CPropInt uid = cells.Read(Field::UID, CPropInt());
+    const CPropInt isNull = cells.Read(Field::IsNull, CPropInt());
+    const CPropString name = cells.Read(Field::Name, CPropString(u"Task"));
     // Notes: a CDATA block, else the plain text the schema describes.
     std::u16string notes;
     bool hasNotes = false;
-    if (CNewParamCell* cell = archive->GetParamCell(Item(Field::Notes))) {
+    if (CNewParamCell* cell = cells.Cell(Field::Notes)) {
         if (const char16_t* cdata = cell->CData().GetData()) {
             notes = cdata;
             hasNotes = true;
@@ -690,21 +717,20 @@ void CMSProjectXmlSerializer::OnTaskEnd(CNewXmlArch* archive) {
         }
         cell->Clear();
     }
-    const CPropDate start = Read(archive, Item(Field::Start), CPropDate());
-    const CPropDate finish = Read(archive, Item(Field::Finish), CPropDate());
-    const CPropInt manual = Read(archive, Item(Field::Manual), CPropInt());
-    const CPropDate actualStart = Read(archive, Item(Field::ActualStart), CPropDate());
+    const CPropDate start = cells.Read(Field::Start, CPropDate());
+    const CPropDate finish = cells.Read(Field::Finish, CPropDate());
+    const CPropInt manual = cells.Read(Field::Manual, CPropInt());
+    const CPropDate actualStart = cells.Read(Field::ActualStart, CPropDate());
     const double projectStart = project != nullptr ? project->GetStartDate() : 0.0;
-    const CPropDate constraintDate =
-        Read(archive, Item(Field::ConstraintDate), CPropDate(projectStart));
-    const CPropInt constraintType = Read(archive, Item(Field::ConstraintType), CPropInt());
-    const CPropDuration duration = Read(archive, Item(Field::Duration), CPropDuration());
-    const CPropInt durationFormat = Read(archive, Item(Field::DurationFormat), CPropInt(7));
-    const CPropString outlineNumber = Read(archive, Item(Field::OutlineNumber), CPropString());
-    const CPropInt outlineLevel = Read(archive, Item(Field::OutlineLevel), CPropInt());
-    const CPropInt milestone = Read(archive, Item(Field::Milestone), CPropInt());
-    const CPropDouble percentComplete = Read(archive, Item(Field::PercentComplete), CPropDouble());
-    const CPropDate deadline = Read(archive, Item(Field::Deadline), CPropDate());
+    const CPropDate constraintDate = cells.Read(Field::ConstraintDate, CPropDate(projectStart));
+    const CPropInt constraintType = cells.Read(Field::ConstraintType, CPropInt());
+    const CPropDuration duration = cells.Read(Field::Duration, CPropDuration());
+    const CPropInt durationFormat = cells.Read(Field::DurationFormat, CPropInt(7));
+    const CPropString outlineNumber = cells.Read(Field::OutlineNumber, CPropString());
+    const CPropInt outlineLevel = cells.Read(Field::OutlineLevel, CPropInt());
+    const CPropInt milestone = cells.Read(Field::Milestone, CPropInt());
+    const CPropDouble percentComplete = cells.Read(Field::PercentComplete, CPropDouble());
+    const CPropDate deadline = cells.Read(Field::Deadline, CPropDate());
     ClearCells(archive, kTaskFields);
 
     if (isNull.GetValue() != 0 || project == nullptr)
@@ -798,13 +824,14 @@ void CMSProjectXmlSerializer::OnTaskEnd(CNewXmlArch* archive) {
 // ---- links ----
 
 void CMSProjectXmlSerializer::OnPredecessorLinkEnd(CNewXmlArch* archive) {
+    const FieldCells cells(archive, m_fields);
     LinkRecord link;
-    link.predecessor = Read(archive, Item(Field::PredecessorUID), CPropInt()).GetValue();
+    link.predecessor = cells.Read(Field::PredecessorUID, CPropInt()).GetValue();
     // The enclosing task's UID: its cell still holds it.
-    link.successor = Read(archive, Item(Field::UID), CPropInt(), false).GetValue();
-    link.type = LinkTypeOfMSProjectType(Read(archive, Item(Field::Type), CPropInt(1)).GetValue());
-    link.lag = Read(archive, Item(Field::LinkLag), CPropDouble(0.0)).GetValue();
-    link.lagFormat = Read(archive, Item(Field::LagFormat), CPropInt(7)).GetValue();
+    link.successor = cells.Read(Field::UID, CPropInt(), false).GetValue();
+    link.type = LinkTypeOfMSProjectType(cells.Read(Field::Type, CPropInt(1)).GetValue());
+    link.lag = cells.Read(Field::LinkLag, CPropDouble(0.0)).GetValue();
+    link.lagFormat = cells.Read(Field::LagFormat, CPropInt(7)).GetValue();
     m_links.push_back(link);
 }
 
@@ -936,10 +963,11 @@ void CMSProjectXmlSerializer::OnResourceEnd(CNewXmlArch* archive) {
 }
 
 void CMSProjectXmlSerializer::OnAssignmentEnd(CNewXmlArch* archive) {
-    const CPropInt taskUID = Read(archive, Item(Field::TaskUID), CPropInt(0));
-    const CPropInt resourceUID = Read(archive, Item(Field::ResourceUID), CPropInt(0));
-    const CPropDouble units = Read(archive, Item(Field::Units), CPropDouble(1.0));
-    const CPropDuration work = Read(archive, Item(Field::Work), CPropDuration());
+    const FieldCells cells(archive, m_fields);
+    const CPropInt taskUID = cells.Read(Field::TaskUID, CPropInt(0));
+    const CPropInt resourceUID = cells.Read(Field::ResourceUID, CPropInt(0));
+    const CPropDouble units = cells.Read(Field::Units, CPropDouble(1.0));
+    const CPropDuration work = cells.Read(Field::Work, CPropDuration());
     if (taskUID.GetValue() <= 0 || resourceUID.GetValue() <= 0)
         return;
     IQPResource* resource = Lookup<IQPResource>(m_resources, resourceUID.GetValue());

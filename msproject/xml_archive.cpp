@@ -288,10 +288,16 @@ void CNewXmlArch::FreeParser() {
     m_parser = nullptr;
     m_emptyEntities.clear();
     m_parsedNames.clear();
+    m_parsedNameMask = 0;
     m_parsedNameCount = 0;
 }
 
 xmlEntityPtr CNewXmlArch::OnGetEntity(const char* name) {
+    // The parser reads the text of an entity under an element of its own, where it does find
+    // blank text before an element ignorable: from the first entity on, that text is dropped
+    // again, as the unset ignorable-whitespace callback drops it.
+    if (m_parser != nullptr && m_parser->sax != nullptr)
+        m_parser->sax->ignorableWhitespace = nullptr;
     if (m_parser == nullptr || m_parser->myDoc == nullptr || m_binding == nullptr ||
         m_binding->xmlGetDocEntity == nullptr || name == nullptr)
         return nullptr;
@@ -542,6 +548,9 @@ void CNewXmlArch::InstallHandlers() {
     handlers->startElement = ArchiveStartElement;
     handlers->endElement = ArchiveEndElement;
     handlers->characters = CharactersCallback;
+    // Without a document tree the parser never finds blank text of the document ignorable, but
+    // it asks for each run of it unless both callbacks are the same (see OnGetEntity).
+    handlers->ignorableWhitespace = CharactersCallback;
 }
 
 void CNewXmlArch::SetTagTable(CTagTable* table) {
@@ -622,6 +631,7 @@ int32_t CNewXmlArch::Parse() {
                                                           static_cast<int>(count), nullptr);
             if (m_parser != nullptr) {
                 m_parsedNames.assign(64, SParsedName{});
+                m_parsedNameMask = m_parsedNames.size() - 1;
                 m_parsedNameCount = 0;
                 // No network, no external DTD; entity references become their text, where
                 // OnGetEntity gives external entities none. libxml2's limits on entity
@@ -752,9 +762,9 @@ size_t ParsedNameSlot(const char* name, size_t mask) {
 
 inline CTagItem* CNewXmlArch::ElementTag(const char* name, bool& longName) {
     // Only names the parser handed over are interned; any other caller is looked up.
-    if (m_parser == nullptr || name == nullptr || m_parsedNames.empty())
+    if (m_parser == nullptr || name == nullptr || m_parsedNameMask == 0)
         return FindElementTag(name, longName);
-    const size_t mask = m_parsedNames.size() - 1;
+    const size_t mask = m_parsedNameMask;
     for (size_t slot = ParsedNameSlot(name, mask);; slot = (slot + 1) & mask) {
         const SParsedName& entry = m_parsedNames[slot];
         if (entry.name == name) {
@@ -771,7 +781,8 @@ CTagItem* CNewXmlArch::NewElementTag(const char* name, bool& longName) {
     if (2 * (m_parsedNameCount + 1) > m_parsedNames.size()) {
         std::vector<SParsedName> old(2 * m_parsedNames.size());
         old.swap(m_parsedNames);
-        const size_t mask = m_parsedNames.size() - 1;
+        m_parsedNameMask = m_parsedNames.size() - 1;
+        const size_t mask = m_parsedNameMask;
         for (const SParsedName& kept : old) {
             if (kept.name == nullptr)
                 continue;

@@ -124,10 +124,12 @@ public:
     CNewParamCell* GetParamCell(const char16_t* tag);
     // The same for a tag item of the table, found once by its name.
     CNewParamCell* GetParamCell(const CTagItem* item) const {
-        if (!IsReading() || !IsParsing() || m_tagTable == nullptr || item == nullptr)
+        if (!HasParamCells() || item == nullptr)
             return nullptr;
         return item->GetCurrentCell();
     }
+    // Whether tags have cells now: GetParamCell of an item is then its current cell.
+    bool HasParamCells() const { return IsReading() && IsParsing() && m_tagTable != nullptr; }
     // Drops the tag's cell and skips the element with everything inside it.
     void SkipElement(const char16_t* tag);
 
@@ -239,6 +241,7 @@ private:
         bool longName = false;  // beyond the compared length
     };
     std::vector<SParsedName> m_parsedNames;
+    size_t m_parsedNameMask = 0;  // its size less one; 0 while it is empty
     size_t m_parsedNameCount = 0;
     std::u16string m_skipTag;
     int32_t m_skipPosition = -1;

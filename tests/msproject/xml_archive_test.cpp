@@ -254,6 +254,8 @@ TEST_F(XmlArchiveTest, BlankTextIsDroppedOnlyBetweenTheChildrenOfContainers) {
         {"<UID>1</UID><Name>\t\n x \n</Name>", "\t\n x \n", ""},
         {"<UID>1</UID><Name>&#13;&#32;\t</Name>", "\r \t", ""},
         {"<UID>1</UID><Name>" + longBlank + "</Name>", longBlank, ""},
+        {"<UID>1</UID><Name xml:space='default'> \n </Name>", " \n ", ""},
+        {"\n\t\t<UID>1</UID>\r\n\t\t<Name xml:space='preserve'>\t</Name>\n\t", "\t", ""},
         {longBlank + "<UID>1</UID>" + longBlank + "<Name>b</Name>&#13;&#32;", "b", ""},
         {"\n stray \n<UID>1</UID><Name>c</Name>", "c", "\n stray \n"},
         {"<UID>1</UID> x\xC3\xA9 <Name>d</Name>", "d", " x\xC3\xA9 "},
@@ -268,6 +270,33 @@ TEST_F(XmlArchiveTest, BlankTextIsDroppedOnlyBetweenTheChildrenOfContainers) {
                                  "TaskStart", "TaskEnd uid=1 name=" + c.name + " notes=-"}))
             << c.inside;
         EXPECT_EQ(run.serializer.taskText, c.taskText) << c.inside;
+    }
+}
+
+// The parser reads an entity's text under an element of its own: blank text there before an
+// element is ignorable and dropped, in a leaf too; the document's own blank text is kept.
+TEST_F(XmlArchiveTest, BlankTextBeforeAnElementInsideAnEntityIsDropped) {
+    struct Case {
+        std::string entity;
+        std::string inside;  // the Task's content
+        std::string name;
+    };
+    const Case cases[] = {
+        {"<Name> <b/>x</Name>", "<UID>1</UID>&e;", "x"},
+        {" <b/>x", "<UID>1</UID><Name>&e; <b/>&e;</Name>", "x x"},
+        {" <b/>x", "<UID>1</UID><Name> <b/>y</Name>", " y"},
+        {"x <b/>", "<UID>1</UID><Name> <b/>&e; <b/></Name>", " x  "},
+    };
+    for (const Case& c : cases) {
+        const fs::path input = Path("entity.xml");
+        WriteFile(input, "<!DOCTYPE Project [<!ENTITY e '" + c.entity +
+                             "'>]>\n<Project>\n <Tasks>\n  <Task>" + c.inside +
+                             "</Task>\n </Tasks>\n</Project>");
+        ParseRun run(input);
+        EXPECT_EQ(run.code, 0) << ToUtf8(run.errorText);
+        EXPECT_EQ(run.calls, (std::vector<std::string>{
+                                 "TaskStart", "TaskEnd uid=1 name=" + c.name + " notes=-"}))
+            << c.inside;
     }
 }
 
