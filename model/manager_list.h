@@ -209,8 +209,9 @@ private:
 };
 
 // A manager's listed objects by a key they refer to (a task, a resource, a pair of them), each
-// key's objects in list order, so a lookup gives what a filtered walk of the list would.
-template <class Key, class Object, class Hash = std::hash<Key>>
+// key's objects in list order, so a lookup gives what a filtered walk of the list would. Up to
+// kInline objects of a key are held in place.
+template <class Key, class Object, class Hash = std::hash<Key>, uint32_t kInline = 1>
 class CListedByKeyT {
 public:
     CListedByKeyT() = default;
@@ -219,9 +220,12 @@ public:
 
     void Clear() { byKey_.clear(); }
     void Add(const Key& key, Object* object, const CListOrderT<Object>& order) {
+        Add(key, object, order.Of(object), order);
+    }
+    // The same for an object whose number in the order is known.
+    void Add(const Key& key, Object* object, uint64_t number, const CListOrderT<Object>& order) {
         Entry& objects = byKey_[key];
         const std::span<Object* const> listed = objects.View();
-        const uint64_t number = order.Of(object);
         // Objects are mostly indexed as they are appended to the list: after every other one.
         if (listed.empty() || order.Of(listed.back()) <= number) {
             objects.Insert(listed.size(), object);
@@ -250,57 +254,60 @@ public:
 
 private:
     // One key's objects. Most keys have one or two (a link's pair of tasks, a task's links), so
-    // the first is held in place and only a longer list takes a heap array.
+    // the first kInline are held in place and only a longer list takes a heap array.
     class Entry {
     public:
         Entry() = default;
         Entry(Entry&& other) noexcept
-            : size_(std::exchange(other.size_, 0)), capacity_(std::exchange(other.capacity_, 1)) {
-            if (capacity_ > 1) {
+            : size_(std::exchange(other.size_, 0)),
+              capacity_(std::exchange(other.capacity_, kInline)) {
+            if (capacity_ > kInline) {
                 many_ = std::exchange(other.many_, nullptr);
             } else {
-                one_ = other.one_;
+                std::copy(other.held_, other.held_ + kInline, held_);
             }
         }
         Entry(const Entry&) = delete;
         Entry& operator=(const Entry&) = delete;
         Entry& operator=(Entry&&) = delete;
         ~Entry() {
-            if (capacity_ > 1) {
+            if (capacity_ > kInline) {
                 delete[] many_;
             }
         }
 
-        std::span<Object* const> View() const { return {capacity_ > 1 ? many_ : &one_, size_}; }
+        std::span<Object* const> View() const {
+            return {capacity_ > kInline ? many_ : held_, size_};
+        }
         void Insert(size_t at, Object* object) {
             if (size_ == capacity_) {
                 const uint32_t capacity = capacity_ * 2;
                 auto* grown = new Object*[capacity];
-                Object* const* old = capacity_ > 1 ? many_ : &one_;
+                Object* const* old = capacity_ > kInline ? many_ : held_;
                 std::copy(old, old + size_, grown);
-                if (capacity_ > 1) {
+                if (capacity_ > kInline) {
                     delete[] many_;
                 }
                 many_ = grown;
                 capacity_ = capacity;
             }
-            Object** objects = capacity_ > 1 ? many_ : &one_;
+            Object** objects = capacity_ > kInline ? many_ : held_;
             std::copy_backward(objects + at, objects + size_, objects + size_ + 1);
             objects[at] = object;
             ++size_;
         }
         void RemoveAll(const Object* object) {
-            Object** objects = capacity_ > 1 ? many_ : &one_;
+            Object** objects = capacity_ > kInline ? many_ : held_;
             size_ = static_cast<uint32_t>(std::remove(objects, objects + size_, object) - objects);
         }
 
     private:
         union {
-            Object* one_ = nullptr;
+            Object* held_[kInline] = {};
             Object** many_;
         };
         uint32_t size_ = 0;
-        uint32_t capacity_ = 1;  // 1: the object is held in one_
+        uint32_t capacity_ = kInline;  // kInline: the objects are held in held_
     };
 
     using Node = std::pair<const Key, Entry>;

@@ -686,6 +686,23 @@ int32_t Route(CQPDependencyManager& manager, const CZREventT<CZREventEnum>& even
     return specific ? (manager.*handler)(*specific) : -1;
 }
 
+// Whether Handle acts on events of the id; it passes over the others.
+bool Handles(CZREventEnum id) {
+    switch (static_cast<int32_t>(id)) {
+        case CQPEventTaskAdd::kId:
+        case CQPEventTaskDel::kId:
+        case CQPEventTreeItemChangeParent::kId:
+        case CQPEventTreeItemDel::kId:
+        case CQPEventLinkAdd::kId:
+        case CQPEventLinkDel::kId:
+        case CQPEventLinkUpdateFrom::kId:
+        case CQPEventLinkUpdateTo::kId:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 int32_t CQPDependencyManager::Handle(const Event& event) {
@@ -743,8 +760,35 @@ void CQPDependencyManager::AbsorbPendingEvents() {
     const uint64_t changes = graph_.GetChangeCount();
     if (batch.size() - absorbed_ != 1 || !AbsorbAddedLink(*batch[absorbed_])) {
         BeginPatch();
-        for (size_t i = absorbed_; i < batch.size(); ++i) {
-            Handle(*batch[i]);
+        // By the ids kept beside the events, block by block: the events Handle passes over, most
+        // of a batch that built the tasks, are not read. What Handle makes of an id is asked once
+        // per slot. The block's slots are looked up again after each event handled.
+        enum : uint8_t { kUnknown, kNo, kYes };
+        std::array<uint8_t, 256> takes{};
+        size_t i = absorbed_;
+        while (i < batch.size()) {
+            const size_t base = i / Batch::kBlock * Batch::kBlock;
+            const uint8_t* const slots = batch.SlotsOfBlock(i / Batch::kBlock);
+            const size_t end = std::min(batch.size(), base + Batch::kBlock);
+            for (; i < end; ++i) {
+                const uint8_t slot = slots[i - base];
+                if (slot == Batch::kOtherIds) {
+                    if (Handles(batch.IdAt(i))) {
+                        break;
+                    }
+                    continue;
+                }
+                if (takes[slot] == kUnknown) {
+                    takes[slot] = Handles(batch.SlotId(slot)) ? kYes : kNo;
+                }
+                if (takes[slot] == kYes) {
+                    break;
+                }
+            }
+            if (i < end) {
+                Handle(*batch[i]);
+                ++i;
+            }
         }
         EndPatch();
     }

@@ -148,10 +148,11 @@ void CQPLinkManager::Index(CQPLink* link) {
     CQPTask* from = link->GetFrom();
     CQPTask* to = link->GetTo();
     ends_[link] = {from, to};
-    byTasks_.Add({from, to}, link, order_);
-    byTask_.Add(from, link, order_);
+    const uint64_t number = order_.Of(link);
+    byTasks_.Add({from, to}, link, number, order_);
+    byTask_.Add(from, link, number, order_);
     if (to != from) {
-        byTask_.Add(to, link, order_);
+        byTask_.Add(to, link, number, order_);
     }
 }
 

@@ -201,7 +201,8 @@ private:
 
     mutable CListOrderT<CQPLink> order_;
     mutable CListedByKeyT<TaskPair, CQPLink, TaskPairHash> byTasks_;
-    mutable CListedByKeyT<const CQPTask*, CQPLink> byTask_;  // either end
+    // Either end; most tasks have a link in and one out.
+    mutable CListedByKeyT<const CQPTask*, CQPLink, std::hash<const CQPTask*>, 2> byTask_;
     // The nodes of the two containers below, carved from their own slabs.
     mutable CNodeArena listedNodes_;
     mutable CNodeArena endsNodes_;

@@ -23,15 +23,17 @@ struct Item {
 };
 
 // Random appends, removals and re-keyings of twelve items over four keys (so keys hold none, one,
-// two and many items, and lists grow and shrink past the one held in place); after every step
-// each key's lookup must equal the list filtered by that key.
-TEST(CompactIndex, ListedByKeyMatchesAFilteredWalkOfTheList) {
+// two and many items, and lists grow and shrink past the ones held in place); after every step
+// each key's lookup must equal the list filtered by that key. Once with one item held in place,
+// once with two.
+template <uint32_t kInline>
+void CheckListedByKeyAgainstTheList() {
     std::mt19937 random(77);
     for (int round = 0; round < 40; ++round) {
         std::vector<Item> items(12);
         std::vector<Item*> list;
         CListOrderT<Item> order;
-        CListedByKeyT<int32_t, Item> index;
+        CListedByKeyT<int32_t, Item, std::hash<int32_t>, kInline> index;
         auto check = [&] {
             for (int32_t key = 0; key < 4; ++key) {
                 std::vector<Item*> expected;
@@ -68,6 +70,17 @@ TEST(CompactIndex, ListedByKeyMatchesAFilteredWalkOfTheList) {
         }
         index.Clear();
         EXPECT_TRUE(index.Find(0).empty());
+    }
+}
+
+TEST(CompactIndex, ListedByKeyMatchesAFilteredWalkOfTheList) {
+    {
+        SCOPED_TRACE("one held in place");
+        CheckListedByKeyAgainstTheList<1>();
+    }
+    {
+        SCOPED_TRACE("two held in place");
+        CheckListedByKeyAgainstTheList<2>();
     }
 }
 

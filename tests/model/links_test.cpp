@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -602,6 +603,52 @@ TEST_F(LinksTest, CycleClosedInsideTheTransactionThatBuiltTheRestIsRefused) {
     EXPECT_EQ(Links()->FindLink(T("B"), T("C"), 0), nullptr);
     EXPECT_NE(Links()->FindLink(T("C"), T("B"), 0), nullptr);
     EXPECT_NE(Links()->FindLink(late, T("C"), 0), nullptr);
+}
+
+// Each kind of edit the graph follows, made earlier in the same transaction, is seen by a later
+// check: a path it removed no longer refuses a link, one it made does.
+TEST_F(LinksTest, CheckSeesEveryGraphEditOfItsTransaction) {
+    struct Case {
+        const char* name;
+        std::function<void()> edit;  // after the links A -> B, B -> C and A -> Ph
+        const char* from;
+        const char* to;
+        int32_t code;  // of the link from -> to after the edit
+    };
+    const auto bToC = [this] {
+        return dynamic_cast<CQPLink*>(Links()->FindLink(T("B"), T("C"), 0));
+    };
+    const Case cases[] = {
+        {"link deleted", [this] { Links()->DeleteLink(T("B"), T("C"), kQPLinkFinishToStart); }, "C",
+         "A", 0},
+        {"link from another task",
+         [this, &bToC] { ASSERT_EQ(Links()->SetLinkFromTask(bToC(), T("D")), 0); }, "C", "A", 0},
+        {"link to another task",
+         [this, &bToC] { ASSERT_EQ(Links()->SetLinkToTask(bToC(), T("D")), 0); }, "C", "A", 0},
+        {"task deleted", [this] { Tasks()->DeleteTask(T("B")); }, "C", "A", 0},
+        {"task moved into a linked phase",
+         [this] { T("D")->GetTreeItem()->ChangeParent(T("Ph")->GetTreeItem(), -1); }, "D", "A", 1},
+        {"nothing changed", [] {}, "C", "A", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Link(T("A"), T("B")), 0);
+        ASSERT_EQ(Link(T("B"), T("C")), 0);
+        ASSERT_EQ(Link(T("A"), T("Ph")), 0);
+        const int32_t steps = undo.GetUndoCount();
+        kernel->BeginTransaction();
+        c.edit();
+        EXPECT_EQ(Link(T(c.from), T(c.to)), c.code);
+        kernel->EndTransaction();
+        // The graph patched along the way is the one the model gives.
+        const std::vector<std::string> patched = Edges();
+        Graph()->BuildGraph(true);
+        EXPECT_EQ(Edges(), patched);
+        while (undo.GetUndoCount() > steps - 3) {
+            ASSERT_TRUE(undo.Undo());
+        }
+        ASSERT_EQ(Links()->GetLinkCount(), 0);
+    }
 }
 
 // Indent, outdent and re-parent delete the links that join the moved tasks to the rest, in the
