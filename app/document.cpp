@@ -574,11 +574,17 @@ bool CQPDocument::Serialize(CZRArch& archive) {
     if (archive.IsStoring()) {
         return hmp::persistence::SerializeDocument(*this, *sections_, archive);
     }
+    return Load(archive, false);
+}
+
+bool CQPDocument::Load(CZRArch& archive, bool settle) {
     // The format section takes its values as it reads them and is not part of the undo
     // history, so a load that fails later puts them back here.
     CQLFormatManager before;
     before.CopySettingsFrom(*format_manager_);
-    const bool loaded = hmp::persistence::SerializeDocument(*this, *sections_, archive);
+    const bool loaded = settle ? hmp::persistence::LoadDocumentSettled(*this, *sections_, archive,
+                                                                       GetStateUndoManager())
+                               : hmp::persistence::SerializeDocument(*this, *sections_, archive);
     if (!loaded) {
         format_manager_->CopySettingsFrom(before);
         // The rollback put the earlier Gantt views back without waking their controllers.
@@ -597,7 +603,7 @@ bool CQPDocument::LoadDocument(const char16_t* path, void* data) {
     // The path may be the document's own, which SetPathName replaces.
     const std::u16string opened = path;
     CZRArch archive(opened.c_str(), true);
-    if (!archive.IsOpen() || !Serialize(archive)) {
+    if (!archive.IsOpen() || !Load(archive, true)) {
         return false;
     }
     SetPathName(opened.c_str());

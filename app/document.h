@@ -203,6 +203,9 @@ private:
     void InitializeFormats();
     void RegisterSections();
     void Clear();
+    // Serialize's load; with settle, what the load made and changed becomes the committed state
+    // directly, for a caller that clears the undo history right after.
+    bool Load(CZRArch& archive, bool settle);
 
     // The model's events on the user-interface side, and the undo manager's notices.
     class Listener;

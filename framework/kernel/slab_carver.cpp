@@ -66,4 +66,19 @@ void FreeSlab(std::byte* slab, size_t bytes) {
     munmap(slab, bytes);
 }
 
+void* SlabCarver::TakeFromNextSlab(size_t bytes) {
+    // The rest of the old slab is left unused: blocks are never moved between sizes. Slabs kept
+    // through the last reset are carved again, in order, before a new one is made.
+    if (carved_ == slabs_.size()) {
+        slabs_.push_back(Slab(AllocateSlab(slab_bytes_), SlabGiver{slab_bytes_}));
+        Poison(slabs_.back().get(), slab_bytes_);
+    }
+    cursor_ = slabs_[carved_++].get();
+    end_ = cursor_ + slab_bytes_;
+    void* block = cursor_;
+    cursor_ += bytes;
+    Unpoison(block, bytes);
+    return block;
+}
+
 }  // namespace hmp::framework

@@ -43,15 +43,7 @@ public:
             return block;
         }
         if (cursor_ == nullptr || static_cast<size_t>(end_ - cursor_) < bytes) {
-            // The rest of the old slab is left unused: blocks are never moved between sizes.
-            // Slabs kept through the last reset are carved again, in order, before a new one
-            // is made.
-            if (carved_ == slabs_.size()) {
-                slabs_.push_back(Slab(AllocateSlab(slab_bytes_), SlabGiver{slab_bytes_}));
-                Poison(slabs_.back().get(), slab_bytes_);
-            }
-            cursor_ = slabs_[carved_++].get();
-            end_ = cursor_ + slab_bytes_;
+            return TakeFromNextSlab(bytes);
         }
         void* block = cursor_;
         cursor_ += bytes;
@@ -117,6 +109,10 @@ private:
         void operator()(std::byte* slab) const { FreeSlab(slab, bytes); }
     };
     using Slab = std::unique_ptr<std::byte[], SlabGiver>;
+
+    // Take when the current slab has no room: moves on to the next slab and carves the block
+    // there. Out of line, so that Take stays small enough to be inlined.
+    void* TakeFromNextSlab(size_t bytes);
 
     const size_t slab_bytes_;
     std::vector<FreeBlock*> free_;

@@ -456,14 +456,11 @@ void CZRStateUndoManager::CommitStateChanges() {
     // queued object once more, and a large commit's objects do not stay in the cache from one
     // pass to the next. Nothing hands out records, queues or unregisters objects while the
     // commit runs.
+    // The queue's own buffer is taken and compacted in place, and given back for the next
+    // group once the commit is done: no copy, and no fresh buffer to fault in each time.
     std::vector<CZRStateUndoObject*> queue;
-    queue.reserve(compare_queue_.size());
-    for (CZRStateUndoObject* object : compare_queue_) {
-        if (object) {  // null where an object left
-            queue.push_back(object);
-        }
-    }
-    compare_queue_.clear();
+    queue.swap(compare_queue_);
+    queue.erase(std::remove(queue.begin(), queue.end(), nullptr), queue.end());
     hmp::framework::SortByAddress(queue);
     // Neighbours in address order, but of many classes and sizes: each object is asked for a
     // few entries ahead of its turn, and its record when its turn is nearer.
@@ -483,6 +480,10 @@ void CZRStateUndoManager::CommitStateChanges() {
         CZRStateUndoObject* object = queue[i];
         object->compare_index_ = -1;
         CommitObject(object);
+    }
+    if (compare_queue_.empty() && compare_queue_.capacity() < queue.capacity()) {
+        queue.clear();
+        compare_queue_.swap(queue);
     }
     state_ = kIdle;
     DeletePendingObjects();

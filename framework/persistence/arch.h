@@ -14,6 +14,7 @@
 #include "framework/persistence/memory_file.h"
 #include "framework/persistence/stream.h"
 #include "framework/services/class_id.h"
+#include "platform/byte_order.h"
 
 // One open or pending block while storing, or one entered block while loading.
 struct SZRBlockRecord {
@@ -121,7 +122,32 @@ public:
     int64_t Tell() override;
     bool Close() override;
 
+    // A load reads hundreds of thousands of these: from memory they are taken in place, without
+    // the calls of the general path.
+    IZRBaseStream& operator>>(double& value) final { return ReadFixed(value); }
+    IZRBaseStream& operator>>(float& value) final { return ReadFixed(value); }
+    IZRBaseStream& operator>>(int32_t& value) final { return ReadFixed(value); }
+    IZRBaseStream& operator>>(uint32_t& value) final { return ReadFixed(value); }
+    IZRBaseStream& operator>>(int16_t& value) final { return ReadFixed(value); }
+    IZRBaseStream& operator>>(uint16_t& value) final { return ReadFixed(value); }
+    IZRBaseStream& operator>>(char& value) final { return ReadFixed(value); }
+    IZRBaseStream& operator>>(uint8_t& value) final { return ReadFixed(value); }
+    using IZRBaseFileStream::operator>>;
+
 private:
+    // The memory file's next bytes when they are all there and the archive has not failed;
+    // anything else (a short read fails the archive and gives zero) goes the general way.
+    template <typename T>
+    IZRBaseStream& ReadFixed(T& value) {
+        if (m_memory != nullptr && !IsFailed()) {
+            if (const uint8_t* bytes = m_memory->TakeUnlocked(sizeof(T))) {
+                value = hmp::platform::LoadLittleEndian<T>(bytes);
+                return *this;
+            }
+        }
+        return IZRBaseFileStream::operator>>(value);
+    }
+
     std::unique_ptr<uint8_t[]> m_loadedBytes;  // a file read whole for a load
     std::unique_ptr<IZRBaseFileStream> m_ownedFile;
     IZRBaseFileStream* m_file = nullptr;

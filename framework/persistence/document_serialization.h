@@ -4,6 +4,7 @@
 
 class CZRArch;
 class CZRSerializationManager;
+class CZRStateUndoManager;
 class IZRDocument;
 
 namespace hmp::persistence {
@@ -12,5 +13,12 @@ namespace hmp::persistence {
 // the kernel is rolled back and the document's modified flag and history stay as they were.
 // A successful load or store clears the modified flag. True on success.
 bool SerializeDocument(IZRDocument& document, CZRSerializationManager& sections, CZRArch& archive);
+
+// A load as SerializeDocument makes it, for a caller that clears the undo history right after:
+// when the load's group is the outermost one of undo (the document's undo manager), what the
+// load created and changed becomes the committed state directly rather than a step that would
+// only be deleted, and the redo steps go as that step would have taken them.
+bool LoadDocumentSettled(IZRDocument& document, CZRSerializationManager& sections, CZRArch& archive,
+                         CZRStateUndoManager* undo);
 
 }  // namespace hmp::persistence

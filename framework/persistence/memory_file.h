@@ -74,6 +74,16 @@ public:
         m_position += count;
         return count;
     }
+    // The next byteCount bytes in place, the position moved past them; null (the position
+    // unmoved) when fewer remain.
+    const uint8_t* TakeUnlocked(size_t byteCount) {
+        if (m_buffer == nullptr || m_position >= m_size || m_size - m_position < byteCount) {
+            return nullptr;
+        }
+        const uint8_t* bytes = m_buffer + m_position;
+        m_position += byteCount;
+        return bytes;
+    }
     int64_t TellUnlocked() const { return static_cast<int64_t>(m_position); }
     int64_t LengthUnlocked() const { return static_cast<int64_t>(m_size); }
 

@@ -256,6 +256,78 @@ TEST(Archive, LoadingFromAPathSeesWhatTheSameBytesGiveInMemory) {
     }
 }
 
+// One value of every fixed size in turn, each noted with the position and failure after it.
+std::vector<std::string> ReadEveryFixedSize(CZRArch& arch) {
+    std::vector<std::string> seen;
+    const auto note = [&](const std::string& what, auto value) {
+        seen.push_back(what + " " + std::to_string(value) + " at " + std::to_string(arch.Tell()) +
+                       (arch.IsFailed() ? " failed" : ""));
+    };
+    double real = -1;
+    float single = -1;
+    int32_t number = -1;
+    uint32_t unsigned_number = 1;
+    int16_t short_number = -1;
+    uint16_t unsigned_short = 1;
+    char letter = 'a';
+    uint8_t byte = 1;
+    bool flag = false;
+    char16_t unit = u'a';
+    arch >> real;
+    note("double", real);
+    arch >> single;
+    note("float", single);
+    arch >> number;
+    note("int32", number);
+    arch >> unsigned_number;
+    note("uint32", unsigned_number);
+    arch >> short_number;
+    note("int16", short_number);
+    arch >> unsigned_short;
+    note("uint16", unsigned_short);
+    arch >> letter;
+    note("char", letter);
+    arch >> byte;
+    note("uint8", byte);
+    arch >> flag;
+    note("bool", flag);
+    arch >> unit;
+    note("char16", unit);
+    return seen;
+}
+
+// An archive over bytes it loads takes fixed-size values in place; over a file it does not own
+// it reads them through the file. Both must see the same values, positions and failures, for
+// the whole data and for data cut short at every byte.
+TEST(Archive, FixedSizeReadsInPlaceSeeWhatReadsThroughTheFileSee) {
+    CZRMemoryFile stored(size_t{0}, 64);
+    {
+        CZRArch arch(&stored, false);
+        arch << 2.5 << -1.5f << int32_t{-5} << uint32_t{0x89ABCDEF} << int16_t{-2}
+             << uint16_t{0xBEEF} << 'x' << uint8_t{200} << true << char16_t{0xE9};
+        ASSERT_FALSE(arch.IsFailed());
+    }
+    const Bytes all(stored.GetBuffer(), stored.GetBuffer() + stored.GetLength());
+    ASSERT_EQ(all.size(), 29u);
+    for (size_t size = 0; size <= all.size(); ++size) {
+        SCOPED_TRACE(size);
+        Bytes inPlaceBytes(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(size));
+        Bytes fileBytes = inPlaceBytes;
+        CZRArch inPlace(inPlaceBytes.empty() ? nullptr : inPlaceBytes.data(), size, true);
+        CZRMemoryFile file(fileBytes.empty() ? nullptr : fileBytes.data(), size);
+        CZRArch throughFile(&file, true);
+        const std::vector<std::string> seen = ReadEveryFixedSize(inPlace);
+        EXPECT_EQ(seen, ReadEveryFixedSize(throughFile));
+        if (size == all.size()) {
+            EXPECT_EQ(seen, (std::vector<std::string>{
+                                "double 2.500000 at 8", "float -1.500000 at 12", "int32 -5 at 16",
+                                "uint32 2309737967 at 20", "int16 -2 at 22", "uint16 48879 at 24",
+                                "char 120 at 25", "uint8 200 at 26", "bool 1 at 27",
+                                "char16 233 at 29"}));
+        }
+    }
+}
+
 TEST(Archive, MemoryArchiveWithoutDataHoldsAtMost5120Bytes) {
     CZRArch arch(nullptr, 0, false);
     Bytes data(6000, 7);

@@ -197,6 +197,82 @@ TEST(KernelSection, ALoadIsOneUndoGroup) {
     EXPECT_EQ(fresh.Graph(), kPopulatedGraph);
 }
 
+// A load whose history the caller clears right after may settle what it read instead of
+// filing a step. Whatever the document held before, that must end as the plain load followed by
+// the same clearing: the same objects, bytes and history, and later edits undo and redo alike.
+TEST(KernelSection, ASettledLoadEndsAsAPlainLoadWhoseHistoryIsCleared) {
+    KernelDocument source;
+    Populate(source);
+    const Bytes saved = source.Save();
+
+    enum class Before { kFresh, kWithAnUndoneEdit, kInsideACallersGroup };
+    for (const Before before :
+         {Before::kFresh, Before::kWithAnUndoneEdit, Before::kInsideACallersGroup}) {
+        SCOPED_TRACE(static_cast<int>(before));
+        // What each document shows after each step of the scenario.
+        const auto run = [&](bool settle) {
+            std::vector<std::string> seen;
+            KernelDocument doc;
+            const auto note = [&](const std::string& what) {
+                std::string line = what + ":";
+                for (const auto& [number, targets] : doc.Graph()) {
+                    line += " " + std::to_string(number) + "->" + std::to_string(targets[0]);
+                }
+                line += " gen " + std::to_string(doc.Nodes()->Record()->generation) + " undo " +
+                        std::to_string(doc.document.CanUndo()) + " redo " +
+                        std::to_string(doc.document.CanRedo()) + " objects " +
+                        std::to_string(doc.Objects().GetObjects().size());
+                seen.push_back(line);
+            };
+            if (before != Before::kFresh) {
+                doc.kernel->BeginTransaction();
+                doc.AddNode(50)->Record()->next = NodeRef(doc.AddNode(51));
+                doc.Nodes()->Record()->generation = 3;
+                doc.kernel->EndTransaction();
+            }
+            if (before == Before::kWithAnUndoneEdit) {
+                doc.kernel->BeginTransaction();
+                doc.AddNode(52);
+                doc.Nodes()->Record()->generation = 4;
+                doc.kernel->EndTransaction();
+                EXPECT_TRUE(doc.document.DoUndo());
+            }
+            if (before == Before::kInsideACallersGroup) {
+                doc.document.BeginUndoGroup();
+            }
+            CZRArch archive(const_cast<uint8_t*>(saved.data()), saved.size(), true);
+            const bool loaded =
+                settle ? hmp::persistence::LoadDocumentSettled(
+                             doc.document, doc.sections, archive,
+                             dynamic_cast<CZRStateUndoManager*>(doc.document.GetUndoManager()))
+                       : hmp::persistence::SerializeDocument(doc.document, doc.sections, archive);
+            EXPECT_TRUE(loaded);
+            if (before == Before::kInsideACallersGroup) {
+                doc.document.EndUndoGroup();
+                note("in group");
+                EXPECT_TRUE(doc.document.DoUndo());
+                note("group undone");
+                EXPECT_TRUE(doc.document.DoRedo());
+            }
+            doc.document.ClearModified();
+            note("loaded");
+            const Bytes resaved = doc.Save();
+            seen.emplace_back(resaved.begin(), resaved.end());
+            doc.kernel->BeginTransaction();
+            doc.Nodes()->Record()->generation = 9;
+            doc.AddNode(60)->Record()->next = NodeRef(doc.AddNode(61));
+            doc.kernel->EndTransaction();
+            note("edited");
+            EXPECT_TRUE(doc.document.DoUndo());
+            note("undone");
+            EXPECT_TRUE(doc.document.DoRedo());
+            note("redone");
+            return seen;
+        };
+        EXPECT_EQ(run(true), run(false));
+    }
+}
+
 TEST(KernelSection, BadDocumentsFailAndLeaveTheOpenDocumentAsItWas) {
     KernelDocument source;
     Populate(source);
