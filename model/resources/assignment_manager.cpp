@@ -10,6 +10,7 @@
 #include "framework/kernel/kernel_event_manager.h"
 #include "framework/persistence/arch.h"
 #include "framework/services/numeric.h"
+#include "model/kept_manager.h"
 #include "model/manager_list.h"
 #include "model/outline/event_manager.h"
 #include "model/outline/project.h"
@@ -32,21 +33,7 @@ CZRObjectT<ql_ClassID>* CQPAssignmentManager::Create(CZRContextT<ql_ClassID>* co
 }
 
 CQPAssignmentManager* GetAssignmentManagerObject(CZRObjectManagerT<ql_ClassID>* object_manager) {
-    if (object_manager == nullptr) {
-        return nullptr;
-    }
-    // Asked for by every assignment and recalculation: the last answer is kept while the object
-    // manager's managers stay as they were (the stamp is never reused, not even by another
-    // object manager).
-    thread_local uint64_t known_stamp = 0;
-    thread_local CQPAssignmentManager* known = nullptr;
-    const uint64_t stamp = object_manager->GetManagersStamp();
-    if (stamp != known_stamp) {
-        known = hmp::framework::CachedCast<CQPAssignmentManager>(
-            object_manager->GetManagerByClassID(kQPClassAssignmentManager));
-        known_stamp = stamp;
-    }
-    return known;
+    return KeptManager<CQPAssignmentManager, kQPClassAssignmentManager>(object_manager);
 }
 
 void CQPAssignmentManager::Serialize(CZRArch& archive) {
