@@ -25,6 +25,7 @@
 #include "model/resources/resource.h"
 #include "model/resources/resource_manager_interface.h"
 #include "model/tasks/task.h"
+#include "tests/model/project_root.h"
 
 namespace {
 
@@ -35,9 +36,7 @@ constexpr int kResources = 12;
 struct Lookup {
     Lookup() : kernel(CreateProjectKernel(&undo)) {
         kernel->BeginTransaction();
-        auto* projects =
-            dynamic_cast<CQPProjectManager*>(Objects().GetManagerByClassID(kQPClassProjectManager));
-        CQPTask* root = dynamic_cast<CQPProject*>(projects->AddProject())->GetTask();
+        CQPTask* root = AddProjectRoot(&Objects());
         for (CQPTask*& task : tasks) {
             task = dynamic_cast<CQPTask*>(root->AddChildTask(-1));
         }

@@ -24,6 +24,7 @@
 #include "model/scheduling/link_cycle_checker.h"
 #include "model/scheduling/link_manager.h"
 #include "model/tasks/task.h"
+#include "tests/model/project_root.h"
 
 namespace {
 
@@ -33,9 +34,7 @@ class DependencyGraphTest : public ::testing::Test {
 protected:
     DependencyGraphTest() : kernel(CreateProjectKernel(&undo)) {
         kernel->BeginTransaction();
-        auto* projects = dynamic_cast<CQPProjectManager*>(
-            kernel->GetObjectManager()->GetManagerByClassID(kQPClassProjectManager));
-        CQPTask* root = dynamic_cast<CQPProject*>(projects->AddProject())->GetTask();
+        CQPTask* root = AddProjectRoot(kernel->GetObjectManager());
         for (CQPTask*& task : tasks) {
             task = dynamic_cast<CQPTask*>(root->AddChildTask(-1));
         }

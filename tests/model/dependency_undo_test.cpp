@@ -24,6 +24,7 @@
 #include "model/scheduling/link_manager.h"
 #include "model/tasks/task_manager.h"
 #include "tests/model/calendar_test_support.h"
+#include "tests/model/project_root.h"
 
 namespace {
 
@@ -44,9 +45,7 @@ public:
         tasks = GetTaskManagerObject(objects);
         links = GetLinkManagerObject(objects);
         graph = GetDependencyManagerObject(objects);
-        auto* projects =
-            dynamic_cast<CQPProjectManager*>(objects->GetManagerByClassID(kQPClassProjectManager));
-        root = dynamic_cast<CQPProject*>(projects->AddProject())->GetTask();
+        root = AddProjectRoot(objects);
         const std::vector<std::pair<const char*, const char*>> outline = {
             {"A", nullptr}, {"B", nullptr}, {"P", nullptr}, {"P1", "P"},    {"P2", "P"},
             {"R", "P"},     {"R1", "R"},    {"R2", "R"},    {"C", nullptr}, {"D", nullptr},

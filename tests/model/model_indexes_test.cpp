@@ -16,6 +16,7 @@
 #include "model/scheduling/dependency_manager.h"
 #include "model/scheduling/link_manager.h"
 #include "model/tasks/task.h"
+#include "tests/model/project_root.h"
 
 namespace {
 
@@ -23,9 +24,7 @@ class ModelIndexes : public ::testing::Test {
 protected:
     ModelIndexes() : kernel(CreateProjectKernel(&undo)) {
         kernel->BeginTransaction();
-        auto* projects =
-            dynamic_cast<CQPProjectManager*>(Objects().GetManagerByClassID(kQPClassProjectManager));
-        CQPTask* root = dynamic_cast<CQPProject*>(projects->AddProject())->GetTask();
+        CQPTask* root = AddProjectRoot(&Objects());
         for (CQPTask*& task : tasks) {
             task = dynamic_cast<CQPTask*>(root->AddChildTask(-1));
         }
