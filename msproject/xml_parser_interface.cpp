@@ -17,6 +17,12 @@ std::unique_ptr<CXMLParserInterface>& SharedBinding() {
     return binding;
 }
 
+// The library name the shared binding was loaded from.
+std::string& BoundName() {
+    static std::string name;
+    return name;
+}
+
 int& UseCount() {
     static int count = 0;
     return count;
@@ -46,6 +52,7 @@ bool CXMLParserInterface::BindEntryPoints() {
     Bind(*this, xmlCreatePushParserCtxt, "xmlCreatePushParserCtxt");
     Bind(*this, xmlCreateIOParserCtxt, "xmlCreateIOParserCtxt");
     Bind(*this, xmlParseChunk, "xmlParseChunk");
+    Bind(*this, xmlParseDocument, "xmlParseDocument");
     Bind(*this, xmlFreeParserCtxt, "xmlFreeParserCtxt");
     Bind(*this, htmlCreatePushParserCtxt, "htmlCreatePushParserCtxt");
     Bind(*this, htmlParseChunk, "htmlParseChunk");
@@ -88,9 +95,13 @@ bool CXMLParserInterface::BindEntryPoints() {
 
 CXMLParserInterface* AcquireParserInterface() {
     auto& binding = SharedBinding();
+    // An idle binding of another library name is replaced; one in use stays as it is.
+    if (binding && UseCount() == 0 && BoundName() != LibraryName())
+        binding.reset();
     ++UseCount();
     if (!binding) {
-        binding = std::make_unique<CXMLParserInterface>(LibraryName().c_str());
+        BoundName() = LibraryName();
+        binding = std::make_unique<CXMLParserInterface>(BoundName().c_str());
         binding->BindEntryPoints();
     }
     return binding.get();
@@ -98,14 +109,12 @@ CXMLParserInterface* AcquireParserInterface() {
 
 void ReleaseParserInterface() {
     int& count = UseCount();
-    if (count <= 0)
-        return;
-    if (--count == 0)
-        SharedBinding().reset();
+    if (count > 0)
+        --count;
 }
 
 CXMLParserInterface* GetParserInterface() {
-    return SharedBinding().get();
+    return UseCount() > 0 ? SharedBinding().get() : nullptr;
 }
 
 void hmp::msproject::SetParserLibraryName(const char* name) {

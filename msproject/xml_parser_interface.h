@@ -36,6 +36,7 @@ public:
     decltype(&::xmlCreatePushParserCtxt) xmlCreatePushParserCtxt = nullptr;
     decltype(&::xmlCreateIOParserCtxt) xmlCreateIOParserCtxt = nullptr;
     decltype(&::xmlParseChunk) xmlParseChunk = nullptr;
+    decltype(&::xmlParseDocument) xmlParseDocument = nullptr;
     decltype(&::xmlFreeParserCtxt) xmlFreeParserCtxt = nullptr;
     decltype(&::htmlCreatePushParserCtxt) htmlCreatePushParserCtxt = nullptr;
     decltype(&::htmlParseChunk) htmlParseChunk = nullptr;
@@ -76,7 +77,9 @@ private:
 };
 
 // The one binding of the process, shared by every XML archive with a use count: the first
-// acquire creates and binds it, the release that brings the count back to 0 deletes it.
+// acquire creates and binds it. It stays loaded while idle, as loading and initialising the
+// library costs about as much as reading a small file; the next acquire takes it up again unless
+// the library name has changed meanwhile. The library is cleaned up when the process ends.
 CXMLParserInterface* AcquireParserInterface();
 void ReleaseParserInterface();
 // The current binding, or null when no archive holds one.

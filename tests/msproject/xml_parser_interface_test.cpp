@@ -60,6 +60,37 @@ TEST(XMLParserInterface, SharedBindingLivesWhileUsed) {
     }
 }
 
+// An idle binding is taken up again only for the library name it was loaded from; a binding in
+// use keeps serving its users when the name changes.
+TEST(XMLParserInterface, IdleBindingFollowsTheLibraryName) {
+    ASSERT_EQ(GetParserInterface(), nullptr);
+    struct Step {
+        const char* name;
+        bool parses;  // the binding has the parser's entry points
+    };
+    const Step steps[] = {
+        {hmp::msproject::kLibXml2Name, true},     {"libhmp-no-such-xml-library.so", false},
+        {"libhmp-no-such-xml-library.so", false}, {hmp::msproject::kLibXml2Name, true},
+        {hmp::msproject::kLibXml2Name, true},
+    };
+    for (const Step& step : steps) {
+        hmp::msproject::SetParserLibraryName(step.name);
+        CXMLParserInterface* binding = AcquireParserInterface();
+        ASSERT_NE(binding, nullptr);
+        EXPECT_EQ(binding->xmlParseChunk != nullptr, step.parses) << step.name;
+        EXPECT_EQ(binding->IsLoaded(), step.parses) << step.name;
+        // The other name applies to the next binding only.
+        hmp::msproject::SetParserLibraryName(step.parses ? "libhmp-no-such-xml-library.so"
+                                                         : hmp::msproject::kLibXml2Name);
+        EXPECT_EQ(AcquireParserInterface(), binding);
+        ReleaseParserInterface();
+        EXPECT_EQ(GetParserInterface(), binding);
+        ReleaseParserInterface();
+        EXPECT_EQ(GetParserInterface(), nullptr);
+    }
+    hmp::msproject::SetParserLibraryName(hmp::msproject::kLibXml2Name);
+}
+
 // Records every callback as a line of text.
 class Recorder : public CSAXInterface {
 public:
