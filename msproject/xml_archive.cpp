@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 #include <vector>
 
 #include "framework/persistence/arch.h"
@@ -145,8 +146,73 @@ private:
     static constexpr int32_t kCreateWrite = 15;
 };
 
+// The start of a file and the bytes read beyond it, as the parsers take them. The push parser
+// gets the first piece and then whole chunks. The pull parser asks for a few KiB at a time and
+// hands the text between two tags over in one call only when it holds all of it up to the next
+// '<': each piece it gets ends just after a '<' where the piece holds one, so that text reaches
+// the handlers in the same calls as with the push parser.
+class FileFeed {
+public:
+    FileFeed(XmlFile& file, size_t capacity) : m_file(file), m_buffer(capacity) {}
+
+    const char* Data() const { return m_buffer.data() + m_begin; }
+    size_t Size() const { return m_end - m_begin; }
+
+    // Reads up to `count` more bytes behind those held; the number read.
+    size_t Fill(size_t count) {
+        if (m_begin > 0) {
+            std::memmove(m_buffer.data(), Data(), Size());
+            m_end -= m_begin;
+            m_begin = 0;
+        }
+        count = std::min(count, m_buffer.size() - m_end);
+        if (count == 0)
+            return 0;
+        const size_t read = m_file.Read(m_buffer.data() + m_end, count);
+        m_end += read;
+        m_atEnd = read == 0;
+        return read;
+    }
+
+    void Skip(size_t count) { m_begin += std::min(count, Size()); }
+
+    // Moves up to `capacity` of the bytes held to `out`; the number moved.
+    size_t Take(char* out, size_t capacity) {
+        const size_t count = std::min(capacity, Size());
+        if (count > 0)
+            std::memcpy(out, Data(), count);
+        m_begin += count;
+        return count;
+    }
+
+    // The pull parser's read callback: the next piece, 0 at the end of the file.
+    static int Piece(void* context, char* out, int length) {
+        auto& feed = *static_cast<FileFeed*>(context);
+        if (length <= 0)
+            return 0;
+        const auto wanted = static_cast<size_t>(length);
+        if (feed.Size() < wanted && !feed.m_atEnd)
+            feed.Fill(feed.m_buffer.size());
+        size_t count = std::min(wanted, feed.Size());
+        // All that is left of the file goes at once.
+        if (count > 0 && !(feed.m_atEnd && count == feed.Size())) {
+            if (const void* open = memrchr(feed.Data(), '<', count))
+                count = static_cast<size_t>(static_cast<const char*>(open) - feed.Data()) + 1;
+        }
+        return static_cast<int>(feed.Take(out, count));
+    }
+
+private:
+    XmlFile& m_file;
+    std::vector<char> m_buffer;
+    size_t m_begin = 0;
+    size_t m_end = 0;
+    bool m_atEnd = false;  // the last read found the end of the file
+};
+
 }  // namespace hmp::msproject
 
+using hmp::msproject::FileFeed;
 using hmp::msproject::XmlFile;
 
 namespace {
@@ -174,6 +240,38 @@ constexpr size_t kFirstChunk = 8;
 // so nothing after the error reaches the handlers, as with the smallest pieces.
 constexpr size_t kChunk = 64 * 1024;
 constexpr int32_t kMaxIndent = 255;
+
+// Whether a file starting with `head` is UTF-8 with no other encoding declared: the pull parser
+// reads it as it is, and every byte '<' in it is that character. Any other file takes the push
+// parser.
+bool IsPlainUtf8(const char* head, size_t size) {
+    std::string_view text(head, size);
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    // UTF-16 and UCS-4 with or without a byte order mark, and EBCDIC.
+    if (text.starts_with("\xFE\xFF") || text.starts_with("\xFF\xFE") ||
+        text.starts_with("\x4C\x6F\xA7\x94") ||
+        text.substr(0, 4).find('\0') != std::string_view::npos)
+        return false;
+    if (!text.starts_with("<?xml"))
+        return true;
+    const size_t close = text.find("?>");
+    if (close == std::string_view::npos)
+        return false;
+    const std::string_view declaration = text.substr(0, close);
+    size_t at = declaration.find("encoding");
+    if (at == std::string_view::npos)
+        return true;
+    at = declaration.find_first_of("'\"", at);
+    if (at == std::string_view::npos)
+        return false;
+    const size_t end = declaration.find(declaration[at], at + 1);
+    if (end == std::string_view::npos)
+        return false;
+    const std::string_view name = declaration.substr(at + 1, end - at - 1);
+    return name.size() == 5 && (name[0] | 0x20) == 'u' && (name[1] | 0x20) == 't' &&
+           (name[2] | 0x20) == 'f' && name[3] == '-' && name[4] == '8';
+}
 
 std::u16string Utf8Name(const char* name) {
     return name != nullptr ? FromUtf8(name) : std::u16string();
@@ -215,7 +313,8 @@ std::string LogNameFor(const std::string& base) {
 }
 
 // The archive's element and text callbacks, as the base class's (an exception is kept for the
-// driver, and later events are dropped) but with direct calls.
+// driver, and later events are dropped) but with direct calls. An exception also stops the
+// parser where it was thrown.
 template <typename Call>
 void Deliver(void* context, Call call) {
     auto* archive = static_cast<CNewXmlArch*>(context);
@@ -225,6 +324,7 @@ void Deliver(void* context, Call call) {
         call(*archive);
     } catch (...) {
         archive->SetPendingException(std::current_exception());
+        archive->StopParser();
     }
 }
 
@@ -601,6 +701,42 @@ void CNewXmlArch::RethrowPending() {
     }
 }
 
+void CNewXmlArch::PushParse(FileFeed& feed) {
+    std::vector<char> chunk(kChunk);
+    char* buffer = chunk.data();
+    for (;;) {
+        // What the feed holds first, then the file's next chunks.
+        size_t count = feed.Take(buffer, kChunk);
+        if (count == 0)
+            count = m_file->Read(buffer, kChunk);
+        if (count == 0)
+            break;
+        // A parser stopped by a handler's error reports that stop: the error stands.
+        if (m_binding->xmlParseChunk(m_parser, buffer, static_cast<int>(count), 0) != 0 &&
+            m_errorCode == kErrorNone)
+            SetError(kErrorParsing);
+        RethrowPending();
+        if (m_errorCode != kErrorNone) {
+            StopParser();
+            return;
+        }
+    }
+    if (m_errorCode == kErrorNone) {
+        if (m_binding->xmlParseChunk(m_parser, nullptr, 0, 1) != 0)
+            SetError(kErrorParsing);
+        RethrowPending();
+    }
+}
+
+void CNewXmlArch::PullParse() {
+    const int result = m_binding->xmlParseDocument(m_parser);
+    // A handler's exception stopped the parser where it was thrown.
+    RethrowPending();
+    // A parser stopped by a handler's error reports that stop: the error stands.
+    if (result != 0 && m_errorCode == kErrorNone)
+        SetError(kErrorParsing);
+}
+
 int32_t CNewXmlArch::Parse() {
     m_errorCode = kErrorNone;
     m_unknownDepth = 0;
@@ -623,13 +759,28 @@ int32_t CNewXmlArch::Parse() {
 
     try {
         InstallHandlers();
-        std::vector<char> chunk(kChunk);
-        char* buffer = chunk.data();
-        size_t count = m_file->Read(buffer, kFirstChunk);
+        // The file's first piece, then up to one more chunk.
+        FileFeed feed(*m_file, kFirstChunk + kChunk);
+        const size_t count = feed.Fill(kFirstChunk);
         if (count > 0) {
-            m_parser = m_binding->xmlCreatePushParserCtxt(GetHandlers(), this, buffer,
-                                                          static_cast<int>(count), nullptr);
+            feed.Fill(kChunk);
+            const bool pull = m_binding->xmlCreateIOParserCtxt != nullptr &&
+                              m_binding->xmlParseDocument != nullptr &&
+                              IsPlainUtf8(feed.Data(), feed.Size());
+            if (pull)
+                m_parser = m_binding->xmlCreateIOParserCtxt(GetHandlers(), this, &FileFeed::Piece,
+                                                            nullptr, &feed, XML_CHAR_ENCODING_NONE);
+            else
+                m_parser = m_binding->xmlCreatePushParserCtxt(GetHandlers(), this, feed.Data(),
+                                                              static_cast<int>(count), nullptr);
             if (m_parser != nullptr) {
+                if (pull) {
+                    // The parser copies only the first part of a version-1 table: the rest stays
+                    // empty, as with the push parser.
+                    *m_parser->sax = *GetHandlers();
+                } else {
+                    feed.Skip(count);
+                }
                 m_parsedNames.assign(64, SParsedName{});
                 m_parsedNameMask = m_parsedNames.size() - 1;
                 m_parsedNameCount = 0;
@@ -641,28 +792,13 @@ int32_t CNewXmlArch::Parse() {
                 m_parser->replaceEntities = 1;
                 m_parser->loadsubset = 0;
                 m_parser->validate = 0;
+                if (pull)
+                    PullParse();
+                else
+                    PushParse(feed);
             } else {
                 SetError(kErrorCreateObject);
             }
-        }
-        while (m_parser != nullptr) {
-            count = m_file->Read(buffer, kChunk);
-            if (count == 0)
-                break;
-            // A parser stopped by a handler's error reports that stop: the error stands.
-            if (m_binding->xmlParseChunk(m_parser, buffer, static_cast<int>(count), 0) != 0 &&
-                m_errorCode == kErrorNone)
-                SetError(kErrorParsing);
-            RethrowPending();
-            if (m_errorCode != kErrorNone) {
-                StopParser();
-                break;
-            }
-        }
-        if (m_parser != nullptr && m_errorCode == kErrorNone) {
-            if (m_binding->xmlParseChunk(m_parser, nullptr, 0, 1) != 0)
-                SetError(kErrorParsing);
-            RethrowPending();
         }
     } catch (int code) {
         // A thrown 0 would read as success after a parse that stopped half-way.

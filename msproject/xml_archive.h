@@ -17,6 +17,7 @@ class CXMLParserInterface;
 
 namespace hmp::msproject {
 struct XmlFile;
+class FileFeed;
 }  // namespace hmp::msproject
 
 // A colour written as "RGB(r,g,b)".
@@ -208,6 +209,10 @@ private:
     // appended here without a stack frame; any other text takes OnCharacters.
     static void CharactersCallback(void* context, const xmlChar* text, int length);
     bool TryAppendCharacters(const char* text, int length);
+    // The parse of a file that starts in `feed`: the pull parser reading it piece by piece, or
+    // the push parser fed chunk by chunk.
+    void PullParse();
+    void PushParse(hmp::msproject::FileFeed& feed);
     void WriteLogEntry(const std::string& entry);
     void RethrowPending();
     void FreeParser();

@@ -87,6 +87,8 @@ public:
         taskText = task != nullptr ? ToUtf8(task->Text()) : std::string("(none)");
         if (failTask)
             archive->LogError(u"Task without resources");
+        if (throwInTask)
+            throw 0;
     }
     void OnTimephasedDataStart(CNewXmlArch*, const char16_t*) override {}
     void OnPredecessorLinkEnd(CNewXmlArch*) override {}
@@ -116,6 +118,7 @@ public:
     double days = 0.0;
     std::string taskText;
     bool failTask = false;
+    bool throwInTask = false;
 };
 
 // Opens, parses and closes as the import does.
@@ -125,7 +128,8 @@ struct ParseRun {
     std::vector<std::string> calls;
     RecordingSerializer serializer;
 
-    explicit ParseRun(const fs::path& file, bool failTask = false) {
+    explicit ParseRun(const fs::path& file, bool failTask = false, bool throwInTask = false) {
+        serializer.throwInTask = throwInTask;
         CNewXmlArch archive;
         Run(archive, file, failTask);
     }
@@ -237,6 +241,84 @@ TEST_F(XmlArchiveTest, TextReadsTheSameWhereverTheFilesPiecesEnd) {
                                  "TaskStart", "TaskEnd uid=1 name=" + expected + " notes=-"}))
             << c.cut;
     }
+}
+
+// The parser gets the file a few KiB at a time and reads on ahead of what it parses: text that
+// starts with a long blank reads whole wherever a piece ends inside it, in a container too, where
+// blank text alone is dropped.
+TEST_F(XmlArchiveTest, BlankLedTextReadsWholeWhereverTheParserStopsReading) {
+    std::string text;
+    for (int i = 0; i < 150; ++i)
+        text += "\n\t        ";
+    text += "x y";
+    const std::string head = "<Project><!--";
+    const std::string open = "--><Tasks><Task>";
+    const std::string tail = "</Task></Tasks>" + std::string(9000, ' ') + "</Project>";
+    const std::string leaf = "<UID>1</UID><Name>" + text + "</Name>";
+    const std::string container = text + "<UID>1</UID><Name>n</Name>";
+    for (size_t padding = 70000; padding < 74000; padding += 250) {
+        for (const bool inLeaf : {true, false}) {
+            const std::string& inside = inLeaf ? leaf : container;
+            const fs::path input = Path("blank.xml");
+            WriteFile(input, head + std::string(padding, ' ') + open + inside + tail);
+            ParseRun run(input);
+            ASSERT_EQ(run.code, 0) << ToUtf8(run.errorText);
+            ASSERT_EQ(run.calls,
+                      (std::vector<std::string>{
+                          "TaskStart", "TaskEnd uid=1 name=" + (inLeaf ? text : "n") + " notes=-"}))
+                << padding;
+            ASSERT_EQ(run.serializer.taskText, inLeaf ? "" : text) << padding;
+        }
+    }
+    // A piece may hold a single '<' only: the declaration before a long blank still reads.
+    for (const char* declaration :
+         {"<?xml version='1.0' encoding='UTF-8'?>", "\xEF\xBB\xBF<?xml version='1.0'?>"}) {
+        const fs::path input = Path("declared.xml");
+        WriteFile(input, declaration + std::string(9000, ' ') + "<Project>" + open.substr(3) +
+                             leaf + tail);
+        ParseRun run(input);
+        EXPECT_EQ(run.code, 0) << ToUtf8(run.errorText);
+        EXPECT_EQ(run.calls, (std::vector<std::string>{"TaskStart",
+                                                       "TaskEnd uid=1 name=" + text + " notes=-"}));
+    }
+}
+
+// A CDATA section reads whole wherever the file's chunks end inside it.
+TEST_F(XmlArchiveTest, CDataReadsWholeAcrossTheFilesChunks) {
+    constexpr size_t kBoundary = 8 + 64 * 1024;
+    std::string notes;
+    for (int i = 0; notes.size() < 2000; ++i)
+        notes += "line " + std::to_string(i) + " <&> ";
+    const std::string head = "<Project><!--";
+    const std::string open = "--><Tasks><Task><UID>1</UID><Name>n</Name><Notes><![CDATA[";
+    for (size_t cut : {size_t{1}, size_t{700}, size_t{1999}}) {
+        const size_t padding = kBoundary - cut - head.size() - open.size();
+        const std::string text = head + std::string(padding, ' ') + open + notes +
+                                 "]]></Notes></Task></Tasks></Project>";
+        ASSERT_EQ(text.find(notes) + cut, kBoundary);
+        const fs::path input = Path("notes.xml");
+        WriteFile(input, text);
+        ParseRun run(input);
+        EXPECT_EQ(run.code, 0) << ToUtf8(run.errorText);
+        EXPECT_EQ(run.calls,
+                  (std::vector<std::string>{"TaskStart", "TaskEnd uid=1 name=n notes=" + notes}))
+            << cut;
+    }
+}
+
+// A handler's exception stops the parse at its element: the error names that line, and nothing
+// after it reaches the handlers.
+TEST_F(XmlArchiveTest, HandlersExceptionStopsTheParseAtItsLine) {
+    std::string text = "<Project><Tasks>\n<Task><UID>1</UID><Name>a</Name></Task>\n";
+    for (int i = 2; i < 3000; ++i)
+        text += "<Task><UID>" + std::to_string(i) + "</UID><Name>t</Name></Task>\n";
+    text += "</Tasks></Project>\n";
+    const fs::path input = Path("plan.xml");
+    WriteFile(input, text);
+    ParseRun run(input, false, true);
+    EXPECT_EQ(run.code, CNewXmlArch::kErrorUnknown);
+    EXPECT_EQ(run.errorText, u"Error [Line 2]: An unknown error occures.\r\n");
+    EXPECT_EQ(run.calls, (std::vector<std::string>{"TaskStart", "TaskEnd uid=1 name=a notes=-"}));
 }
 
 // Blank text between the children of an element whose text is never read is not collected; the
