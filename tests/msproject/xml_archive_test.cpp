@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <clocale>
 #include <csignal>
 #include <filesystem>
@@ -418,6 +419,25 @@ TEST_F(XmlArchiveTest, MalformedInputIsAParsingError) {
         EXPECT_EQ(run.code, CNewXmlArch::kErrorParsing) << text;
         EXPECT_NE(run.errorText.find(u"Parsing error occures."), std::u16string::npos);
         fs::remove(Path("bad.xlog"));
+    }
+}
+
+// A file cut short anywhere is a parsing error, and the handlers saw a beginning of what they see
+// in the whole file.
+TEST_F(XmlArchiveTest, TruncatedFileIsAParsingErrorAfterABeginningOfTheCalls) {
+    const std::string whole = ReadFile(fs::path(HMP_TEST_DATA_DIR) / "msproject/handlers.xml");
+    const fs::path input = Path("plan.xml");
+    WriteFile(input, whole);
+    const ParseRun full(input);
+    ASSERT_EQ(full.code, 0);
+    const size_t end = whole.rfind('>');
+    for (size_t size = 1; size <= end; ++size) {
+        WriteFile(input, whole.substr(0, size));
+        ParseRun run(input);
+        EXPECT_EQ(run.code, CNewXmlArch::kErrorParsing) << size;
+        ASSERT_LE(run.calls.size(), full.calls.size()) << size;
+        EXPECT_TRUE(std::equal(run.calls.begin(), run.calls.end(), full.calls.begin())) << size;
+        fs::remove(Path("plan.xlog"));
     }
 }
 
