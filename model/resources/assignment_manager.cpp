@@ -166,8 +166,9 @@ void CQPAssignmentManager::EnsureIndex() const {
 void CQPAssignmentManager::Index(CQPAssignment* assignment) {
     CQPTask* task = assignment->GetTaskObject();
     CQPResAssignObject* resource = assignment->GetResourceObject();
-    byTask_.Add(task, assignment, order_);
-    byResource_.Add(resource, assignment, order_);
+    const uint64_t number = order_.Of(assignment);
+    byTask_.Add(task, assignment, number, order_);
+    byResource_.Add(resource, assignment, number, order_);
 }
 
 void CQPAssignmentManager::Unindex(CQPAssignment* assignment, const CQPTask* task,

@@ -15,6 +15,7 @@
 #include "framework/kernel/kernel_event_manager.h"
 #include "framework/kernel/record_storage.h"
 #include "framework/kernel/state_undo_manager.h"
+#include "model/kept_manager.h"
 #include "model/outline/project.h"
 #include "model/outline/project_manager.h"
 #include "model/outline/tree_item.h"
@@ -1002,7 +1003,5 @@ void CQPDependencyManager::EndPatch() {
 }
 
 CQPDependencyManager* GetDependencyManagerObject(CZRObjectManagerT<ql_ClassID>* object_manager) {
-    return object_manager ? hmp::framework::CachedCast<CQPDependencyManager>(
-                                object_manager->GetManagerByClassID(kQPClassDependencyManager))
-                          : nullptr;
+    return KeptManager<CQPDependencyManager, kQPClassDependencyManager>(object_manager);
 }

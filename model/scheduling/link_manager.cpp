@@ -10,6 +10,7 @@
 #include "framework/kernel/cached_cast.h"
 #include "framework/kernel/kernel_event_manager.h"
 #include "framework/persistence/arch.h"
+#include "model/kept_manager.h"
 #include "model/manager_list.h"
 #include "model/outline/event_manager.h"
 #include "model/outline/project.h"
@@ -886,7 +887,5 @@ void CQPLinkManager::DeleteCrossingLinks() {
 }
 
 CQPLinkManager* GetLinkManagerObject(CZRObjectManagerT<ql_ClassID>* object_manager) {
-    return object_manager ? hmp::framework::CachedCast<CQPLinkManager>(
-                                object_manager->GetManagerByClassID(kQPClassLinkManager))
-                          : nullptr;
+    return KeptManager<CQPLinkManager, kQPClassLinkManager>(object_manager);
 }
