@@ -3,10 +3,12 @@
 // bases and running numbers of default names, the default date of new tasks), kept as property
 // id -> variant in its undo record, so a change is part of the undo step it happens in.
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "framework/kernel/kernel_object.h"
 #include "framework/persistence/variant.h"
@@ -72,6 +74,28 @@ public:
             name.push_back(static_cast<char16_t>(c));
         }
         return name;
+    }
+
+    // Moves the counter on as MakeNumberedName does; whether the name it would have made is
+    // text.
+    bool TakeNumberFor(int32_t prefix_id, int32_t counter_id, std::u16string_view text) {
+        CZRVariant* prefix = GetProperty(prefix_id);
+        if (prefix == nullptr) {
+            return text.empty();
+        }
+        CZRVariant* counter = GetProperty(counter_id);
+        const int32_t n = counter ? counter->GetAsInt64() : 1;
+        // Compared before the counter moves: the change hands out a new record.
+        const std::u16string_view base = prefix->GetString() ? prefix->GetString() : u"";
+        bool same = text.size() > base.size() && text.substr(0, base.size()) == base;
+        if (same) {
+            const std::string digits = std::to_string(n);
+            const std::u16string_view rest = text.substr(base.size());
+            same = std::equal(rest.begin(), rest.end(), digits.begin(), digits.end(),
+                              [](char16_t a, char b) { return a == static_cast<char16_t>(b); });
+        }
+        SetInt(counter_id, n + 1);
+        return same;
     }
 
     // int32 count, then int32 id and the variant of each entry in ascending id. Loading
