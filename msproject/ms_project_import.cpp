@@ -683,7 +683,7 @@ void CMSProjectXmlSerializer::OnTaskEnd(CNewXmlArch* archive) {
     IQPProject* project = EnsureProject();
     const CPropInt uid = cells.Read(Field::UID, CPropInt());
     const CPropInt isNull = cells.Read(Field::IsNull, CPropInt());
-    const CPropString name = cells.Read(Field::Name, CPropString(u"Task"));
+    CPropString name = cells.Read(Field::Name, CPropString(u"Task"));
     // Notes: a CDATA block, else the plain text the schema describes.
     std::u16string notes;
     bool hasNotes = false;
@@ -767,7 +767,8 @@ void CMSProjectXmlSerializer::OnTaskEnd(CNewXmlArch* archive) {
     const bool durationWithin = std::fabs(days) <= kMaxModelDays;
     entry.days = durationWithin ? days : 0.0;
     entry.unit = UnitOfDurationFormat(durationFormat.GetValue());
-    entry.name = &name.GetValue();
+    std::u16string nameText = name.TakeValue();
+    entry.name = &nameText;
     CQPTaskManager* tasks = GetTaskManagerObject(Objects());
     auto* parentModel = hmp::framework::CachedCast<CQPTask>(parentTask);
     IQPTask* task = tasks != nullptr && parentModel != nullptr
@@ -796,8 +797,11 @@ void CMSProjectXmlSerializer::OnTaskEnd(CNewXmlArch* archive) {
         ReplaceAllSubstrings(notes, u"\n", u"\r\n");
         task->SetNote(notes);
     }
-    task->SetComplete(percentComplete.GetValue() * 0.01);
-    task->SetMilestone(milestone.GetValue() != 0);
+    // The new task has nothing done and is no milestone: only other values change it.
+    if (const double complete = percentComplete.GetValue() * 0.01; complete != 0.0)
+        task->SetComplete(complete);
+    if (milestone.GetValue() != 0)
+        task->SetMilestone(true);
     if (m_baselineCost.IsSet())
         task->SetBaseCost(m_baselineCost.GetValue());
     if (deadline.IsSet()) {

@@ -1,5 +1,7 @@
 #include "model/tasks/task.h"
 
+#include <utility>
+
 #include "framework/kernel/cached_cast.h"
 #include "framework/kernel/kernel_property.h"
 #include "framework/kernel/record_storage.h"
@@ -35,11 +37,11 @@ void CQPTask::OnCreated() {
         return;
     }
     CQPTaskManager* manager = GetTaskManagerObject(objects);
-    if (const std::u16string* given = manager ? manager->TakeCreationName() : nullptr) {
+    if (std::u16string* given = manager ? manager->TakeCreationName() : nullptr) {
         // The caller names the task: the counter moves on all the same.
         manager->SetCreationNameNumbered(
             properties->TakeNumberFor(kTaskNameProperty, kTaskCounterProperty, *given));
-        prop->name = *given;
+        prop->name = std::move(*given);
     } else {
         prop->name = properties->MakeNumberedName(kTaskNameProperty, kTaskCounterProperty);
     }

@@ -176,7 +176,7 @@ CQPTask* CQPTaskManager::CreateTask(CQPTreeItem* treeItem) {
     return CreateTask(treeItem, nullptr);
 }
 
-CQPTask* CQPTaskManager::CreateTask(CQPTreeItem* treeItem, const std::u16string* name) {
+CQPTask* CQPTaskManager::CreateTask(CQPTreeItem* treeItem, std::u16string* name) {
     CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
     creationName_ = name;
     creationNameNumbered_ = false;

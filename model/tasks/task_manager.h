@@ -36,7 +36,7 @@ struct CQPTaskEntry {
     bool finishDriven = false;  // SetTaskFinishDate instead of SetTaskStartDate
     double days = 0.0;          // with unit, as SetTaskDuration takes them
     int32_t unit = 2;
-    const std::u16string* name = nullptr;  // null keeps the numbered name
+    std::u16string* name = nullptr;  // may be moved from; null keeps the numbered name
 };
 
 class CQPTaskManager : public IQPTaskManager,
@@ -86,9 +86,10 @@ public:
     // SetTaskDuration with the entry's values, and after the setup SetTaskName: the same task,
     // events and undo step, without the defaults and setter steps the entry overwrites.
     CQPTask* AddChildTask(CQPTask* parent, int32_t index, const CQPTaskEntry& entry);
-    // The name the task being created takes instead of a numbered one; null for none. Asked once
-    // by the new task: numbered tells whether the name equals the numbered one it would take.
-    const std::u16string* TakeCreationName() { return std::exchange(creationName_, nullptr); }
+    // The name the task being created takes (by move) instead of a numbered one; null for none.
+    // Asked once by the new task: numbered tells whether the name equals the numbered one it
+    // would take.
+    std::u16string* TakeCreationName() { return std::exchange(creationName_, nullptr); }
     void SetCreationNameNumbered(bool numbered) { creationNameNumbered_ = numbered; }
     // The task, every task below it and its outline items; the caller holds the transaction.
     void DeleteTask(CQPTask* task);
@@ -245,7 +246,7 @@ private:
     void Begin();
     void End();
     // CreateTask, the task taking the name instead of a numbered one; null: numbered.
-    CQPTask* CreateTask(CQPTreeItem* treeItem, const std::u16string* name);
+    CQPTask* CreateTask(CQPTreeItem* treeItem, std::u16string* name);
     void RemoveFromList(CQPTask* task);
     void AppendToList(CQPTask* task);
     CQPEventManager* Events() const;
@@ -297,10 +298,10 @@ private:
     // Asked for by a delivery forced inside an open transaction: the project is recalculated at
     // the delivery that ends the outermost transaction, once.
     bool recalculationDeferred_ = false;
-    std::vector<SetupTask> setup_;                  // the tasks made in the open setups
-    std::vector<size_t> setupStarts_;               // where each open setup's tasks begin in setup_
-    std::vector<SetupTask> settling_;               // kept for the next closing setup's tasks
-    const std::u16string* creationName_ = nullptr;  // for the task being created
+    std::vector<SetupTask> setup_;            // the tasks made in the open setups
+    std::vector<size_t> setupStarts_;         // where each open setup's tasks begin in setup_
+    std::vector<SetupTask> settling_;         // kept for the next closing setup's tasks
+    std::u16string* creationName_ = nullptr;  // for the task being created
     bool creationNameNumbered_ = false;
     bool setupDeferred_ = true;
     // The open memo: the entered values (start, finish and duration as bits, scheduling type,

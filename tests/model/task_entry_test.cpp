@@ -94,7 +94,7 @@ CQPTask* Make(Project& p, const EntryCase& c, bool oneStep) {
     p.kernel->BeginTransaction();
     CQPTask* parent = c.parent(p);
     CQPTaskEntry entry = c.entry(p, parent);
-    const std::u16string name = c.text == u"*" ? NextNumberedName(p) : c.text;
+    std::u16string name = c.text == u"*" ? NextNumberedName(p) : c.text;
     entry.name = name.empty() ? nullptr : &name;
     CQPTask* task = nullptr;
     if (oneStep) {
@@ -159,7 +159,7 @@ TEST(TaskEntryAlone, MakesNothingUnderADeletedParentAndNumbersNothing) {
     CQPTask* gone = p.Add(p.phase);
     p.phase->DeleteChildTask(2);
     const std::u16string next = NextNumberedName(p);
-    const std::u16string name = u"Orphan";
+    std::u16string name = u"Orphan";
     const CQPTaskEntry entry{p.first->GetDesignStartDate(), false, kDay, 2, &name};
     EXPECT_EQ(p.tasks->AddChildTask(gone, -1, entry), nullptr);
     p.kernel->EndTransaction();
