@@ -100,26 +100,6 @@ using hmp::msproject::UnitOfDurationFormat;
 
 namespace {
 
-// Holds the task manager's setup open while it lives or until closed.
-class TaskSetup {
-public:
-    explicit TaskSetup(CQPTaskManager* tasks) : tasks_(tasks) {
-        if (tasks_ != nullptr)
-            tasks_->BeginTaskSetup();
-    }
-    ~TaskSetup() { Close(); }
-    TaskSetup(const TaskSetup&) = delete;
-    TaskSetup& operator=(const TaskSetup&) = delete;
-    void Close() {
-        if (tasks_ != nullptr)
-            tasks_->EndTaskSetup();
-        tasks_ = nullptr;
-    }
-
-private:
-    CQPTaskManager* tasks_;
-};
-
 // Holds the task manager's recalculation memo and the assignment manager's shared placement
 // open while it lives.
 class RecalcMemo {
@@ -703,7 +683,7 @@ void CMSProjectXmlSerializer::OnTaskEnd(CNewXmlArch* archive) {
     IQPProject* project = EnsureProject();
     const CPropInt uid = cells.Read(Field::UID, CPropInt());
     const CPropInt isNull = cells.Read(Field::IsNull, CPropInt());
-    const CPropString name = cells.Read(Field::Name, CPropString(u"Task"));
+    CPropString name = cells.Read(Field::Name, CPropString(u"Task"));
     // Notes: a CDATA block, else the plain text the schema describes.
     std::u16string notes;
     bool hasNotes = false;
@@ -752,41 +732,31 @@ void CMSProjectXmlSerializer::OnTaskEnd(CNewXmlArch* archive) {
     if (uid.IsSet() && uid.GetValue() == 0)
         return;
     IQPTask* parentTask = parent != nullptr ? parent->GetObject() : nullptr;
-    // The new task is scheduled once, when its dates and duration are in.
-    TaskSetup setup(GetTaskManagerObject(Objects()));
-    IQPTask* task = parentTask != nullptr ? parentTask->AddChildTask(position) : nullptr;
-    if (task == nullptr)
+    if (parentTask == nullptr)
         return;
-    if (IQPTreeItem* item = task->GetTreeItem()) {
-        const int32_t level = item->GetLevel();
-        if (level >= 0 && static_cast<size_t>(level) == m_outlineLevels.size())
-            m_outlineLevels.push_back(task);
-        else if (level >= 0 && static_cast<size_t>(level) < m_outlineLevels.size())
-            m_outlineLevels[static_cast<size_t>(level)] = task;
-    }
-
-    if (m_timephasedSeen || !constraintType.IsSet()) {
-        task->SetStartDate(start.GetValue());
-    } else {
+    // The new task is made with its dates, duration and name in one step and scheduled once.
+    CQPTaskEntry entry;
+    entry.date = start.GetValue();
+    if (!m_timephasedSeen && constraintType.IsSet()) {
         const double constraint = constraintDate.GetValue();
         switch (constraintType.GetValue()) {
             case 3:
             case 6:
             case 7:
-                task->SetFinishDate(constraint);
+                entry.date = constraint;
+                entry.finishDriven = true;
                 break;
             case 4:
-                task->SetStartDate(actualStart.GetValue() > constraint ? actualStart.GetValue()
-                                                                       : constraint);
+                entry.date =
+                    actualStart.GetValue() > constraint ? actualStart.GetValue() : constraint;
                 break;
             case 0:
             case 1:
                 // As soon or as late as possible: the constraint date means nothing (other
                 // planners write 1970-01-01 there).
-                task->SetStartDate(start.GetValue());
                 break;
             default:
-                task->SetStartDate(constraint);
+                entry.date = constraint;
                 break;
         }
     }
@@ -794,10 +764,27 @@ void CMSProjectXmlSerializer::OnTaskEnd(CNewXmlArch* archive) {
     // An elapsed duration runs round the clock: one elapsed week is one working week.
     if (IsElapsedDurationFormat(durationFormat.GetValue()))
         days *= HoursPerRateUnit(3) / (7.0 * 24.0);
-    if (!WithinLimit(days, u"A task duration"))
-        days = 0.0;
-    task->SetDuration(days, UnitOfDurationFormat(durationFormat.GetValue()));
-    setup.Close();
+    const bool durationWithin = std::fabs(days) <= kMaxModelDays;
+    entry.days = durationWithin ? days : 0.0;
+    entry.unit = UnitOfDurationFormat(durationFormat.GetValue());
+    std::u16string nameText = name.TakeValue();
+    entry.name = &nameText;
+    CQPTaskManager* tasks = GetTaskManagerObject(Objects());
+    auto* parentModel = hmp::framework::CachedCast<CQPTask>(parentTask);
+    IQPTask* task = tasks != nullptr && parentModel != nullptr
+                        ? tasks->AddChildTask(parentModel, position, entry)
+                        : nullptr;
+    if (task == nullptr)
+        return;
+    if (!durationWithin)
+        WithinLimit(days, u"A task duration");
+    if (IQPTreeItem* item = task->GetTreeItem()) {
+        const int32_t level = item->GetLevel();
+        if (level >= 0 && static_cast<size_t>(level) == m_outlineLevels.size())
+            m_outlineLevels.push_back(task);
+        else if (level >= 0 && static_cast<size_t>(level) < m_outlineLevels.size())
+            m_outlineLevels[static_cast<size_t>(level)] = task;
+    }
     // A manually scheduled task keeps the dates the file saved; they are set once its
     // assignments and links are there.
     if (manual.GetValue() == 1 && start.IsSet() && finish.IsSet() &&
@@ -805,14 +792,16 @@ void CMSProjectXmlSerializer::OnTaskEnd(CNewXmlArch* archive) {
         m_manualTasks.push_back({task->GetObjectID(), start.GetValue(), finish.GetValue()});
     if (uid.IsSet())
         m_tasks.Set(uid.GetValue(), task->GetObjectID());
-    task->SetName(name.GetValue());
     if (hasNotes) {
         ReplaceAllSubstrings(notes, u"\r\n", u"\n");
         ReplaceAllSubstrings(notes, u"\n", u"\r\n");
         task->SetNote(notes);
     }
-    task->SetComplete(percentComplete.GetValue() * 0.01);
-    task->SetMilestone(milestone.GetValue() != 0);
+    // The new task has nothing done and is no milestone: only other values change it.
+    if (const double complete = percentComplete.GetValue() * 0.01; complete != 0.0)
+        task->SetComplete(complete);
+    if (milestone.GetValue() != 0)
+        task->SetMilestone(true);
     if (m_baselineCost.IsSet())
         task->SetBaseCost(m_baselineCost.GetValue());
     if (deadline.IsSet()) {

@@ -2,6 +2,7 @@
 // Typed value holders: parse an element's text and remember whether that succeeded.
 
 #include <string>
+#include <utility>
 
 class CNewParamCell;
 
@@ -28,6 +29,8 @@ public:
     bool IsSet() const { return m_set; }
     // The value when set, else the default.
     const T& GetValue() const { return m_set ? m_value : m_default; }
+    // GetValue's value, moved out when set.
+    T TakeValue() { return m_set ? std::move(m_value) : m_default; }
 
 private:
     template <typename Char>

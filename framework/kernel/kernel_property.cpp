@@ -152,6 +152,29 @@ void CZRKernelProperty<T, ClassId>::SetInt(int32_t id, int32_t value) {
 }
 
 template <class T, int32_t ClassId>
+int32_t CZRKernelProperty<T, ClassId>::TakeCounter(int32_t counter_id) {
+    CZRKernelPropertyProp* record = Record();
+    if (!record) {
+        return 1;
+    }
+    // Read as GetProperty and written as SetInt would, the record taken once; the value one
+    // higher always differs, so the change is always made.
+    const auto found = record->properties.find(counter_id);
+    const int32_t n = found != record->properties.end() ? found->second.GetAsInt64() : 1;
+    if (CZRContextT<T>* context = this->GetContext()) {
+        context->BeginTransaction();
+    }
+    if (IZRKernel<T>* kernel = this->GetKernel()) {
+        if (CZRKernelEventManager* events = kernel->GetKernelEventManager()) {
+            events->PostUpdateKernelProp(counter_id);
+        }
+    }
+    record->properties[counter_id].SetLong(n + 1);
+    EndChange();
+    return n;
+}
+
+template <class T, int32_t ClassId>
 CZRVariant* CZRKernelProperty<T, ClassId>::GetProperty(int32_t id) {
     CZRKernelPropertyProp* record = Record();
     if (!record) {

@@ -3,10 +3,13 @@
 // bases and running numbers of default names, the default date of new tasks), kept as property
 // id -> variant in its undo record, so a change is part of the undo step it happens in.
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "framework/kernel/kernel_object.h"
 #include "framework/persistence/variant.h"
@@ -64,15 +67,38 @@ public:
         if (prefix == nullptr) {
             return std::u16string();
         }
+        // Copied before the counter moves: the change may hand out a new record.
         std::u16string name = prefix->GetString() ? prefix->GetString() : u"";
-        CZRVariant* counter = GetProperty(counter_id);
-        const int32_t n = counter ? counter->GetAsInt64() : 1;
-        SetInt(counter_id, n + 1);
-        for (char c : std::to_string(n)) {
-            name.push_back(static_cast<char16_t>(c));
+        char digits[16];
+        const char* end =
+            std::to_chars(digits, digits + sizeof digits, TakeCounter(counter_id)).ptr;
+        name.reserve(name.size() + static_cast<size_t>(end - digits));
+        for (const char* c = digits; c != end; ++c) {
+            name.push_back(static_cast<char16_t>(*c));
         }
         return name;
     }
+    // Moves the counter on as MakeNumberedName does; whether the name it would have made is
+    // text.
+    bool TakeNumberFor(int32_t prefix_id, int32_t counter_id, std::u16string_view text) {
+        CZRVariant* prefix = GetProperty(prefix_id);
+        if (prefix == nullptr) {
+            return text.empty();
+        }
+        // Compared before the counter moves: the change may hand out a new record.
+        const std::u16string_view base = prefix->GetString() ? prefix->GetString() : u"";
+        const size_t length = base.size();
+        const bool prefixed = text.size() > length && text.substr(0, length) == base;
+        char digits[16];
+        const char* end =
+            std::to_chars(digits, digits + sizeof digits, TakeCounter(counter_id)).ptr;
+        const std::u16string_view rest = prefixed ? text.substr(length) : std::u16string_view();
+        return prefixed &&
+               std::equal(rest.begin(), rest.end(), static_cast<const char*>(digits), end,
+                          [](char16_t a, char b) { return a == static_cast<char16_t>(b); });
+    }
+    // The counter's value (1 when unset), set one higher as SetInt would.
+    int32_t TakeCounter(int32_t counter_id);
 
     // int32 count, then int32 id and the variant of each entry in ascending id. Loading
     // replaces the entries it reads and keeps the others; it posts nothing.

@@ -1,5 +1,7 @@
 #include "model/tasks/task.h"
 
+#include <utility>
+
 #include "framework/kernel/cached_cast.h"
 #include "framework/kernel/kernel_property.h"
 #include "framework/kernel/record_storage.h"
@@ -34,7 +36,15 @@ void CQPTask::OnCreated() {
     if (prop == nullptr || properties == nullptr || objects->IsLoading()) {
         return;
     }
-    prop->name = properties->MakeNumberedName(kTaskNameProperty, kTaskCounterProperty);
+    CQPTaskManager* manager = GetTaskManagerObject(objects);
+    if (std::u16string* given = manager ? manager->TakeCreationName() : nullptr) {
+        // The caller names the task: the counter moves on all the same.
+        manager->SetCreationNameNumbered(
+            properties->TakeNumberFor(kTaskNameProperty, kTaskCounterProperty, *given));
+        prop->name = std::move(*given);
+    } else {
+        prop->name = properties->MakeNumberedName(kTaskNameProperty, kTaskCounterProperty);
+    }
     if (CZRVariant* date = properties->GetProperty(kDefaultDateProperty)) {
         const double d = date->GetAsDouble();
         prop->start = prop->designStart = prop->finish = prop->designFinish = d;

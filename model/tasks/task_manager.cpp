@@ -173,9 +173,16 @@ void CQPTaskManager::RemoveFromList(CQPTask* task) {
 // Creation, deletion, placement
 
 CQPTask* CQPTaskManager::CreateTask(CQPTreeItem* treeItem) {
+    return CreateTask(treeItem, nullptr);
+}
+
+CQPTask* CQPTaskManager::CreateTask(CQPTreeItem* treeItem, std::u16string* name) {
     CZRObjectManagerT<ql_ClassID>* objects = GetObjectManager();
+    creationName_ = name;
+    creationNameNumbered_ = false;
     auto* task = objects ? hmp::framework::CachedCast<CQPTask>(objects->CreateObject(kQPClassTask))
                          : nullptr;
+    creationName_ = nullptr;
     if (task == nullptr) {
         return nullptr;
     }
@@ -213,6 +220,87 @@ CQPTask* CQPTaskManager::AddChildTask(CQPTask* parent, int32_t index) {
         }
     }
     End();
+    return task;
+}
+
+CQPTask* CQPTaskManager::AddChildTask(CQPTask* parent, int32_t index, const CQPTaskEntry& entry) {
+    if (!setupDeferred_) {
+        // Each setter schedules the task at once.
+        BeginTaskSetup();
+        CQPTask* task = AddChildTask(parent, index);
+        if (task != nullptr) {
+            if (entry.finishDriven) {
+                SetTaskFinishDate(task, entry.date);
+            } else {
+                SetTaskStartDate(task, entry.date);
+            }
+            SetTaskDuration(task, entry.days, entry.unit);
+        }
+        EndTaskSetup();
+        if (task != nullptr && entry.name != nullptr) {
+            SetTaskName(task, *entry.name);
+        }
+        return task;
+    }
+    BeginTaskSetup();
+    CQPTreeItem* parentItem = parent ? parent->GetTreeItem() : nullptr;
+    if (parentItem == nullptr || parent->IsDeleted()) {
+        EndTaskSetup();
+        return nullptr;
+    }
+    if (index < 0 || index > parentItem->GetChildCount()) {
+        index = parentItem->GetChildCount();
+    }
+    Begin();
+    SettleSetupTask(parent);
+    SetTaskMilestone(parent, false);
+    CQPTreeItem* item = parentItem->InsertChild(index);
+    CQPTask* task = item ? CreateTask(item, entry.name) : nullptr;
+    const bool postName = task != nullptr && entry.name != nullptr && !creationNameNumbered_;
+    if (task != nullptr) {
+        // AddChildTask's day of duration and default start, then the entry's date and duration:
+        // the edit marks and values those steps leave, each field's event once. A new task has
+        // no assignments to move along, and its one scheduling waits for the setup's end.
+        MarkLastEdited(task, kQPEditedDuration);
+        CQPTaskProp* prop = task->GetCurrentState();
+        bool postStart = false;
+        if (!item->IsTopLevel()) {
+            MarkLastEdited(task, kQPEditedStart);
+            prop->start = parent->GetDesignStartDate();
+            postStart = true;
+        } else if (CQPProject* project = item->GetProject()) {
+            MarkLastEdited(task, kQPEditedStart);
+            prop->start = project->GetStartDate();
+            postStart = true;
+        }
+        if (entry.finishDriven) {
+            MarkLastEdited(task, kQPEditedFinish);
+            prop->finish = entry.date;
+        } else if (MarkLastEdited(task, kQPEditedStart) || !Same(prop->start, entry.date)) {
+            prop->start = entry.date;
+            postStart = true;
+        }
+        MarkLastEdited(task, kQPEditedDuration);
+        prop->duration = std::max(entry.days, 0.0);
+        prop->durationUnit = entry.unit;
+        if (CQPEventManager* events = Events()) {
+            events->PostEventTaskUpdateDuration(task);
+            if (postStart) {
+                events->PostEventTaskUpdateStartDate(task);
+            }
+            if (entry.finishDriven) {
+                events->PostEventTaskUpdateFinishDate(task);
+            }
+        }
+        RecalculateEdited(task, true);
+    }
+    End();
+    EndTaskSetup();
+    if (postName) {
+        if (CQPEventManager* events = Events()) {
+            events->PostEventTaskUpdateName(task);
+        }
+    }
     return task;
 }
 
@@ -974,13 +1062,27 @@ void CQPTaskManager::EndTaskSetup() {
         if (!entry.requested || entry.task->IsDeleted()) {
             continue;
         }
-        RecalculateTask(entry.task, entry.keep);
         // The setters' own recalculations announced the scheduled values of the new task, each
-        // time: once is enough.
+        // time: once is enough. A value this recalculation changed was announced by its setter.
+        const auto bits = [](double value) { return std::bit_cast<uint64_t>(value); };
+        const CQPTaskProp* before = entry.task->State();
+        const std::array<uint64_t, 3> was =
+            before != nullptr
+                ? std::array<uint64_t, 3>{bits(before->designStart), bits(before->designFinish),
+                                          bits(before->designDuration)}
+                : std::array<uint64_t, 3>{};
+        RecalculateTask(entry.task, entry.keep);
+        const CQPTaskProp* after = entry.task->State();
         if (events != nullptr) {
-            events->PostEventTaskUpdateDesignStartDate(entry.task);
-            events->PostEventTaskUpdateDesignFinishDate(entry.task);
-            events->PostEventTaskUpdateDesignDuration(entry.task);
+            if (after == nullptr || bits(after->designStart) == was[0]) {
+                events->PostEventTaskUpdateDesignStartDate(entry.task);
+            }
+            if (after == nullptr || bits(after->designFinish) == was[1]) {
+                events->PostEventTaskUpdateDesignFinishDate(entry.task);
+            }
+            if (after == nullptr || bits(after->designDuration) == was[2]) {
+                events->PostEventTaskUpdateDesignDuration(entry.task);
+            }
         }
     }
     made.clear();

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/kernel/event_manager.h"
@@ -28,6 +29,15 @@ class CQPEventManager;
 class CZREventUpdateKernelProp;
 struct CQPProjectRecalcScratch;
 class CQPDependencyGraph;
+
+// What a caller enters into a task it makes, as the setters would enter it one after another.
+struct CQPTaskEntry {
+    double date = 0.0;          // the start, or with finishDriven the finish
+    bool finishDriven = false;  // SetTaskFinishDate instead of SetTaskStartDate
+    double days = 0.0;          // with unit, as SetTaskDuration takes them
+    int32_t unit = 2;
+    std::u16string* name = nullptr;  // may be moved from; null keeps the numbered name
+};
 
 class CQPTaskManager : public IQPTaskManager,
                        public CZRKernelManager<ql_ClassID>,
@@ -72,6 +82,15 @@ public:
     // A new task standing for the item; the caller holds the transaction.
     CQPTask* CreateTask(CQPTreeItem* treeItem);
     CQPTask* AddChildTask(CQPTask* parent, int32_t index);
+    // In a task setup of its own, AddChildTask, then SetTaskStartDate or SetTaskFinishDate and
+    // SetTaskDuration with the entry's values, and after the setup SetTaskName: the same task,
+    // events and undo step, without the defaults and setter steps the entry overwrites.
+    CQPTask* AddChildTask(CQPTask* parent, int32_t index, const CQPTaskEntry& entry);
+    // The name the task being created takes (by move) instead of a numbered one; null for none.
+    // Asked once by the new task: numbered tells whether the name equals the numbered one it
+    // would take.
+    std::u16string* TakeCreationName() { return std::exchange(creationName_, nullptr); }
+    void SetCreationNameNumbered(bool numbered) { creationNameNumbered_ = numbered; }
     // The task, every task below it and its outline items; the caller holds the transaction.
     void DeleteTask(CQPTask* task);
     void DeleteChildTask(CQPTask* parent, int32_t index);
@@ -226,6 +245,8 @@ private:
 
     void Begin();
     void End();
+    // CreateTask, the task taking the name instead of a numbered one; null: numbered.
+    CQPTask* CreateTask(CQPTreeItem* treeItem, std::u16string* name);
     void RemoveFromList(CQPTask* task);
     void AppendToList(CQPTask* task);
     CQPEventManager* Events() const;
@@ -277,9 +298,11 @@ private:
     // Asked for by a delivery forced inside an open transaction: the project is recalculated at
     // the delivery that ends the outermost transaction, once.
     bool recalculationDeferred_ = false;
-    std::vector<SetupTask> setup_;     // the tasks made in the open setups
-    std::vector<size_t> setupStarts_;  // where each open setup's tasks begin in setup_
-    std::vector<SetupTask> settling_;  // kept for the next closing setup's tasks
+    std::vector<SetupTask> setup_;            // the tasks made in the open setups
+    std::vector<size_t> setupStarts_;         // where each open setup's tasks begin in setup_
+    std::vector<SetupTask> settling_;         // kept for the next closing setup's tasks
+    std::u16string* creationName_ = nullptr;  // for the task being created
+    bool creationNameNumbered_ = false;
     bool setupDeferred_ = true;
     // The open memo: the entered values (start, finish and duration as bits, scheduling type,
     // link limits) and the scheduled ones (start, finish, duration, cost) they gave.

@@ -153,6 +153,21 @@ TEST(ProjectKernel, RegistersTheManagersInOrderAndLeavesNothingToUndo) {
     }
     EXPECT_EQ(properties->MakeNumberedName(0x110, 0x111), u"Task1");
     EXPECT_EQ(properties->MakeNumberedName(0x110, 0x111), u"Task2");
+    // A caller naming the task moves the counter on the same and learns whether its name is
+    // the numbered one.
+    const struct {
+        const char16_t* text;
+        bool numbered;
+    } given[] = {{u"Task3", true},  {u"Task", false},   {u"Task5x", false}, {u"Task56", false},
+                 {u"task7", false}, {u"Task 8", false}, {u"", false},       {u"Task10", true}};
+    for (size_t i = 0; i < std::size(given); ++i) {
+        EXPECT_EQ(properties->TakeNumberFor(0x110, 0x111, given[i].text), given[i].numbered)
+            << "case " << i;
+    }
+    EXPECT_EQ(properties->MakeNumberedName(0x110, 0x111), u"Task11");
+    EXPECT_TRUE(properties->TakeNumberFor(0x7F0, 0x7F1, u""));
+    EXPECT_FALSE(properties->TakeNumberFor(0x7F0, 0x7F1, u"Task1"));
+    EXPECT_EQ(properties->GetProperty(0x7F1), nullptr);
 
     // The calendar manager reads the working figures it was given.
     CQPCalendarManagerMS* calendars = GetCalendarManagerMS(&objects);
