@@ -791,7 +791,7 @@ private:
 
 // The nodes, edges, start and end tasks and topological order of the listed tasks, which depend
 // only on the graph and the task list. The tasks are numbered in list order first; the order
-// (Kahn's, ties by list position) then numbers them anew, and only the arrays the passes keep
+// (Kahn's, depth first) then numbers them anew, and only the arrays the passes keep
 // are written in that numbering. The build's own arrays are small and freed when it ends.
 void BuildRecalcTopology(CQPProjectRecalcScratch& w, const CQPDependencyGraph& graph) {
     using Edge = CQPProjectRecalcScratch::Edge;
@@ -892,21 +892,28 @@ void BuildRecalcTopology(CQPProjectRecalcScratch& w, const CQPDependencyGraph& g
         }
     }
 
-    // Topological order (Kahn), ties by list position. A task on a cycle, which the link check
-    // never admits, is visited after the others with what its visited neighbours give.
+    // Topological order (Kahn's, depth first): the task an edge makes ready is taken next, so a
+    // chain's tasks and the phase over them get numbers side by side, and the passes find the
+    // nodes an edge names near the ones just read. Of the tasks ready together, the first listed
+    // is taken first. Any topological order gives the passes the same dates. A task on a cycle,
+    // which the link check never admits, is visited after the others, in list order, with what
+    // its visited neighbours give.
     std::vector<int32_t> order;
     order.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
+    std::vector<int32_t> ready;
+    for (size_t i = count; i-- > 0;) {
         if (pending[i] == 0) {
-            order.push_back(static_cast<int32_t>(i));
+            ready.push_back(static_cast<int32_t>(i));
         }
     }
-    for (size_t head = 0; head < order.size(); ++head) {
-        const auto u = static_cast<size_t>(order[head]);
-        for (auto k = outFirst[u]; k < outFirst[u + 1]; ++k) {
+    while (!ready.empty()) {
+        const auto u = static_cast<size_t>(ready.back());
+        ready.pop_back();
+        order.push_back(static_cast<int32_t>(u));
+        for (auto k = outFirst[u + 1]; k-- > outFirst[u];) {
             const int32_t to = ends[static_cast<size_t>(outList[static_cast<size_t>(k)])].second;
             if (--pending[static_cast<size_t>(to)] == 0) {
-                order.push_back(to);
+                ready.push_back(to);
             }
         }
     }
