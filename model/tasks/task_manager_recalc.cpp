@@ -1135,6 +1135,8 @@ double CQPTaskManager::ForwardPass(double projectStart) {
     using Edge = CQPProjectRecalcScratch::Edge;
     using Span = CQPProjectRecalcScratch::Span;
     constexpr uint8_t kDone = CQPProjectRecalcScratch::kEarlyDone;
+    // No work leaves a date where it is: the calendar answers that at once, and the many such
+    // questions (links without lag) would only crowd the memo.
     const auto add = [this, &w](double start, double work) {
         return work == 0.0 ? AddWork(start, work)
                            : w.added.Get(start, work, [&] { return AddWork(start, work); });
@@ -1222,6 +1224,7 @@ void CQPTaskManager::BackwardPass(double projectFinish) {
     using Edge = CQPProjectRecalcScratch::Edge;
     using Span = CQPProjectRecalcScratch::Span;
     constexpr uint8_t kDone = CQPProjectRecalcScratch::kLateDone;
+    // As in the forward pass.
     const auto add = [this, &w](double start, double work) {
         return work == 0.0 ? AddWork(start, work)
                            : w.added.Get(start, work, [&] { return AddWork(start, work); });
