@@ -649,17 +649,21 @@ namespace {
 // Starts move off the ends of working intervals, as the scheduled starts do. An early finish
 // stays where a link puts it, as the scheduled finish does; a late finish moves back off the start
 // of an interval. A span without working time (a milestone) stays where it lands.
-void PlaceSpan(const IQPCalendarMS* calendar, double duration, double& start, double& finish,
-               bool late) {
+void PlaceSpan(const IQPCalendarMS* calendar, CQPProjectRecalcScratch& w, double duration,
+               double& start, double& finish, bool late) {
     if (calendar == nullptr || !(duration > 0.0)) {
         return;
     }
-    const double movedStart = hmp::model::GetScheduledStartMoment(*calendar, start);
+    const double from = start;
+    const double movedStart = w.startMoments.Get(
+        from, 0.0, [&] { return hmp::model::GetScheduledStartMoment(*calendar, from); });
     if (movedStart <= finish) {
         start = movedStart;
     }
     if (late) {
-        const double movedFinish = hmp::model::GetScheduledFinishMoment(*calendar, finish);
+        const double to = finish;
+        const double movedFinish = w.finishMoments.Get(
+            to, 0.0, [&] { return hmp::model::GetScheduledFinishMoment(*calendar, to); });
         if (movedFinish >= start) {
             finish = movedFinish;
         }
@@ -686,8 +690,10 @@ void CQPTaskManager::RecalculateProject() {
     pinnedCalendar_ = nullptr;
     pinnedCalendar_ = DefaultCalendar();
     {
-        // No calendar changes before End(): its week is read once for the whole run.
+        // No calendar changes before End(): its week is read once for the whole run, and its
+        // answers hold until then.
         const hmp::model::WeekPin week(dynamic_cast<const IQPCalendarMSGetData*>(pinnedCalendar_));
+        Scratch().ForgetWalks();
         prop = ReadStateAs<CQPTaskManagerProp>();
         BuildRecalcGraph(graph, *prop);
         const double projectFinish = ForwardPass(ProjectStartDate());
@@ -785,7 +791,7 @@ private:
 
 // The nodes, edges, start and end tasks and topological order of the listed tasks, which depend
 // only on the graph and the task list. The tasks are numbered in list order first; the order
-// (Kahn's, ties by list position) then numbers them anew, and only the arrays the passes keep
+// (Kahn's, depth first) then numbers them anew, and only the arrays the passes keep
 // are written in that numbering. The build's own arrays are small and freed when it ends.
 void BuildRecalcTopology(CQPProjectRecalcScratch& w, const CQPDependencyGraph& graph) {
     using Edge = CQPProjectRecalcScratch::Edge;
@@ -886,21 +892,28 @@ void BuildRecalcTopology(CQPProjectRecalcScratch& w, const CQPDependencyGraph& g
         }
     }
 
-    // Topological order (Kahn), ties by list position. A task on a cycle, which the link check
-    // never admits, is visited after the others with what its visited neighbours give.
+    // Topological order (Kahn's, depth first): the task an edge makes ready is taken next, so a
+    // chain's tasks and the phase over them get numbers side by side, and the passes find the
+    // nodes an edge names near the ones just read. Of the tasks ready together, the first listed
+    // is taken first. Any topological order gives the passes the same dates. A task on a cycle,
+    // which the link check never admits, is visited after the others, in list order, with what
+    // its visited neighbours give.
     std::vector<int32_t> order;
     order.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
+    std::vector<int32_t> ready;
+    for (size_t i = count; i-- > 0;) {
         if (pending[i] == 0) {
-            order.push_back(static_cast<int32_t>(i));
+            ready.push_back(static_cast<int32_t>(i));
         }
     }
-    for (size_t head = 0; head < order.size(); ++head) {
-        const auto u = static_cast<size_t>(order[head]);
-        for (auto k = outFirst[u]; k < outFirst[u + 1]; ++k) {
+    while (!ready.empty()) {
+        const auto u = static_cast<size_t>(ready.back());
+        ready.pop_back();
+        order.push_back(static_cast<int32_t>(u));
+        for (auto k = outFirst[u + 1]; k-- > outFirst[u];) {
             const int32_t to = ends[static_cast<size_t>(outList[static_cast<size_t>(k)])].second;
             if (--pending[static_cast<size_t>(to)] == 0) {
-                order.push_back(to);
+                ready.push_back(to);
             }
         }
     }
@@ -1122,6 +1135,17 @@ double CQPTaskManager::ForwardPass(double projectStart) {
     using Edge = CQPProjectRecalcScratch::Edge;
     using Span = CQPProjectRecalcScratch::Span;
     constexpr uint8_t kDone = CQPProjectRecalcScratch::kEarlyDone;
+    // No work leaves a date where it is: the calendar answers that at once, and the many such
+    // questions (links without lag) would only crowd the memo.
+    const auto add = [this, &w](double start, double work) {
+        return work == 0.0 ? AddWork(start, work)
+                           : w.added.Get(start, work, [&] { return AddWork(start, work); });
+    };
+    const auto subtract = [this, &w](double finish, double work) {
+        return work == 0.0
+                   ? SubtractWork(finish, work)
+                   : w.subtracted.Get(finish, work, [&] { return SubtractWork(finish, work); });
+    };
     double projectFinish = 0.0;
     const auto n = static_cast<int32_t>(w.NodeCount());
     for (int32_t i = 0; i < n; ++i) {
@@ -1136,8 +1160,8 @@ double CQPTaskManager::ForwardPass(double projectStart) {
         const auto enteringEdges = w.Entering(i);
         if (enteringEdges.empty()) {
             s.start = projectStart;
-            s.finish = AddWork(projectStart, duration);
-            PlaceSpan(pinnedCalendar_, duration, s.start, s.finish, false);
+            s.finish = add(projectStart, duration);
+            PlaceSpan(pinnedCalendar_, w, duration, s.start, s.finish, false);
             mark |= kDone;
         }
         for (const Edge& edge : enteringEdges) {
@@ -1161,25 +1185,25 @@ double CQPTaskManager::ForwardPass(double projectStart) {
             double ef = 0.0;
             switch (edge.type) {
                 case 0:
-                    es = AddWork(t.start, edge.lag);
-                    ef = AddWork(es, duration);
+                    es = add(t.start, edge.lag);
+                    ef = add(es, duration);
                     break;
                 case 1:
-                    ef = AddWork(t.start, edge.lag);
-                    es = SubtractWork(ef, duration);
+                    ef = add(t.start, edge.lag);
+                    es = subtract(ef, duration);
                     break;
                 case 2:
-                    es = AddWork(t.finish, edge.lag);
-                    ef = AddWork(es, duration);
+                    es = add(t.finish, edge.lag);
+                    ef = add(es, duration);
                     break;
                 case 3:
-                    ef = AddWork(t.finish, edge.lag);
-                    es = SubtractWork(ef, duration);
+                    ef = add(t.finish, edge.lag);
+                    es = subtract(ef, duration);
                     break;
                 default:
                     continue;
             }
-            PlaceSpan(pinnedCalendar_, duration, es, ef, false);
+            PlaceSpan(pinnedCalendar_, w, duration, es, ef, false);
             const bool byStart = edge.type == 0 || edge.type == 2;
             if ((mark & kDone) != 0 && !((byStart ? s.start : s.finish) < (byStart ? es : ef))) {
                 continue;
@@ -1200,6 +1224,16 @@ void CQPTaskManager::BackwardPass(double projectFinish) {
     using Edge = CQPProjectRecalcScratch::Edge;
     using Span = CQPProjectRecalcScratch::Span;
     constexpr uint8_t kDone = CQPProjectRecalcScratch::kLateDone;
+    // As in the forward pass.
+    const auto add = [this, &w](double start, double work) {
+        return work == 0.0 ? AddWork(start, work)
+                           : w.added.Get(start, work, [&] { return AddWork(start, work); });
+    };
+    const auto subtract = [this, &w](double finish, double work) {
+        return work == 0.0
+                   ? SubtractWork(finish, work)
+                   : w.subtracted.Get(finish, work, [&] { return SubtractWork(finish, work); });
+    };
     // The work a predecessor spans in the backward pass: a phase its early span, kept in place
     // of its duration.
     const auto lateWork = [this, &w](size_t at) {
@@ -1224,8 +1258,8 @@ void CQPTaskManager::BackwardPass(double projectFinish) {
         const auto leavingEdges = w.LeavingEdges(i);
         if (leavingEdges.empty()) {
             p.finish = projectFinish;
-            p.start = SubtractWork(p.finish, lateWork(at));
-            PlaceSpan(pinnedCalendar_, lateWork(at), p.start, p.finish, true);
+            p.start = subtract(p.finish, lateWork(at));
+            PlaceSpan(pinnedCalendar_, w, lateWork(at), p.start, p.finish, true);
             mark |= kDone;
         }
         for (const Edge& edge : leavingEdges) {
@@ -1239,8 +1273,8 @@ void CQPTaskManager::BackwardPass(double projectFinish) {
                     continue;
                 }
                 p.finish = t.finish;
-                p.start = SubtractWork(p.finish, lateWork(at));
-                PlaceSpan(pinnedCalendar_, lateWork(at), p.start, p.finish, true);
+                p.start = subtract(p.finish, lateWork(at));
+                PlaceSpan(pinnedCalendar_, w, lateWork(at), p.start, p.finish, true);
                 mark |= kDone;
                 continue;
             }
@@ -1248,25 +1282,25 @@ void CQPTaskManager::BackwardPass(double projectFinish) {
             double lf = 0.0;
             switch (edge.type) {
                 case 0:
-                    ls = SubtractWork(t.start, edge.lag);
-                    lf = AddWork(ls, lateWork(at));
+                    ls = subtract(t.start, edge.lag);
+                    lf = add(ls, lateWork(at));
                     break;
                 case 1:
-                    ls = SubtractWork(t.finish, edge.lag);
-                    lf = AddWork(ls, lateWork(at));
+                    ls = subtract(t.finish, edge.lag);
+                    lf = add(ls, lateWork(at));
                     break;
                 case 2:
-                    lf = SubtractWork(t.start, edge.lag);
-                    ls = SubtractWork(lf, lateWork(at));
+                    lf = subtract(t.start, edge.lag);
+                    ls = subtract(lf, lateWork(at));
                     break;
                 case 3:
-                    lf = SubtractWork(t.finish, edge.lag);
-                    ls = SubtractWork(lf, lateWork(at));
+                    lf = subtract(t.finish, edge.lag);
+                    ls = subtract(lf, lateWork(at));
                     break;
                 default:
                     continue;
             }
-            PlaceSpan(pinnedCalendar_, lateWork(at), ls, lf, true);
+            PlaceSpan(pinnedCalendar_, w, lateWork(at), ls, lf, true);
             const bool byStart = edge.type == 0 || edge.type == 1;
             if ((mark & kDone) != 0 && !((byStart ? p.start : p.finish) > (byStart ? ls : lf))) {
                 continue;

@@ -461,9 +461,9 @@ CQPTaskRecalcStrategy* CQPTaskRecalcStrategyFactory::GetStrategy(const CQPTask* 
     if (kind < kQPTaskKindTask || kind > kQPTaskKindMilestone) {
         return nullptr;
     }
-    auto found = strategies_.find(kind);
-    if (found != strategies_.end()) {
-        return found->second.get();
+    std::unique_ptr<CQPTaskRecalcStrategy>& held = strategies_[static_cast<size_t>(kind)];
+    if (held != nullptr) {
+        return held.get();
     }
     std::unique_ptr<CQPTaskRecalcStrategy> made;
     switch (kind) {
@@ -477,14 +477,13 @@ CQPTaskRecalcStrategy* CQPTaskRecalcStrategyFactory::GetStrategy(const CQPTask* 
             made = std::make_unique<CQPTaskRecalcStrategyMilstone>(context_);
             break;
     }
-    return strategies_.emplace(kind, std::move(made)).first->second.get();
+    held = std::move(made);
+    return held.get();
 }
 
 void CQPTaskRecalcStrategyFactory::SetStrategy(int32_t kind,
                                                std::unique_ptr<CQPTaskRecalcStrategy> strategy) {
-    if (strategy == nullptr) {
-        strategies_.erase(kind);
-    } else {
-        strategies_[kind] = std::move(strategy);
+    if (kind >= kQPTaskKindTask && kind <= kQPTaskKindMilestone) {
+        strategies_[static_cast<size_t>(kind)] = std::move(strategy);
     }
 }

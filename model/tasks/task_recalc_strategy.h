@@ -1,6 +1,7 @@
 #pragma once
 // Strategies that work out one task's scheduled dates, duration and cost; one per task kind.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -84,7 +85,8 @@ public:
 };
 
 // One strategy per task kind (0 task, 1 phase, 2 milestone), made on first request and kept.
-// Other kinds answer null and their tasks are left as they stand.
+// Other kinds answer null and their tasks are left as they stand; a strategy put in for one is
+// dropped.
 class CQPTaskRecalcStrategyFactory {
 public:
     explicit CQPTaskRecalcStrategyFactory(CZRContextT<ql_ClassID>* context) : context_(context) {}
@@ -99,7 +101,7 @@ public:
 
 private:
     CZRContextT<ql_ClassID>* context_;
-    std::map<int32_t, std::unique_ptr<CQPTaskRecalcStrategy>> strategies_;
+    std::array<std::unique_ptr<CQPTaskRecalcStrategy>, 3> strategies_;  // by kind
 };
 
 namespace hmp::model {

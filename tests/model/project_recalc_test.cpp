@@ -622,3 +622,36 @@ TEST(ProjectRecalcTest, ALinkIntoAPhaseChangedUnderAKeptGraphReachesEveryChild) 
         before = kept;
     }
 }
+
+// The calendar answers a run keeps hold only for that run: after a day of the default calendar is
+// excepted, asking the same questions (a start after the same finish, the same work from the same
+// date) gives the new calendar's answers.
+TEST(ProjectRecalcTest, ACalendarChangedBetweenRecalculationsMovesTheDates) {
+    ProjectKernel k;
+    CQPTask* a = k.Add(k.root);
+    CQPTask* b = k.Add(k.root);
+    ASSERT_EQ(k.Link(a, b, 2, 0), 0);
+    const auto schedule = [&] {
+        k.Schedule(a, Days(2));
+        k.Schedule(b, Days(3));
+        k.Schedule(k.root, Days(5), kMonday + Hours(8));
+    };
+    schedule();
+    k.tasks->RecalculateProject();
+    // A on Monday and Tuesday, B from Wednesday to Friday.
+    ASSERT_DOUBLE_EQ(a->GetDesignEarlyFinish(), kMonday + 1 + Hours(17));
+    ASSERT_DOUBLE_EQ(b->GetDesignEarlyStart(), kMonday + 2 + Hours(8));
+    ASSERT_DOUBLE_EQ(b->GetDesignEarlyFinish(), kMonday + 4 + Hours(17));
+
+    k.kernel->BeginTransaction();
+    GetCalendarManager(k.objects)->GetDefaultCalendar()->SetExceptedDay(kMonday + 2, true);
+    k.kernel->EndTransaction();
+    schedule();
+    k.tasks->RecalculateProject();
+    // Without Wednesday: B from Thursday to the next Monday.
+    EXPECT_DOUBLE_EQ(a->GetDesignEarlyFinish(), kMonday + 1 + Hours(17));
+    EXPECT_DOUBLE_EQ(b->GetDesignEarlyStart(), kMonday + 3 + Hours(8));
+    EXPECT_DOUBLE_EQ(b->GetDesignEarlyFinish(), kMonday + 7 + Hours(17));
+    EXPECT_DOUBLE_EQ(b->GetDesignLateStart(), kMonday + 3 + Hours(8));
+    EXPECT_DOUBLE_EQ(a->GetDesignLateFinish(), kMonday + 1 + Hours(17));
+}

@@ -814,4 +814,33 @@ TEST(TaskRecalcFactory, OneStrategyPerKindMadeOnceAndIdleBetweenRuns) {
     EXPECT_NEAR(m->GetDesignDuration(), 0.0, 1e-12);
 }
 
+// A strategy put in for a kind answers for that kind alone; put in for no kind it is dropped;
+// taken out, the kind's own is made again.
+TEST(TaskRecalcFactory, AStrategyPutInAnswersForItsKindAlone) {
+    RecalcKernel k;
+    CQPTaskRecalcStrategyFactory* factory = k.Tasks()->GetRecalcStrategyFactory();
+    CZRContextT<ql_ClassID>* context = k.Tasks()->GetObjectManager()->GetContext();
+    CQPTask* ph = k.Add();
+    CQPTask* t = k.Add(ph);
+    CQPTask* m = k.Add();
+    m->SetMilestone(true);
+    CQPTaskRecalcStrategy* phaseOwn = factory->GetStrategy(ph);
+    CQPTaskRecalcStrategy* milestoneOwn = factory->GetStrategy(m);
+
+    auto made = std::make_unique<CQPTaskRecalcStrategyTask>(context);
+    CQPTaskRecalcStrategy* putIn = made.get();
+    factory->SetStrategy(kQPTaskKindTask, std::move(made));
+    factory->SetStrategy(3, std::make_unique<CQPTaskRecalcStrategyTask>(context));
+    factory->SetStrategy(-1, std::make_unique<CQPTaskRecalcStrategyTask>(context));
+    EXPECT_EQ(factory->GetStrategy(t), putIn);
+    EXPECT_EQ(factory->GetStrategy(ph), phaseOwn);
+    EXPECT_EQ(factory->GetStrategy(m), milestoneOwn);
+
+    factory->SetStrategy(kQPTaskKindTask, nullptr);
+    CQPTaskRecalcStrategy* remade = factory->GetStrategy(t);
+    EXPECT_NE(dynamic_cast<CQPTaskRecalcStrategyTask*>(remade), nullptr);
+    EXPECT_EQ(factory->GetStrategy(t), remade);
+    EXPECT_EQ(factory->GetStrategy(ph), phaseOwn);
+}
+
 }  // namespace
