@@ -1471,6 +1471,15 @@ void CQPGanttController::AddNewTasks(std::vector<IQPTreeItem*>& added) {
         }
         return nullptr;
     };
+    // The rows' task data are looked up before the rows are made: between two lookups a row's
+    // many new objects would push the task data map out of the cache.
+    std::vector<CQPTaskData*> task_data;
+    if (grid && task_rows) {
+        task_data.reserve(items.size());
+        for (const Added& added_item : items) {
+            task_data.push_back(task_rows->FindTaskData(added_item.item->GetObject()));
+        }
+    }
     // Every row registers as many undoable objects as the first one (its grid row and cells,
     // its bar): after it, the undo manager makes room for the rest at once.
     CZRStateUndoManager* undo = GetUndoManager();
@@ -1514,7 +1523,7 @@ void CQPGanttController::AddNewTasks(std::vector<IQPTreeItem*>& added) {
             }
             entry.row = grid->InsertNode(parent_node, index);
             if (entry.row && entry.row->GetHeldRow() && task_rows) {
-                CQPTaskData* data = task_rows->FindTaskData(item->GetObject());
+                CQPTaskData* data = task_data[i];
                 entry.row->GetHeldRow()->SetUserData(
                     data ? static_cast<CZRInplaceEditBaseData*>(data) : nullptr);
             }
