@@ -1643,9 +1643,12 @@ void CQPGanttController::UpdateChangedTasks() {
     auto wanted = [](int32_t flags) { return (flags & 0x1f) && !(flags & kChangeRemoved); };
     // Rows and labels format their dates in the locale read once for the batch.
     hmp::framework::DateLocaleScope dates;
+    // The entries the rows are filled from serve the bars as well: one lookup per change.
+    std::vector<const QPGanttTaskEntry*> entries;
     for (const auto& change : m_taskChanges) {
         const QPGanttTaskEntry* entry =
             wanted(change.flags) ? FindItemEntry(change.object) : nullptr;
+        entries.push_back(entry);
         if (entry == nullptr) {
             continue;
         }
@@ -1661,9 +1664,9 @@ void CQPGanttController::UpdateChangedTasks() {
             }
         }
     }
+    size_t next = 0;
     for (const auto& change : m_taskChanges) {
-        const QPGanttTaskEntry* entry =
-            wanted(change.flags) ? FindItemEntry(change.object) : nullptr;
+        const QPGanttTaskEntry* entry = entries[next++];
         if (entry == nullptr) {
             continue;
         }
