@@ -1471,6 +1471,15 @@ void CQPGanttController::AddNewTasks(std::vector<IQPTreeItem*>& added) {
         }
         return nullptr;
     };
+    // The rows' task data are looked up before the rows are made: between two lookups a row's
+    // many new objects would push the task data map out of the cache.
+    std::vector<CQPTaskData*> task_data;
+    if (grid && task_rows) {
+        task_data.reserve(items.size());
+        for (const Added& added_item : items) {
+            task_data.push_back(task_rows->FindTaskData(added_item.item->GetObject()));
+        }
+    }
     // Every row registers as many undoable objects as the first one (its grid row and cells,
     // its bar): after it, the undo manager makes room for the rest at once.
     CZRStateUndoManager* undo = GetUndoManager();
@@ -1514,7 +1523,7 @@ void CQPGanttController::AddNewTasks(std::vector<IQPTreeItem*>& added) {
             }
             entry.row = grid->InsertNode(parent_node, index);
             if (entry.row && entry.row->GetHeldRow() && task_rows) {
-                CQPTaskData* data = task_rows->FindTaskData(item->GetObject());
+                CQPTaskData* data = task_data[i];
                 entry.row->GetHeldRow()->SetUserData(
                     data ? static_cast<CZRInplaceEditBaseData*>(data) : nullptr);
             }
@@ -1634,9 +1643,12 @@ void CQPGanttController::UpdateChangedTasks() {
     auto wanted = [](int32_t flags) { return (flags & 0x1f) && !(flags & kChangeRemoved); };
     // Rows and labels format their dates in the locale read once for the batch.
     hmp::framework::DateLocaleScope dates;
+    // The entries the rows are filled from serve the bars as well: one lookup per change.
+    std::vector<const QPGanttTaskEntry*> entries;
     for (const auto& change : m_taskChanges) {
         const QPGanttTaskEntry* entry =
             wanted(change.flags) ? FindItemEntry(change.object) : nullptr;
+        entries.push_back(entry);
         if (entry == nullptr) {
             continue;
         }
@@ -1652,9 +1664,9 @@ void CQPGanttController::UpdateChangedTasks() {
             }
         }
     }
+    size_t next = 0;
     for (const auto& change : m_taskChanges) {
-        const QPGanttTaskEntry* entry =
-            wanted(change.flags) ? FindItemEntry(change.object) : nullptr;
+        const QPGanttTaskEntry* entry = entries[next++];
         if (entry == nullptr) {
             continue;
         }

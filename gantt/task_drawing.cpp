@@ -1,6 +1,7 @@
 #include "gantt/task_drawing.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "drawing/context.h"
@@ -137,6 +138,7 @@ const CQLDTaskDrawingProp* CQLDTaskDrawing::Record() const {
 }
 
 void CQLDTaskDrawing::Reset() {
+    task_handles_as_made_ = false;
     SetTransientOriginFlag(true);
     SetTransientSizeFlag(true);
     SetTransientVisibility(true);
@@ -155,7 +157,8 @@ void CQLDTaskDrawing::Reset() {
     }
     Bracket bracket(GetContext());
     // The left and right resize handles only; the kernel lays them out with the bar.
-    if (HandlesPlacedLater::IsOn() && HasNoZones()) {
+    const bool made_fresh = HandlesPlacedLater::IsOn() && HasNoZones();
+    if (made_fresh) {
         // What EnableHandles makes of no handles, without the layout.
         EnableHandle(ZR_CLASS_ID(CZRDHLActiveZone), kLeftRightHandles);
         EnableHandle(ZR_CLASS_ID(CZRDHRActiveZone), kLeftRightHandles);
@@ -178,6 +181,8 @@ void CQLDTaskDrawing::Reset() {
     if (deadline) {
         deadline->Hide();
     }
+    // The first zones of their classes are these four, the resize and completion handles shown.
+    task_handles_as_made_ = made_fresh && complete && deadline;
 }
 
 void CQLDTaskDrawing::Serialize(CZRArch& archive) {
@@ -192,6 +197,7 @@ void CQLDTaskDrawing::Serialize(CZRArch& archive) {
         archive << prop->kind << prop->deadline_offset << prop->deadline_shown << prop->critical;
         return;
     }
+    task_handles_as_made_ = false;
     auto* prop = GetCurrentStateAs<CQLDTaskDrawingProp>();
     if (!prop) {
         archive.SetFailed();
@@ -262,7 +268,9 @@ void CQLDTaskDrawing::SetKind(int32_t kind) {
     Bracket bracket(GetContext());
     ChangeRecord([&](const CQLDTaskDrawingProp& prop) { return prop.kind == kind; },
                  [&](CQLDTaskDrawingProp& prop) { prop.kind = kind; });
-    ShowTaskHandles(kind == kTask);
+    if (!std::exchange(task_handles_as_made_, false) || kind != kTask) {
+        ShowTaskHandles(kind == kTask);
+    }
 }
 
 void CQLDTaskDrawing::SetCritical(bool critical) {
@@ -397,6 +405,7 @@ void CQLDTaskDrawing::SetCompleteX(double x, double maxLength) {
 }
 
 void CQLDTaskDrawing::PlaceHandlesLeftUnplaced() {
+    task_handles_as_made_ = false;
     if (!handles_unplaced_) {
         return;
     }

@@ -239,6 +239,9 @@ private:
     double text_width_ = 0.0;
     // Made under HandlesPlacedLater and not laid out since.
     bool handles_unplaced_ = false;
+    // Made under HandlesPlacedLater, with the task's handles shown, and given no kind since: a
+    // first kind for a task finds them as it wants them, without a walk over the handles.
+    bool task_handles_as_made_ = false;
 };
 
 namespace hmp::gantt {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drawing/inner_message.h"
@@ -316,6 +317,55 @@ TEST(TaskBarGeometry, HandlesLaidOutWithTheFirstPlacementSitWhereTheyDo) {
         k.InBracket([&] { left_unplaced->PlaceHandlesLeftUnplaced(); });
         EXPECT_FALSE(left_unplaced->AreHandlesUnplaced());
         EXPECT_EQ(ZonePlaces(*left_unplaced), ZonePlaces(*unplaced));
+    }
+}
+
+// The classes of the bar's zones in order, each with whether it shows.
+std::vector<std::pair<const ClassID*, bool>> ZonesShown(const CQLDTaskDrawing& bar) {
+    std::vector<std::pair<const ClassID*, bool>> shown;
+    for (int32_t i = 0; i < bar.GetZoneCount(); ++i) {
+        shown.emplace_back(bar.GetZone(i)->GetClassID(), bar.GetZone(i)->IsVisible());
+    }
+    return shown;
+}
+
+// A bar made to be placed at once shows its handles as a bar made the usual way does, after
+// every kind of a run given to both.
+TEST(TaskBarGeometry, HandlesOfABarMadeToBePlacedShowAsItsKindsWant) {
+    const std::vector<int32_t> runs[] = {
+        {kTask},
+        {kPhase},
+        {kMilestone},
+        {kPhase, kTask},
+        {kMilestone, kTask},
+        {kTask, kPhase, kTask},
+        {kTask, kTask, kMilestone, kMilestone, kTask},
+    };
+    for (const std::vector<int32_t>& run : runs) {
+        SCOPED_TRACE(testing::Message() << "first kind " << run.front() << " of " << run.size());
+        BarKernel k;
+        auto make = [&] {
+            return dynamic_cast<CQLDTaskDrawing*>(
+                k.kernel.GetDrawManager()->CreateDrawing(ZR_CLASS_ID(CQLDTaskDrawing)));
+        };
+        CQLDTaskDrawing* usual = make();
+        CQLDTaskDrawing* later = nullptr;
+        {
+            CQLDTaskDrawing::HandlesPlacedLater handles_later;
+            later = make();
+        }
+        ASSERT_NE(usual, nullptr);
+        ASSERT_NE(later, nullptr);
+        ASSERT_EQ(ZonesShown(*later), ZonesShown(*usual));
+        for (const int32_t kind : run) {
+            for (CQLDTaskDrawing* bar : {usual, later}) {
+                k.InBracket([&] { bar->SetKind(kind); });
+            }
+            EXPECT_EQ(ZonesShown(*later), ZonesShown(*usual)) << "after kind " << kind;
+        }
+        const auto shown = ZonesShown(*later);
+        EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const auto& z) { return z.second; }),
+                  run.back() == kTask ? 3 : 0);
     }
 }
 
