@@ -486,6 +486,14 @@ void CQPTaskManager::SetPlain(CQPTask* task, Value CQPTaskProp::*field, const Va
     }
     if (CQPEventManager* events = Events()) {
         post(*events);
+        // A post about another task than the one whose run is recorded is not that run's.
+        if (runTask_ != nullptr) {
+            if (task == runTask_) {
+                ++runPosts_;
+            } else {
+                recordingValid_ = false;
+            }
+        }
     }
     if (own) {
         End();

@@ -20,6 +20,7 @@
 #include "model/tasks/task_manager_prop.h"
 #include "model/tasks/task_marks.h"
 #include "model/tasks/task_recalc_strategy.h"
+#include "model/tasks/task_settled_runs.h"
 
 class IQPAssignment;
 class IQPAssignmentManager;
@@ -178,6 +179,13 @@ public:
     // every task.
     void RecalculateProject();
     bool IsRecalculationNeeded() const { return recalculationNeeded_; }
+    // A task marked again in the pass after its recalculation, by nothing but that run's own
+    // events, is left as the run left it when running it again provably changes nothing: the
+    // pass holds no event but the runs' own and calendar notices, no calendar changed, nothing has
+    // been posted since, no task it reads from was recalculated after it, its assignments stand
+    // as the run left them and the run read nothing it wrote. Off, every marked task is
+    // recalculated; the project and the events come out the same.
+    void SetRerunSkipping(bool skipping) { rerunSkipping_ = skipping; }
 
 private:
     // The handler's result for an event of the id's own class, or of another class that is a
@@ -192,6 +200,14 @@ private:
     // Once the marks are taken or the graph changes, the next walks mark again.
     void ForgetMarkedSuccessors();
     double SubtractWork(double finish, double work) const;
+    // The batch end's recalculation of a task of this manager, recorded for the next pass, or
+    // left out where the run of the last pass still holds.
+    void RecalculateMarked(CQPTask* task, bool keep);
+    // Whether the task's run of the last pass still holds for a recalculation asked for now.
+    bool RunStillHolds(const CQPTask* task, bool keep, const CQPSettledRuns::Run& run);
+    // Appends the task's assignments, in the manager's list order, each with its units and work
+    // and, with periods, its periods, bit for bit; false without the model's own manager.
+    bool CopyAssignmentState(const CQPTask* task, std::vector<uint64_t>& words, bool periods) const;
     // Signed: negative when to lies before from.
     double SignedWorkBetween(double from, double to) const;
 
@@ -294,6 +310,16 @@ private:
         std::array<int32_t, 4> count{};  // calls per value: a complete answer has one of each
     };
     MemoCapture* capture_ = nullptr;
+    // The runs of the last batch end while they may still hold, and those of the running one.
+    CQPSettledRuns settled_;
+    CQPSettledRuns recording_;
+    bool recordingValid_ = false;
+    uint64_t settledGeneration_ = 0;   // the event manager's batch generation at their batch end
+    uint64_t settledCalendars_ = 0;    // the calendar manager's count before their runs
+    CQPTask* runTask_ = nullptr;       // the task whose run is being recorded
+    int32_t runPosts_ = 0;             // the events its setters posted
+    std::vector<uint64_t> runBefore_;  // its assignments as the run found them
+    bool rerunSkipping_ = true;
 };
 
 // The kernel's task manager as its class, or null.
