@@ -25,6 +25,7 @@
 class IQPAssignment;
 class IQPAssignmentManager;
 class IQPCalendarMS;
+class CQPAssignmentManager;
 class CQPEventManager;
 class CZREventUpdateKernelProp;
 struct CQPProjectRecalcScratch;
@@ -205,6 +206,17 @@ private:
     void RecalculateMarked(CQPTask* task, bool keep);
     // Whether the task's run of the last pass still holds for a recalculation asked for now.
     bool RunStillHolds(const CQPTask* task, bool keep, const CQPSettledRuns::Run& run);
+    // Counts a post of the recalculation's setters against the run being recorded; one about
+    // another task is not that run's.
+    void NoteRunPost(const CQPTask* task) {
+        if (runTask_ != nullptr) {
+            if (task == runTask_) {
+                ++runPosts_;
+            } else {
+                recordingValid_ = false;
+            }
+        }
+    }
     // Appends the task's assignments, in the manager's list order, each with its units and work
     // and, with periods, its periods, bit for bit; false without the model's own manager.
     bool CopyAssignmentState(const CQPTask* task, std::vector<uint64_t>& words, bool periods) const;
@@ -319,7 +331,12 @@ private:
     CQPTask* runTask_ = nullptr;       // the task whose run is being recorded
     int32_t runPosts_ = 0;             // the events its setters posted
     std::vector<uint64_t> runBefore_;  // its assignments as the run found them
+    // The model's own assignment manager during a batch end, when it is the kernel's.
+    const CQPAssignmentManager* runAssignments_ = nullptr;
     bool rerunSkipping_ = true;
+    bool recordRuns_ = true;  // for the rest of the running delivery
+    int32_t runsAsked_ = 0;   // runs of the last batch end asked for again in this one
+    int32_t runsHeld_ = 0;    // of those, the ones that held
 };
 
 // The kernel's task manager as its class, or null.

@@ -260,7 +260,11 @@ int32_t CQPTaskManager::OnBatchEnd(const Batch& /*batch*/) {
     }
     // This batch end's runs are recorded when nothing was posted before them in this pass.
     recording_.Clear();
-    recordingValid_ = rerunSkipping_ && events != nullptr && !events->HasNextPass();
+    const CQPAssignmentManager* listed = GetAssignmentManagerObject(GetObjectManager());
+    runAssignments_ = listed != nullptr && listed == Assignments() ? listed : nullptr;
+    recordingValid_ = rerunSkipping_ && recordRuns_ && events != nullptr && !events->HasNextPass();
+    runsAsked_ = 0;
+    runsHeld_ = 0;
     MarkTasksWithoutWorkAssignments();
     // The recalculations post events into the next batch, never into this map.
     for (const auto& [id, entry] : deferredPhases_) {
@@ -301,26 +305,32 @@ int32_t CQPTaskManager::OnBatchEnd(const Batch& /*batch*/) {
         }
     }
     settled_.Clear();
+    // Where most runs asked for again did not hold, recording costs more than it spares: the
+    // rest of the delivery goes without.
+    if (runsAsked_ > 2 * runsHeld_) {
+        recordRuns_ = false;
+    }
     if (recordingValid_ && !recording_.IsEmpty()) {
         settled_.Swap(recording_);
         settledGeneration_ = events->GetBatchGeneration();
         settledCalendars_ = calendarChanges;
     }
     recording_.Clear();
+    runAssignments_ = nullptr;
     return 0;
 }
 
 void CQPTaskManager::RecalculateMarked(CQPTask* task, bool keep) {
     const int32_t id = task->GetObjectID();
-    const int32_t kind = task->GetKind();
-    if (const CQPSettledRuns::Run* run = settled_.Find(id);
-        run != nullptr && RunStillHolds(task, keep, *run)) {
+    const CQPSettledRuns::Run* run = settled_.Find(id);
+    runsAsked_ += run != nullptr ? 1 : 0;
+    if (run != nullptr && RunStillHolds(task, keep, *run)) {
+        ++runsHeld_;
         // Left as the run left it, which is what running it again leaves. Nothing is recorded:
         // it posts nothing, and should the next pass ask for it again, it runs.
         return;
     }
-    if (!recordingValid_ || recording_.Add(id, task, kind, keep) == nullptr) {
-        recordingValid_ = false;
+    if (!recordingValid_) {
         RecalculateTask(task, keep);
         return;
     }
@@ -330,12 +340,16 @@ void CQPTaskManager::RecalculateMarked(CQPTask* task, bool keep) {
     runPosts_ = 0;
     RecalculateTask(task, keep);
     runTask_ = nullptr;
-    CQPSettledRuns::Run* run = recording_.Find(id);
-    if (run == nullptr) {
+    // Only a run that posted is recorded: one that did not is not marked again by its events.
+    if (runPosts_ == 0 || !recordingValid_) {
+        return;
+    }
+    CQPSettledRuns::Run* made = recording_.Add(id, task, task->GetKind(), keep);
+    if (made == nullptr) {
         recordingValid_ = false;
         return;
     }
-    run->posted = runPosts_;
+    made->posted = runPosts_;
     // The run read its assignments' units and work and wrote their work: a run that wrote them
     // as it found them read nothing it wrote, and the same inputs give it all again.
     std::vector<uint64_t>& words = recording_.Words();
@@ -353,9 +367,12 @@ void CQPTaskManager::RecalculateMarked(CQPTask* task, bool keep) {
         }
     }
     settled = settled && at == words.size();
-    run->stateFrom = from;
-    run->stateTo = words.size();
-    run->settled = settled;
+    if (!settled) {
+        words.resize(from);
+    }
+    made->stateFrom = from;
+    made->stateTo = words.size();
+    made->settled = settled;
 }
 
 bool CQPTaskManager::RunStillHolds(const CQPTask* task, bool keep, const CQPSettledRuns::Run& run) {
@@ -402,8 +419,8 @@ bool CQPTaskManager::RunStillHolds(const CQPTask* task, bool keep, const CQPSett
 
 bool CQPTaskManager::CopyAssignmentState(const CQPTask* task, std::vector<uint64_t>& words,
                                          bool periods) const {
-    const CQPAssignmentManager* listed = GetAssignmentManagerObject(GetObjectManager());
-    if (listed == nullptr || listed != Assignments()) {
+    const CQPAssignmentManager* listed = runAssignments_;
+    if (listed == nullptr) {
         return false;
     }
     using Period = CQPAssignmentProp::PeriodMap::value_type;
@@ -513,6 +530,7 @@ int32_t CQPTaskManager::OnEvent(const Event& event) {
 int32_t CQPTaskManager::OnFlushBegin() {
     recalculationNeeded_ = false;
     settled_.Clear();
+    recordRuns_ = true;
     return 0;
 }
 
