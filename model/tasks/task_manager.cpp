@@ -826,18 +826,26 @@ bool CQPTaskManager::SetTaskMilestone(CQPTask* task, bool milestone) {
 
 void CQPTaskManager::SetTaskComplete(CQPTask* task, double fraction) {
     SetPlain(task, &CQPTaskProp::complete, fraction, true, Band,
-             [task](CQPEventManager& events) { events.PostEventTaskUpdateComplete(task); });
+             [this, task](CQPEventManager& events) {
+                 events.PostEventTaskUpdateComplete(task);
+                 NoteRunPost(task);
+             });
 }
 
 void CQPTaskManager::SetTaskBaseCost(CQPTask* task, double value) {
     SetPlain(task, &CQPTaskProp::baseCost, value, true, Band,
-             [task](CQPEventManager& events) { events.PostEventTaskUpdateBaseCost(task); });
+             [this, task](CQPEventManager& events) {
+                 events.PostEventTaskUpdateBaseCost(task);
+                 NoteRunPost(task);
+             });
 }
 
 void CQPTaskManager::SetTaskCost(CQPTask* task, double value) {
     CaptureScheduled(task, 3, value);
-    SetPlain(task, &CQPTaskProp::cost, value, true, Band,
-             [task](CQPEventManager& events) { events.PostEventTaskUpdateCost(task); });
+    SetPlain(task, &CQPTaskProp::cost, value, true, Band, [this, task](CQPEventManager& events) {
+        events.PostEventTaskUpdateCost(task);
+        NoteRunPost(task);
+    });
 }
 
 void CQPTaskManager::SetTaskHasDeadline(CQPTask* task, bool hasDeadline) {
@@ -853,19 +861,28 @@ void CQPTaskManager::SetTaskDeadline(CQPTask* task, double date) {
 void CQPTaskManager::SetTaskDesignStartDate(CQPTask* task, double date) {
     CaptureScheduled(task, 0, date);
     SetPlain(task, &CQPTaskProp::designStart, date, false, Band,
-             [task](CQPEventManager& events) { events.PostEventTaskUpdateDesignStartDate(task); });
+             [this, task](CQPEventManager& events) {
+                 events.PostEventTaskUpdateDesignStartDate(task);
+                 NoteRunPost(task);
+             });
 }
 
 void CQPTaskManager::SetTaskDesignFinishDate(CQPTask* task, double date) {
     CaptureScheduled(task, 1, date);
     SetPlain(task, &CQPTaskProp::designFinish, date, false, Band,
-             [task](CQPEventManager& events) { events.PostEventTaskUpdateDesignFinishDate(task); });
+             [this, task](CQPEventManager& events) {
+                 events.PostEventTaskUpdateDesignFinishDate(task);
+                 NoteRunPost(task);
+             });
 }
 
 void CQPTaskManager::SetTaskDesignDuration(CQPTask* task, double days) {
     CaptureScheduled(task, 2, days);
     SetPlain(task, &CQPTaskProp::designDuration, days, false, Band,
-             [task](CQPEventManager& events) { events.PostEventTaskUpdateDesignDuration(task); });
+             [this, task](CQPEventManager& events) {
+                 events.PostEventTaskUpdateDesignDuration(task);
+                 NoteRunPost(task);
+             });
 }
 
 void CQPTaskManager::SetTaskDesignEarlyStart(CQPTask* task, double date) {

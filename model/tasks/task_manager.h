@@ -21,10 +21,12 @@
 #include "model/tasks/task_manager_prop.h"
 #include "model/tasks/task_marks.h"
 #include "model/tasks/task_recalc_strategy.h"
+#include "model/tasks/task_settled_runs.h"
 
 class IQPAssignment;
 class IQPAssignmentManager;
 class IQPCalendarMS;
+class CQPAssignmentManager;
 class CQPEventManager;
 class CZREventUpdateKernelProp;
 struct CQPProjectRecalcScratch;
@@ -197,6 +199,13 @@ public:
     // every task.
     void RecalculateProject();
     bool IsRecalculationNeeded() const { return recalculationNeeded_; }
+    // A task marked again in the pass after its recalculation, by nothing but that run's own
+    // events, is left as the run left it when running it again provably changes nothing: the
+    // pass holds no event but the runs' own and calendar notices, no calendar changed, nothing has
+    // been posted since, no task it reads from was recalculated after it, its assignments stand
+    // as the run left them and the run read nothing it wrote. Off, every marked task is
+    // recalculated; the project and the events come out the same.
+    void SetRerunSkipping(bool skipping) { rerunSkipping_ = skipping; }
 
 private:
     // The handler's result for an event of the id's own class, or of another class that is a
@@ -211,6 +220,25 @@ private:
     // Once the marks are taken or the graph changes, the next walks mark again.
     void ForgetMarkedSuccessors();
     double SubtractWork(double finish, double work) const;
+    // The batch end's recalculation of a task of this manager, recorded for the next pass, or
+    // left out where the run of the last pass still holds.
+    void RecalculateMarked(CQPTask* task, bool keep);
+    // Whether the task's run of the last pass still holds for a recalculation asked for now.
+    bool RunStillHolds(const CQPTask* task, bool keep, const CQPSettledRuns::Run& run);
+    // Counts a post of the recalculation's setters against the run being recorded; one about
+    // another task is not that run's.
+    void NoteRunPost(const CQPTask* task) {
+        if (runTask_ != nullptr) {
+            if (task == runTask_) {
+                ++runPosts_;
+            } else {
+                recordingValid_ = false;
+            }
+        }
+    }
+    // Appends the task's assignments, in the manager's list order, each with its units and work
+    // and, with periods, its periods, bit for bit; false without the model's own manager.
+    bool CopyAssignmentState(const CQPTask* task, std::vector<uint64_t>& words, bool periods) const;
     // Signed: negative when to lies before from.
     double SignedWorkBetween(double from, double to) const;
 
@@ -317,6 +345,21 @@ private:
         std::array<int32_t, 4> count{};  // calls per value: a complete answer has one of each
     };
     MemoCapture* capture_ = nullptr;
+    // The runs of the last batch end while they may still hold, and those of the running one.
+    CQPSettledRuns settled_;
+    CQPSettledRuns recording_;
+    bool recordingValid_ = false;
+    uint64_t settledGeneration_ = 0;   // the event manager's batch generation at their batch end
+    uint64_t settledCalendars_ = 0;    // the calendar manager's count before their runs
+    CQPTask* runTask_ = nullptr;       // the task whose run is being recorded
+    int32_t runPosts_ = 0;             // the events its setters posted
+    std::vector<uint64_t> runBefore_;  // its assignments as the run found them
+    // The model's own assignment manager during a batch end, when it is the kernel's.
+    const CQPAssignmentManager* runAssignments_ = nullptr;
+    bool rerunSkipping_ = true;
+    bool recordRuns_ = true;  // for the rest of the running delivery
+    int32_t runsAsked_ = 0;   // runs of the last batch end asked for again in this one
+    int32_t runsHeld_ = 0;    // of those, the ones that held
 };
 
 // The kernel's task manager as its class, or null.

@@ -5,6 +5,8 @@
 #include <bit>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <tuple>
@@ -154,6 +156,14 @@ void PrefetchSpans(const std::vector<CQPProjectRecalcScratch::Span>& spans,
     }
 }
 
+// The events a task's recalculation posts (its scheduled dates and duration, its completion and
+// costs), and the calendars' notices, which change nothing themselves.
+bool IsRunOutput(int32_t id) {
+    return (id >= CQPEventTaskUpdateDesignStartDate::kId &&
+            id <= CQPEventTaskUpdateBaseCost::kId) ||
+           id == CQPEventCalendarMSUpdate::kId;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -217,14 +227,44 @@ int32_t CQPTaskManager::Route(const Event& event,
     return specific ? (this->*handler)(*specific) : -1;
 }
 
-int32_t CQPTaskManager::OnBatchBegin(const Batch& /*batch*/) {
+int32_t CQPTaskManager::OnBatchBegin(const Batch& batch) {
     marked_.Clear();
     ForgetMarkedSuccessors();
     workingCalendarChanged_ = false;
+    // The last batch end's runs can hold in the pass that follows it at once, and only while the
+    // pass holds nothing but what such runs post and the calendars' notices.
+    if (!settled_.IsEmpty()) {
+        IZRKernel<ql_ClassID>* kernel = GetKernel();
+        const CZRKernelEventManager* events = kernel ? kernel->GetKernelEventManager() : nullptr;
+        bool holds = events != nullptr && events->GetBatchGeneration() == settledGeneration_ + 1;
+        batch.ForEachSlot([&holds, &batch](uint8_t slot) {
+            holds = holds && slot != Batch::kOtherIds &&
+                    IsRunOutput(static_cast<int32_t>(batch.SlotId(slot)));
+        });
+        if (!holds) {
+            settled_.Clear();
+        }
+    }
     return 0;
 }
 
 int32_t CQPTaskManager::OnBatchEnd(const Batch& /*batch*/) {
+    IZRKernel<ql_ClassID>* kernel = GetKernel();
+    const CZRKernelEventManager* events = kernel ? kernel->GetKernelEventManager() : nullptr;
+    const CQPCalendarManagerMS* calendars = GetCalendarManagerMS(GetObjectManager());
+    const uint64_t calendarChanges = calendars != nullptr ? calendars->GetChangeCount() : 0;
+    // The last batch end's runs hold only with every event they posted delivered, nothing else
+    // said about their tasks and the calendars as they were.
+    if (!settled_.IsEmpty() && (!settled_.AllSeen() || calendarChanges != settledCalendars_)) {
+        settled_.Clear();
+    }
+    // This batch end's runs are recorded when nothing was posted before them in this pass.
+    recording_.Clear();
+    const CQPAssignmentManager* listed = GetAssignmentManagerObject(GetObjectManager());
+    runAssignments_ = listed != nullptr && listed == Assignments() ? listed : nullptr;
+    recordingValid_ = rerunSkipping_ && recordRuns_ && events != nullptr && !events->HasNextPass();
+    runsAsked_ = 0;
+    runsHeld_ = 0;
     MarkTasksWithoutWorkAssignments();
     // The recalculations post events into the next batch, never into this map.
     for (const auto& [id, entry] : deferredPhases_) {
@@ -239,9 +279,10 @@ int32_t CQPTaskManager::OnBatchEnd(const Batch& /*batch*/) {
     const bool registered = GetTaskManagerObject(objects) == this;
     const auto recalculate = [this, objects, registered](CQPTask* task, bool keep) {
         if (!registered || task->GetObjectManager() != objects) {
+            recordingValid_ = false;
             task->Recalculate(keep);
         } else if (!task->IsDeleted()) {
-            RecalculateTask(task, keep);
+            RecalculateMarked(task, keep);
         }
     };
     std::vector<std::pair<CQPTask*, bool>> phases;
@@ -255,8 +296,6 @@ int32_t CQPTaskManager::OnBatchEnd(const Batch& /*batch*/) {
     // A phase rolls up what its children settle on. While their changes go on spreading (the
     // recalculations above posted events, so another pass follows), it waits for them: a change
     // running down a long chain then rolls the phase up once, not once per pass.
-    IZRKernel<ql_ClassID>* kernel = GetKernel();
-    const CZRKernelEventManager* events = kernel ? kernel->GetKernelEventManager() : nullptr;
     const bool nextPass = events != nullptr && events->HasNextPass();
     for (const auto& [task, keep] : phases) {
         if (nextPass) {
@@ -265,7 +304,148 @@ int32_t CQPTaskManager::OnBatchEnd(const Batch& /*batch*/) {
             recalculate(task, keep);
         }
     }
+    settled_.Clear();
+    // Where most runs asked for again did not hold, recording costs more than it spares: the
+    // rest of the delivery goes without.
+    if (runsAsked_ > 2 * runsHeld_) {
+        recordRuns_ = false;
+    }
+    if (recordingValid_ && !recording_.IsEmpty()) {
+        settled_.Swap(recording_);
+        settledGeneration_ = events->GetBatchGeneration();
+        settledCalendars_ = calendarChanges;
+    }
+    recording_.Clear();
+    runAssignments_ = nullptr;
     return 0;
+}
+
+void CQPTaskManager::RecalculateMarked(CQPTask* task, bool keep) {
+    const int32_t id = task->GetObjectID();
+    const CQPSettledRuns::Run* run = settled_.Find(id);
+    runsAsked_ += run != nullptr ? 1 : 0;
+    if (run != nullptr && RunStillHolds(task, keep, *run)) {
+        ++runsHeld_;
+        // Left as the run left it, which is what running it again leaves. Nothing is recorded:
+        // it posts nothing, and should the next pass ask for it again, it runs.
+        return;
+    }
+    if (!recordingValid_) {
+        RecalculateTask(task, keep);
+        return;
+    }
+    runBefore_.clear();
+    const bool known = CopyAssignmentState(task, runBefore_, false);
+    runTask_ = task;
+    runPosts_ = 0;
+    RecalculateTask(task, keep);
+    runTask_ = nullptr;
+    // Only a run that posted is recorded: one that did not is not marked again by its events.
+    if (runPosts_ == 0 || !recordingValid_) {
+        return;
+    }
+    CQPSettledRuns::Run* made = recording_.Add(id, task, task->GetKind(), keep);
+    if (made == nullptr) {
+        recordingValid_ = false;
+        return;
+    }
+    made->posted = runPosts_;
+    // The run read its assignments' units and work and wrote their work: a run that wrote them
+    // as it found them read nothing it wrote, and the same inputs give it all again.
+    std::vector<uint64_t>& words = recording_.Words();
+    const size_t from = words.size();
+    bool settled = known && CopyAssignmentState(task, words, true);
+    // Each assignment's first three words (address, units, work) against those it was found with.
+    size_t at = from;
+    for (size_t i = 0; settled && i < runBefore_.size(); i += 3) {
+        settled = at + 4 <= words.size() &&
+                  std::equal(runBefore_.begin() + static_cast<std::ptrdiff_t>(i),
+                             runBefore_.begin() + static_cast<std::ptrdiff_t>(i + 3),
+                             words.begin() + static_cast<std::ptrdiff_t>(at));
+        if (settled) {
+            at += 4 + 3 * words[at + 3];
+        }
+    }
+    settled = settled && at == words.size();
+    if (!settled) {
+        words.resize(from);
+    }
+    made->stateFrom = from;
+    made->stateTo = words.size();
+    made->settled = settled;
+}
+
+bool CQPTaskManager::RunStillHolds(const CQPTask* task, bool keep, const CQPSettledRuns::Run& run) {
+    if (run.task != task || run.keep != keep || !run.settled || run.stale ||
+        run.kind != task->GetKind()) {
+        return false;
+    }
+    // Nothing posted in this pass so far: no change since it began, by a listener before this
+    // one or by a recalculation before this one.
+    IZRKernel<ql_ClassID>* kernel = GetKernel();
+    const CZRKernelEventManager* events = kernel ? kernel->GetKernelEventManager() : nullptr;
+    if (events == nullptr || events->HasNextPass()) {
+        return false;
+    }
+    // A listener may have placed the assignments again without a word where nothing moved
+    // beyond the tolerance: they must stand bit for bit as the run left them.
+    const CQPAssignmentManager* listed = GetAssignmentManagerObject(GetObjectManager());
+    if (listed == nullptr || listed != Assignments()) {
+        return false;
+    }
+    const std::vector<uint64_t>& words = settled_.Words();
+    size_t at = run.stateFrom;
+    for (const CQPAssignment* assignment : listed->TaskAssignments(task)) {
+        const CQPAssignmentProp* prop = assignment != nullptr ? assignment->State() : nullptr;
+        if (prop == nullptr || at + 4 > run.stateTo ||
+            words[at] != reinterpret_cast<uintptr_t>(assignment) ||
+            words[at + 1] != std::bit_cast<uint64_t>(prop->units) ||
+            words[at + 2] != std::bit_cast<uint64_t>(prop->work) ||
+            words[at + 3] != prop->periods.size()) {
+            return false;
+        }
+        const size_t count = prop->periods.size();
+        at += 4;
+        if (count != 0 &&
+            (at + 3 * count > run.stateTo ||
+             std::memcmp(&words[at], &*prop->periods.begin(),
+                         count * sizeof(CQPAssignmentProp::PeriodMap::value_type)) != 0)) {
+            return false;
+        }
+        at += 3 * count;
+    }
+    return at == run.stateTo;
+}
+
+bool CQPTaskManager::CopyAssignmentState(const CQPTask* task, std::vector<uint64_t>& words,
+                                         bool periods) const {
+    const CQPAssignmentManager* listed = runAssignments_;
+    if (listed == nullptr) {
+        return false;
+    }
+    using Period = CQPAssignmentProp::PeriodMap::value_type;
+    static_assert(sizeof(Period) == 3 * sizeof(uint64_t));
+    for (const CQPAssignment* assignment : listed->TaskAssignments(task)) {
+        const CQPAssignmentProp* prop = assignment != nullptr ? assignment->State() : nullptr;
+        if (prop == nullptr) {
+            return false;
+        }
+        words.push_back(reinterpret_cast<uintptr_t>(assignment));
+        words.push_back(std::bit_cast<uint64_t>(prop->units));
+        words.push_back(std::bit_cast<uint64_t>(prop->work));
+        if (!periods) {
+            continue;
+        }
+        // The periods lie in one array: copied at once.
+        const size_t count = prop->periods.size();
+        words.push_back(count);
+        const size_t at = words.size();
+        words.resize(at + 3 * count);
+        if (count != 0) {
+            std::memcpy(&words[at], &*prop->periods.begin(), count * sizeof(Period));
+        }
+    }
+    return true;
 }
 
 int32_t CQPTaskManager::OnEvent(const Event& event) {
@@ -349,6 +529,8 @@ int32_t CQPTaskManager::OnEvent(const Event& event) {
 
 int32_t CQPTaskManager::OnFlushBegin() {
     recalculationNeeded_ = false;
+    settled_.Clear();
+    recordRuns_ = true;
     return 0;
 }
 
@@ -410,9 +592,13 @@ void CQPTaskManager::MarkSuccessors(CQPTask* task, bool linksOnly) {
     if (known) {
         return;
     }
-    graph.ForEachEdgeFrom(task, [this, linksOnly](const CQPGraphItem& edge) {
+    graph.ForEachEdgeFrom(task, [this, linksOnly, id](const CQPGraphItem& edge) {
         if ((!linksOnly || edge.link != nullptr) && Alive(edge.to)) {
             InsertMark(edge.to, false);
+            // The task changed after the runs before its own had read it.
+            if (!settled_.IsEmpty()) {
+                settled_.NoteChangedBefore(id, edge.to->GetObjectID());
+            }
         }
     });
 }
@@ -463,6 +649,16 @@ int32_t CQPTaskManager::OnTaskNameUpdated(const CQPEventTask& /*event*/) {
 int32_t CQPTaskManager::OnTaskFieldUpdated(const CQPEventTask& event) {
     CQPTask* task = event.GetObject();
     recalculationNeeded_ = true;
+    // Counted against what the last batch end's runs posted: an event about a task without a
+    // run there is not one of theirs.
+    if (!settled_.IsEmpty()) {
+        CQPSettledRuns::Run* run = task != nullptr ? settled_.Find(task->GetObjectID()) : nullptr;
+        if (run != nullptr && run->task == task) {
+            ++run->seen;
+        } else {
+            settled_.Clear();
+        }
+    }
     // Only this handler walks a task's successors along every edge, after marking the task. The
     // handlers change nothing in the model, so within a batch the graph stays as it was and a
     // task's later field events (a setter posts several) would mark nothing new.
