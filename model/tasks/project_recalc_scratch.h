@@ -5,8 +5,6 @@
 // used again: only the durations and the links' types and lags are read anew. The nodes are
 // numbered in a topological order, so the passes walk the node array from one end to the other.
 
-#include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -14,76 +12,6 @@
 
 class CQPLink;
 class CQPTask;
-
-// The answers of one calendar computation by the exact bits of its two arguments (a date, and an
-// amount or 0). A recalculation asks the same few thousand questions of a pinned calendar many
-// times over; each is computed once while the answers hold. Forget() before the calendar may have
-// changed. The table keeps its size between runs.
-class CQPWalkMemo {
-public:
-    // The answer held for (a, b), or compute()'s, then held. compute() must not use this memo.
-    template <class Compute>
-    double Get(double a, double b, Compute&& compute) {
-        const auto ka = std::bit_cast<uint64_t>(a);
-        const auto kb = std::bit_cast<uint64_t>(b);
-        if (ka == kFree) {
-            return compute();  // the free slot's mark is never held
-        }
-        if (2 * (used_ + 1) > slots_.size()) {
-            Grow();
-        }
-        const size_t mask = slots_.size() - 1;
-        for (size_t at = Hash(ka, kb) & mask;; at = (at + 1) & mask) {
-            Slot& slot = slots_[at];
-            if (slot.a == ka && slot.b == kb) {
-                return slot.value;
-            }
-            if (slot.a == kFree) {
-                const double value = compute();
-                slot = Slot{ka, kb, value};
-                ++used_;
-                return value;
-            }
-        }
-    }
-    void Forget() {
-        if (used_ != 0) {
-            std::fill(slots_.begin(), slots_.end(), Slot());
-            used_ = 0;
-        }
-    }
-    size_t Size() const { return used_; }
-
-private:
-    static constexpr uint64_t kFree = 0x7ff4'0000'dead'beefULL;  // a signalling NaN
-    struct Slot {
-        uint64_t a = kFree;
-        uint64_t b = 0;
-        double value = 0.0;
-    };
-    static size_t Hash(uint64_t a, uint64_t b) {
-        uint64_t h = (a ^ (b * 0xc2b2ae3d27d4eb4fULL)) * 0x9e3779b97f4a7c15ULL;
-        return static_cast<size_t>(h ^ (h >> 29) ^ (h >> 47));
-    }
-    void Grow() {
-        std::vector<Slot> old(std::max<size_t>(slots_.size() * 2, 256));
-        old.swap(slots_);
-        const size_t mask = slots_.size() - 1;
-        for (const Slot& slot : old) {
-            if (slot.a == kFree) {
-                continue;
-            }
-            size_t at = Hash(slot.a, slot.b) & mask;
-            while (slots_[at].a != kFree) {
-                at = (at + 1) & mask;
-            }
-            slots_[at] = slot;
-        }
-    }
-
-    std::vector<Slot> slots_;
-    size_t used_ = 0;
-};
 
 struct CQPProjectRecalcScratch {
     // A task's early or late span.
@@ -149,17 +77,6 @@ struct CQPProjectRecalcScratch {
     std::vector<int32_t> outBegin;
     std::vector<int32_t> outEdges;
     std::vector<Edge> outgoing;
-    // The calendar answers of the running recalculation: working time added to or taken from a
-    // date, and the moments a scheduled start or finish moves to.
-    CQPWalkMemo added;
-    CQPWalkMemo subtracted;
-    CQPWalkMemo startMoments;
-    CQPWalkMemo finishMoments;
-    void ForgetWalks() {
-        for (CQPWalkMemo* memo : {&added, &subtracted, &startMoments, &finishMoments}) {
-            memo->Forget();
-        }
-    }
 
 private:
     // The part of an array grouped by node that belongs to node i: list[begin[i] .. begin[i + 1]).

@@ -845,21 +845,17 @@ namespace {
 // Starts move off the ends of working intervals, as the scheduled starts do. An early finish
 // stays where a link puts it, as the scheduled finish does; a late finish moves back off the start
 // of an interval. A span without working time (a milestone) stays where it lands.
-void PlaceSpan(const IQPCalendarMS* calendar, CQPProjectRecalcScratch& w, double duration,
-               double& start, double& finish, bool late) {
+void PlaceSpan(const IQPCalendarMS* calendar, double duration, double& start, double& finish,
+               bool late) {
     if (calendar == nullptr || !(duration > 0.0)) {
         return;
     }
-    const double from = start;
-    const double movedStart = w.startMoments.Get(
-        from, 0.0, [&] { return hmp::model::GetScheduledStartMoment(*calendar, from); });
+    const double movedStart = hmp::model::GetScheduledStartMoment(*calendar, start);
     if (movedStart <= finish) {
         start = movedStart;
     }
     if (late) {
-        const double to = finish;
-        const double movedFinish = w.finishMoments.Get(
-            to, 0.0, [&] { return hmp::model::GetScheduledFinishMoment(*calendar, to); });
+        const double movedFinish = hmp::model::GetScheduledFinishMoment(*calendar, finish);
         if (movedFinish >= start) {
             finish = movedFinish;
         }
@@ -886,10 +882,8 @@ void CQPTaskManager::RecalculateProject() {
     pinnedCalendar_ = nullptr;
     pinnedCalendar_ = DefaultCalendar();
     {
-        // No calendar changes before End(): its week is read once for the whole run, and its
-        // answers hold until then.
+        // No calendar changes before End(): its week is read once for the whole run.
         const hmp::model::WeekPin week(dynamic_cast<const IQPCalendarMSGetData*>(pinnedCalendar_));
-        Scratch().ForgetWalks();
         prop = ReadStateAs<CQPTaskManagerProp>();
         BuildRecalcGraph(graph, *prop);
         const double projectFinish = ForwardPass(ProjectStartDate());
@@ -1331,17 +1325,6 @@ double CQPTaskManager::ForwardPass(double projectStart) {
     using Edge = CQPProjectRecalcScratch::Edge;
     using Span = CQPProjectRecalcScratch::Span;
     constexpr uint8_t kDone = CQPProjectRecalcScratch::kEarlyDone;
-    // No work leaves a date where it is: the calendar answers that at once, and the many such
-    // questions (links without lag) would only crowd the memo.
-    const auto add = [this, &w](double start, double work) {
-        return work == 0.0 ? AddWork(start, work)
-                           : w.added.Get(start, work, [&] { return AddWork(start, work); });
-    };
-    const auto subtract = [this, &w](double finish, double work) {
-        return work == 0.0
-                   ? SubtractWork(finish, work)
-                   : w.subtracted.Get(finish, work, [&] { return SubtractWork(finish, work); });
-    };
     double projectFinish = 0.0;
     const auto n = static_cast<int32_t>(w.NodeCount());
     for (int32_t i = 0; i < n; ++i) {
@@ -1356,8 +1339,8 @@ double CQPTaskManager::ForwardPass(double projectStart) {
         const auto enteringEdges = w.Entering(i);
         if (enteringEdges.empty()) {
             s.start = projectStart;
-            s.finish = add(projectStart, duration);
-            PlaceSpan(pinnedCalendar_, w, duration, s.start, s.finish, false);
+            s.finish = AddWork(projectStart, duration);
+            PlaceSpan(pinnedCalendar_, duration, s.start, s.finish, false);
             mark |= kDone;
         }
         for (const Edge& edge : enteringEdges) {
@@ -1381,25 +1364,25 @@ double CQPTaskManager::ForwardPass(double projectStart) {
             double ef = 0.0;
             switch (edge.type) {
                 case 0:
-                    es = add(t.start, edge.lag);
-                    ef = add(es, duration);
+                    es = AddWork(t.start, edge.lag);
+                    ef = AddWork(es, duration);
                     break;
                 case 1:
-                    ef = add(t.start, edge.lag);
-                    es = subtract(ef, duration);
+                    ef = AddWork(t.start, edge.lag);
+                    es = SubtractWork(ef, duration);
                     break;
                 case 2:
-                    es = add(t.finish, edge.lag);
-                    ef = add(es, duration);
+                    es = AddWork(t.finish, edge.lag);
+                    ef = AddWork(es, duration);
                     break;
                 case 3:
-                    ef = add(t.finish, edge.lag);
-                    es = subtract(ef, duration);
+                    ef = AddWork(t.finish, edge.lag);
+                    es = SubtractWork(ef, duration);
                     break;
                 default:
                     continue;
             }
-            PlaceSpan(pinnedCalendar_, w, duration, es, ef, false);
+            PlaceSpan(pinnedCalendar_, duration, es, ef, false);
             const bool byStart = edge.type == 0 || edge.type == 2;
             if ((mark & kDone) != 0 && !((byStart ? s.start : s.finish) < (byStart ? es : ef))) {
                 continue;
@@ -1420,16 +1403,6 @@ void CQPTaskManager::BackwardPass(double projectFinish) {
     using Edge = CQPProjectRecalcScratch::Edge;
     using Span = CQPProjectRecalcScratch::Span;
     constexpr uint8_t kDone = CQPProjectRecalcScratch::kLateDone;
-    // As in the forward pass.
-    const auto add = [this, &w](double start, double work) {
-        return work == 0.0 ? AddWork(start, work)
-                           : w.added.Get(start, work, [&] { return AddWork(start, work); });
-    };
-    const auto subtract = [this, &w](double finish, double work) {
-        return work == 0.0
-                   ? SubtractWork(finish, work)
-                   : w.subtracted.Get(finish, work, [&] { return SubtractWork(finish, work); });
-    };
     // The work a predecessor spans in the backward pass: a phase its early span, kept in place
     // of its duration.
     const auto lateWork = [this, &w](size_t at) {
@@ -1454,8 +1427,8 @@ void CQPTaskManager::BackwardPass(double projectFinish) {
         const auto leavingEdges = w.LeavingEdges(i);
         if (leavingEdges.empty()) {
             p.finish = projectFinish;
-            p.start = subtract(p.finish, lateWork(at));
-            PlaceSpan(pinnedCalendar_, w, lateWork(at), p.start, p.finish, true);
+            p.start = SubtractWork(p.finish, lateWork(at));
+            PlaceSpan(pinnedCalendar_, lateWork(at), p.start, p.finish, true);
             mark |= kDone;
         }
         for (const Edge& edge : leavingEdges) {
@@ -1469,8 +1442,8 @@ void CQPTaskManager::BackwardPass(double projectFinish) {
                     continue;
                 }
                 p.finish = t.finish;
-                p.start = subtract(p.finish, lateWork(at));
-                PlaceSpan(pinnedCalendar_, w, lateWork(at), p.start, p.finish, true);
+                p.start = SubtractWork(p.finish, lateWork(at));
+                PlaceSpan(pinnedCalendar_, lateWork(at), p.start, p.finish, true);
                 mark |= kDone;
                 continue;
             }
@@ -1478,25 +1451,25 @@ void CQPTaskManager::BackwardPass(double projectFinish) {
             double lf = 0.0;
             switch (edge.type) {
                 case 0:
-                    ls = subtract(t.start, edge.lag);
-                    lf = add(ls, lateWork(at));
+                    ls = SubtractWork(t.start, edge.lag);
+                    lf = AddWork(ls, lateWork(at));
                     break;
                 case 1:
-                    ls = subtract(t.finish, edge.lag);
-                    lf = add(ls, lateWork(at));
+                    ls = SubtractWork(t.finish, edge.lag);
+                    lf = AddWork(ls, lateWork(at));
                     break;
                 case 2:
-                    lf = subtract(t.start, edge.lag);
-                    ls = subtract(lf, lateWork(at));
+                    lf = SubtractWork(t.start, edge.lag);
+                    ls = SubtractWork(lf, lateWork(at));
                     break;
                 case 3:
-                    lf = subtract(t.finish, edge.lag);
-                    ls = subtract(lf, lateWork(at));
+                    lf = SubtractWork(t.finish, edge.lag);
+                    ls = SubtractWork(lf, lateWork(at));
                     break;
                 default:
                     continue;
             }
-            PlaceSpan(pinnedCalendar_, w, lateWork(at), ls, lf, true);
+            PlaceSpan(pinnedCalendar_, lateWork(at), ls, lf, true);
             const bool byStart = edge.type == 0 || edge.type == 1;
             if ((mark & kDone) != 0 && !((byStart ? p.start : p.finish) > (byStart ? ls : lf))) {
                 continue;
