@@ -32,6 +32,19 @@ bool Same(double a, double b) {
     return hmp::framework::EqualWithinBand(a, b);
 }
 
+// The parent's outline item, with index made a place among its children (out of range: the
+// end); null for a missing or deleted parent.
+CQPTreeItem* ChildPlace(CQPTask* parent, int32_t& index) {
+    CQPTreeItem* parentItem = parent ? parent->GetTreeItem() : nullptr;
+    if (parentItem == nullptr || parent->IsDeleted()) {
+        return nullptr;
+    }
+    if (index < 0 || index > parentItem->GetChildCount()) {
+        index = parentItem->GetChildCount();
+    }
+    return parentItem;
+}
+
 }  // namespace
 
 CQPTaskManager::CQPTaskManager(CZRContextT<ql_ClassID>* context)
@@ -198,12 +211,9 @@ CQPTask* CQPTaskManager::CreateTask(CQPTreeItem* treeItem, std::u16string* name)
 }
 
 CQPTask* CQPTaskManager::AddChildTask(CQPTask* parent, int32_t index) {
-    CQPTreeItem* parentItem = parent ? parent->GetTreeItem() : nullptr;
-    if (parentItem == nullptr || parent->IsDeleted()) {
+    CQPTreeItem* parentItem = ChildPlace(parent, index);
+    if (parentItem == nullptr) {
         return nullptr;
-    }
-    if (index < 0 || index > parentItem->GetChildCount()) {
-        index = parentItem->GetChildCount();
     }
     Begin();
     // A task still being entered is scheduled as a task before it turns into a phase.
@@ -243,13 +253,10 @@ CQPTask* CQPTaskManager::AddChildTask(CQPTask* parent, int32_t index, const CQPT
         return task;
     }
     BeginTaskSetup();
-    CQPTreeItem* parentItem = parent ? parent->GetTreeItem() : nullptr;
-    if (parentItem == nullptr || parent->IsDeleted()) {
+    CQPTreeItem* parentItem = ChildPlace(parent, index);
+    if (parentItem == nullptr) {
         EndTaskSetup();
         return nullptr;
-    }
-    if (index < 0 || index > parentItem->GetChildCount()) {
-        index = parentItem->GetChildCount();
     }
     Begin();
     SettleSetupTask(parent);
