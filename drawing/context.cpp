@@ -4,11 +4,12 @@
 
 #include <typeinfo>
 
-CZRDDrawManager* CZRDContext::GetDrawManager() const {
-    // Brackets ask on every change.
-    if (registered_draw_manager_ != nullptr && GetObjectManager() != nullptr) {
-        return registered_draw_manager_;
-    }
+void CZRDContext::DrawManagerRegistered(CZRDDrawManager* draw_manager) {
+    registered_draw_manager_ = draw_manager;
+    registered_updater_ = draw_manager != nullptr ? &draw_manager->GetUpdater() : nullptr;
+}
+
+CZRDDrawManager* CZRDContext::LookUpDrawManager() const {
     CZRObjectManagerT<const ClassID*>* objects = GetObjectManager();
     CZRManagerT<const ClassID*>* manager =
         objects ? objects->GetManagerByClassID(ZR_CLASS_ID(CZRDDrawManager)) : nullptr;
@@ -25,22 +26,9 @@ CZRDDrawManager* CZRDContext::GetDrawManager() const {
     return cast_to_;
 }
 
-hmp::drawing::DrawUpdater* CZRDContext::BeginUpdate() {
+hmp::drawing::DrawUpdater* CZRDContext::LookedUpUpdater() const {
     CZRDDrawManager* draw_manager = GetDrawManager();
-    if (!draw_manager) {
-        return nullptr;
-    }
-    draw_manager->GetUpdater().Begin();
-    return &draw_manager->GetUpdater();
-}
-
-int32_t CZRDContext::EndUpdate() {
-    CZRDDrawManager* draw_manager = GetDrawManager();
-    if (!draw_manager) {
-        return -1;
-    }
-    draw_manager->GetUpdater().End();
-    return draw_manager->GetUpdater().GetNesting();
+    return draw_manager != nullptr ? &draw_manager->GetUpdater() : nullptr;
 }
 
 void CZRDContext::CancelUpdate() {

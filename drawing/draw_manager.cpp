@@ -1241,15 +1241,6 @@ void DrawUpdater::AddInvalidRect(const CZRRect& rect) {
     }
 }
 
-void DrawUpdater::Begin() {
-    if (updating_) {
-        return;
-    }
-    if (nesting_++ == 0) {
-        BeginUpdate();
-    }
-}
-
 void DrawUpdater::Cancel() {
     // A cancel with no bracket open cancels nothing; it must not roll back the next one.
     if (updating_ || nesting_ == 0) {

@@ -16,12 +16,26 @@ class CZRDDrawManager;
 
 namespace hmp::drawing {
 
-class DrawUpdater : public CZRUpdaterBase {
+class DrawUpdater final : public CZRUpdaterBase {
 public:
     explicit DrawUpdater(CZRDDrawManager& owner) : owner_(owner) {}
 
-    void Begin();
-    void End() { EndUpdate(); }
+    void Begin() {
+        if (updating_) {
+            return;
+        }
+        if (nesting_++ == 0) {
+            BeginUpdate();
+        }
+    }
+    // An inner level only counts down.
+    void End() {
+        if (!updating_ && nesting_ > 1) {
+            --nesting_;
+            return;
+        }
+        EndUpdate();
+    }
     void Cancel();
 
     bool IsBusy() const { return updating_; }
