@@ -66,9 +66,8 @@ private:
     CZRDDrawManager* LookUpDrawManager() const;
     // The updater of GetDrawManager's answer; null without one.
     hmp::drawing::DrawUpdater* Updater() const {
-        return registered_updater_ != nullptr && GetObjectManager() != nullptr
-                   ? registered_updater_
-                   : LookedUpUpdater();
+        return registered_updater_ != nullptr && GetObjectManager() != nullptr ? registered_updater_
+                                                                               : LookedUpUpdater();
     }
     hmp::drawing::DrawUpdater* LookedUpUpdater() const;
 

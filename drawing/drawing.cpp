@@ -712,7 +712,8 @@ CZRDActiveZone* CZRDDrawing::CreateZone(int32_t cursor, const ClassID* record) {
         }
         prop->zones.emplace_back(zone);
     }
-    AttachZone(zone);
+    // AttachZone for a plain zone, whose SetParent registers its new parent as its listener.
+    zone->SetParent(this);
     return zone;
 }
 

@@ -12,6 +12,7 @@
 #include "drawing/selection_manager.h"
 #include "framework/kernel/cached_cast.h"
 #include "framework/kernel/kernel.h"
+#include "framework/kernel/pointer_index.h"
 #include "framework/kernel/state_undo_manager.h"
 #include "framework/services/date_time.h"
 #include "framework/services/filter.h"
@@ -1572,26 +1573,19 @@ void CQPGanttController::RecomputeRowCentres() {
         return;
     }
     grid->RebuildRows(false);
-    // Rows to entries of the task map, sorted by row; of entries sharing a row the last in the
-    // map's order holds it.
-    using RowItem = std::pair<const CZRGridControlRow*, size_t>;
-    std::vector<RowItem> items_of_rows;
-    items_of_rows.reserve(current->tasks.size());
+    // Rows to entries of the task map; of entries sharing a row the last in the map's order
+    // holds it.
+    hmp::framework::PointerIndex entry_of_row;
+    entry_of_row.Reserve(current->tasks.size());
+    size_t rows_held = 0;
     for (size_t i = 0; i < current->tasks.size(); ++i) {
         const QPGanttTaskEntry& entry =
             (current->tasks.begin() + static_cast<std::ptrdiff_t>(i))->second;
         if (entry.row && entry.row->GetHeldRow()) {
-            items_of_rows.emplace_back(entry.row->GetHeldRow(), i);
+            entry_of_row.Set(entry.row->GetHeldRow(), i);
+            ++rows_held;
         }
     }
-    const auto by_row = [](const RowItem& a, const RowItem& b) {
-        return std::less<const CZRGridControlRow*>()(a.first, b.first);
-    };
-    // Entries sharing a row stay in the map's order: the pairs are sorted whole.
-    std::sort(items_of_rows.begin(), items_of_rows.end(), [](const RowItem& a, const RowItem& b) {
-        return a.first != b.first ? std::less<const CZRGridControlRow*>()(a.first, b.first)
-                                  : a.second < b.second;
-    });
     // The centres come in row order and go into the map in the task map's order: each is
     // put at its entry's place; a row shown twice keeps its last centre.
     std::vector<double> centre_of_entry(current->tasks.size());
@@ -1605,17 +1599,15 @@ void CQPGanttController::RecomputeRowCentres() {
         if (shown[i].row == header || (container && container->IsHeader())) {
             continue;
         }
-        const auto past = std::upper_bound(items_of_rows.begin(), items_of_rows.end(),
-                                           RowItem(shown[i].row, 0), by_row);
-        if (past != items_of_rows.begin() && std::prev(past)->first == shown[i].row) {
-            const size_t entry = std::prev(past)->second;
+        const size_t entry = entry_of_row.Find(shown[i].row);
+        if (entry != hmp::framework::PointerIndex::kNone) {
             centre_of_entry[entry] = y + shown[i].height / 2.0;
             has_centre[entry] = 1;
         }
         y += shown[i].height;
     }
     QPGanttRowCentreMap centres;
-    centres.reserve(items_of_rows.size());
+    centres.reserve(rows_held);
     for (size_t entry = 0; entry < has_centre.size(); ++entry) {
         if (has_centre[entry]) {
             centres.AppendInOrder(

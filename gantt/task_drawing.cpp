@@ -168,7 +168,10 @@ void CQLDTaskDrawing::Reset() {
     }
     CZRDActiveZone* complete = nullptr;
     CZRDActiveZone* deadline = nullptr;
-    FindBarHandles(complete, deadline);
+    // A bar made without zones has its two resize handles alone.
+    if (!made_fresh) {
+        FindBarHandles(complete, deadline);
+    }
     if (!complete) {
         complete = CreateZone(kCursorResizeLeftRight, ZR_CLASS_ID(CQLDTaskCompleteActiveZone));
     }
