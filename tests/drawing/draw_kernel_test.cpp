@@ -133,6 +133,9 @@ TEST(DrawKernelDrawManager, TheContextFollowsManagersThatComeAndGo) {
         // The next round's object manager starts without a draw manager, wherever it lies.
         objects.reset();
         EXPECT_EQ(context.GetDrawManager(), nullptr) << "round " << round;
+        // Nor does a bracket reach the gone manager's updater.
+        EXPECT_EQ(context.BeginUpdate(), nullptr) << "round " << round;
+        EXPECT_EQ(context.EndUpdate(), -1) << "round " << round;
     }
 }
 
