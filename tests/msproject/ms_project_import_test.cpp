@@ -98,6 +98,20 @@ TEST_F(ImportTest, OutlineNumbersChooseParentAndPosition) {
         {"2..1", "A\nB\n  B1\n"},
         {".2", "A\nB\n  B1\n"},
         {"2.\xC3\xA9", "A\nB\n  B1\n"},
+        // Text beyond plain ASCII after the numbers, numbers from character references, and
+        // text longer than the usual short piece read as the same plain text does.
+        {"2.1\xC3\xA9", "A\nB\n  N\n  B1\n"},
+        {"\xC3\xA9"
+         "2.1",
+         "A\nB\n  B1\n"},
+        {"2&#46;1", "A\nB\n  N\n  B1\n"},
+        {"&#x32;.&#x32;", "A\nB\n  B1\n  N\n"},
+        {"                                                                  2.1",
+         "A\nB\n  N\n  B1\n"},
+        {"                                                                  2.1\xC3\xA9",
+         "A\nB\n  N\n  B1\n"},
+        // An empty number is none: the task goes to the end of the root.
+        {"", "A\nB\n  B1\nN\n"},
     };
     for (const Case& c : cases) {
         ProjectKernel fresh;
