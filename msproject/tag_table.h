@@ -90,6 +90,15 @@ public:
         m_hasCurrentCell = true;
         return *m_currentCell;
     }
+    // The same for a tag without a default cell whose last cell holds nothing or plain text
+    // alone, without a call; false, with nothing done, for any other.
+    bool TryStartCurrentCell() {
+        if (m_currentCell == nullptr || m_defaultCell != nullptr ||
+            !m_currentCell->TryResetPlain(CNewParamCell::kAttributes | CNewParamCell::kText))
+            return false;
+        m_hasCurrentCell = true;
+        return true;
+    }
     void ClearCurrentCell() { m_hasCurrentCell = false; }
     // The handlers never read the element's own text (it holds other elements): the archive
     // does not collect the blank text between its children.
