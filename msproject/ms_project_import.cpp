@@ -718,7 +718,10 @@ void CMSProjectXmlSerializer::OnTaskEnd(CNewXmlArch* archive) {
     const CPropInt milestone = cells.Read(Field::Milestone, CPropInt());
     const CPropDouble percentComplete = cells.Read(Field::PercentComplete, CPropDouble());
     const CPropDate deadline = cells.Read(Field::Deadline, CPropDate());
-    ClearCells(archive, kTaskFields);
+    // Each field of kTaskFields above left its cell empty; the Type, read at its own end, is
+    // emptied here.
+    if (CNewParamCell* cell = cells.Cell(Field::Type))
+        cell->Clear();
 
     if (isNull.GetValue() != 0 || project == nullptr)
         return;

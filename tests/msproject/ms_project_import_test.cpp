@@ -560,6 +560,30 @@ TEST_F(ImportTest, AUidGivenAgainAmongManyOthersNamesTheLaterTask) {
 
 // ---- resources and assignments ----
 
+// Resources share field names with tasks: what a task before them held never comes to them.
+TEST_F(ImportTest, ATasksFieldsNeverComeToTheResourcesAfterIt) {
+    HMP_REQUIRE(HasResources(), "The resource and assignment managers");
+    const char* const extras[] = {"", "<Type>0</Type>", "<IsNull>1</IsNull>",
+                                  "<PredecessorLink><Type>0</Type></PredecessorLink>"};
+    for (const char* extra : extras) {
+        ProjectKernel fresh;
+        std::swap(base.kernel, fresh.kernel);
+        ASSERT_TRUE(ImportText(Project(Tasks(Task(7, "Pour", extra)) +
+                                       "<Resources><Resource><UID>1</UID></Resource>"
+                                       "<Resource><UID>2</UID><Name>Mason</Name></Resource>"
+                                       "</Resources>")))
+            << extra;
+        IQPResourceManager* resources = GetResourceManager(&Objects());
+        std::vector<std::u16string> names;
+        for (auto it = resources->CreateIterator(); !it.IsDone(); it.Next()) {
+            names.push_back(it.GetCurrent()->GetName());
+            EXPECT_EQ(it.GetCurrent()->GetType(), kQPResourceWork) << extra;
+        }
+        EXPECT_EQ(names, (std::vector<std::u16string>{u"Resource", u"Mason"})) << extra;
+        std::swap(base.kernel, fresh.kernel);
+    }
+}
+
 TEST_F(ImportTest, ResourcesRatesAndAssignments) {
     HMP_REQUIRE(HasResources(), "The resource and assignment managers");
     std::string week;
