@@ -688,7 +688,8 @@ void CMSProjectXmlSerializer::OnTaskEnd(CNewXmlArch* archive) {
     IQPProject* project = EnsureProject();
     const CPropInt uid = cells.Read(Field::UID, CPropInt());
     const CPropInt isNull = cells.Read(Field::IsNull, CPropInt());
-    CPropString name = cells.Read(Field::Name, CPropString(u"Task"));
+    std::u16string name = u"Task";
+    hmp::msproject::ReadText(cells.Cell(Field::Name), name);
     // Notes: a CDATA block, else the plain text the schema describes.
     std::u16string notes;
     bool hasNotes = false;
@@ -777,8 +778,7 @@ void CMSProjectXmlSerializer::OnTaskEnd(CNewXmlArch* archive) {
     const bool durationWithin = std::fabs(days) <= kMaxModelDays;
     entry.days = durationWithin ? days : 0.0;
     entry.unit = UnitOfDurationFormat(durationFormat.GetValue());
-    std::u16string nameText = name.TakeValue();
-    entry.name = &nameText;
+    entry.name = &name;
     CQPTaskManager* tasks = GetTaskManagerObject(Objects());
     auto* parentModel = hmp::framework::CachedCast<CQPTask>(parentTask);
     IQPTask* task = tasks != nullptr && parentModel != nullptr

@@ -135,6 +135,33 @@ TEST_F(ImportTest, AnOutlineNumberThatIsNoNumberCreatesNoTask) {
 
 // ---- fields of a task ----
 
+TEST_F(ImportTest, TaskNamesReadAsTheFileHasThem) {
+    const std::string longName(100, 'n');
+    struct Case {
+        std::string name;  // the Name element
+        std::string outline;
+    };
+    const Case cases[] = {
+        {"<Name>Pour</Name>", "Pour\n"},
+        {"<Name>B\xC3\xA9ton</Name>", "B\xC3\xA9ton\n"},
+        {"<Name>a&amp;b&#x42;</Name>", "a&bB\n"},
+        {"<Name>" + longName + "</Name>", longName + "\n"},
+        {"<Name>x&#xE000;y</Name>", "xy\n"},
+        // No text: the default name.
+        {"<Name></Name>", "Task\n"},
+        {"<Name/>", "Task\n"},
+        {"", "Task\n"},
+    };
+    for (const Case& c : cases) {
+        ProjectKernel fresh;
+        std::swap(base.kernel, fresh.kernel);
+        EXPECT_TRUE(ImportText(Project(Tasks("<Task><UID>1</UID>" + c.name + "</Task>"))))
+            << c.name;
+        EXPECT_EQ(Text(Outline()), c.outline) << c.name;
+        std::swap(base.kernel, fresh.kernel);
+    }
+}
+
 TEST_F(ImportTest, FieldsLeftOutNeverComeFromThePreviousTask) {
     ASSERT_TRUE(ImportText(Project(
         Tasks(Task(1, "Named", "<OutlineLevel>1</OutlineLevel>") +
