@@ -60,9 +60,13 @@ public:
     bool AcceptsParent(const CTagItem* parent) const {
         if (parent == nullptr)
             return m_parents.empty();
+        if (parent == m_acceptedParent)
+            return true;
         for (const CTagItem* listed : m_parents) {
-            if (listed == parent)
+            if (listed == parent) {
+                m_acceptedParent = parent;
                 return true;
+            }
         }
         return false;
     }
@@ -114,6 +118,8 @@ private:
 
     std::u16string m_wideName;
     std::vector<CTagItem*> m_parents;
+    // The parent last accepted: parents are only ever added, so it stays accepted.
+    mutable const CTagItem* m_acceptedParent = nullptr;
     std::unique_ptr<CTagDelegateVoid> m_delegate;
     bool m_hasStart = false;
     bool m_hasEnd = false;
