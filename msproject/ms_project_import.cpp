@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -368,7 +369,9 @@ private:
     template <class I>
     I* Lookup(const UidTable& table, int32_t uid) const;
     IQPTask* TaskOf(int32_t uid) const { return Lookup<IQPTask>(m_tasks, uid); }
-    bool ParseOutlineNumber(const std::u16string& number, IQPTreeItem*& parent, int32_t& position);
+    // The parent and position an outline number names; `number` is its UTF-8 text, `parent` the
+    // root item on entry.
+    bool ParseOutlineNumber(const std::string& number, IQPTreeItem*& parent, int32_t& position);
     // The hours in one rate unit, from the kernel's working-time figures.
     double HoursPerRateUnit(int32_t unit);
     // A duration, work or lag within the import's limits; otherwise logged, and false.
@@ -626,26 +629,28 @@ long long ReadDecimal(const char* cursor, const char*& end) {
     return value;
 }
 
+// The cell's text as UTF-8, the cell emptied; false, with the text empty, when the cell holds
+// nothing (ReadCell leaves a holder unset then).
+bool ReadUtf8Text(CNewParamCell* cell, std::string& text) {
+    text.clear();
+    if (cell == nullptr || !cell->HasContent())
+        return false;
+    if (const char* ascii = cell->AsciiText())
+        text.assign(ascii);
+    else
+        text = hmp::platform::ToUtf8(std::u16string_view(cell->Text().c_str()));  // up to a NUL
+    cell->Clear();
+    return true;
+}
+
 }  // namespace
 
-bool CMSProjectXmlSerializer::ParseOutlineNumber(const std::u16string& number, IQPTreeItem*& parent,
+bool CMSProjectXmlSerializer::ParseOutlineNumber(const std::string& number, IQPTreeItem*& parent,
                                                  int32_t& position) {
-    // Plain ASCII, as outline numbers are, is narrowed on the stack.
-    char buffer[64];
-    std::string converted;
-    const char* text = buffer;
-    size_t length = number.size();
-    if (length < sizeof buffer &&
-        std::all_of(number.begin(), number.end(), [](char16_t c) { return c != 0 && c < 0x80; })) {
-        std::copy(number.begin(), number.end(), buffer);
-        buffer[length] = '\0';
-    } else {
-        converted = hmp::platform::ToUtf8(number);
-        text = converted.c_str();
-        length = converted.size();
-    }
+    const char* text = number.c_str();
+    const size_t length = number.size();
     const size_t dots = static_cast<size_t>(std::count(text, text + length, '.'));
-    IQPTreeItem* item = RootItem();
+    IQPTreeItem* item = parent;
     if (item == nullptr)
         return false;
     const char* cursor = text;
@@ -683,7 +688,8 @@ void CMSProjectXmlSerializer::OnTaskEnd(CNewXmlArch* archive) {
     IQPProject* project = EnsureProject();
     const CPropInt uid = cells.Read(Field::UID, CPropInt());
     const CPropInt isNull = cells.Read(Field::IsNull, CPropInt());
-    CPropString name = cells.Read(Field::Name, CPropString(u"Task"));
+    std::u16string name = u"Task";
+    hmp::msproject::ReadText(cells.Cell(Field::Name), name);
     // Notes: a CDATA block, else the plain text the schema describes.
     std::u16string notes;
     bool hasNotes = false;
@@ -706,19 +712,24 @@ void CMSProjectXmlSerializer::OnTaskEnd(CNewXmlArch* archive) {
     const CPropInt constraintType = cells.Read(Field::ConstraintType, CPropInt());
     const CPropDuration duration = cells.Read(Field::Duration, CPropDuration());
     const CPropInt durationFormat = cells.Read(Field::DurationFormat, CPropInt(7));
-    const CPropString outlineNumber = cells.Read(Field::OutlineNumber, CPropString());
+    // The outline number as UTF-8, as it is parsed: plain ASCII text is taken as it stands.
+    std::string outlineNumber;
+    const bool hasOutlineNumber = ReadUtf8Text(cells.Cell(Field::OutlineNumber), outlineNumber);
     const CPropInt outlineLevel = cells.Read(Field::OutlineLevel, CPropInt());
     const CPropInt milestone = cells.Read(Field::Milestone, CPropInt());
     const CPropDouble percentComplete = cells.Read(Field::PercentComplete, CPropDouble());
     const CPropDate deadline = cells.Read(Field::Deadline, CPropDate());
-    ClearCells(archive, kTaskFields);
+    // Each field of kTaskFields above left its cell empty; the Type, read at its own end, is
+    // emptied here.
+    if (CNewParamCell* cell = cells.Cell(Field::Type))
+        cell->Clear();
 
     if (isNull.GetValue() != 0 || project == nullptr)
         return;
     IQPTreeItem* parent = RootItem();
     int32_t position = -1;
-    if (outlineNumber.IsSet()) {
-        if (!ParseOutlineNumber(outlineNumber.GetValue(), parent, position))
+    if (hasOutlineNumber) {
+        if (!ParseOutlineNumber(outlineNumber, parent, position))
             return;
     } else if (outlineLevel.IsSet() && outlineLevel.GetValue() >= 1) {
         const size_t index = static_cast<size_t>(outlineLevel.GetValue()) - 1;
@@ -767,8 +778,7 @@ void CMSProjectXmlSerializer::OnTaskEnd(CNewXmlArch* archive) {
     const bool durationWithin = std::fabs(days) <= kMaxModelDays;
     entry.days = durationWithin ? days : 0.0;
     entry.unit = UnitOfDurationFormat(durationFormat.GetValue());
-    std::u16string nameText = name.TakeValue();
-    entry.name = &nameText;
+    entry.name = &name;
     CQPTaskManager* tasks = GetTaskManagerObject(Objects());
     auto* parentModel = hmp::framework::CachedCast<CQPTask>(parentTask);
     IQPTask* task = tasks != nullptr && parentModel != nullptr

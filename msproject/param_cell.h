@@ -171,6 +171,19 @@ public:
         Clear();
     }
 
+    // Reset of a cell that holds nothing or plain text alone, without a call; false, with
+    // nothing done, for any other cell.
+    bool TryResetPlain(int32_t flags) {
+        if (m_written && (!m_text.empty() || !m_attributes.empty() || m_cdata.GetData() != nullptr))
+            return false;
+        m_flags = flags;
+        if (m_written) {
+            m_asciiTail.clear();
+            m_written = false;
+        }
+        return true;
+    }
+
     int32_t GetFlags() const { return m_flags; }
     // Adds or replaces one attribute (only with the attribute flag and a name); the values of
     // "F" keep ";" where the file has ",".

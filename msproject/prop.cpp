@@ -230,12 +230,32 @@ double CPropDouble::ParseUtf8(const char* text) {
 }
 
 std::u16string CPropString::ParseUtf8(const char* text) {
+    std::u16string wide;
+    hmp::msproject::WidenUtf8(text, wide);
+    return wide;
+}
+
+void hmp::msproject::WidenUtf8(const char* text, std::u16string& wide) {
     const std::string_view bytes(text);
     // Plain ASCII widens unit by unit.
     if (std::all_of(bytes.begin(), bytes.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return std::u16string(bytes.begin(), bytes.end());
-    return hmp::platform::FromUtf8(bytes);
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        wide.resize(bytes.size());
+        std::copy(bytes.begin(), bytes.end(), wide.begin());
+    } else {
+        wide = hmp::platform::FromUtf8(bytes);
+    }
+}
+
+bool hmp::msproject::ReadText(CNewParamCell* cell, std::u16string& text) {
+    if (cell == nullptr || !cell->HasContent())
+        return false;
+    if (const char* ascii = cell->AsciiText())
+        WidenUtf8(ascii, text);
+    else
+        text = cell->Text().c_str();  // up to a NUL
+    cell->Clear();
+    return true;
 }
 
 double CPropDate::ParseUtf8(const char* text) {

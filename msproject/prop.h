@@ -109,6 +109,13 @@ namespace hmp::msproject {
 // which strtod then reads.
 bool ReadPlainDecimal(const char* text, double& value);
 
+// UTF-8 text as CPropString reads it, into `wide`.
+void WidenUtf8(const char* text, std::u16string& wide);
+
+// ReadCell of a CPropString with `clear`, straight into `text`: false, with `text` as it was, when
+// the holder would stay unset.
+bool ReadText(CNewParamCell* cell, std::u16string& text);
+
 }  // namespace hmp::msproject
 
 // Reads a cell into a holder: without a cell, or with a cell that has neither attributes nor

@@ -60,9 +60,13 @@ public:
     bool AcceptsParent(const CTagItem* parent) const {
         if (parent == nullptr)
             return m_parents.empty();
+        if (parent == m_acceptedParent)
+            return true;
         for (const CTagItem* listed : m_parents) {
-            if (listed == parent)
+            if (listed == parent) {
+                m_acceptedParent = parent;
                 return true;
+            }
         }
         return false;
     }
@@ -90,6 +94,15 @@ public:
         m_hasCurrentCell = true;
         return *m_currentCell;
     }
+    // The same for a tag without a default cell whose last cell holds nothing or plain text
+    // alone, without a call; false, with nothing done, for any other.
+    bool TryStartCurrentCell() {
+        if (m_currentCell == nullptr || m_defaultCell != nullptr ||
+            !m_currentCell->TryResetPlain(CNewParamCell::kAttributes | CNewParamCell::kText))
+            return false;
+        m_hasCurrentCell = true;
+        return true;
+    }
     void ClearCurrentCell() { m_hasCurrentCell = false; }
     // The handlers never read the element's own text (it holds other elements): the archive
     // does not collect the blank text between its children.
@@ -105,6 +118,8 @@ private:
 
     std::u16string m_wideName;
     std::vector<CTagItem*> m_parents;
+    // The parent last accepted: parents are only ever added, so it stays accepted.
+    mutable const CTagItem* m_acceptedParent = nullptr;
     std::unique_ptr<CTagDelegateVoid> m_delegate;
     bool m_hasStart = false;
     bool m_hasEnd = false;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cerrno>
 #include <charconv>
@@ -328,14 +329,16 @@ void Deliver(void* context, Call call) {
     }
 }
 
-void ArchiveStartElement(void* context, const xmlChar* name, const xmlChar** attributes) {
+// Out of line, as ArchiveCharacters.
+[[gnu::noinline]] void ArchiveStartElement(void* context, const xmlChar* name,
+                                           const xmlChar** attributes) {
     Deliver(context, [&](CNewXmlArch& archive) {
         archive.OnStartElement(reinterpret_cast<const char*>(name),
                                reinterpret_cast<const char**>(attributes));
     });
 }
 
-void ArchiveEndElement(void* context, const xmlChar* name) {
+[[gnu::noinline]] void ArchiveEndElement(void* context, const xmlChar* name) {
     Deliver(context, [&](CNewXmlArch& archive) {
         archive.OnEndElement(reinterpret_cast<const char*>(name));
     });
@@ -645,8 +648,8 @@ void CNewXmlArch::InstallHandlers() {
     CSAXInterface::InstallHandlers();
     // The parser's user data is this archive (see Parse).
     xmlSAXHandler* handlers = GetHandlers();
-    handlers->startElement = ArchiveStartElement;
-    handlers->endElement = ArchiveEndElement;
+    handlers->startElement = StartElementCallback;
+    handlers->endElement = EndElementCallback;
     handlers->characters = CharactersCallback;
     // Without a document tree the parser never finds blank text of the document ignorable, but
     // it asks for each run of it unless both callbacks are the same (see OnGetEntity).
@@ -896,25 +899,33 @@ size_t ParsedNameSlot(const char* name, size_t mask) {
 
 }  // namespace
 
+inline const CNewXmlArch::SParsedName* CNewXmlArch::FindParsedName(const char* name) const {
+    const size_t mask = m_parsedNameMask;
+    if (mask == 0)
+        return nullptr;
+    for (size_t slot = ParsedNameSlot(name, mask);; slot = (slot + 1) & mask) {
+        const SParsedName& entry = m_parsedNames[slot];
+        if (entry.name == name)
+            return &entry;
+        if (entry.name == nullptr)
+            return nullptr;
+    }
+}
+
 inline CTagItem* CNewXmlArch::ElementTag(const char* name, bool& longName) {
     // Only names the parser handed over are interned; any other caller is looked up.
     if (m_parser == nullptr || name == nullptr || m_parsedNameMask == 0)
         return FindElementTag(name, longName);
-    const size_t mask = m_parsedNameMask;
-    for (size_t slot = ParsedNameSlot(name, mask);; slot = (slot + 1) & mask) {
-        const SParsedName& entry = m_parsedNames[slot];
-        if (entry.name == name) {
-            longName = entry.longName;
-            return entry.item;
-        }
-        if (entry.name == nullptr)
-            return NewElementTag(name, longName);
-    }
+    const SParsedName* entry = FindParsedName(name);
+    if (entry == nullptr)
+        return NewElementTag(name, longName);
+    longName = entry->longName;
+    return entry->item;
 }
 
 CTagItem* CNewXmlArch::NewElementTag(const char* name, bool& longName) {
     CTagItem* item = FindElementTag(name, longName);
-    if (2 * (m_parsedNameCount + 1) > m_parsedNames.size()) {
+    if (4 * (m_parsedNameCount + 1) > m_parsedNames.size()) {
         std::vector<SParsedName> old(2 * m_parsedNames.size());
         old.swap(m_parsedNames);
         m_parsedNameMask = m_parsedNames.size() - 1;
@@ -943,6 +954,50 @@ void CNewXmlArch::AddAttributes(CNewParamCell& cell, const char** attributes) {
             break;
         cell.AddAttribute(Utf8Name(a[0]).c_str(), Utf8Name(a[1]).c_str());
     }
+}
+
+inline bool CNewXmlArch::TryStartElement(const char* name, const char** attributes) {
+    if (HasPendingException() || m_tagTable == nullptr || m_parser == nullptr || name == nullptr ||
+        IsSkipping() || m_unknownDepth > 0 || m_elementStack.empty() ||
+        m_elementStack.size() == m_elementStack.capacity() ||
+        (attributes != nullptr && attributes[0] != nullptr))
+        return false;
+    const SParsedName* entry = FindParsedName(name);
+    if (entry == nullptr || entry->item == nullptr || entry->longName)
+        return false;
+    CTagItem* item = entry->item;
+    if (item->GetStartDelegate() != nullptr || !item->AcceptsParent(m_elementStack.back().item) ||
+        !item->TryStartCurrentCell())
+        return false;
+    if (m_elementStack.size() == m_elementStack.capacity())
+        __builtin_unreachable();  // tested above: the push never grows the stack
+    m_elementStack.push_back({item, name});
+    return true;
+}
+
+void CNewXmlArch::StartElementCallback(void* context, const xmlChar* name,
+                                       const xmlChar** attributes) {
+    auto* archive = static_cast<CNewXmlArch*>(context);
+    if (archive != nullptr && archive->TryStartElement(reinterpret_cast<const char*>(name),
+                                                       reinterpret_cast<const char**>(attributes)))
+        return;
+    ArchiveStartElement(context, name, attributes);
+}
+
+inline bool CNewXmlArch::TryEndElement(const char* name) {
+    if (HasPendingException() || m_tagTable == nullptr || name == nullptr ||
+        m_elementStack.empty() || m_elementStack.back().name != name || IsSkipping() ||
+        m_unknownDepth > 0 || m_elementStack.back().item->GetEndDelegate() != nullptr)
+        return false;
+    m_elementStack.pop_back();
+    return true;
+}
+
+void CNewXmlArch::EndElementCallback(void* context, const xmlChar* name) {
+    auto* archive = static_cast<CNewXmlArch*>(context);
+    if (archive != nullptr && archive->TryEndElement(reinterpret_cast<const char*>(name)))
+        return;
+    ArchiveEndElement(context, name);
 }
 
 void CNewXmlArch::OnStartElement(const char* name, const char** attributes) {
@@ -1027,11 +1082,19 @@ inline void CNewXmlArch::CloseElement(const CTagItem* item, const char16_t* wide
 
 namespace {
 
+// The bytes IsBlank accepts, by value.
+constexpr std::array<bool, 256> kBlankBytes = [] {
+    std::array<bool, 256> blank{};
+    for (const unsigned char c : {' ', '\t', '\n', '\r'})
+        blank[c] = true;
+    return blank;
+}();
+
 // Only spaces, tabs, line feeds and carriage returns: the text between elements.
 bool IsBlank(const char* text, size_t length) {
-    for (size_t i = 0; i < length; ++i) {
-        const char c = text[i];
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+    const auto* at = reinterpret_cast<const unsigned char*>(text);
+    for (const unsigned char* end = at + length; at != end; ++at) {
+        if (!kBlankBytes[*at])
             return false;
     }
     return true;

@@ -209,6 +209,15 @@ private:
     // appended here without a stack frame; any other text takes OnCharacters.
     static void CharactersCallback(void* context, const xmlChar* text, int length);
     bool TryAppendCharacters(const char* text, int length);
+    // The same for the elements: the common start, a known leaf or container of a name met
+    // before, placed where its tag allows, without attributes and without a start handler, and
+    // the end of such an element without an end handler, are taken here; any other element goes
+    // through OnStartElement and OnEndElement.
+    static void StartElementCallback(void* context, const xmlChar* name,
+                                     const xmlChar** attributes);
+    static void EndElementCallback(void* context, const xmlChar* name);
+    bool TryStartElement(const char* name, const char** attributes);
+    bool TryEndElement(const char* name);
     // The parse of a file that starts in `feed`: the pull parser reading it piece by piece, or
     // the push parser fed chunk by chunk.
     void PullParse();
@@ -239,12 +248,14 @@ private:
     std::vector<SOpenElement> m_elementStack;
     // The tags of the element names the running parser handed over, by address: libxml2 interns
     // every name for the life of its parser, so an address met again is the same name. An
-    // open-addressed table, at most half full, emptied when a parse starts.
+    // open-addressed table, at most a quarter full, emptied when a parse starts.
     struct SParsedName {
         const char* name = nullptr;
         CTagItem* item = nullptr;
         bool longName = false;  // beyond the compared length
     };
+    // The entry of a name the running parser handed over before, else null.
+    const SParsedName* FindParsedName(const char* name) const;
     std::vector<SParsedName> m_parsedNames;
     size_t m_parsedNameMask = 0;  // its size less one; 0 while it is empty
     size_t m_parsedNameCount = 0;

@@ -98,6 +98,20 @@ TEST_F(ImportTest, OutlineNumbersChooseParentAndPosition) {
         {"2..1", "A\nB\n  B1\n"},
         {".2", "A\nB\n  B1\n"},
         {"2.\xC3\xA9", "A\nB\n  B1\n"},
+        // Text beyond plain ASCII after the numbers, numbers from character references, and
+        // text longer than the usual short piece read as the same plain text does.
+        {"2.1\xC3\xA9", "A\nB\n  N\n  B1\n"},
+        {"\xC3\xA9"
+         "2.1",
+         "A\nB\n  B1\n"},
+        {"2&#46;1", "A\nB\n  N\n  B1\n"},
+        {"&#x32;.&#x32;", "A\nB\n  B1\n  N\n"},
+        {"                                                                  2.1",
+         "A\nB\n  N\n  B1\n"},
+        {"                                                                  2.1\xC3\xA9",
+         "A\nB\n  N\n  B1\n"},
+        // An empty number is none: the task goes to the end of the root.
+        {"", "A\nB\n  B1\nN\n"},
     };
     for (const Case& c : cases) {
         ProjectKernel fresh;
@@ -120,6 +134,33 @@ TEST_F(ImportTest, AnOutlineNumberThatIsNoNumberCreatesNoTask) {
 }
 
 // ---- fields of a task ----
+
+TEST_F(ImportTest, TaskNamesReadAsTheFileHasThem) {
+    const std::string longName(100, 'n');
+    struct Case {
+        std::string name;  // the Name element
+        std::string outline;
+    };
+    const Case cases[] = {
+        {"<Name>Pour</Name>", "Pour\n"},
+        {"<Name>B\xC3\xA9ton</Name>", "B\xC3\xA9ton\n"},
+        {"<Name>a&amp;b&#x42;</Name>", "a&bB\n"},
+        {"<Name>" + longName + "</Name>", longName + "\n"},
+        {"<Name>x&#xE000;y</Name>", "xy\n"},
+        // No text: the default name.
+        {"<Name></Name>", "Task\n"},
+        {"<Name/>", "Task\n"},
+        {"", "Task\n"},
+    };
+    for (const Case& c : cases) {
+        ProjectKernel fresh;
+        std::swap(base.kernel, fresh.kernel);
+        EXPECT_TRUE(ImportText(Project(Tasks("<Task><UID>1</UID>" + c.name + "</Task>"))))
+            << c.name;
+        EXPECT_EQ(Text(Outline()), c.outline) << c.name;
+        std::swap(base.kernel, fresh.kernel);
+    }
+}
 
 TEST_F(ImportTest, FieldsLeftOutNeverComeFromThePreviousTask) {
     ASSERT_TRUE(ImportText(Project(
@@ -545,6 +586,30 @@ TEST_F(ImportTest, AUidGivenAgainAmongManyOthersNamesTheLaterTask) {
 }
 
 // ---- resources and assignments ----
+
+// Resources share field names with tasks: what a task before them held never comes to them.
+TEST_F(ImportTest, ATasksFieldsNeverComeToTheResourcesAfterIt) {
+    HMP_REQUIRE(HasResources(), "The resource and assignment managers");
+    const char* const extras[] = {"", "<Type>0</Type>", "<IsNull>1</IsNull>",
+                                  "<PredecessorLink><Type>0</Type></PredecessorLink>"};
+    for (const char* extra : extras) {
+        ProjectKernel fresh;
+        std::swap(base.kernel, fresh.kernel);
+        ASSERT_TRUE(ImportText(Project(Tasks(Task(7, "Pour", extra)) +
+                                       "<Resources><Resource><UID>1</UID></Resource>"
+                                       "<Resource><UID>2</UID><Name>Mason</Name></Resource>"
+                                       "</Resources>")))
+            << extra;
+        IQPResourceManager* resources = GetResourceManager(&Objects());
+        std::vector<std::u16string> names;
+        for (auto it = resources->CreateIterator(); !it.IsDone(); it.Next()) {
+            names.push_back(it.GetCurrent()->GetName());
+            EXPECT_EQ(it.GetCurrent()->GetType(), kQPResourceWork) << extra;
+        }
+        EXPECT_EQ(names, (std::vector<std::u16string>{u"Resource", u"Mason"})) << extra;
+        std::swap(base.kernel, fresh.kernel);
+    }
+}
 
 TEST_F(ImportTest, ResourcesRatesAndAssignments) {
     HMP_REQUIRE(HasResources(), "The resource and assignment managers");

@@ -2,6 +2,7 @@
 
 #include <locale.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -169,6 +170,29 @@ TEST(MSProjectTags, RegistersTheVocabularyWithItsParents) {
     EXPECT_FALSE(task->AcceptsParent(nullptr));
     EXPECT_TRUE(task->AcceptsParent(tags.FindNarrow("Tasks")));
     EXPECT_FALSE(task->AcceptsParent(project));
+}
+
+// The answers for parents asked one after another, each the same as when asked first, whatever
+// was asked before; a parent added later is accepted from then on.
+TEST(TagTable, ParentsAreAcceptedWhateverWasAskedBefore) {
+    CMSProjectTags tags;
+    ASSERT_TRUE(tags.BuildTable());
+    CTagItem* uid = tags.FindNarrow("UID");
+    const char* const order[] = {"Task",     "Project",  "Project",       "Task",  "Assignment",
+                                 "Tasks",    "Calendar", "Calendar",      "Tasks", "Assignment",
+                                 "Resource", "Project",  "TimephasedData"};
+    for (const char* parent : order) {
+        const std::vector<std::string> listed = ParentNames(uid);
+        const bool expected = std::find(listed.begin(), listed.end(), parent) != listed.end();
+        EXPECT_EQ(uid->AcceptsParent(tags.FindNarrow(parent)), expected) << parent;
+    }
+    EXPECT_FALSE(uid->AcceptsParent(nullptr));
+    CTagItem* tasks = tags.FindNarrow("Tasks");
+    EXPECT_FALSE(uid->AcceptsParent(tasks));
+    uid->AddParent(tasks);
+    EXPECT_TRUE(uid->AcceptsParent(tasks));
+    EXPECT_TRUE(uid->AcceptsParent(tags.FindNarrow("Task")));
+    EXPECT_FALSE(uid->AcceptsParent(tags.FindNarrow("Project")));
 }
 
 TEST(MSProjectTags, EveryNameAndItsNearMissesFindTheirOwnItem) {

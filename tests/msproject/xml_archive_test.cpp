@@ -8,6 +8,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -68,6 +69,13 @@ class RecordingSerializer : public CXmlSerializer {
 public:
     void OnTaskStart(CNewXmlArch*) override { calls.push_back("TaskStart"); }
     void OnTaskEnd(CNewXmlArch* archive) override {
+        std::string attributes;
+        if (CNewParamCell* cell = archive->GetParamCell(u"Name")) {
+            const CAttributes& pairs = cell->Attributes();
+            for (size_t i = 0; i + 1 < pairs.size(); i += 2)
+                attributes += ToUtf8(pairs[i]) + "=" + ToUtf8(pairs[i + 1]) + " ";
+        }
+        nameAttributes.push_back(attributes);
         CPropInt uid(-1);
         CPropString name;
         CPropDate start;
@@ -91,7 +99,10 @@ public:
         if (throwInTask)
             throw 0;
     }
-    void OnTimephasedDataStart(CNewXmlArch*, const char16_t*) override {}
+    // As the import: nothing of it is read.
+    void OnTimephasedDataStart(CNewXmlArch* archive, const char16_t* tag) override {
+        archive->SkipElement(tag);
+    }
     void OnPredecessorLinkEnd(CNewXmlArch*) override {}
     void OnResourceEnd(CNewXmlArch*) override {}
     void OnAssignmentEnd(CNewXmlArch*) override {}
@@ -115,6 +126,8 @@ public:
     }
 
     std::vector<std::string> calls;
+    // Per TaskEnd, the Name's attributes as "name=value ...".
+    std::vector<std::string> nameAttributes;
     double startDate = 0.0;
     double days = 0.0;
     std::string taskText;
@@ -304,6 +317,79 @@ TEST_F(XmlArchiveTest, CDataReadsWholeAcrossTheFilesChunks) {
         EXPECT_EQ(run.calls,
                   (std::vector<std::string>{"TaskStart", "TaskEnd uid=1 name=n notes=" + notes}))
             << cut;
+    }
+}
+
+// The archive takes the common element, a name met before in a place its tag allows, on a short
+// path: an element like the one before it but for its attributes, its place, what surrounds it or
+// what its cell held reads as the first of its name does.
+TEST_F(XmlArchiveTest, ElementsOfNamesMetBeforeReadAsTheFirstOfTheirName) {
+    struct Case {
+        const char* label;
+        std::string tasks;  // the content of Tasks
+        std::vector<std::string> calls;
+        std::vector<std::string> nameAttributes;
+    };
+    const std::string plain = "<Task><UID>1</UID><Name>a</Name></Task>";
+    const std::vector<std::string> plainCalls = {"TaskStart", "TaskEnd uid=1 name=a notes=-"};
+    const auto calls = [&](std::initializer_list<const char*> ends) {
+        std::vector<std::string> all = plainCalls;
+        for (const char* end : ends) {
+            all.push_back("TaskStart");
+            all.push_back(end);
+        }
+        return all;
+    };
+    const Case cases[] = {
+        {"attributes",
+         plain + "<Task><UID>2</UID><Name F='x,y' G='z'>b</Name></Task>",
+         calls({"TaskEnd uid=2 name=b notes=-"}),
+         {"", "F=x;y G=z "}},
+        {"attributes then none",
+         "<Task><UID>1</UID><Name F='x'>a</Name></Task><Task><UID>2</UID><Name>b</Name></Task>",
+         {"TaskStart", "TaskEnd uid=1 name=a notes=-", "TaskStart", "TaskEnd uid=2 name=b notes=-"},
+         {"F=x ", ""}},
+        {"misplaced with its content",
+         plain + "<Name><UID>9</UID></Name><Task><UID>2</UID></Task>",
+         calls({"TaskEnd uid=2 name= notes=-"}),
+         {"", ""}},
+        {"inside an unknown element",
+         plain + "<Task><UID>2</UID><X><UID>5</UID><Name>x</Name></X></Task>",
+         calls({"TaskEnd uid=2 name= notes=-"}),
+         {"", ""}},
+        {"inside a skipped element",
+         plain + "<Task><UID>2</UID><TimephasedData><UID>7</UID><Name>t</Name><Start>"
+                 "2001-01-01T00:00:00</Start></TimephasedData><Name>b</Name></Task>",
+         calls({"TaskEnd uid=2 name=b notes=-"}),
+         {"", ""}},
+        {"after text beyond ASCII",
+         "<Task><UID>1</UID><Name>\xC3\xA9</Name></Task><Task><UID>2</UID><Name>b</Name></Task>",
+         {"TaskStart", "TaskEnd uid=1 name=\xC3\xA9 notes=-", "TaskStart",
+          "TaskEnd uid=2 name=b notes=-"},
+         {"", ""}},
+        {"after CDATA",
+         "<Task><UID>1</UID><Notes><![CDATA[n]]></Notes></Task>"
+         "<Task><UID>2</UID><Notes>plain</Notes></Task><Task><UID>3</UID><Notes/></Task>",
+         {"TaskStart", "TaskEnd uid=1 name= notes=n", "TaskStart", "TaskEnd uid=2 name= notes=-",
+          "TaskStart", "TaskEnd uid=3 name= notes=-"},
+         {"", "", ""}},
+        {"with end handlers",
+         "<Task><UID>1</UID><Type>1</Type></Task><Task><UID>2</UID><Type>2</Type></Task>",
+         {"TaskStart", "TypeEnd depth=3", "TaskEnd uid=1 name= notes=-", "TaskStart",
+          "TypeEnd depth=3", "TaskEnd uid=2 name= notes=-"},
+         {"", ""}},
+        {"left unread",
+         "<Task><UID>1</UID></Task><Task><Name>b</Name></Task>",
+         {"TaskStart", "TaskEnd uid=1 name= notes=-", "TaskStart", "TaskEnd uid=-1 name=b notes=-"},
+         {"", ""}},
+    };
+    for (const Case& c : cases) {
+        const fs::path input = Path("again.xml");
+        WriteFile(input, "<Project><Tasks>" + c.tasks + "</Tasks></Project>");
+        ParseRun run(input);
+        EXPECT_EQ(run.code, 0) << c.label;
+        EXPECT_EQ(run.calls, c.calls) << c.label;
+        EXPECT_EQ(run.serializer.nameAttributes, c.nameAttributes) << c.label;
     }
 }
 
