@@ -292,24 +292,18 @@ bool CQPDocument::ImportMindMapBytes(std::vector<uint8_t> bytes) {
         return false;
     }
 
-    // The whole mind-map kernel is read, with a history of its own that nobody undoes, before
-    // the workspace is touched: a damaged or cut file leaves the workspace as it was.
-    CZRStateUndoManager scratch_undo;
+    // The whole mind-map kernel is read before the workspace is touched: a damaged or cut file
+    // leaves the workspace as it was. The kernel is only read from and then dropped, so it
+    // keeps no history: its objects hold their one record each, with nothing to register,
+    // compare or settle.
     CQPKernelClassIDDecoder decoder;
-    std::unique_ptr<CZRKernel<ql_ClassID>> source = CreateMindMapKernel(&scratch_undo);
+    std::unique_ptr<CZRKernel<ql_ClassID>> source = CreateMindMapKernel(nullptr);
     if (!source) {
         return false;
     }
     CZRObjectManagerT<ql_ClassID>* source_objects = source->GetObjectManager();
     source_objects->SetClassIDDecoder(&decoder);
-    // What the read makes is settled as the scratch history's starting point: the steps a
-    // commit would record for it would only go with the scratch history.
-    scratch_undo.BeginGroup();
     const bool read = source_objects->Serialize(archive);
-    if (read) {
-        scratch_undo.SettleChangedObjects();
-    }
-    scratch_undo.EndGroup();
     source_objects->ClearIDTranslation();
     int32_t trailing = 0;
     archive >> trailing;
