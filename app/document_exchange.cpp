@@ -467,9 +467,12 @@ void CQPDocument::CopyMindMapTask(IQPTask* source, IQPTask* target, bool with_ch
     // scheduled once when that step closes: the task AddChildTask and then SetName would leave,
     // with the same edit marks, values, events and name counter. The setters below overwrite
     // the start and add the finish as they would on the task made the other way.
-    CQPTaskManager* tasks = GetTaskManagerObject(GetObjectManager());
+    // The target's own kernel makes its children, as its AddChildTask would.
     auto* parent = hmp::framework::CachedCast<CQPTask>(target);
-    IQPCalendarManagerMS* calendars = GetCalendarManager(GetObjectManager());
+    CZRObjectManagerT<ql_ClassID>* objects =
+        parent != nullptr ? parent->GetObjectManager() : nullptr;
+    CQPTaskManager* tasks = objects != nullptr ? GetTaskManagerObject(objects) : nullptr;
+    IQPCalendarManagerMS* calendars = objects != nullptr ? GetCalendarManager(objects) : nullptr;
     const double day = calendars != nullptr ? calendars->ConvertToDays(1.0, 2) : 1.0;
     for (int32_t i = 0; i < source->GetChildCount(); ++i) {
         IQPTask* from = source->GetChildTask(i);
