@@ -22,6 +22,7 @@
 #include "gantt/gantt_view_manager.h"
 #include "mindmap/mind_map_kernel.h"
 #include "mindmap/outline_codec.h"
+#include "model/outline/project.h"
 #include "model/outline/project_interface.h"
 #include "model/outline/project_manager_interface.h"
 #include "model/resources/assignment_interface.h"
@@ -32,6 +33,7 @@
 #include "model/scheduling/calendar_manager_ms_interface.h"
 #include "model/scheduling/calendar_ms_interface.h"
 #include "model/scheduling/working_time.h"
+#include "model/tasks/task.h"
 #include "model/tasks/task_interface.h"
 #include "model/tasks/task_manager.h"
 #include "msproject/ms_project_import.h"
@@ -46,6 +48,13 @@ constexpr int32_t kMindMapSignature = 0x4D4D4D48;  // "HMMM"
 constexpr int32_t kMindMapNewestVersion = 11;
 constexpr int32_t kDocInfoSection = 1;
 constexpr int32_t kKernelSection = 30;
+
+// The start AddChildTask gives a new child: its project's start under a project's root, else
+// its parent's scheduled start.
+double DefaultStartOfChild(CQPTask* parent) {
+    const CQPProject* project = parent->GetProject();
+    return project != nullptr ? project->GetStartDate() : parent->GetDesignStartDate();
+}
 
 // The task manager's recalculation memo, open for a scope.
 class RecalcMemo {
@@ -283,24 +292,18 @@ bool CQPDocument::ImportMindMapBytes(std::vector<uint8_t> bytes) {
         return false;
     }
 
-    // The whole mind-map kernel is read, with a history of its own that nobody undoes, before
-    // the workspace is touched: a damaged or cut file leaves the workspace as it was.
-    CZRStateUndoManager scratch_undo;
+    // The whole mind-map kernel is read before the workspace is touched: a damaged or cut file
+    // leaves the workspace as it was. The kernel is only read from and then dropped, so it
+    // keeps no history: its objects hold their one record each, with nothing to register,
+    // compare or settle.
     CQPKernelClassIDDecoder decoder;
-    std::unique_ptr<CZRKernel<ql_ClassID>> source = CreateMindMapKernel(&scratch_undo);
+    std::unique_ptr<CZRKernel<ql_ClassID>> source = CreateMindMapKernel(nullptr);
     if (!source) {
         return false;
     }
     CZRObjectManagerT<ql_ClassID>* source_objects = source->GetObjectManager();
     source_objects->SetClassIDDecoder(&decoder);
-    // What the read makes is settled as the scratch history's starting point: the steps a
-    // commit would record for it would only go with the scratch history.
-    scratch_undo.BeginGroup();
     const bool read = source_objects->Serialize(archive);
-    if (read) {
-        scratch_undo.SettleChangedObjects();
-    }
-    scratch_undo.EndGroup();
     source_objects->ClearIDTranslation();
     int32_t trailing = 0;
     archive >> trailing;
@@ -460,12 +463,35 @@ void CQPDocument::CopyMindMapTask(IQPTask* source, IQPTask* target, bool with_ch
     if (!with_children) {
         return;
     }
+    // Each child is made with its name, its day of duration and its default start in one step,
+    // scheduled once when that step closes: the task AddChildTask and then SetName would leave,
+    // with the same edit marks, values, events and name counter. The setters below overwrite
+    // the start and add the finish as they would on the task made the other way.
+    // The target's own kernel makes its children, as its AddChildTask would.
+    auto* parent = hmp::framework::CachedCast<CQPTask>(target);
+    CZRObjectManagerT<ql_ClassID>* objects =
+        parent != nullptr ? parent->GetObjectManager() : nullptr;
+    CQPTaskManager* tasks = objects != nullptr ? GetTaskManagerObject(objects) : nullptr;
+    IQPCalendarManagerMS* calendars = objects != nullptr ? GetCalendarManager(objects) : nullptr;
+    const double day = calendars != nullptr ? calendars->ConvertToDays(1.0, 2) : 1.0;
     for (int32_t i = 0; i < source->GetChildCount(); ++i) {
-        IQPTask* child = target->AddChildTask(i);
+        IQPTask* from = source->GetChildTask(i);
+        IQPTask* child = nullptr;
+        if (tasks != nullptr && parent != nullptr && from != nullptr) {
+            std::u16string name = hmp::platform::PlainTextOfStored(from->GetName());
+            CQPTaskEntry entry;
+            entry.date = DefaultStartOfChild(parent);
+            entry.days = day;
+            entry.unit = 2;
+            entry.name = &name;
+            child = tasks->AddChildTask(parent, i, entry);
+        } else {
+            child = target->AddChildTask(i);
+        }
         if (child == nullptr) {
             return;
         }
-        CopyMindMapTask(source->GetChildTask(i), child, true);
+        CopyMindMapTask(from, child, true);
     }
 }
 

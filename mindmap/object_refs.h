@@ -144,9 +144,11 @@ bool LoadRefPairs(CZRArch& archive, CZRObjectManagerT<ql_ClassID>& objects,
 template <class Map, class K, class V>
 void FillRefMap(Map& map, PendingRefPairs<K, V>& pending) {
     map.clear();
+    // The pairs were stored in key order and the keys' new ids keep the order of the stored
+    // ones: each pair mostly goes last. A hint that misses costs only the usual search.
     for (auto& [key, value] : pending) {
         if (!key.IsNull() && !value.IsNull()) {
-            map.emplace(key, value);
+            map.emplace_hint(map.end(), key, value);
         }
     }
     pending.clear();

@@ -9,11 +9,14 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "app/document.h"
+#include "framework/kernel/kernel_event_manager.h"
+#include "framework/kernel/kernel_property.h"
 #include "framework/kernel/state_undo_manager.h"
 #include "framework/persistence/arch.h"
 #include "framework/persistence/doc_info_serialization_item.h"
@@ -22,6 +25,7 @@
 #include "framework/persistence/serialization_manager.h"
 #include "mindmap/mind_map_kernel.h"
 #include "model/class_ids.h"
+#include "model/outline/project_events.h"
 #include "model/outline/project_interface.h"
 #include "model/outline/project_manager_interface.h"
 #include "model/resources/assignment_interface.h"
@@ -33,6 +37,7 @@
 #include "model/tasks/task.h"
 #include "model/tasks/task_interface.h"
 #include "model/tasks/task_manager.h"
+#include "platform/rich_text.h"
 #include "platform/utf.h"
 #include "tests/app/document_file.h"
 #include "tests/app/document_fixture.h"
@@ -567,6 +572,172 @@ TEST(MindMapImport, EveryAssignmentLandsOnTheCopyOfItsTask) {
     std::sort(got.begin(), got.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(got, expected);
+}
+
+// Every stored value of a task, edit marks and duration unit included, compared exactly.
+using TaskRecord =
+    std::tuple<std::u16string, std::u16string, std::u16string, int32_t, double, double, double,
+               double, double, double, double, double, double, double, double, double, double,
+               double, double, double, bool, bool, bool, int32_t, int32_t, int32_t>;
+
+TaskRecord RecordOf(IQPTask* task) {
+    const CQPTaskProp* p = dynamic_cast<CQPTask*>(task)->State();
+    return {p->name,
+            std::u16string(p->note.View()),
+            std::u16string(p->hyperlink.View()),
+            p->hyperlinkValue,
+            p->start,
+            p->finish,
+            p->duration,
+            p->designStart,
+            p->designFinish,
+            p->designDuration,
+            p->complete,
+            p->baseCost,
+            p->cost,
+            p->deadline,
+            p->earlyStart,
+            p->earlyFinish,
+            p->lateStart,
+            p->lateFinish,
+            p->esefSlack,
+            p->lslfSlack,
+            p->criticalPath,
+            p->milestone,
+            p->hasDeadline,
+            p->durationUnit,
+            p->lastEditedItem,
+            p->previouslyEditedItem};
+}
+
+void Records(IQPTask* task, std::vector<TaskRecord>& records) {
+    records.push_back(RecordOf(task));
+    for (int32_t i = 0; i < task->GetChildCount(); ++i) {
+        Records(task->GetChildTask(i), records);
+    }
+}
+
+// The task events a kernel delivers, by event and task.
+class TaskEvents : public CZREventListenerT<CZREventEnum> {
+public:
+    int32_t OnEvent(const Event& event) override {
+        if (const auto* task = dynamic_cast<const CQPEventTask*>(&event)) {
+            seen.insert(std::pair<int32_t, int32_t>{
+                static_cast<int32_t>(event.GetEventID()),
+                task->GetObject() != nullptr ? task->GetObject()->GetObjectID() : -1});
+        }
+        return 0;
+    }
+    std::set<std::pair<int32_t, int32_t>> seen;
+};
+
+// A task copied the way a user would enter it: made by AddChildTask, then given each value by
+// its setter, the children after.
+void CopyBySetters(IQPTask* source, IQPTask* target) {
+    if (source->GetBaseCost() != target->GetBaseCost()) {
+        target->SetBaseCost(source->GetBaseCost());
+    }
+    target->SetStartAndFinish(source->GetDesignStartDate(), source->GetDesignFinishDate());
+    if (source->GetComplete() != target->GetComplete()) {
+        target->SetComplete(source->GetComplete());
+    }
+    target->SetCompleteByDate(source->GetCompleteDate());
+    if (source->GetDeadline() != target->GetDeadline()) {
+        target->SetDeadline(source->GetDeadline());
+    }
+    if (source->GetHyperlink() != target->GetHyperlink() ||
+        source->GetHyperlinkValue() != target->GetHyperlinkValue()) {
+        target->SetHyperlink(source->GetHyperlink(), source->GetHyperlinkValue());
+    }
+    target->SetMilestone(source->IsMilestone());
+    target->SetName(hmp::platform::PlainTextOfStored(source->GetName()));
+    target->SetNote(hmp::platform::PlainTextOfStored(source->GetNote()));
+    for (int32_t i = 0; i < source->GetChildCount(); ++i) {
+        CopyBySetters(source->GetChildTask(i), target->AddChildTask(i));
+    }
+}
+
+double NameCounter(CQPDocument& document) {
+    auto* properties = dynamic_cast<CZRKernelProperty<ql_ClassID, 2>*>(
+        document.GetObjectManager()->GetManagerByClassID(2));
+    return properties != nullptr ? properties->GetProperty(0x111)->GetAsDouble() : -1.0;
+}
+
+// The import makes its tasks in fewer steps than the setters take: what comes out (values, edit
+// marks, the name counter, the task events) is what the setters leave.
+TEST(MindMapImport, TheTasksArriveAsTheSettersWouldLeaveThem) {
+    MindMapSource source;
+    GetCalendarManager(source.Objects())->GetDefaultCalendar()->SetWeekDayWorking(6, true);
+    for (int32_t p = 0; p < 2; ++p) {
+        IQPProject* project = source.AddProject(u"Plan");
+        project->SetStartDate(kMonday + 3 * p);
+        IQPTask* root = project->GetRootTask();
+        root->SetName(p == 0 ? u"Root" : u"");
+        for (int32_t g = 0; g < 3; ++g) {
+            // Names as the workspace would number them, empty and rich-text ones among them.
+            const std::u16string names[] = {u"Task 2", u"", u"{\\rtf1\\ansi {\\b Bold}}", u"Plain"};
+            IQPTask* group = source.AddTask(root, names[g]);
+            for (int32_t t = 0; t < 4; ++t) {
+                IQPTask* topic = group->AddChildTask(0);
+                topic->SetName(names[(g + t) % 4]);
+                if (t == 1) {
+                    topic->SetStartAndFinish(kMonday - 2 + g, kMonday + g + 4.5);
+                } else if (t == 2) {
+                    topic->SetMilestone(true);
+                    topic->SetComplete(0.5);
+                } else if (t == 3 && g == 1) {
+                    IQPTask* deep = source.AddTask(topic, u"Deep");
+                    deep->SetStartAndFinish(kMonday + 10, kMonday + 12);
+                    source.AddTask(deep, u"Deeper");
+                }
+            }
+        }
+    }
+    const Bytes bytes = source.Write();
+
+    auto imported = NewDocument();
+    TaskEvents imported_events;
+    imported->GetKernel()->GetKernelEventManager()->AddListener(&imported_events);
+    ASSERT_TRUE(imported->ImportMindMapBytes(bytes));
+    imported->GetKernel()->GetKernelEventManager()->RemoveListener(&imported_events);
+
+    auto entered = NewDocument();
+    TaskEvents entered_events;
+    entered->GetKernel()->GetKernelEventManager()->AddListener(&entered_events);
+    entered->GetKernel()->BeginTransaction();
+    for (auto it = GetProjectManager(source.Objects())->CreateIterator(); !it.IsDone(); it.Next()) {
+        IQPProject* from = it.GetCurrent();
+        IQPProject* to = Projects(*entered)->AddProject();
+        to->SetName(from->GetName());
+        to->SetStartDate(from->GetStartDate());
+        to->SetFinishDate(from->GetFinishDate());
+        CopyBySetters(from->GetRootTask(), to->GetRootTask());
+    }
+    entered->CopyMindMapCalendar(
+        GetCalendarManager(source.Objects())->GetDefaultCalendar(),
+        GetCalendarManager(entered->GetObjectManager())->GetDefaultCalendar());
+    entered->GetKernel()->EndTransaction();
+    entered->GetKernel()->GetKernelEventManager()->RemoveListener(&entered_events);
+
+    const std::vector<IQPProject*> got = ProjectList(*imported);
+    const std::vector<IQPProject*> expected = ProjectList(*entered);
+    ASSERT_EQ(got.size(), 2u);
+    ASSERT_EQ(expected.size(), 2u);
+    for (size_t p = 0; p < 2; ++p) {
+        SCOPED_TRACE(p);
+        std::vector<TaskRecord> records;
+        std::vector<TaskRecord> wanted;
+        Records(got[p]->GetRootTask(), records);
+        Records(expected[p]->GetRootTask(), wanted);
+        ASSERT_EQ(records.size(), 18u);
+        ASSERT_EQ(wanted.size(), records.size());
+        for (size_t i = 0; i < records.size(); ++i) {
+            EXPECT_EQ(records[i], wanted[i]) << "task " << i;
+        }
+    }
+    EXPECT_EQ(NameCounter(*imported), NameCounter(*entered));
+    EXPECT_FALSE(entered_events.seen.empty());
+    EXPECT_EQ(imported_events.seen, entered_events.seen);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <vector>
+
 #include "framework/kernel/kernel_property.h"
 #include "framework/persistence/doc_info_serialization_item.h"
 #include "framework/persistence/serialization_kernel_item.h"
@@ -137,6 +140,50 @@ TEST_F(KernelTest, AKernelSavedInTheMindMapContainerLoadsBackEqual) {
     CQMAttachedObjectManager* attached = GetAttachedObjectManager(other->GetObjectManager());
     ASSERT_EQ(attached->State()->positions.size(), 1u);
     EXPECT_EQ(attached->State()->positions.begin()->second.Get()->GetPosition().x, 5.0);
+}
+
+// A kernel that is only read and then dropped, as the document import reads one, needs no undo
+// manager: read without one it holds what a kernel with one holds, and a cut file leaves it as
+// it was made.
+TEST_F(KernelTest, AKernelWithoutUndoLoadsWhatOneWithUndoLoads) {
+    CQPProject* page = AddPage();
+    CQPTreeItem* main = AddTopic(Root(page));
+    CQPTreeItem* topic = AddTopic(main);
+    CQPTreeItem* sub = AddTopic(topic);
+    BranchOf(topic)->AddSymbol(92, -1);
+    PosOf(sub)->SetPosition(120, 40);
+    Relations()->AddRelation(BranchOf(topic), BranchOf(sub));
+    Attached()->AddAttachedObjectAt(PosOf(sub), 5, 6);
+    const std::vector<uint8_t> saved = Save();
+
+    // Loads into a new kernel (with an undo manager or without) and saves again; empty when
+    // the load fails, with the kernel then saved as it stands.
+    const auto load = [](CZRStateUndoManager* history, std::vector<uint8_t> bytes, bool& read) {
+        auto other = CreateMindMapKernel(history);
+        CZRArch in(bytes.data(), bytes.size(), true);
+        read = other->GetObjectManager()->Serialize(in);
+        CZRMemoryFile file(size_t{0}, 1024);
+        CZRArch out(&file, false);
+        EXPECT_TRUE(other->GetObjectManager()->Serialize(out));
+        return std::vector<uint8_t>(file.GetBuffer(), file.GetBuffer() + file.Tell());
+    };
+    CZRStateUndoManager history;
+    bool read = false;
+    const std::vector<uint8_t> with_undo = load(&history, saved, read);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(load(nullptr, saved, read), with_undo);
+    EXPECT_TRUE(read);
+
+    CZRStateUndoManager fresh_history;
+    const std::vector<uint8_t> fresh = load(&fresh_history, {}, read);
+    for (const size_t size :
+         {size_t{0}, size_t{8}, saved.size() / 3, saved.size() / 2, saved.size() - 4}) {
+        SCOPED_TRACE(size);
+        const std::vector<uint8_t> cut(saved.begin(),
+                                       saved.begin() + static_cast<std::ptrdiff_t>(size));
+        EXPECT_EQ(load(nullptr, cut, read), fresh);
+        EXPECT_FALSE(read);
+    }
 }
 
 }  // namespace
