@@ -1,5 +1,6 @@
 #include "framework/kernel/command.h"
 
+#include <algorithm>
 #include <utility>
 
 CZRMacroCommand::~CZRMacroCommand() {
@@ -44,6 +45,19 @@ bool CZRMacroCommand::Add(std::unique_ptr<IZRCommand> command) {
     }
     commands_.push_back(std::move(command));
     return true;
+}
+
+void CZRMacroCommand::Reserve(size_t more) {
+    const size_t wanted = commands_.size() + more;
+    if (wanted > commands_.capacity()) {
+        commands_.reserve(std::max(wanted, commands_.capacity() * 2));
+    }
+}
+
+void CZRMacroCommand::ReleaseSpare() {
+    if (commands_.capacity() - commands_.size() > commands_.size()) {
+        commands_.shrink_to_fit();
+    }
 }
 
 std::unique_ptr<IZRCommand> CZRMacroCommand::Remove(const IZRCommand* command) {

@@ -40,6 +40,12 @@ public:
     // Deletes every command, first to last.
     bool DeleteAll();
 
+    // Room for `more` commands past the current ones, growing at least twofold, so that a
+    // large step's commands are not moved from buffer to buffer as they are added.
+    void Reserve(size_t more);
+    // Gives back the room a Reserve left unused, when it is more than the commands held.
+    void ReleaseSpare();
+
     size_t GetCount() const { return commands_.size(); }
     IZRCommand* GetAt(size_t index) const { return commands_[index].get(); }
     // True when a failed run could not put back what it had done.

@@ -48,6 +48,18 @@ bool CZRCommandUndoManager::AddCommand(std::unique_ptr<IZRCommand> command) {
     return true;
 }
 
+void CZRCommandUndoManager::ReserveInOpenGroup(size_t count) {
+    if (IsEnabled() && !groups_.empty()) {
+        groups_.back()->Reserve(count);
+    }
+}
+
+void CZRCommandUndoManager::ReleaseOpenGroupSpare() {
+    if (!groups_.empty()) {
+        groups_.back()->ReleaseSpare();
+    }
+}
+
 IZRCommand* CZRCommandUndoManager::GetLastCommand() const {
     return undo_.empty() ? nullptr : undo_.back().get();
 }

@@ -53,6 +53,12 @@ public:
 
     int32_t GetUndoCount() const { return static_cast<int32_t>(undo_.size()); }
 
+protected:
+    // Room in the innermost open group for up to count more commands, and the release of what
+    // such room left unused; nothing while no group takes commands.
+    void ReserveInOpenGroup(size_t count);
+    void ReleaseOpenGroupSpare();
+
 private:
     // Moves the top command of one stack through its undo or redo onto the other.
     bool Step(bool undo);

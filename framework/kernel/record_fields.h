@@ -143,6 +143,18 @@ void FieldCopy(A& to, const B& from) {
     }
 }
 
+template <class A, class B>
+void FieldMove(A& to, B& from) {
+    if constexpr (IsMark<std::remove_const_t<A>>::value) {
+        auto& inner = to.Inner();
+        FieldMove(inner, from.Inner());
+    } else if constexpr (IsBanded<std::remove_const_t<A>>::value) {
+        to.value = from.value;
+    } else {
+        to = std::move(from);
+    }
+}
+
 }  // namespace record_detail
 
 // Field by field equality of two lists of the same record class.
@@ -159,6 +171,15 @@ template <class ListTo, class ListFrom>
 void CopyFields(ListTo&& to, const ListFrom& from) {
     [&]<size_t... I>(std::index_sequence<I...>) {
         (record_detail::FieldCopy(std::get<I>(to), std::get<I>(from)), ...);
+    }
+    (std::make_index_sequence<std::tuple_size_v<std::remove_reference_t<ListTo>>>{});
+}
+
+// CopyFields that may move the fields out of `from`, which is left valid but unspecified.
+template <class ListTo, class ListFrom>
+void MoveFields(ListTo&& to, ListFrom&& from) {
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        (record_detail::FieldMove(std::get<I>(to), std::get<I>(from)), ...);
     }
     (std::make_index_sequence<std::tuple_size_v<std::remove_reference_t<ListTo>>>{});
 }

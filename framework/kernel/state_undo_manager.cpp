@@ -466,6 +466,8 @@ void CZRStateUndoManager::CommitStateChanges() {
     // few entries ahead of its turn, and its record when its turn is nearer.
     constexpr size_t kAhead = 16;
     constexpr size_t kRecordAhead = 8;
+    // At most a command per queued object.
+    ReserveInOpenGroup(queue.size());
     for (size_t i = 0; i < queue.size(); ++i) {
         if (i + kAhead < queue.size()) {
             const CZRStateUndoObject* ahead = queue[i + kAhead];
@@ -481,6 +483,7 @@ void CZRStateUndoManager::CommitStateChanges() {
         object->compare_index_ = -1;
         CommitObject(object);
     }
+    ReleaseOpenGroupSpare();
     if (compare_queue_.empty() && compare_queue_.capacity() < queue.capacity()) {
         queue.clear();
         compare_queue_.swap(queue);
@@ -501,8 +504,9 @@ void CZRStateUndoManager::CommitObject(CZRStateUndoObject* object) {
         if (!c || !d) {
             return;
         }
-        c->CopyFrom(*current);
+        // current holds the step's before state again at once: c takes its fields.
         d->CopyFrom(*current);
+        c->TakeFrom(*current);
         current->CopyFrom(*reference);
         AddCommand(std::make_unique<CZRStateUndoCommand>(object, this, reference->GetSnapshotID(),
                                                          current->GetSnapshotID(),

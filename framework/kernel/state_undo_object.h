@@ -26,6 +26,9 @@ public:
     virtual bool IsEqual(const CZRStateUndoObjectData& other) const { return true; }
     // Every field except the snapshot id; a record copied onto itself stays as it is.
     virtual void CopyFrom(const CZRStateUndoObjectData& other) {}
+    // CopyFrom for a caller that overwrites other next: a class with large fields may move them
+    // out of other instead of copying them.
+    virtual void TakeFrom(CZRStateUndoObjectData& other) { CopyFrom(other); }
 
     // -1 until NewState numbers the record.
     int32_t GetSnapshotID() const { return snapshot_id_; }

@@ -32,4 +32,11 @@ public:
             hmp::framework::CopyFields(Fields(*this), Fields(o));
         }
     }
+    // The assignment list is moved, not copied.
+    void TakeFrom(CZRStateUndoObjectData& other) override {
+        auto& o = static_cast<CQPAssignmentManagerProp&>(other);
+        if (&o != this) {
+            hmp::framework::MoveFields(Fields(*this), Fields(o));
+        }
+    }
 };

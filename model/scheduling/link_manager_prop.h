@@ -32,4 +32,11 @@ public:
             hmp::framework::CopyFields(Fields(*this), Fields(o));
         }
     }
+    // The link list is moved, not copied.
+    void TakeFrom(CZRStateUndoObjectData& other) override {
+        auto& o = static_cast<CQPLinkManagerProp&>(other);
+        if (&o != this) {
+            hmp::framework::MoveFields(Fields(*this), Fields(o));
+        }
+    }
 };

@@ -39,4 +39,11 @@ public:
             hmp::framework::CopyFields(Fields(*this), Fields(o));
         }
     }
+    // The task list and sets are moved, not copied.
+    void TakeFrom(CZRStateUndoObjectData& other) override {
+        auto& o = static_cast<CQPTaskManagerProp&>(other);
+        if (&o != this) {
+            hmp::framework::MoveFields(Fields(*this), Fields(o));
+        }
+    }
 };

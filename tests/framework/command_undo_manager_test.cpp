@@ -373,6 +373,30 @@ TEST(MacroCommand, ListOperations) {
     EXPECT_EQ(journal.deleted, (std::vector<std::string>{"a", "b"}));
 }
 
+TEST(MacroCommand, RoomReservedOrReleasedKeepsTheCommandsInOrder) {
+    Model model;
+    Journal journal;
+    CZRMacroCommand macro;
+    macro.ReleaseSpare();  // empty: nothing to give back
+    macro.Reserve(3);
+    EXPECT_EQ(macro.GetCount(), 0u);
+    EXPECT_FALSE(macro.IsValid());
+    std::vector<IZRCommand*> added;
+    for (const char* name : {"a", "b"}) {
+        auto command = std::make_unique<SetCell>(&model, &journal, name, 0, 1);
+        added.push_back(command.get());
+        macro.Add(std::move(command));
+        macro.Reserve(100);
+    }
+    macro.ReleaseSpare();
+    macro.Reserve(0);
+    ASSERT_EQ(macro.GetCount(), 2u);
+    EXPECT_EQ(macro.GetAt(0), added[0]);
+    EXPECT_EQ(macro.GetAt(1), added[1]);
+    EXPECT_TRUE(macro.Redo());
+    EXPECT_EQ(journal.runs, (std::vector<std::string>{"redo a", "redo b"}));
+}
+
 TEST(CommandHistoryLifetime, DestroyingTheHistoryDeletesEveryCommand) {
     Model model;
     Journal journal;

@@ -701,6 +701,78 @@ TEST_F(StateUndoHistoryTest, FailedUndoOfAMixedStepPutsTheObjectsBack) {
 
 }  // namespace history
 
+// --- Records that move their fields ------------------------------------------------------------
+
+// A record whose list a commit may move out of the record it overwrites next; counts the moves.
+class CListProp : public CZRStateUndoObjectData {
+public:
+    bool IsEqual(const CZRStateUndoObjectData& other) const override {
+        return values == static_cast<const CListProp&>(other).values;
+    }
+    void CopyFrom(const CZRStateUndoObjectData& other) override {
+        values = static_cast<const CListProp&>(other).values;
+    }
+    void TakeFrom(CZRStateUndoObjectData& other) override {
+        auto& that = static_cast<CListProp&>(other);
+        values = std::move(that.values);
+        that.values = {-1};  // what a moved-from record holds must not matter
+        ++takes;
+    }
+    std::vector<int> values;
+    static inline int takes = 0;
+};
+
+class CListObject : public CZRStateUndoObject {
+public:
+    using CZRStateUndoObject::CZRStateUndoObject;
+    std::unique_ptr<CZRStateUndoObjectData> CreateStateData() const override {
+        return std::make_unique<CListProp>();
+    }
+    CListProp* State() { return GetCurrentStateAs<CListProp>(); }
+    std::vector<int> Values() const { return ReadStateAs<CListProp>()->values; }
+};
+
+TEST(StateUndoMovingRecords, StepsOfARecordThatMovesUndoAndRedoToEachValue) {
+    using Values = std::vector<int>;
+    CZRStateUndoManager undo;
+    undo.BeginGroup();
+    CListObject list(&undo);
+    list.State()->values = {1};
+    undo.EndGroup();
+    const int takesBefore = CListProp::takes;
+    for (int value : {2, 3}) {
+        undo.BeginGroup();
+        list.State()->values.push_back(value);
+        undo.EndGroup();
+    }
+    EXPECT_EQ(CListProp::takes - takesBefore, 2);
+    EXPECT_EQ(list.Values(), (Values{1, 2, 3}));
+    const auto* reference = static_cast<const CListProp*>(list.GetReferenceState());
+    EXPECT_EQ(reference->values, (Values{1, 2, 3}));
+    EXPECT_NE(list.GetReferenceState(), list.ReadState());
+
+    struct Move {
+        bool undoing;
+        Values after;
+    };
+    const Move moves[] = {
+        {true, {1, 2}}, {true, {1}}, {false, {1, 2}}, {false, {1, 2, 3}}, {true, {1, 2}},
+    };
+    for (const Move& move : moves) {
+        ASSERT_TRUE(move.undoing ? undo.Undo() : undo.Redo());
+        EXPECT_EQ(list.Values(), move.after);
+    }
+    // An edit after the undo is a step from the restored values.
+    undo.BeginGroup();
+    list.State()->values.push_back(9);
+    undo.EndGroup();
+    EXPECT_FALSE(undo.CanRedo());
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(list.Values(), (Values{1, 2}));
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(list.Values(), (Values{1, 2, 9}));
+}
+
 // --- Doubles in records -----------------------------------------------------------------------
 
 // A record whose doubles must be exactly equal.

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/kernel/record_fields.h"
 #include "tests/framework/kernel_test_support.h"
 
 namespace {
@@ -94,6 +99,55 @@ TEST(StateUndoRecord, CopyFromCopiesEveryFieldButTheSnapshotId) {
     EXPECT_EQ(a->number, 3);
     EXPECT_EQ(a->name, u"Design");
     EXPECT_EQ(a->GetSnapshotID(), 1);
+}
+
+// A record with a field under each mark, and a list that a move must hand over whole.
+struct CMarkedRecord {
+    int64_t stamp = 0;
+    double amount = 0.0;
+    std::u16string name;
+    std::vector<int32_t> list;
+
+    template <class Self>
+    static auto Fields(Self& p) {
+        using namespace hmp::framework;
+        return FieldList(Unsaved(p.stamp), Band(p.amount), Since(2, p.name), Unsaved(p.list));
+    }
+};
+
+TEST(StateUndoRecord, MoveFieldsGivesEveryFieldAndHandsOverTheLists) {
+    CMarkedRecord from;
+    from.stamp = 7;
+    from.amount = 1.5;
+    from.name = u"Review";
+    from.list = {4, 5, 6};
+    const int32_t* buffer = from.list.data();
+
+    CMarkedRecord copied;
+    hmp::framework::CopyFields(CMarkedRecord::Fields(copied), CMarkedRecord::Fields(from));
+    EXPECT_NE(copied.list.data(), buffer);
+
+    CMarkedRecord moved;
+    moved.list = {1};
+    hmp::framework::MoveFields(CMarkedRecord::Fields(moved), CMarkedRecord::Fields(from));
+    for (const CMarkedRecord* to : {&copied, &moved}) {
+        EXPECT_EQ(to->stamp, 7);
+        EXPECT_EQ(to->amount, 1.5);
+        EXPECT_EQ(to->name, u"Review");
+        EXPECT_EQ(to->list, (std::vector<int32_t>{4, 5, 6}));
+    }
+    EXPECT_EQ(moved.list.data(), buffer);  // the list's buffer, not a copy of it
+}
+
+TEST(StateUndoRecord, TakeFromCopiesUnlessTheClassMoves) {
+    CTestItem item(nullptr);
+    auto* a = static_cast<CTestItemProp*>(item.NewState());
+    auto* b = static_cast<CTestItemProp*>(item.NewState());
+    a->number = 3;
+    a->name = u"Design";
+    b->TakeFrom(*a);
+    EXPECT_TRUE(b->IsEqual(*a));  // the test record only copies
+    EXPECT_EQ(b->GetSnapshotID(), 2);
 }
 
 TEST(StateUndoRecord, DoublesCompareWithinTheBand) {
