@@ -455,8 +455,9 @@ bool CQPAssignmentRecalcStrategy::ReadInputs(SQPAssignRecalcInputs& inputs,
     inputs.calendarChanges = calendars->GetChangeCount();
     inputs.lastEdited = task_prop->lastEditedItem;
     inputs.previouslyEdited = task_prop->previouslyEditedItem;
-    inputs.taskStart = task->GetStartDate();
-    inputs.taskFinish = task->GetFinishDate();
+    // What GetStartDate and GetFinishDate answer, from the record already at hand.
+    inputs.taskStart = task_prop->start;
+    inputs.taskFinish = task_prop->finish;
     inputs.units = prop->units;
     inputs.work = prop->work;
     // Nothing since the factory handed this strategy out has changed the task's kind.
