@@ -5,6 +5,7 @@
 
 #include "framework/kernel/cached_cast.h"
 #include "framework/services/numeric.h"
+#include "model/kept_manager.h"
 #include "model/outline/event_manager.h"
 #include "model/resources/assignment.h"
 #include "model/resources/assignment_manager.h"
@@ -444,8 +445,11 @@ bool CQPAssignmentRecalcStrategy::ReadInputs(SQPAssignRecalcInputs& inputs,
     CQPTask* task = assignment ? assignment->GetTaskObject() : nullptr;
     const CQPTaskProp* task_prop = task ? task->State() : nullptr;
     const CQPAssignmentProp* prop = assignment ? assignment->State() : nullptr;
+    // Asked on every run: the answer is kept while the object manager's managers stay.
     const CQPCalendarManagerMS* calendars =
-        assignment ? GetCalendarManagerMS(assignment->GetObjectManager()) : nullptr;
+        assignment ? KeptManager<CQPCalendarManagerMS, kQPClassCalendarManagerMS>(
+                         assignment->GetObjectManager())
+                   : nullptr;
     if (task_prop == nullptr || prop == nullptr || calendars == nullptr) {
         return false;
     }
