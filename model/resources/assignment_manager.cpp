@@ -948,6 +948,8 @@ int32_t CQPAssignmentManager::OnEvent(const Event& event) {
 int32_t CQPAssignmentManager::OnBatchEnd(const Batch& /*batch*/) {
     // What the events marked, in any order; the calendar walk below appends in list order.
     const bool marked_by_events = !marked_.empty();
+    // Placing assignments changes no calendar: each calendar's week is read once for them all.
+    hmp::model::WeekPins pins;
     if (!changed_calendars_.empty()) {
         const IQPCalendarManagerMS* calendars = GetCalendarManager(GetObjectManager());
         auto* standard =
@@ -967,6 +969,8 @@ int32_t CQPAssignmentManager::OnBatchEnd(const Batch& /*batch*/) {
             const bool on_standard = standard_changed && calendar->GetBaseCalendar() == standard;
             if (on_standard || changed_calendars_.count(calendar) != 0) {
                 marked_.push_back(assignment);
+                // The calendar its periods follow: a work resource's own.
+                pins.Add(calendar);
             }
         }
     }
@@ -992,11 +996,12 @@ int32_t CQPAssignmentManager::OnBatchEnd(const Batch& /*batch*/) {
             }
         }
     }
-    // Placing assignments changes no calendar: each calendar's week is read once for them all.
-    hmp::model::WeekPins pins;
-    for (CQPAssignment* assignment : listed) {
-        pins.Add(hmp::framework::CachedCast<CQPCalendarMS>(
-            hmp::model::GetAssignmentCalendar(assignment)));
+    if (marked_by_events) {
+        // The walk pinned the calendars of those it marked.
+        for (CQPAssignment* assignment : listed) {
+            pins.Add(hmp::framework::CachedCast<CQPCalendarMS>(
+                hmp::model::GetAssignmentCalendar(assignment)));
+        }
     }
     for (CQPAssignment* assignment : listed) {
         RecalcAssignment(assignment, 1, true);

@@ -5,6 +5,7 @@
 
 #include "framework/kernel/cached_cast.h"
 #include "framework/services/numeric.h"
+#include "model/kept_manager.h"
 #include "model/outline/event_manager.h"
 #include "model/resources/assignment.h"
 #include "model/resources/assignment_manager.h"
@@ -444,8 +445,11 @@ bool CQPAssignmentRecalcStrategy::ReadInputs(SQPAssignRecalcInputs& inputs,
     CQPTask* task = assignment ? assignment->GetTaskObject() : nullptr;
     const CQPTaskProp* task_prop = task ? task->State() : nullptr;
     const CQPAssignmentProp* prop = assignment ? assignment->State() : nullptr;
+    // Asked on every run: the answer is kept while the object manager's managers stay.
     const CQPCalendarManagerMS* calendars =
-        assignment ? GetCalendarManagerMS(assignment->GetObjectManager()) : nullptr;
+        assignment ? KeptManager<CQPCalendarManagerMS, kQPClassCalendarManagerMS>(
+                         assignment->GetObjectManager())
+                   : nullptr;
     if (task_prop == nullptr || prop == nullptr || calendars == nullptr) {
         return false;
     }
@@ -455,8 +459,9 @@ bool CQPAssignmentRecalcStrategy::ReadInputs(SQPAssignRecalcInputs& inputs,
     inputs.calendarChanges = calendars->GetChangeCount();
     inputs.lastEdited = task_prop->lastEditedItem;
     inputs.previouslyEdited = task_prop->previouslyEditedItem;
-    inputs.taskStart = task->GetStartDate();
-    inputs.taskFinish = task->GetFinishDate();
+    // What GetStartDate and GetFinishDate answer, from the record already at hand.
+    inputs.taskStart = task_prop->start;
+    inputs.taskFinish = task_prop->finish;
     inputs.units = prop->units;
     inputs.work = prop->work;
     // Nothing since the factory handed this strategy out has changed the task's kind.
