@@ -28,9 +28,11 @@ public:
             return;
         }
         if (slot >= 0 && slot < static_cast<int64_t>(4 * count_ + 1024)) {
+            // The map may have held the saved id: widening moves it into its slot.
             Widen(static_cast<size_t>(slot) + 1);
-            dense_[static_cast<size_t>(slot)] = now;
-            ++count_;
+            int64_t& entry = dense_[static_cast<size_t>(slot)];
+            count_ += entry == kAbsent ? 1 : 0;
+            entry = now;
             return;
         }
         const auto [at, added] = sparse_.insert_or_assign(saved, now);

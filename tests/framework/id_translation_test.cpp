@@ -72,6 +72,26 @@ TEST(IdTranslation, AnswersAsAMapWhateverOrderTheSavedIdsComeIn) {
     }
 }
 
+// A saved id first kept beside the array, given again once enough entries let the array grow
+// over it: it moves into its slot and still counts once.
+TEST(IdTranslation, ASavedIdTheArrayGrowsOverCountsOnce) {
+    IdTranslation table;
+    Reference map;
+    const auto add = [&](int32_t saved, int32_t now) {
+        table.Add(saved, now);
+        map[saved] = now;
+    };
+    add(0, 1);
+    add(1100, 2);  // too far for an array of one
+    for (int32_t saved = 1; saved <= 30; ++saved) {
+        add(saved, saved + 10);
+    }
+    add(1100, 3);
+    ExpectSame(table, map, {0, 30, 31, 1099, 1100, 1101});
+    add(1050, 4);
+    ExpectSame(table, map, {0, 30, 31, 1049, 1050, 1099, 1100, 1101});
+}
+
 TEST(IdTranslation, RandomLoadsMatchAMap) {
     std::mt19937 random(11);
     for (int load = 0; load < 6; ++load) {
