@@ -87,14 +87,32 @@ template <class Derived, class Object, class Row, class Prop, class Created, cla
 template <class Make>
 void RowDataManager<Derived, Object, Row, Prop, Created, Deleted>::AddRow(Object* object,
                                                                           Make make) {
-    if (object == nullptr || FindRow(object) != nullptr) {
+    if (object == nullptr) {
         return;
+    }
+    // A load adds the rows of objects that mostly lie in ascending address order: one past the
+    // last key has no row yet and goes in at the end without a search.
+    const auto past_last = [object](const auto& map) {
+        return map.empty() || map.key_comp()(std::prev(map.end())->first, object);
+    };
+    if (const Prop* read = Rows(); read != nullptr && !past_last(Derived::RowsOf(*read))) {
+        const auto& map = Derived::RowsOf(*read);
+        const auto found = map.find(object);
+        if (found != map.end() && found->second != nullptr) {
+            return;
+        }
     }
     auto* rows = GetCurrentStateAs<Prop>();
     if (rows == nullptr) {
         return;
     }
-    Derived::RowsOf(*rows)[object] = make();
+    auto& map = Derived::RowsOf(*rows);
+    if (past_last(map)) {
+        Row* row = make();
+        map.emplace_hint(map.end(), object, row);
+    } else {
+        map[object] = make();
+    }
 }
 
 template <class Derived, class Object, class Row, class Prop, class Created, class Deleted>

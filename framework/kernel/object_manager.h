@@ -12,6 +12,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -20,6 +21,7 @@
 
 #include "framework/kernel/address_sort.h"
 #include "framework/kernel/block_pool.h"
+#include "framework/kernel/id_translation.h"
 #include "framework/kernel/object_table.h"
 #include "framework/kernel/state_undo_object.h"
 #include "framework/persistence/arch.h"
@@ -237,15 +239,11 @@ public:
 
     // The saved id -> new id map filled while loading.
     void AddIDTranslation(int32_t saved_id, int32_t new_id) {
-        // A load's saved ids mostly ascend: those go in at the end without a search.
-        if (id_translation_.empty() || id_translation_.rbegin()->first < saved_id) {
-            id_translation_.emplace_hint(id_translation_.end(), saved_id, new_id);
-        } else {
-            id_translation_[saved_id] = new_id;
-        }
+        id_translation_.Add(saved_id, new_id);
     }
     void ClearIDTranslation() { id_translation_.clear(); }
-    const std::map<int32_t, int32_t>& GetIDTranslation() const { return id_translation_; }
+    // A copy of the map, in ascending saved id.
+    std::map<int32_t, int32_t> GetIDTranslation() const { return id_translation_.ToMap(); }
 
     // Persistence. Loads are strict: a damaged or unreadable stream fails the load (false, with
     // GetLoadError saying why), the load's transaction is cancelled, the objects it created are
@@ -327,7 +325,7 @@ private:
         // not tell: an object may have been registered under an id above the counter.)
         CZRObjectTableT<Object> objects_before;
         int32_t loaded_format_version = -1;
-        std::map<int32_t, int32_t> id_translation;
+        hmp::framework::IdTranslation id_translation;
         // Copies of the records of existing objects (managers) the load read into.
         std::map<int32_t, std::unique_ptr<CZRStateUndoObjectData>> records;
     };
@@ -370,7 +368,7 @@ private:
     static constexpr size_t kManagerClassAnswers = 32;
     mutable std::vector<std::pair<T, bool>> manager_class_answers_;
     mutable size_t manager_class_answers_for_ = 0;
-    std::map<int32_t, int32_t> id_translation_;
+    hmp::framework::IdTranslation id_translation_;
     std::map<T, ManagerEntry> managers_;
     // GetManagerByClassID's answers, null ones included, in slots picked by the class id. An
     // answer depends only on the registered managers (and the fixed class relations), so the
@@ -676,8 +674,8 @@ CZRManagerT<T>* CZRObjectManagerT<T>::LookUpManagerByClassID(T class_id) const {
 template <class T>
 CZRObjectT<T>* CZRObjectManagerT<T>::FindObjectById(int32_t object_id, bool translate) const {
     if (translate) {
-        if (const auto mapped = id_translation_.find(object_id); mapped != id_translation_.end()) {
-            object_id = mapped->second;
+        if (const std::optional<int32_t> mapped = id_translation_.Find(object_id)) {
+            object_id = *mapped;
         }
     }
     return objects_.Lookup(object_id);
@@ -740,45 +738,22 @@ void CZRObjectManagerT<T>::EndLoad(CZRArch& /*archive*/) {
 template <class T>
 void CZRObjectManagerT<T>::RebindObjectRefs(bool drop_untranslated) {
     recording_translations_ = false;
-    SortObjectRefs();
-    // A load's saved ids are mostly a compact range: the many references look them up in an
-    // array indexed by saved id rather than in the map.
-    constexpr int64_t kUntranslated = INT64_MIN;
-    std::vector<int64_t> table;
-    int64_t first_saved = 0;
-    if (references_.size() >= 64 && !id_translation_.empty()) {
-        first_saved = id_translation_.begin()->first;
-        const int64_t range = int64_t{id_translation_.rbegin()->first} - first_saved + 1;
-        if (range <= 4 * static_cast<int64_t>(id_translation_.size()) + 1024) {
-            table.assign(static_cast<size_t>(range), kUntranslated);
-            for (const auto& [saved_id, new_id] : id_translation_) {
-                table[static_cast<size_t>(saved_id - first_saved)] = new_id;
-            }
-        }
-    }
-    const auto translate = [&](int32_t saved_id) -> int64_t {
-        if (!table.empty()) {
-            const int64_t slot = saved_id - first_saved;
-            return slot < 0 || slot >= static_cast<int64_t>(table.size())
-                       ? kUntranslated
-                       : table[static_cast<size_t>(slot)];
-        }
-        const auto translated = id_translation_.find(saved_id);
-        return translated == id_translation_.end() ? kUntranslated : translated->second;
-    };
+    // In reading order, which follows the loaded objects through memory; the pending flag
+    // binds a reference listed twice only once, as sorting out the repeats would.
     for (CZRObjectPtr<T>* reference : references_) {
+        if (!reference->rebind_pending_) {
+            continue;
+        }
+        reference->rebind_pending_ = false;
         int32_t object_id = reference->GetObjectID();
         if (object_id == -1) {
             continue;
         }
-        const int64_t translated = translate(object_id);
-        if (translated == kUntranslated) {
-            if (drop_untranslated) {
-                reference->Reset();
-                continue;
-            }
-        } else {
-            object_id = static_cast<int32_t>(translated);
+        if (const std::optional<int32_t> translated = id_translation_.Find(object_id)) {
+            object_id = *translated;
+        } else if (drop_untranslated) {
+            reference->Reset();
+            continue;
         }
         reference->Assign(objects_.Lookup(object_id));
     }
@@ -818,6 +793,9 @@ bool CZRObjectManagerT<T>::ReadObjectRecords(CZRArch& archive, LoadUndo& undo,
         return false;
     }
     loaded_format_version_ = loaded_version;
+    if (recording_translations_) {
+        id_translation_.Reserve(id_translation_.size() + static_cast<size_t>(count));
+    }
     for (int32_t i = 0; i < count; ++i) {
         T class_id{};
         ReadClassID(archive, class_id);
@@ -945,8 +923,8 @@ bool CZRObjectManagerT<T>::SaveObjects(CZRArch& archive, std::vector<int32_t> ob
     ForEachManager([&object_ids](Manager& manager) { manager.OnSaveObjects(object_ids); });
     std::vector<Object*> stored;
     for (int32_t id : object_ids) {
-        if (const auto translated = id_translation_.find(id); translated != id_translation_.end()) {
-            id = translated->second;
+        if (const std::optional<int32_t> translated = id_translation_.Find(id)) {
+            id = *translated;
         }
         const auto found = objects_.find(id);
         if (found != objects_.end() && found->second->IsValid()) {
@@ -988,7 +966,7 @@ bool CZRObjectManagerT<T>::LoadObjects(CZRArch& archive, std::map<int32_t, int32
     if (!CheckLoad()) {
         return FailLoad(archive, undo);
     }
-    translation = id_translation_;
+    translation = id_translation_.ToMap();
     id_translation_.clear();
     ForEachManager([&](Manager& manager) { manager.OnObjectsLoaded(loaded_ids, parameters); });
     EndLoad(archive);
@@ -1023,6 +1001,7 @@ void CZRObjectManagerT<T>::ReadObjectRef(CZRArch& archive, CZRObjectPtr<T>& refe
     archive >> id;
     reference.SetUnbound(archive.IsFailed() ? -1 : id);
     if (recording_translations_) {
+        reference.rebind_pending_ = true;
         references_.push_back(&reference);
     }
 }

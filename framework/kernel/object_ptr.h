@@ -14,8 +14,15 @@ public:
     using Object = CZRObjectT<T>;
 
     CZRObjectPtr() = default;
-    CZRObjectPtr(const CZRObjectPtr&) = default;
-    CZRObjectPtr& operator=(const CZRObjectPtr&) = default;
+    // The object and its id; whether a load still has to bind a reference belongs to the
+    // reference itself and is not copied.
+    CZRObjectPtr(const CZRObjectPtr& other)
+        : object_(other.object_), object_id_(other.object_id_) {}
+    CZRObjectPtr& operator=(const CZRObjectPtr& other) {
+        object_ = other.object_;
+        object_id_ = other.object_id_;
+        return *this;
+    }
     // Only ends the reference: the object is neither deleted nor unregistered.
     virtual ~CZRObjectPtr() = default;
 
@@ -58,8 +65,13 @@ protected:
     }
 
 private:
+    friend class CZRObjectManagerT<T>;
+
     Object* object_ = nullptr;
     int32_t object_id_ = -1;
+    // Set when a load lists the reference for binding, cleared once it is bound: a reference
+    // listed twice is bound once.
+    bool rebind_pending_ = false;
 };
 
 // A reference that gives its object as class C.

@@ -187,6 +187,10 @@ bool IZRBaseFileStream::ReadWString(std::u16string& text) {
     text.clear();
     int32_t byteCount = 0;
     *this >> byteCount;
+    // An empty text (most notes and links) leaves nothing to check or read.
+    if (byteCount == 0) {
+        return !m_failed;
+    }
     if (!CheckCount(byteCount, 1)) {
         return false;
     }

@@ -65,7 +65,10 @@ void CQPAssignmentProp::LoadPeriods(CZRArch& archive, PeriodMap& periods) {
         double start = 0.0;
         double finish = 0.0;
         double work = 0.0;
-        archive >> start >> finish >> work;
+        // One at a time: a chain would go on through the stream interface's virtual calls.
+        archive >> start;
+        archive >> finish;
+        archive >> work;
         if (archive.IsFailed()) {
             break;
         }

@@ -32,6 +32,14 @@ public:
     }
     // Periods in any order; of those with the same start the later one is kept.
     explicit CQPPeriodMap(std::vector<value_type> periods) : entries_(std::move(periods)) {
+        // Periods read back from a file come in ascending start already.
+        const auto out_of_order = std::adjacent_find(
+            entries_.begin(), entries_.end(),
+            [](const value_type& a, const value_type& b) { return !(a.first < b.first); });
+        if (out_of_order == entries_.end()) {
+            entries_.shrink_to_fit();
+            return;
+        }
         std::stable_sort(
             entries_.begin(), entries_.end(),
             [](const value_type& a, const value_type& b) { return a.first < b.first; });

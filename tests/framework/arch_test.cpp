@@ -328,6 +328,43 @@ TEST(Archive, FixedSizeReadsInPlaceSeeWhatReadsThroughTheFileSee) {
     }
 }
 
+// A wide text: its byte count, then its units (an odd last byte is read and dropped). Empty
+// texts, damaged counts and texts cut short, in a sound archive and in one failed before.
+TEST(Archive, WideTextsReadWhatTheirCountSaysOrFail) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool failed_before;
+        bool read;
+        std::u16string text;
+        int64_t position;  // after the read
+    };
+    const Bytes ab = {'a', 0, 'b', 0};
+    const Case cases[] = {
+        {"empty", Concat({Le32(0), Le32(7)}), false, true, u"", 4},
+        {"empty, failed before", Concat({Le32(0), Le32(7)}), true, false, u"", 0},
+        {"two units", Concat({Le32(4), ab}), false, true, u"ab", 8},
+        {"odd byte dropped", Concat({Le32(5), ab, Bytes{'c'}}), false, true, u"ab", 9},
+        {"two units, failed before", Concat({Le32(4), ab}), true, false, u"", 0},
+        {"negative count", Concat({Le32(-2), ab}), false, false, u"", 4},
+        {"count past the end", Concat({Le32(6), ab}), false, false, u"", 4},
+        {"count cut short", Bytes{0, 0}, false, false, u"", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes bytes = c.bytes;
+        CZRArch arch(bytes.data(), bytes.size(), true);
+        if (c.failed_before) {
+            arch.SetFailed();
+        }
+        std::u16string text = u"left over";
+        EXPECT_EQ(arch.ReadWString(text), c.read);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(arch.IsFailed(), !c.read);
+        EXPECT_EQ(arch.Tell(), c.position);
+    }
+}
+
 TEST(Archive, MemoryArchiveWithoutDataHoldsAtMost5120Bytes) {
     CZRArch arch(nullptr, 0, false);
     Bytes data(6000, 7);

@@ -142,6 +142,51 @@ TEST(ObjectPtr, ManyReferencesRebindByTheirTranslatedIds) {
     }
 }
 
+// A load binds the references it read, where they are: a read reference overwritten by a copy
+// is bound from the id it holds then, a copy of a read reference is not bound, and a reference
+// read in one load is bound again only when the next load reads it.
+TEST(ObjectPtr, ALoadBindsTheReferencesItReadNotTheirCopies) {
+    NodeKernel k;
+    CTestNode* first = k.AddNode(1);
+    CTestNode* second = k.AddNode(2);
+    const int32_t saved[] = {500, 501};
+    CZRArch archive(const_cast<int32_t*>(saved), sizeof saved, true);
+    NodeRef overwritten;
+    NodeRef read;
+    NodeRef unlisted;
+    unlisted.SetUnbound(501);
+    k.Objects().BeginLoad(archive);
+    k.Objects().ReadObjectRef(archive, overwritten);
+    k.Objects().ReadObjectRef(archive, read);
+    overwritten = unlisted;  // now holds 501, as if read so
+    NodeRef copy = read;
+    NodeRef assigned;
+    assigned = read;
+    k.Objects().AddIDTranslation(500, first->GetObjectID());
+    k.Objects().AddIDTranslation(501, second->GetObjectID());
+    k.Objects().RebindObjectRefs(true);
+    k.Objects().EndLoad(archive);
+    EXPECT_EQ(overwritten.Get(), second);
+    EXPECT_EQ(read.Get(), second);
+    for (const NodeRef* ref : {&copy, &assigned, &unlisted}) {
+        EXPECT_EQ(ref->Get(), nullptr);
+        EXPECT_EQ(ref->GetObjectID(), 501);
+    }
+
+    // The next load reads only `read` again; the one it did not read keeps its binding.
+    const int32_t next_saved = 700;
+    CZRArch next(const_cast<int32_t*>(&next_saved), sizeof next_saved, true);
+    k.Objects().ClearIDTranslation();
+    k.Objects().BeginLoad(next);
+    k.Objects().ReadObjectRef(next, read);
+    k.Objects().AddIDTranslation(700, first->GetObjectID());
+    k.Objects().AddIDTranslation(second->GetObjectID(), first->GetObjectID());
+    k.Objects().RebindObjectRefs(true);
+    k.Objects().EndLoad(next);
+    EXPECT_EQ(read.Get(), first);
+    EXPECT_EQ(overwritten.Get(), second);
+}
+
 // Walks a vector of ints by index; the interface side sees them as const ints.
 class CIntWalk : public IteratorAlgorithmBaseT<int, const int> {
 public:
