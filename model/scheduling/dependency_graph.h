@@ -84,6 +84,21 @@ public:
     void ForEachEdgeFrom(const CQPTask* task, F f) const {
         ForEach(kFrom, task, f);
     }
+    // The same, f(edge, the object id of edge.to) with the id the graph keeps beside the edge:
+    // a caller that goes by ids need not read the task.
+    template <class F>
+    void ForEachEdgeFromWithTargetId(const CQPTask* task, F f) const {
+        for (int32_t edge = First(kFrom, task); edge != -1;) {
+            const CQPGraphItem* item = Slot(edge);
+            if (item == nullptr) {
+                return;
+            }
+            const Chain& chain = ChainOf(edge);
+            const int32_t next = chain.next[kFrom];
+            f(*item, chain.toId);
+            edge = next;
+        }
+    }
     template <class F>
     void ForEachEdgeTo(const CQPTask* task, F f) const {
         ForEach(kTo, task, f);

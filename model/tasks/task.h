@@ -96,7 +96,11 @@ public:
     bool SetMilestone(bool milestone) override;
     bool IsTask() const override { return GetKind() == kQPTaskKindTask; }
     bool IsMilestone() const override { return GetKind() == kQPTaskKindMilestone; }
-    bool IsPhase() const override { return GetKind() == kQPTaskKindPhase; }
+    // GetKind's first test alone: a task with an empty outline item does not read its record.
+    bool IsPhase() const override {
+        const CQPTreeItem* item = GetTreeItem();
+        return item != nullptr && item->HasChildren();
+    }
     double GetBaseCost() const override;
     void SetBaseCost(double value) override;
     double GetCost() const override;

@@ -592,15 +592,18 @@ void CQPTaskManager::MarkSuccessors(CQPTask* task, bool linksOnly) {
     if (known) {
         return;
     }
-    graph.ForEachEdgeFrom(task, [this, linksOnly, id](const CQPGraphItem& edge) {
-        if ((!linksOnly || edge.link != nullptr) && Alive(edge.to)) {
-            InsertMark(edge.to, false);
-            // The task changed after the runs before its own had read it.
-            if (!settled_.IsEmpty()) {
-                settled_.NoteChangedBefore(id, edge.to->GetObjectID());
+    // The successors lie all over the heap: their ids come with the edges, so only their
+    // deleted flags are read from them.
+    graph.ForEachEdgeFromWithTargetId(
+        task, [this, linksOnly, id](const CQPGraphItem& edge, int32_t toId) {
+            if ((!linksOnly || edge.link != nullptr) && Alive(edge.to)) {
+                marked_.Insert(toId, edge.to, false);
+                // The task changed after the runs before its own had read it.
+                if (!settled_.IsEmpty()) {
+                    settled_.NoteChangedBefore(id, toId);
+                }
             }
-        }
-    });
+        });
 }
 
 void CQPTaskManager::MarkTasksWithoutWorkAssignments() {

@@ -76,6 +76,14 @@ protected:
             Seen from;
             graph.ForEachEdgeFrom(task, [&](const CQPGraphItem& e) { from.push_back(item(e)); });
             EXPECT_EQ(from, expected([task](const Edge& e) { return e.from == task; }));
+            // The walk that hands out the targets' ids gives the same edges, each with its
+            // target's own id.
+            Seen fromWithIds;
+            graph.ForEachEdgeFromWithTargetId(task, [&](const CQPGraphItem& e, int32_t toId) {
+                fromWithIds.push_back(item(e));
+                EXPECT_EQ(toId, e.to->GetObjectID());
+            });
+            EXPECT_EQ(fromWithIds, from);
             Seen to;
             graph.ForEachEdgeTo(task, [&](const CQPGraphItem& e) { to.push_back(item(e)); });
             EXPECT_EQ(to, expected([task](const Edge& e) { return e.to == task; }));

@@ -283,6 +283,73 @@ TEST(ProjectRecalcTest, ASuccessorMarkedInOnePassIsMarkedAgainInTheNext) {
     EXPECT_NEAR(b->GetDesignStartDate(), b->GetDesignEarlyStart(), 1e-9);
 }
 
+// A -> B, A -> C, A -> D finish-start, all four under the root. One transaction lengthens A and
+// deletes one successor, before or after the edit: every successor left moves behind A's new
+// finish, and the undo step brings the deleted one back where it was.
+TEST(ProjectRecalcTest, EverySuccessorLeftFollowsAnEditThatAlsoDeletesOne) {
+    struct Case {
+        const char* name;
+        int deleted;  // 1 = B, 2 = C, 3 = D; 0 none
+        bool deleteFirst;
+    };
+    const Case cases[] = {
+        {"none deleted", 0, false},
+        {"B deleted after the edit", 1, false},
+        {"C deleted after the edit", 2, false},
+        {"D deleted before the edit", 3, true},
+        {"C deleted before the edit", 2, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ProjectKernel k;
+        std::vector<CQPTask*> tasks;
+        for (int i = 0; i < 4; ++i) {
+            tasks.push_back(k.Add(k.root));
+        }
+        CQPTask* a = tasks[0];
+        for (int i = 1; i < 4; ++i) {
+            ASSERT_EQ(k.Link(a, tasks[static_cast<size_t>(i)], 2, 0), 0);
+        }
+        k.undo.ClearAll();
+        std::vector<double> starts;
+        for (CQPTask* task : tasks) {
+            starts.push_back(task->GetDesignStartDate());
+        }
+        const auto remove = [&] {
+            if (test.deleted != 0) {
+                k.root->DeleteChildTask(test.deleted);
+            }
+        };
+
+        k.kernel->BeginTransaction();
+        if (test.deleteFirst) {
+            remove();
+        }
+        a->SetDuration(a->GetDuration() + Days(2), 2);
+        if (!test.deleteFirst) {
+            remove();
+        }
+        k.kernel->EndTransaction();
+
+        for (int i = 1; i < 4; ++i) {
+            CQPTask* successor = tasks[static_cast<size_t>(i)];
+            EXPECT_EQ(successor->IsDeleted(), i == test.deleted) << "successor " << i;
+            if (i != test.deleted) {
+                EXPECT_GE(successor->GetDesignStartDate(), a->GetDesignFinishDate() - 1e-9)
+                    << "successor " << i;
+                EXPECT_GT(successor->GetDesignStartDate(), starts[static_cast<size_t>(i)])
+                    << "successor " << i;
+            }
+        }
+        EXPECT_EQ(k.undo.GetUndoCount(), 1);
+        ASSERT_TRUE(k.undo.Undo());
+        for (size_t i = 0; i < tasks.size(); ++i) {
+            EXPECT_FALSE(tasks[i]->IsDeleted()) << "task " << i;
+            EXPECT_DOUBLE_EQ(tasks[i]->GetDesignStartDate(), starts[i]) << "task " << i;
+        }
+    }
+}
+
 namespace {
 
 // Runs body on a thread with a stack of the given size and waits for it.

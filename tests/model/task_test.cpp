@@ -472,6 +472,8 @@ TEST_F(TaskTest, KindAndChildCountFollowTheRecordsThroughEditsUndoAndRedo) {
             EXPECT_EQ(task->GetChildCount(), children) << which;
             EXPECT_EQ(task->GetKind(), kind) << which;
             EXPECT_EQ(task->IsPhase(), children > 0) << which;
+            EXPECT_EQ(task->IsMilestone(), kind == kQPTaskKindMilestone) << which;
+            EXPECT_EQ(task->IsTask(), kind == kQPTaskKindTask) << which;
             if (item != nullptr) {
                 CQPTreeItemObject* object =
                     itemRecord != nullptr ? itemRecord->object.Get() : nullptr;
