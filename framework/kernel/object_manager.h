@@ -355,6 +355,8 @@ private:
     // Sorts the pending references and drops repeats.
     void SortObjectRefs() const;
     void ClearObjectRefs();
+    // Drops the listed references that lie in [begin, end).
+    void ForgetObjectRefsWithin(const void* begin, const void* end);
 
     CZRObjectTableT<Object> objects_;
     // The references read during the current load: ascending and unique up to
@@ -1026,6 +1028,17 @@ void CZRObjectManagerT<T>::SortObjectRefs() const {
 }
 
 template <class T>
+void CZRObjectManagerT<T>::ForgetObjectRefsWithin(const void* begin, const void* end) {
+    const auto first = reinterpret_cast<uintptr_t>(begin);
+    const auto last = reinterpret_cast<uintptr_t>(end);
+    std::erase_if(references_, [first, last](const CZRObjectPtr<T>* reference) {
+        const auto at = reinterpret_cast<uintptr_t>(reference);
+        return at >= first && at < last;
+    });
+    sorted_references_ = 0;
+}
+
+template <class T>
 void CZRObjectManagerT<T>::ClearObjectRefs() {
     std::vector<CZRObjectPtr<T>*>().swap(references_);
     sorted_references_ = 0;
@@ -1034,6 +1047,11 @@ void CZRObjectManagerT<T>::ClearObjectRefs() {
 template <class T>
 template <class Ref>
 void CZRObjectManagerT<T>::ReadObjectRefList(CZRArch& archive, std::vector<Ref>& references) {
+    // A damaged file may list a single-instance object twice, so a list can be read again:
+    // what it held must leave the rebind list before its storage is reused or freed.
+    if (recording_translations_ && !references.empty()) {
+        ForgetObjectRefsWithin(references.data(), references.data() + references.size());
+    }
     int32_t count = 0;
     archive >> count;
     if (!archive.CheckCount(count, 4)) {

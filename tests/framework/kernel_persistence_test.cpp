@@ -517,6 +517,59 @@ TEST_F(KernelPersistenceTest, AFailedLoadKeepsAnObjectRegisteredAboveTheCounter)
     EXPECT_EQ(k.Objects().FindObjectById(500, false), high);
 }
 
+// A damaged file may list the record of a single-instance class twice: the second read refills
+// the same reference list, and the load must bind only what that list holds now, never what it
+// held before (the old storage is gone once the list grows).
+TEST_F(KernelPersistenceTest, ARecordReadTwiceBindsOnlyItsLastReferences) {
+    const std::vector<int32_t> many(64, 6);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool loads;
+        size_t links;  // in the record after a load
+    };
+    const std::vector<Case> cases{
+        {"longer list", ByteWriter().I32(11).I32(2).Node(5, 7, 5, {5}).Node(6, 8, 6, many).bytes,
+         true, 64},
+        {"shorter list", ByteWriter().I32(11).I32(2).Node(5, 7, 5, many).Node(6, 8, 5, {6}).bytes,
+         true, 1},
+        {"second list cut short",
+         ByteWriter()
+             .I32(11)
+             .I32(2)
+             .Node(5, 7, 5, {5})
+             .I32(kNodeClass)
+             .I32(6)
+             .I32(8)
+             .I32(6)
+             .I32(64)
+             .I32(6)
+             .bytes,
+         false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NodeKernel k;
+        CTestNode* only = k.AddNode(1);
+        k.Objects().AddSingleInstanceClass(kNodeClass);
+        const std::string before = Describe(k);
+
+        ASSERT_EQ(k.Load(c.bytes), c.loads);
+        if (!c.loads) {
+            EXPECT_EQ(Describe(k), before);
+            continue;
+        }
+        ASSERT_EQ(k.Objects().GetObjects().size(), 2u + 1u);
+        CTestNodeProp* record = only->Record();
+        EXPECT_EQ(record->number, 8);
+        EXPECT_EQ(record->next.Get(), only);
+        ASSERT_EQ(record->links.size(), c.links);
+        for (const NodeRef& link : record->links) {
+            EXPECT_EQ(link.Get(), only);
+        }
+        EXPECT_TRUE(k.Objects().GetObjectRefs().empty());
+    }
+}
+
 TEST_F(KernelPersistenceTest, AnArchiveThatAlreadyFailedLoadsNothing) {
     NodeKernel k;
     Bytes saved = source.Save();
